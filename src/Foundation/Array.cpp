@@ -1,0 +1,107 @@
+#include "Foundation/Array.h"
+
+#include "Foundation/String.h"
+
+#include <algorithm>
+
+namespace ZFoundation {
+
+ZF_DEFINE_ROOT_CLASS(Array)
+
+bool Array::isEqualToArray(const Array* other) const
+{
+    if (!other || other->count() != count())
+        return false;
+    for (size_t i = 0; i < count(); ++i) {
+        Object* a = objectAtIndex(i);
+        Object* b = other->objectAtIndex(i);
+        if (a != b && !(a && a->isEqual(b)))
+            return false;
+    }
+    return true;
+}
+
+Object* Array::lastObject() const
+{
+    size_t n = count();
+    return n ? objectAtIndex(n - 1) : nullptr;
+}
+
+void Array::addObject(Object* object)
+{
+    std::lock_guard lock(_mutex);
+    _storage.append(object);
+}
+
+void Array::insertObjectAtIndex(Object* object, size_t index)
+{
+    std::lock_guard lock(_mutex);
+    _storage.insertAtIndex(object, index);
+}
+
+void Array::addObjectsFromIterator(GenericIterator<Object*>& iterator)
+{
+    iterator.reset();
+    while (iterator.next())
+        addObject(iterator.current());
+}
+
+void Array::removeObjectAtIndex(size_t index)
+{
+    std::lock_guard lock(_mutex);
+    _storage.removeAtIndex(index);
+}
+
+void Array::removeFirstObject()
+{
+    std::lock_guard lock(_mutex);
+    if (!_storage.isEmpty())
+        _storage.removeAtIndex(0);
+}
+
+void Array::removeLastObject()
+{
+    std::lock_guard lock(_mutex);
+    size_t n = _storage.count();
+    if (n)
+        _storage.removeAtIndex(n - 1);
+}
+
+void Array::removeAllObjects()
+{
+    std::lock_guard lock(_mutex);
+    _storage.removeAll();
+}
+
+String* Array::componentsJoinedByString(const String* separator) const
+{
+    auto* result = new String();
+    size_t n = count();
+    for (size_t i = 0; i < n; ++i) {
+        Object* element = objectAtIndex(i);
+        if (auto* s = dynamic_cast<String*>(element))
+            result->append(s);
+        else
+            result->appendFormat("%@", element);
+        if (i + 1 < n)
+            result->append(separator);
+    }
+    return result;
+}
+
+void Array::sortUsingFunction(int (*compare)(Object* const*, Object* const*, void*), void* context)
+{
+    _storage.sort([&](Object* const& a, Object* const& b) { return compare(&a, &b, context) < 0; });
+}
+
+Array* Array::copy() const
+{
+    retain();
+    auto* result = new Array(std::max<size_t>(count(), 1));
+    for (Object* o : _storage)
+        result->addObject(o);
+    release();
+    return result;
+}
+
+} // namespace ZFoundation

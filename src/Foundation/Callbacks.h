@@ -1,0 +1,77 @@
+#pragma once
+// Element policies of Vector, HashTable and Map: how an element is kept
+// (retain), let go (release), hashed and compared.
+
+#include "Foundation/Object.h"
+#include "Platform/Core/TextHash.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace ZFoundation {
+
+// Plain values, hashed as the value itself.
+template <class T>
+struct FixedCallbacks {
+    using Type = T;
+    static void retain(const T&) {}
+    static void release(T&) {}
+    static uint64_t hash(const T& v) { return static_cast<uint64_t>(v); }
+    static bool equal(const T& a, const T& b) { return a == b; }
+};
+
+// Retained objects, compared by isEqual.
+template <class T>
+struct ObjectCallbacks {
+    using Type = T*;
+    static void retain(T* const& o) { retainObject(o); }
+    static void release(T*& o) { releaseObject(o); }
+    static uint64_t hash(T* const& o) { return o ? o->hash() : 0; }
+    static bool equal(T* const& stored, T* const& other) { return stored == other || (stored && stored->isEqual(other)); }
+};
+
+// Objects kept without a reference, compared by isEqual.
+template <class T>
+struct NonRetainedObjectCallbacks {
+    using Type = T*;
+    static void retain(T* const&) {}
+    static void release(T*&) {}
+    static uint64_t hash(T* const& o) { return o ? o->hash() : 0; }
+    static bool equal(T* const& stored, T* const& other) { return stored == other || (stored && stored->isEqual(other)); }
+};
+
+// Raw pointers by address, not owned.
+template <class T>
+struct PointerCallbacks {
+    using Type = T*;
+    static void retain(T* const&) {}
+    static void release(T*&) {}
+    static uint64_t hash(T* const& p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+    static bool equal(T* const& a, T* const& b) { return a == b; }
+};
+
+// Pointers the container owns and deletes on removal.
+template <class T>
+struct OwnedPointerCallbacks {
+    using Type = T*;
+    static void retain(T* const&) {}
+    static void release(T*& p)
+    {
+        delete p;
+        p = nullptr;
+    }
+    static uint64_t hash(T* const& p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+    static bool equal(T* const& a, T* const& b) { return a == b; }
+};
+
+// C strings by content; the pointer is stored, not copied. Hashes like a
+// String of the same text.
+struct CStringCallbacks {
+    using Type = const char*;
+    static void retain(const char* const&) {}
+    static void release(const char*&) {}
+    static uint64_t hash(const char* const& s) { return Platform::hashUTF8(s); }
+    static bool equal(const char* const& a, const char* const& b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
+};
+
+} // namespace ZFoundation

@@ -1,0 +1,32 @@
+#pragma once
+// The identity of a link row (the row ids it joins) and the key of an edge
+// (its two ends).
+
+#include <cstdint>
+
+namespace ZFoundation {
+
+struct ForeignID {
+    uint32_t count = 0;
+    int64_t ids[2] = {0, 0};
+
+    ForeignID() = default;
+    ForeignID(int64_t first, int64_t second) : count(2), ids{first, second} {}
+    bool operator==(const ForeignID& other) const
+    {
+        return count == other.count && ids[0] == other.ids[0] && ids[1] == other.ids[1];
+    }
+};
+
+struct ForeignIDCallbacks {
+    using Type = ForeignID;
+    static void retain(const ForeignID&) {}
+    static void release(ForeignID&) {}
+    static uint64_t hash(const ForeignID& f)
+    {
+        return static_cast<uint64_t>(f.ids[1]) | (static_cast<uint64_t>(f.ids[0]) << 32);
+    }
+    static bool equal(const ForeignID& a, const ForeignID& b) { return a == b; }
+};
+
+} // namespace ZFoundation

@@ -1,0 +1,180 @@
+#pragma once
+// The bucket array shared by HashTable and Map. Chains are doubly linked,
+// new entries go to the head of their chain, and iteration runs through the
+// occupied buckets in ascending order. The nominal bucket count fixes the
+// order; the buckets themselves are allocated in pages on first use, so an
+// empty or small table costs little.
+
+#include "Foundation/TRange.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace ZFoundation {
+
+template <class Entry>
+class HashBuckets {
+public:
+    static constexpr uint64_t kPageSize = 64;
+
+    explicit HashBuckets(uint64_t bucketCount) : _bucketCount(bucketCount ? bucketCount : 1) {}
+    HashBuckets(const HashBuckets&) = delete;
+    HashBuckets& operator=(const HashBuckets&) = delete;
+    ~HashBuckets() = default;
+
+    uint64_t bucketCount() const { return _bucketCount; }
+    uint64_t bucketFor(uint64_t hash) const { return hash % _bucketCount; }
+    uint64_t count() const { return _count; }
+    const TRange& range() const { return _range; }
+
+    Entry* head(uint64_t bucket) const
+    {
+        if (!_pages)
+            return nullptr;
+        const auto& page = _pages[bucket / kPageSize];
+        return page ? page[bucket % kPageSize] : nullptr;
+    }
+
+    void insertAtHead(uint64_t bucket, Entry* entry)
+    {
+        Entry*& slot = headSlot(bucket);
+        entry->prev = nullptr;
+        entry->next = slot;
+        if (slot)
+            slot->prev = entry;
+        slot = entry;
+        ++_count;
+        widen(bucket);
+    }
+
+    void unlink(uint64_t bucket, Entry* entry)
+    {
+        Entry*& slot = headSlot(bucket);
+        if (entry->prev)
+            entry->prev->next = entry->next;
+        else
+            slot = entry->next;
+        if (entry->next)
+            entry->next->prev = entry->prev;
+        uint64_t before = _count--;
+        if (!slot)
+            narrow(bucket, before);
+    }
+
+    // Detaches every entry and hands each to `dispose`.
+    template <class Dispose>
+    void clear(Dispose dispose)
+    {
+        if (!_range.isEmpty()) {
+            for (uint64_t b = _range.location; b <= _range.last(); ++b) {
+                Entry* e = head(b);
+                while (e) {
+                    Entry* next = e->next;
+                    dispose(e);
+                    e = next;
+                }
+            }
+        }
+        _pages.reset();
+        _count = 0;
+        _range = TRange{};
+    }
+
+    // The entry after `entry` in iteration order (or the first, when
+    // `entry` is null); `bucket` tracks the current bucket.
+    Entry* advance(Entry* entry, uint64_t& bucket) const
+    {
+        if (_range.isEmpty())
+            return nullptr;
+        if (entry && entry->next)
+            return entry->next;
+        uint64_t b = entry ? bucket + 1 : _range.location;
+        b = nextOccupied(b);
+        if (b == TRange::kNotFound)
+            return nullptr;
+        bucket = b;
+        return head(b);
+    }
+
+private:
+    Entry*& headSlot(uint64_t bucket)
+    {
+        uint64_t pageCount = (_bucketCount + kPageSize - 1) / kPageSize;
+        if (!_pages)
+            _pages = std::make_unique<std::unique_ptr<Entry*[]>[]>(pageCount);
+        auto& page = _pages[bucket / kPageSize];
+        if (!page)
+            page = std::make_unique<Entry*[]>(kPageSize);
+        return page[bucket % kPageSize];
+    }
+
+    // The first occupied bucket at or after `from` within the range, or kNotFound.
+    uint64_t nextOccupied(uint64_t from) const
+    {
+        if (_range.isEmpty() || !_pages)
+            return TRange::kNotFound;
+        uint64_t last = _range.last();
+        uint64_t b = from;
+        while (b <= last) {
+            if (!_pages[b / kPageSize]) {
+                b = (b / kPageSize + 1) * kPageSize;
+                continue;
+            }
+            if (head(b))
+                return b;
+            ++b;
+        }
+        return TRange::kNotFound;
+    }
+
+    uint64_t previousOccupied(uint64_t from) const
+    {
+        for (uint64_t b = from + 1; b-- > _range.location;) {
+            if (!_pages[b / kPageSize]) {
+                uint64_t pageStart = (b / kPageSize) * kPageSize;
+                if (pageStart <= _range.location)
+                    break;
+                b = pageStart;
+                continue;
+            }
+            if (head(b))
+                return b;
+        }
+        return TRange::kNotFound;
+    }
+
+    void widen(uint64_t bucket)
+    {
+        if (_range.isEmpty()) {
+            _range = TRange{bucket, 1};
+        } else if (bucket < _range.location) {
+            _range.length += _range.location - bucket;
+            _range.location = bucket;
+        } else if (bucket > _range.last()) {
+            _range.length = bucket - _range.location + 1;
+        }
+    }
+
+    void narrow(uint64_t bucket, uint64_t countBefore)
+    {
+        if (countBefore == 1) {
+            _range = TRange{};
+            return;
+        }
+        if (bucket == _range.location) {
+            uint64_t next = nextOccupied(bucket + 1);
+            _range.length -= next - _range.location;
+            _range.location = next;
+        } else if (bucket == _range.last()) {
+            uint64_t previous = previousOccupied(bucket - 1);
+            _range.length = previous - _range.location + 1;
+        }
+    }
+
+    uint64_t _bucketCount;
+    std::unique_ptr<std::unique_ptr<Entry*[]>[]> _pages;
+    uint64_t _count = 0;
+    TRange _range;
+};
+
+} // namespace ZFoundation

@@ -1,0 +1,203 @@
+#pragma once
+// A hash set of elements kept by a policy. Iteration order: buckets
+// (hash mod bucket count) ascending, newest first within a bucket.
+
+#include "Foundation/Callbacks.h"
+#include "Foundation/GenericIterator.h"
+#include "Foundation/HashBuckets.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace ZFoundation {
+
+template <class Policy>
+class HashTable {
+public:
+    using T = typename Policy::Type;
+    static constexpr uint64_t kDefaultBucketCount = 14336;
+    static constexpr uint64_t kMaxCopyBucketCount = 14336;
+
+    explicit HashTable(uint64_t bucketCount = kDefaultBucketCount) : _buckets(bucketCount) {}
+    HashTable(const HashTable& other) : _buckets(std::min(other.bucketCount(), kMaxCopyBucketCount))
+    {
+        for (const T& element : other)
+            addUnlocked(element);
+    }
+    HashTable& operator=(const HashTable&) = delete;
+    virtual ~HashTable() { clearUnlocked(); }
+
+    // Adds the element unless an equal one is present. True when added.
+    bool add(const T& element)
+    {
+        std::lock_guard lock(_mutex);
+        return addUnlocked(element);
+    }
+    bool addUnlocked(const T& element)
+    {
+        uint64_t h = Policy::hash(element);
+        uint64_t bucket = _buckets.bucketFor(h);
+        if (find(bucket, h, element))
+            return false;
+        auto* entry = new Entry{h, element, nullptr, nullptr};
+        Policy::retain(entry->element);
+        _buckets.insertAtHead(bucket, entry);
+        return true;
+    }
+    bool containsObject(const T& element) const
+    {
+        std::lock_guard lock(_mutex);
+        uint64_t h = Policy::hash(element);
+        return find(_buckets.bucketFor(h), h, element) != nullptr;
+    }
+    // The stored element equal to `element`, or a default value.
+    T member(const T& element) const
+    {
+        std::lock_guard lock(_mutex);
+        uint64_t h = Policy::hash(element);
+        Entry* e = find(_buckets.bucketFor(h), h, element);
+        return e ? e->element : T{};
+    }
+    bool removeObject(const T& element)
+    {
+        std::lock_guard lock(_mutex);
+        uint64_t h = Policy::hash(element);
+        uint64_t bucket = _buckets.bucketFor(h);
+        Entry* e = find(bucket, h, element);
+        if (!e)
+            return false;
+        _buckets.unlink(bucket, e);
+        Policy::release(e->element);
+        delete e;
+        return true;
+    }
+    void removeAllObjects()
+    {
+        std::lock_guard lock(_mutex);
+        clearUnlocked();
+    }
+    // Same count, and every element here is contained in the other.
+    bool isEqual(const HashTable& other) const
+    {
+        if (count() != other.count())
+            return false;
+        for (const T& element : *this)
+            if (!other.containsObject(element))
+                return false;
+        return true;
+    }
+
+    uint64_t count() const
+    {
+        std::lock_guard lock(_mutex);
+        return _buckets.count();
+    }
+    bool isEmpty() const { return count() == 0; }
+    uint64_t bucketCount() const { return _buckets.bucketCount(); }
+    TRange bucketsRange() const
+    {
+        std::lock_guard lock(_mutex);
+        return _buckets.range();
+    }
+    std::mutex& mutex() const { return _mutex; }
+
+private:
+    struct Entry {
+        uint64_t hash;
+        T element;
+        Entry* next;
+        Entry* prev;
+    };
+
+    Entry* find(uint64_t bucket, uint64_t h, const T& element) const
+    {
+        for (Entry* e = _buckets.head(bucket); e; e = e->next)
+            if (e->hash == h && Policy::equal(e->element, element))
+                return e;
+        return nullptr;
+    }
+    void clearUnlocked()
+    {
+        _buckets.clear([](Entry* e) {
+            Policy::release(e->element);
+            delete e;
+        });
+    }
+
+public:
+    // Range-for support; the table must not change while iterated.
+    class ConstIterator {
+    public:
+        ConstIterator(const HashBuckets<Entry>* buckets, Entry* entry, uint64_t bucket)
+            : _buckets(buckets), _entry(entry), _bucket(bucket)
+        {
+        }
+        const T& operator*() const { return _entry->element; }
+        ConstIterator& operator++()
+        {
+            _entry = _buckets->advance(_entry, _bucket);
+            return *this;
+        }
+        bool operator!=(const ConstIterator& other) const { return _entry != other._entry; }
+        bool operator==(const ConstIterator& other) const { return _entry == other._entry; }
+
+    private:
+        const HashBuckets<Entry>* _buckets;
+        Entry* _entry;
+        uint64_t _bucket;
+    };
+    ConstIterator begin() const
+    {
+        uint64_t bucket = 0;
+        Entry* first = _buckets.advance(nullptr, bucket);
+        return ConstIterator(&_buckets, first, bucket);
+    }
+    ConstIterator end() const { return ConstIterator(&_buckets, nullptr, 0); }
+
+    class Iterator : public GenericIterator<T> {
+    public:
+        explicit Iterator(const HashTable& table) : _table(table) {}
+        bool next() override
+        {
+            Entry* n = _table._buckets.advance(_entry, _bucket);
+            if (!n)
+                return false;
+            _entry = n;
+            return true;
+        }
+        T current() const override { return _entry ? _entry->element : T{}; }
+        void reset() override
+        {
+            _entry = nullptr;
+            _bucket = 0;
+        }
+        bool isAtEnd() const override
+        {
+            uint64_t bucket = _bucket;
+            return _table._buckets.advance(_entry, bucket) == nullptr;
+        }
+
+    private:
+        const HashTable& _table;
+        Entry* _entry = nullptr;
+        uint64_t _bucket = 0;
+    };
+
+private:
+    mutable std::mutex _mutex;
+    HashBuckets<Entry> _buckets;
+};
+
+template <class T>
+using HashTableFixed = HashTable<FixedCallbacks<T>>;
+template <class T>
+using HashTableTObject = HashTable<ObjectCallbacks<T>>;
+using HashTableObject = HashTableTObject<Object>;
+template <class T>
+using HashTableNonRetainedTObject = HashTable<NonRetainedObjectCallbacks<T>>;
+template <class T>
+using HashTableOwnedPointer = HashTable<OwnedPointerCallbacks<T>>;
+template <class T>
+using HashTablePointer = HashTable<PointerCallbacks<T>>;
+
+} // namespace ZFoundation

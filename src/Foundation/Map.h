@@ -1,0 +1,287 @@
+#pragma once
+// A hash map with key and value policies. Iteration order is that of
+// HashTable: buckets ascending, newest first within a bucket.
+
+#include "Foundation/Callbacks.h"
+#include "Foundation/GenericIterator.h"
+#include "Foundation/HashBuckets.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace ZFoundation {
+
+template <class KeyPolicy, class ValuePolicy>
+class Map {
+public:
+    using K = typename KeyPolicy::Type;
+    using V = typename ValuePolicy::Type;
+    static constexpr uint64_t kDefaultBucketCount = 10240;
+
+    Map() : _buckets(kDefaultBucketCount) {}
+    // A map sized for `capacity` entries: min(capacity, 10240) buckets.
+    explicit Map(uint64_t capacity) : _buckets(std::clamp<uint64_t>(capacity, 1, kDefaultBucketCount)) {}
+    Map(const Map& other) : _buckets(other._buckets.bucketCount()) { assignFrom(other); }
+    Map& operator=(const Map& other)
+    {
+        if (this != &other)
+            assign(other);
+        return *this;
+    }
+    virtual ~Map() { clearUnlocked(); }
+
+    void setValueForKey(const K& key, const V& value)
+    {
+        std::lock_guard lock(_mutex);
+        setValueForKeyUnlocked(key, value);
+    }
+    void setValueForKeyUnlocked(const K& key, const V& value)
+    {
+        uint64_t h = KeyPolicy::hash(key);
+        uint64_t bucket = _buckets.bucketFor(h);
+        if (Entry* e = find(bucket, h, key)) {
+            ValuePolicy::retain(value);
+            V old = e->value;
+            e->value = value;
+            if (!(old == value) || !std::is_pointer_v<V>)
+                ValuePolicy::release(old);
+            else
+                releaseSame(old);
+            return;
+        }
+        auto* entry = new Entry{h, key, value, nullptr, nullptr};
+        KeyPolicy::retain(entry->key);
+        ValuePolicy::retain(entry->value);
+        _buckets.insertAtHead(bucket, entry);
+    }
+    // The value (borrowed), or a default value when the key is absent.
+    V valueForKey(const K& key) const
+    {
+        std::lock_guard lock(_mutex);
+        return valueForKeyUnlocked(key);
+    }
+    V valueForKeyUnlocked(const K& key) const
+    {
+        uint64_t h = KeyPolicy::hash(key);
+        Entry* e = find(_buckets.bucketFor(h), h, key);
+        return e ? e->value : V{};
+    }
+    // True and the value when the key is present.
+    bool lookup(const K& key, V& value) const
+    {
+        std::lock_guard lock(_mutex);
+        uint64_t h = KeyPolicy::hash(key);
+        Entry* e = find(_buckets.bucketFor(h), h, key);
+        if (e)
+            value = e->value;
+        return e != nullptr;
+    }
+    bool containsKey(const K& key) const
+    {
+        std::lock_guard lock(_mutex);
+        uint64_t h = KeyPolicy::hash(key);
+        return find(_buckets.bucketFor(h), h, key) != nullptr;
+    }
+    bool removeValueForKey(const K& key)
+    {
+        std::lock_guard lock(_mutex);
+        uint64_t h = KeyPolicy::hash(key);
+        uint64_t bucket = _buckets.bucketFor(h);
+        Entry* e = find(bucket, h, key);
+        if (!e)
+            return false;
+        _buckets.unlink(bucket, e);
+        disposeEntry(e);
+        return true;
+    }
+    void removeAllObjects()
+    {
+        std::lock_guard lock(_mutex);
+        clearUnlocked();
+    }
+    // True when both are empty, or every key of the other maps to an
+    // isEqual value here and the counts agree.
+    template <class OtherMap>
+    bool isEqualToMap(const OtherMap& other) const
+    {
+        if (count() == 0 && other.count() == 0)
+            return true;
+        for (auto it = other.entriesBegin(); it != other.entriesEnd(); ++it) {
+            V value;
+            if (!lookup(it.key(), value) || !ValuePolicy::equal(value, it.value()))
+                return false;
+        }
+        return count() == other.count();
+    }
+    void assign(const Map& other)
+    {
+        std::lock_guard lock(_mutex);
+        clearUnlocked();
+        assignFrom(other);
+    }
+
+    uint64_t count() const
+    {
+        std::lock_guard lock(_mutex);
+        return _buckets.count();
+    }
+    bool isEmpty() const { return count() == 0; }
+    uint64_t bucketCount() const { return _buckets.bucketCount(); }
+    TRange bucketsRange() const
+    {
+        std::lock_guard lock(_mutex);
+        return _buckets.range();
+    }
+    std::mutex& mutex() const { return _mutex; }
+
+private:
+    struct Entry {
+        uint64_t hash;
+        K key;
+        V value;
+        Entry* next;
+        Entry* prev;
+    };
+
+    Entry* find(uint64_t bucket, uint64_t h, const K& key) const
+    {
+        for (Entry* e = _buckets.head(bucket); e; e = e->next)
+            if (e->hash == h && KeyPolicy::equal(e->key, key))
+                return e;
+        return nullptr;
+    }
+    static void disposeEntry(Entry* e)
+    {
+        KeyPolicy::release(e->key);
+        ValuePolicy::release(e->value);
+        delete e;
+    }
+    // Setting the value already held: the extra retain is balanced, and an
+    // owned pointer is not deleted.
+    static void releaseSame(V& value)
+    {
+        if constexpr (std::is_same_v<ValuePolicy, OwnedPointerCallbacks<std::remove_pointer_t<V>>>)
+            return;
+        else
+            ValuePolicy::release(value);
+    }
+    void clearUnlocked() { _buckets.clear([](Entry* e) { disposeEntry(e); }); }
+    void assignFrom(const Map& other)
+    {
+        for (auto it = other.entriesBegin(); it != other.entriesEnd(); ++it)
+            setValueForKeyUnlocked(it.key(), it.value());
+    }
+
+public:
+    // Walks entries (key and value); the map must not change meanwhile.
+    class EntryIterator {
+    public:
+        EntryIterator(const HashBuckets<Entry>* buckets, Entry* entry, uint64_t bucket)
+            : _buckets(buckets), _entry(entry), _bucket(bucket)
+        {
+        }
+        const K& key() const { return _entry->key; }
+        const V& value() const { return _entry->value; }
+        EntryIterator& operator++()
+        {
+            _entry = _buckets->advance(_entry, _bucket);
+            return *this;
+        }
+        bool operator!=(const EntryIterator& other) const { return _entry != other._entry; }
+        bool operator==(const EntryIterator& other) const { return _entry == other._entry; }
+
+    private:
+        const HashBuckets<Entry>* _buckets;
+        Entry* _entry;
+        uint64_t _bucket;
+    };
+    EntryIterator entriesBegin() const
+    {
+        uint64_t bucket = 0;
+        Entry* first = _buckets.advance(nullptr, bucket);
+        return EntryIterator(&_buckets, first, bucket);
+    }
+    EntryIterator entriesEnd() const { return EntryIterator(&_buckets, nullptr, 0); }
+
+    // Range-for over entries: `for (auto& e : map.entries()) e.key() ...`
+    struct EntryRange {
+        const Map& map;
+        struct It {
+            EntryIterator it;
+            const EntryIterator& operator*() const { return it; }
+            It& operator++()
+            {
+                ++it;
+                return *this;
+            }
+            bool operator!=(const It& o) const { return it != o.it; }
+        };
+        It begin() const { return It{map.entriesBegin()}; }
+        It end() const { return It{map.entriesEnd()}; }
+    };
+    EntryRange entries() const { return EntryRange{*this}; }
+
+    // The platform-style iterator: yields values.
+    class Iterator : public GenericIterator<V> {
+    public:
+        explicit Iterator(const Map& map) : _map(map) {}
+        bool next() override
+        {
+            Entry* n = _map._buckets.advance(_entry, _bucket);
+            if (!n)
+                return false;
+            _entry = n;
+            return true;
+        }
+        V current() const override { return _entry ? _entry->value : V{}; }
+        const K& currentKey() const { return _entry->key; }
+        void reset() override
+        {
+            _entry = nullptr;
+            _bucket = 0;
+        }
+        bool isAtEnd() const override
+        {
+            uint64_t bucket = _bucket;
+            return _map._buckets.advance(_entry, bucket) == nullptr;
+        }
+
+    private:
+        const Map& _map;
+        Entry* _entry = nullptr;
+        uint64_t _bucket = 0;
+    };
+
+private:
+    mutable std::mutex _mutex;
+    HashBuckets<Entry> _buckets;
+};
+
+template <class K, class V>
+using MapFixedToFixed = Map<FixedCallbacks<K>, FixedCallbacks<V>>;
+template <class K, class V>
+using MapFixedToTObject = Map<FixedCallbacks<K>, ObjectCallbacks<V>>;
+template <class K, class V>
+using MapFixedToNonRetainedTObject = Map<FixedCallbacks<K>, NonRetainedObjectCallbacks<V>>;
+template <class K, class V>
+using MapFixedToOwnPointer = Map<FixedCallbacks<K>, OwnedPointerCallbacks<V>>;
+template <class K, class V>
+using MapTObjectToTObject = Map<ObjectCallbacks<K>, ObjectCallbacks<V>>;
+template <class K, class V>
+using MapTObjectToFixed = Map<ObjectCallbacks<K>, FixedCallbacks<V>>;
+template <class K, class V>
+using MapTObjectToOwnedPointer = Map<ObjectCallbacks<K>, OwnedPointerCallbacks<V>>;
+template <class V>
+using MapObjectToFixed = Map<ObjectCallbacks<Object>, FixedCallbacks<V>>;
+template <class K, class V>
+using MapNonRetainedTObjectToTObject = Map<NonRetainedObjectCallbacks<K>, ObjectCallbacks<V>>;
+template <class K, class V>
+using MapNonRetainedTObjectToOwnedPointer = Map<NonRetainedObjectCallbacks<K>, OwnedPointerCallbacks<V>>;
+template <class K, class V>
+using MapPointerToFixed = Map<PointerCallbacks<K>, FixedCallbacks<V>>;
+template <class K, class V>
+using MapPointerToPointer = Map<PointerCallbacks<K>, PointerCallbacks<V>>;
+template <class K, class V>
+using MapPointerToOwnedPointer = Map<PointerCallbacks<K>, OwnedPointerCallbacks<V>>;
+
+} // namespace ZFoundation

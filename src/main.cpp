@@ -1,0 +1,11 @@
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    std::printf("Quillory %s\n", QUILLORY_VERSION);
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
+        return 0;
+    std::printf("The desktop interface is not built yet; this build holds the model libraries and their tests.\n");
+    return 0;
+}
