@@ -3,14 +3,14 @@
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 
+#include "support/TestObjects.h"
+
 #include <gtest/gtest.h>
 
 using namespace ZFoundation;
+using QuilloryTest::num;
+using QuilloryTest::str;
 
-namespace {
-ObjPtr<String> str(const char* text) { return adopt(String::fromUTF8(text)); }
-ObjPtr<Value> num(int32_t v) { return adopt(new Value(v)); }
-} // namespace
 
 TEST(Dictionary, EqualKeysShareOneEntryKeepingTheFirstKeyObject)
 {

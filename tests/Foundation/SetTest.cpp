@@ -3,14 +3,17 @@
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 
+#include "support/TestObjects.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace ZFoundation;
+using QuilloryTest::num;
+using QuilloryTest::str;
 
 namespace {
-ObjPtr<Value> num(int32_t v) { return adopt(new Value(v)); }
 
 int g_tokensFreed = 0;
 class Token : public Object {
