@@ -4,6 +4,8 @@
 #include <libxml/tree.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -61,6 +63,24 @@ void onStructuredError(void* ctx, xmlErrorPtr error)
     state->error = where(state, error->line) + message;
 }
 
+// Errors raised without a parser context (encoding conversion) go to the
+// thread's generic handler; keep the first instead of printing it.
+void onGenericError(void* ctx, const char* format, ...)
+{
+    auto* state = static_cast<ParseState*>(ctx);
+    if (!state->error.empty())
+        return;
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    std::string message = buffer;
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    state->error = *state->source + ": " + message;
+}
+
 std::string qualifiedName(const xmlNs* ns, const xmlChar* name)
 {
     std::string result;
@@ -114,6 +134,9 @@ bool XMLDocument::parse(const char* data, size_t length)
     ctxt->sax->entityDecl = onEntityDecl;
     ctxt->sax->unparsedEntityDecl = onUnparsedEntityDecl;
     ctxt->sax->serror = onStructuredError;
+    xmlGenericErrorFunc previousHandler = xmlGenericError;
+    void* previousContext = xmlGenericErrorContext;
+    xmlSetGenericErrorFunc(&state, onGenericError);
 
     // Blanks and CDATA are kept by leaving NOBLANKS and NOCDATA out; leaving
     // out NOENT, DTDLOAD and DTDATTR keeps entities and external subsets unread.
@@ -122,6 +145,7 @@ bool XMLDocument::parse(const char* data, size_t length)
     if (!ok && state.error.empty())
         state.error = _source + ": not a well-formed XML document";
     xmlFreeParserCtxt(ctxt);
+    xmlSetGenericErrorFunc(previousContext, previousHandler);
 
     if (!ok) {
         if (doc)
