@@ -7,6 +7,7 @@
 #include "Database/QueryResult.h"
 #include "Database/SQLIdentifier.h"
 #include "Platform/Core/FileWatch.h"
+#include "Platform/Core/RunLoop.h"
 
 #include <sqlite3.h>
 
@@ -394,22 +395,39 @@ bool Database::closeConnection()
 
 bool Database::deleteAllData()
 {
+    post(WillReset);
     if (!closeConnection())
         return false;
     _rowChanges.clear();
     if (_path)
         removeDatabaseFiles(_path->utf8());
-    return open();
+    bool ok = open();
+    post(DidReset);
+    return ok;
 }
 
-bool Database::watchDatabaseFile(FileHandler handler, FileWatchDelivery delivery)
+bool Database::watchDatabaseFile(FileHandler handler)
 {
     if (!_path || !handler)
         return false;
     _fileWatch.reset();
     _fileWatch = Platform::FileWatch::start(
-        _path->utf8(), [this, handler = std::move(handler)] { handler(this); }, std::move(delivery));
+        _path->utf8(), [this, handler = std::move(handler)] { handler(this); },
+        [](std::function<void()> task) { Platform::RunLoop::main()->perform(std::move(task)); });
     return _fileWatch != nullptr;
+}
+
+Notification* Database::notification(NotificationKind kind)
+{
+    if (!_notifications[kind])
+        _notifications[kind] = std::make_unique<Notification>();
+    return _notifications[kind].get();
+}
+
+void Database::post(NotificationKind kind)
+{
+    if (_notifications[kind])
+        _notifications[kind]->post();
 }
 
 std::vector<Database::RowChange> Database::takeRowChanges()
@@ -419,7 +437,7 @@ std::vector<Database::RowChange> Database::takeRowChanges()
     return changes;
 }
 
-void Database::updateHook(void* context, int operation, const char*, const char* table, int64_t rowid)
+void Database::updateHook(void* context, int operation, const char*, const char* table, long long rowid)
 {
     // Only records: SQLite forbids using the connection from inside the hook.
     auto* database = static_cast<Database*>(context);
@@ -432,6 +450,7 @@ void Database::free()
 {
     // No file event reaches this database from now on.
     _fileWatch.reset();
+    post(Close);
     closeConnection();
     Object::free();
 }

@@ -6,6 +6,7 @@
 
 #include "Database/DBStatement.h"
 #include "Foundation/Map.h"
+#include "Foundation/Notification.h"
 #include "Foundation/String.h"
 
 #include <cstdarg>
@@ -33,7 +34,6 @@ class Database : public ZFoundation::Object {
 public:
     using ModelsByVersion = ZFoundation::MapFixedToTObject<int32_t, Model>;
     using FileHandler = std::function<void(Database*)>;
-    using FileWatchDelivery = std::function<void(std::function<void()>)>;
 
     // One row change seen by the update hook: SQLite's operation
     // (SQLITE_INSERT, SQLITE_UPDATE, SQLITE_DELETE), the entity and the rowid.
@@ -92,13 +92,22 @@ public:
     bool createTableIfMissing(Entity* entity);
 
     // Replaces the file by a new empty one with every table, keeping this
-    // object usable. False when the old connection could not be closed (the
-    // file is then left alone) or the new file could not be opened.
+    // object usable; posts will-reset before and did-reset after. False when
+    // the old connection could not be closed (the file is then left alone)
+    // or the new file could not be opened.
     bool deleteAllData();
 
-    // Calls `handler` (through `delivery`, which runs it on the main loop)
-    // whenever the file is written, until this database is freed.
-    bool watchDatabaseFile(FileHandler handler, FileWatchDelivery delivery);
+    // Calls `handler` on the main run loop whenever the file is written,
+    // until this database is freed. A second call replaces the first.
+    bool watchDatabaseFile(FileHandler handler);
+
+    // Made on first request; the database posts only those that were made.
+    // Close is posted when the database is freed, before its connection closes.
+    ZFoundation::Notification* closeNotification() { return notification(Close); }
+    ZFoundation::Notification* willCommitNotification() { return notification(WillCommit); }
+    ZFoundation::Notification* didCommitNotification() { return notification(DidCommit); }
+    ZFoundation::Notification* willResetNotification() { return notification(WillReset); }
+    ZFoundation::Notification* didResetNotification() { return notification(DidReset); }
 
     // The row changes the update hook saw since the last call.
     std::vector<RowChange> takeRowChanges();
@@ -117,7 +126,11 @@ protected:
 
 private:
     friend class QueryResult;
-    static void updateHook(void* context, int operation, const char* database, const char* table, int64_t rowid);
+    enum NotificationKind { Close, WillCommit, DidCommit, WillReset, DidReset, NotificationKindCount };
+    ZFoundation::Notification* notification(NotificationKind kind);
+    void post(NotificationKind kind);
+
+    static void updateHook(void* context, int operation, const char* database, const char* table, long long rowid);
 
     QueryResult* wrapStatement(sqlite3_stmt* statement);
     sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
@@ -135,6 +148,7 @@ private:
     // Results whose statements are still prepared on the connection.
     std::unordered_set<QueryResult*> _liveResults;
     std::vector<RowChange> _rowChanges;
+    std::unique_ptr<ZFoundation::Notification> _notifications[NotificationKindCount];
 };
 
 } // namespace ZDatabase

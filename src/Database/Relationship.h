@@ -43,7 +43,7 @@ public:
     bool isEqual(const ZFoundation::Object* other) const override;
 
 private:
-    friend class Model;
+    friend class Entity;
     // Breaks the reference to the target when the model goes away (entities
     // referring to each other would otherwise keep one another alive).
     void dropTarget();
