@@ -55,15 +55,18 @@ void reportError(const char* sql, const char* message)
     std::fflush(stdout);
 }
 
-template <class T, class Read>
-T scalarForQuery(QueryResult* result, Read read)
+// Column 0 of the first row, read by `read`; the result is released.
+template <class T>
+T scalarForQuery(QueryResult* result, T (QueryResult::*read)(int) const)
 {
     if (!result)
         return T{};
-    T value = result->step() ? read(result) : T{};
+    T value = result->step() ? (result->*read)(0) : T{};
     result->release();
     return value;
 }
+
+ObjPtr<String> formatted(const char* format, va_list args) { return adopt(String::withFormatV(format, args)); }
 } // namespace
 
 Database::Database() = default;
@@ -280,19 +283,25 @@ QueryResult* Database::prepareWithCallback(const String* sql, BindCallback callb
     return wrapStatement(statement);
 }
 
-QueryResult* Database::queryFormat(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    QueryResult* result = queryFormatV(format, args);
-    va_end(args);
-    return result;
-}
+// The variadic forms hand their arguments to the va_list forms.
+#define ZDB_FORWARD_VARIADIC(Result, name, nameV)                                                                   \
+    Result Database::name(const char* format, ...)                                                               \
+    {                                                                                                            \
+        va_list args;                                                                                            \
+        va_start(args, format);                                                                                  \
+        Result result = nameV(format, args);                                                                     \
+        va_end(args);                                                                                            \
+        return result;                                                                                           \
+    }
 
-QueryResult* Database::queryFormatV(const char* format, va_list args)
-{
-    return prepare(adopt(String::withFormatV(format, args)).get());
-}
+ZDB_FORWARD_VARIADIC(QueryResult*, queryFormat, queryFormatV)
+ZDB_FORWARD_VARIADIC(bool, executeFormat, executeFormatV)
+ZDB_FORWARD_VARIADIC(int32_t, intForQuery, intForQueryV)
+ZDB_FORWARD_VARIADIC(int64_t, longLongForQuery, longLongForQueryV)
+ZDB_FORWARD_VARIADIC(double, doubleForQuery, doubleForQueryV)
+#undef ZDB_FORWARD_VARIADIC
+
+QueryResult* Database::queryFormatV(const char* format, va_list args) { return prepare(formatted(format, args).get()); }
 
 bool Database::executeSQL(const String* sql)
 {
@@ -304,75 +313,23 @@ bool Database::executeSQL(const String* sql)
     return done;
 }
 
-bool Database::executeFormat(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    bool ok = executeFormatV(format, args);
-    va_end(args);
-    return ok;
-}
+bool Database::executeFormatV(const char* format, va_list args) { return executeSQL(formatted(format, args).get()); }
 
-bool Database::executeFormatV(const char* format, va_list args)
-{
-    return executeSQL(adopt(String::withFormatV(format, args)).get());
-}
-
-int32_t Database::intForQuery(const String* sql)
-{
-    return scalarForQuery<int32_t>(prepare(sql), [](QueryResult* r) { return r->intColumn(0); });
-}
-
-int32_t Database::intForQuery(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int32_t value = intForQueryV(format, args);
-    va_end(args);
-    return value;
-}
-
-int32_t Database::intForQueryV(const char* format, va_list args)
-{
-    return intForQuery(adopt(String::withFormatV(format, args)).get());
-}
-
+int32_t Database::intForQuery(const String* sql) { return scalarForQuery(prepare(sql), &QueryResult::intColumn); }
 int64_t Database::longLongForQuery(const String* sql)
 {
-    return scalarForQuery<int64_t>(prepare(sql), [](QueryResult* r) { return r->longLongColumn(0); });
+    return scalarForQuery(prepare(sql), &QueryResult::longLongColumn);
 }
+double Database::doubleForQuery(const String* sql) { return scalarForQuery(prepare(sql), &QueryResult::doubleColumn); }
 
-int64_t Database::longLongForQuery(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    int64_t value = longLongForQueryV(format, args);
-    va_end(args);
-    return value;
-}
-
+int32_t Database::intForQueryV(const char* format, va_list args) { return intForQuery(formatted(format, args).get()); }
 int64_t Database::longLongForQueryV(const char* format, va_list args)
 {
-    return longLongForQuery(adopt(String::withFormatV(format, args)).get());
+    return longLongForQuery(formatted(format, args).get());
 }
-
-double Database::doubleForQuery(const String* sql)
-{
-    return scalarForQuery<double>(prepare(sql), [](QueryResult* r) { return r->doubleColumn(0); });
-}
-
-double Database::doubleForQuery(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    double value = doubleForQueryV(format, args);
-    va_end(args);
-    return value;
-}
-
 double Database::doubleForQueryV(const char* format, va_list args)
 {
-    return doubleForQuery(adopt(String::withFormatV(format, args)).get());
+    return doubleForQuery(formatted(format, args).get());
 }
 
 bool Database::closeConnection()
