@@ -1,6 +1,7 @@
 #pragma once
 // One prepared statement: stepped row by row, its columns read by index or
-// found by name. Freeing the result finalizes the statement.
+// found by name. Freeing the result finalizes the statement. A result is used
+// on the thread of the database that made it.
 
 #include "Foundation/Map.h"
 #include "Foundation/String.h"

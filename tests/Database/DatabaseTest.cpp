@@ -205,7 +205,8 @@ TEST(Database, UpdateHookRecordsModelRows)
     ASSERT_TRUE(db->executeFormat(
         "INSERT INTO tasks (id, title, uid, cost, area_id) VALUES (5, 't', x'00', 1, 1), (6, 'u', x'01', 1, 1);"));
     ASSERT_TRUE(db->executeFormat("UPDATE tasks SET parent_id = 5 WHERE id = 6;"));
-    ASSERT_TRUE(db->executeFormat("CREATE TABLE scratch (x); INSERT INTO scratch VALUES (1);"));
+    ASSERT_TRUE(db->executeFormat("CREATE TABLE scratch (x);"));
+    ASSERT_TRUE(db->executeFormat("INSERT INTO scratch VALUES (1);"));
     ASSERT_TRUE(db->executeFormat("DELETE FROM tasks WHERE id = 5;")); // cascades to 6
 
     Entity* lists = db->model()->entityNamedCString("list");

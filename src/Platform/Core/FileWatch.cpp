@@ -62,7 +62,8 @@ void FileWatch::run()
         while ((length = read(_inotify, buffer, sizeof buffer)) > 0) {
             for (ssize_t offset = 0; offset < length;) {
                 auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
-                if (event->len && _name == event->name)
+                // A full event queue may have dropped this file's events.
+                if ((event->len && _name == event->name) || (event->mask & IN_Q_OVERFLOW))
                     written = true;
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
