@@ -114,25 +114,10 @@ TEST(Database, FileWithTablesButNoInfoIsTheOldestVersion)
     // date: it is not opened, and no table is made in it.
     EXPECT_FALSE(db->isOpen());
     EXPECT_NE(err.find("from version 0 to 3"), std::string::npos) << err;
-    sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
-    auto rows = [&](const char* sql) {
-        std::string out;
-        sqlite3_exec(
-            raw, sql,
-            [](void* o, int n, char** values, char**) {
-                for (int i = 0; i < n; ++i)
-                    *static_cast<std::string*>(o) += std::string(i ? "|" : "") + (values[i] ? values[i] : "NULL");
-                *static_cast<std::string*>(o) += "\n";
-                return 0;
-            },
-            &out, nullptr);
-        return out;
-    };
+    auto rows = [&](const char* sql) { return DatabaseTest::rawDump(path, sql); };
     EXPECT_EQ(rows("SELECT key, value FROM _info;"), "model_version|0\n");
     EXPECT_EQ(rows("SELECT name FROM sqlite_master ORDER BY name;"), "_info\nlists\n");
     EXPECT_EQ(rows("SELECT title FROM lists;"), "old\n");
-    sqlite3_close(raw);
 }
 
 TEST(Database, OpenFailures)
