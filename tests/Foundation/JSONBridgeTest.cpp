@@ -130,6 +130,14 @@ TEST(JSONBridge, ProvidersAndNestingAndText)
     EXPECT_TRUE(list->objectAtIndex(1)->isEqual(inner->objectAtIndex(1)));
 }
 
+TEST(JSONBridge, TextAfterANulCharacterIsKept)
+{
+    std::string text = "{\"l\":\"caf\\u0000after\"}";
+    auto tree = parse(text);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(json(tree.get()), text);
+}
+
 TEST(JSONBridge, ReadingDropsNullsAndRefusesWhatIsNotACollection)
 {
     auto d = parse("{\"a\":null,\"b\":1,\"c\":[null,2]}");
@@ -145,7 +153,7 @@ TEST(JSONBridge, ReadingDropsNullsAndRefusesWhatIsNotACollection)
     EXPECT_EQ(static_cast<Dictionary*>(big.get())->count(), 1u);
 
     for (const char* bad : {"", "1", "\"s\"", "true", "null", "{", "[1,]", "{\"a\":1} x", "{'a':1}", "[1] [2]",
-                            "{\"a\":\"\xC3\"}", "[NaN]"})
+                            "{\"a\":\"\xC3\"}", "[NaN]", "[1e400]"})
         EXPECT_FALSE(parse(bad)) << bad;
     EXPECT_EQ(objectFromJSONString(nullptr), nullptr);
 }
