@@ -50,7 +50,8 @@ bool write(Platform::JSONWriter& writer, Object* object, size_t depth)
     if (isKind(object, Value::ownClass())) {
         auto* value = static_cast<Value*>(object);
         switch (value->storage()) {
-        case Value::Storage::Bool: writer.boolean(value->boolValue()); break;
+        // Booleans go out as 1 and 0: the sync peer reads numbers.
+        case Value::Storage::Bool:
         case Value::Storage::Int32:
         case Value::Storage::Int64: writer.integer(value->longLongValue()); break;
         case Value::Storage::Float:
