@@ -12,17 +12,6 @@ void ContainerUIDecorator::lockUI()
     takeSnapshot();
 }
 
-ContainerRecordVector ContainerUIDecorator::decoratedRecords()
-{
-    ContainerRecordVector records;
-    Container* source = decorated();
-    uint64_t n = source ? source->count() : 0;
-    records.reserve(n);
-    for (uint64_t i = 0; i < n; ++i)
-        records.append(decoratedRecordAtIndex(i));
-    return records;
-}
-
 void ContainerUIDecorator::takeSnapshot()
 {
     _snapshot.assign(decoratedRecords());

@@ -36,7 +36,6 @@ public:
 
 private:
     void takeSnapshot();
-    ContainerRecordVector decoratedRecords();
     void handleLockedChange();
     void post();
 

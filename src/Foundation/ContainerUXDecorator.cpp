@@ -54,13 +54,7 @@ void ContainerUXDecorator::unlockUX()
 
 void ContainerUXDecorator::takeSnapshot()
 {
-    ContainerRecordVector records;
-    Container* source = decorated();
-    uint64_t n = source ? source->count() : 0;
-    records.reserve(n);
-    for (uint64_t i = 0; i < n; ++i)
-        records.append(decoratedRecordAtIndex(i));
-    _snapshot.assign(records);
+    _snapshot.assign(decoratedRecords());
     updateSections();
 }
 
