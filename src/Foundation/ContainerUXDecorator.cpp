@@ -28,10 +28,10 @@ void ContainerUXDecorator::lockUX()
 
 void ContainerUXDecorator::unlockUX()
 {
+    ObjPtr<Object> keep(this); // an observer of the post may drop the last reference
     std::lock_guard lock(_mutex);
     if (!_locked)
         return;
-    ObjPtr<Object> keep(this);
     _locked = false;
     _unlocking = true;
     _countChanged = _orderChanged = _sectioningChanged = _contentChanged = false;

@@ -136,6 +136,20 @@ TEST_F(ContainerUXDecoratorTest, UnlockWithAHeldRowPostsOnceWithCountChanged)
     EXPECT_EQ(posts, (Posts{{"a c", "c"}}));
 }
 
+TEST_F(ContainerUXDecoratorTest, ObserverMayDropTheDecoratorDuringTheUnlockPost)
+{
+    list->setObjects(rows("a b"));
+    auto ux = adopt(new ContainerUXDecorator(list.get()));
+    auto drop = adopt(new ObserverProxy([&] { ux.reset(); }));
+    ux->changeNotification()->addObserver(drop.get(), ObserverProxy::forward, nullptr);
+    ux->lockUX();
+    list->setObjects(rows("a"));
+    ContainerUXDecorator* raw = ux.get();
+    raw->unlockUX();
+    EXPECT_EQ(ux, nullptr);
+    EXPECT_EQ(list->changeNotification()->observerCount(), 0u);
+}
+
 TEST_F(ContainerUXDecoratorTest, OnlyMovedSectionBoundariesReportSectioning)
 {
     list = adopt(new ListContainer([](Object* o) {
