@@ -37,11 +37,12 @@ void Image::drawInRect(GraphicsContext& context, const Rect& rect, double fracti
     if (_bitmaps.empty() || rect.isEmpty())
         return;
     QPainter& painter = context.painter();
-    // The smallest bitmap that covers the rectangle's device pixels, else the largest.
+    // The least dense bitmap that still has a pixel for every device pixel, else the densest.
     QRectF device = painter.worldTransform().mapRect(QRectF(rect.minX(), rect.minY(), rect.width(), rect.height()));
+    double density = device.width() / rect.width() * painter.device()->devicePixelRatioF();
     const QImage* bitmap = &_bitmaps.back();
     for (const QImage& b : _bitmaps)
-        if (b.width() >= device.width() * painter.device()->devicePixelRatioF()) {
+        if (b.width() / _size.width >= density - 1e-6) {
             bitmap = &b;
             break;
         }
