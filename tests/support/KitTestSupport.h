@@ -71,7 +71,13 @@ inline void click(Kit::View* view, Kit::Point p)
 // Moves the platform pointer, as the user would, and lets the events arrive.
 inline void movePointer(Kit::Window* window, Kit::Point windowPoint)
 {
-    QCursor::setPos(window->host()->mapToGlobal(qtPoint(window, windowPoint)));
+    QPoint global = window->host()->mapToGlobal(qtPoint(window, windowPoint));
+    // Qt ignores a move to where the platform pointer already is.
+    if (QCursor::pos() == global) {
+        QCursor::setPos(global + QPoint(1, 0));
+        QCoreApplication::processEvents();
+    }
+    QCursor::setPos(global);
     QCoreApplication::processEvents();
 }
 inline void movePointerTo(Kit::View* view, Kit::Point p)

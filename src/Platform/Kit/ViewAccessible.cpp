@@ -232,10 +232,21 @@ void ViewAccessible::doAction(const QString& actionName)
 
 // ---- announcements
 
+namespace {
+std::function<void(View*, AccessibilityNotification)> s_observer;
+}
+
+void setAccessibilityObserver(std::function<void(View*, AccessibilityNotification)> observer)
+{
+    s_observer = std::move(observer);
+}
+
 void postAccessibilityNotification(View* view, AccessibilityNotification notification)
 {
     if (!view || !QCoreApplication::instance())
         return;
+    if (s_observer)
+        s_observer(view, notification);
     switch (notification) {
     case AccessibilityNotification::ValueChanged: {
         ViewAccessible* element = view->accessible();
