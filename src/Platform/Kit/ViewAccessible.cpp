@@ -199,8 +199,9 @@ QAccessible::State ViewAccessible::state() const
     s.focused = _view->window() && _view->window()->firstResponder() == _view;
     if (_view->accessibilityRole() == AccessibilityRole::CheckBox) {
         s.checkable = true;
-        auto* value = dynamic_cast<ZFoundation::Value*>(_view->accessibilityValue().get());
-        s.checked = value && value->boolValue();
+        ZFoundation::ObjPtr<ZFoundation::Object> value = _view->accessibilityValue();
+        auto* number = dynamic_cast<ZFoundation::Value*>(value.get());
+        s.checked = number && number->boolValue();
     }
     return s;
 }
