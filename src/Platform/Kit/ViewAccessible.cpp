@@ -35,6 +35,19 @@ std::vector<View*> elementsBelow(const View* view)
     return elements;
 }
 
+QAccessibleInterface* elementAt(const std::vector<View*>& elements, int index)
+{
+    return index >= 0 && index < int(elements.size()) ? elements[index]->accessible() : nullptr;
+}
+
+int indexOfElement(const std::vector<View*>& elements, const QAccessibleInterface* child)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i]->accessible() == child)
+            return int(i);
+    return -1;
+}
+
 // The element at a screen point among the elements directly below `root`
 // (null: directly below the window).
 QAccessibleInterface* elementAtScreenPoint(const View* root, Window* window, int x, int y)
@@ -60,19 +73,8 @@ public:
     std::vector<View*> elements() const { return elementsBelow(kitWindow()->contentView()); }
 
     int childCount() const override { return int(elements().size()); }
-    QAccessibleInterface* child(int index) const override
-    {
-        auto list = elements();
-        return index >= 0 && index < int(list.size()) ? list[index]->accessible() : nullptr;
-    }
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        auto list = elements();
-        for (size_t i = 0; i < list.size(); ++i)
-            if (list[i]->accessible() == child)
-                return int(i);
-        return -1;
-    }
+    QAccessibleInterface* child(int index) const override { return elementAt(elements(), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexOfElement(elements(), child); }
     QAccessibleInterface* childAt(int x, int y) const override
     {
         return elementAtScreenPoint(nullptr, kitWindow(), x, y);
@@ -127,8 +129,7 @@ QAccessibleInterface* ViewAccessible::parent() const
 
 QAccessibleInterface* ViewAccessible::child(int index) const
 {
-    auto list = elementsBelow(_view);
-    return index >= 0 && index < int(list.size()) ? list[index]->accessible() : nullptr;
+    return elementAt(elementsBelow(_view), index);
 }
 
 int ViewAccessible::childCount() const
@@ -138,11 +139,7 @@ int ViewAccessible::childCount() const
 
 int ViewAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    auto list = elementsBelow(_view);
-    for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->accessible() == child)
-            return int(i);
-    return -1;
+    return indexOfElement(elementsBelow(_view), child);
 }
 
 QAccessibleInterface* ViewAccessible::childAt(int x, int y) const
