@@ -1,7 +1,6 @@
 #include "Controls/CheckBox/CheckBox.h"
 #include "Controls/Tracking/TrackingAreasDisabler.h"
-#include "Platform/Kit/LocalizedText.h"
-#include "Platform/Kit/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
 
@@ -52,7 +51,7 @@ public:
     void setPanning(bool value)
     {
         panning = value;
-        NotificationCenter::defaultCenter().post(TrackingAreaDisablerDidChangeNotification);
+        Platform::NotificationCenter::defaultCenter().post(TrackingAreaDisablerDidChangeNotification);
     }
     bool panning = false;
 };
@@ -202,7 +201,7 @@ TEST_F(CheckBoxTest, TheAccessibilityPressTogglesSendsAndAnnounces)
 {
     QAccessibleInterface* element = accessibleCheckBox(window.get());
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->text(QAccessible::Name).toStdU16String(), LocalizedText::text("AccessibilityLabelCheckBox"));
+    EXPECT_EQ(element->text(QAccessible::Name), "Completed") << "from the English table";
     EXPECT_EQ(element->text(QAccessible::Value), "0");
     EXPECT_TRUE(element->state().checkable);
     EXPECT_FALSE(element->state().checked);

@@ -2,7 +2,6 @@
 #include "Platform/Kit/AssetCatalog.h"
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/Color.h"
-#include "Platform/Kit/LocalizedText.h"
 
 #include <gtest/gtest.h>
 
@@ -96,41 +95,3 @@ TEST(Assets, BezierPathsContainTheirInside)
     EXPECT_TRUE(BezierPath::oval({0, 0, 0, 5}).isEmpty());
 }
 
-TEST(LocalizedTexts, TablesParseWithCommentsEscapesAndBadEntries)
-{
-    auto table = LocalizedText::parseTable(R"(
-/* A comment */
-"One" = "Eins"; // trailing comment
-"Quote" = "say \"hi\"\n";
-broken entry;
-"Unicode" = "Grüße";
-"Last" = "unterminated)");
-    EXPECT_EQ(table.size(), 3u);
-    EXPECT_EQ(table["One"], u"Eins");
-    EXPECT_EQ(table["Quote"], u"say \"hi\"\n");
-    EXPECT_EQ(table["Unicode"], u"Grüße");
-}
-
-TEST(LocalizedTexts, LookupPrefersTheFirstLanguageThenEnglishThenTheKey)
-{
-    QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("de.lproj"));
-    QDir().mkpath(dir.filePath("en.lproj"));
-    writeFile(dir.filePath("de.lproj/Localizable.strings"), "\"Both\" = \"Beide\";");
-    writeFile(dir.filePath("en.lproj/Localizable.strings"), "\"Both\" = \"Both\"; \"English\" = \"Only English\";");
-    LocalizedText texts(dir.path().toStdString(), {"de", "en"});
-    EXPECT_EQ(texts.lookup("Both"), u"Beide");
-    EXPECT_EQ(texts.lookup("English"), u"Only English");
-    EXPECT_EQ(texts.lookup("Missing"), u"Missing");
-    EXPECT_NE(LocalizedText::text("AccessibilityLabelCheckBox"), u"AccessibilityLabelCheckBox");
-}
-
-TEST(LocalizedTexts, LanguagesComeFromTheEnvironment)
-{
-    setenv("LANGUAGE", "fr_CA:de", 1);
-    setenv("LANG", "nl_NL.UTF-8", 1);
-    EXPECT_EQ(LocalizedText::preferredLanguages(), (std::vector<std::string>{"fr_CA", "fr", "de", "nl_NL", "nl", "en"}));
-    unsetenv("LANGUAGE");
-    setenv("LANG", "C.UTF-8", 1);
-    EXPECT_EQ(LocalizedText::preferredLanguages(), std::vector<std::string>{"en"});
-}

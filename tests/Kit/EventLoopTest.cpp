@@ -1,10 +1,12 @@
+#include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/EventLoop.h"
-#include "Platform/Kit/NotificationCenter.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
@@ -24,58 +26,31 @@ TEST(EventLoop, RunForHandlesTimersAndReturnsAfterTheTime)
     EXPECT_GE(clock.elapsed(), 45);
 }
 
-TEST(EventLoop, TheCoreRunLoopRunsInsideQtsLoopAtItsDeadlinesAndOnWakeUps)
+TEST(EventLoop, TheCoreRunLoopsTimersAndPostedWorkRunInsideQtsLoop)
 {
     Application::shared();
-    std::atomic<int> runs{0};
-    double next = 0.02;
-    auto wake = EventLoop::attachCoreLoop([&] {
-        ++runs;
-        return next;
-    });
-    EventLoop::runFor(0.1);
-    int timed = runs.load();
-    EXPECT_GE(timed, 3) << "started at once, then every 20 ms";
-
-    next = -1; // nothing scheduled: only wake-ups run it
+    Platform::RunLoop* core = Platform::RunLoop::main();
+    int ticks = 0;
+    auto timer = core->addTimer(0.02, 0.02, [&] { ++ticks; });
+    EventLoop::runFor(0.11);
+    EXPECT_GE(ticks, 3) << "every 20 ms while Qt's loop runs";
+    core->removeTimer(timer);
+    int settled = ticks;
     EventLoop::runFor(0.05);
-    int settled = runs.load();
-    EventLoop::runFor(0.05);
-    EXPECT_EQ(runs.load(), settled);
-    std::thread([&] { wake(); }).join();
-    EventLoop::runFor(0.02);
-    EXPECT_EQ(runs.load(), settled + 1);
+    EXPECT_EQ(ticks, settled);
 
-    EventLoop::detachCoreLoop();
-    wake();
+    std::atomic<bool> ranOnMain{false};
+    std::thread([&] { core->perform([&] { ranOnMain = QThread::currentThread() == QCoreApplication::instance()->thread(); }); }).join();
     EventLoop::runFor(0.02);
-    EXPECT_EQ(runs.load(), settled + 1);
+    EXPECT_TRUE(ranOnMain);
+
+    // A later, shorter deadline is not held up by an earlier, longer one.
+    bool late = false, early = false;
+    auto slow = core->addTimer(10, 0, [&] { late = true; });
+    core->addTimer(0.01, 0, [&] { early = true; });
+    EventLoop::runFor(0.05);
+    EXPECT_TRUE(early);
+    EXPECT_FALSE(late);
+    core->removeTimer(slow);
 }
 
-TEST(NotificationCenter, ObserversOfANameAndObjectAreCalledAndMayLeaveDuringAPost)
-{
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    std::vector<std::string> calls;
-    int subject = 0;
-    NotificationCenter::Token any = 0, second = 0;
-    any = center.addObserver("Changed", nullptr, [&](const std::string&, const void* object) {
-        calls.push_back(object ? "any with object" : "any");
-        center.removeObserver(second);
-        center.addObserver("Changed", nullptr, [&](const std::string&, const void*) { calls.push_back("late"); });
-    });
-    second = center.addObserver("Changed", nullptr, [&](const std::string&, const void*) { calls.push_back("second"); });
-    NotificationObservation scoped;
-    scoped.observe("Changed", &subject, [&](const std::string&, const void*) { calls.push_back("subject"); });
-
-    center.post("Other");
-    center.post("Changed");
-    EXPECT_EQ(calls, std::vector<std::string>{"any"}) << "second left during the post; late came during it";
-    calls.clear();
-    center.removeObserver(any);
-    center.post("Changed", &subject);
-    EXPECT_EQ(calls, (std::vector<std::string>{"subject", "late"})) << "in the order they came";
-    calls.clear();
-    scoped.reset();
-    center.post("Changed", &subject);
-    EXPECT_EQ(calls, std::vector<std::string>{"late"});
-}

@@ -2,13 +2,13 @@
 
 #include "Controls/Tracking/TrackingAreasDisabler.h"
 #include "Controls/Tracking/ViewTrackingExtensions.h"
+#include "Foundation/LocalizedString.h"
 #include "Foundation/Value.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/Image.h"
-#include "Platform/Kit/LocalizedText.h"
 #include "Platform/Kit/Window.h"
 
 using namespace Kit;
@@ -177,7 +177,7 @@ void CheckBox::drawFocusRingMask(GraphicsContext& context)
 
 std::u16string CheckBox::accessibilityLabel() const
 {
-    return LocalizedText::text("AccessibilityLabelCheckBox");
+    return ZFoundation::adopt(ZFoundation::localizedStringForCString("AccessibilityLabelCheckBox"))->text();
 }
 
 ObjPtr<ZFoundation::Object> CheckBox::accessibilityValue() const

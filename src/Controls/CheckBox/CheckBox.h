@@ -4,7 +4,7 @@
 // action when the user toggles it, and shows a hover look.
 
 #include "Controls/CheckBox/CheckBoxInterface.h"
-#include "Platform/Kit/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
 
@@ -72,5 +72,5 @@ private:
     bool _isHighlighted = false;
     bool _isOver = false;
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
-    Kit::NotificationObservation _disablerObservation;
+    Platform::NotificationObservation _disablerObservation;
 };

@@ -1,5 +1,6 @@
 #include "Platform/Kit/Application.h"
 
+#include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Kit/WindowHost.h"
@@ -15,6 +16,7 @@ ZF_DEFINE_CLASS(Application, Responder)
 Application::Application()
 {
     installAccessibilityFactory();
+    EventLoop::driveCoreRunLoop();
     _pointer = QCursor::pos();
 }
 

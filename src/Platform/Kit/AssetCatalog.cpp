@@ -1,7 +1,7 @@
 #include "Platform/Kit/AssetCatalog.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "Platform/Core/Paths.h"
+
 #include <QFile>
 
 #include <nlohmann/json.hpp>
@@ -10,19 +10,9 @@
 
 namespace Kit {
 
-std::string AssetCatalog::resourcesDirectory()
-{
-    if (QCoreApplication::instance()) {
-        QString beside = QCoreApplication::applicationDirPath() + "/resources";
-        if (QDir(beside).exists())
-            return beside.toStdString();
-    }
-    return QUILLORY_SOURCE_RESOURCES;
-}
-
 AssetCatalog& AssetCatalog::shared()
 {
-    static AssetCatalog* catalog = new AssetCatalog(resourcesDirectory() + "/Assets");
+    static AssetCatalog* catalog = new AssetCatalog(Platform::bundleResourceDirectory() + "/Assets");
     return *catalog;
 }
 

@@ -16,9 +16,8 @@ namespace Kit {
 
 class AssetCatalog {
 public:
-    // The catalogue of the resources folder next to the program, else of the source tree.
+    // The catalogue of the bundle resources.
     static AssetCatalog& shared();
-    static std::string resourcesDirectory();
 
     explicit AssetCatalog(std::string directory);
     std::optional<Color> colorNamed(std::string_view name) const;

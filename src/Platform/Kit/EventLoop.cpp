@@ -1,14 +1,14 @@
 #include "Platform/Kit/EventLoop.h"
 
+#include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/Application.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <cmath>
-#include <memory>
 
 namespace Kit {
 
@@ -22,52 +22,49 @@ void EventLoop::runFor(double seconds)
 }
 
 namespace {
-struct CoreLoop {
-    std::function<double()> runDue;
-    QTimer timer;
-};
-std::shared_ptr<CoreLoop> s_core;
 
-void pump(const std::shared_ptr<CoreLoop>& core)
-{
-    if (core != s_core)
-        return;
-    core->timer.stop();
-    double next = core->runDue();
-    if (core == s_core && next >= 0)
-        core->timer.start(std::chrono::milliseconds(std::llround(std::ceil(next * 1000))));
-}
+// Services a core run loop from a Qt timer on the main thread.
+class QtRunLoopDriver : public Platform::RunLoopDriver {
+public:
+    QtRunLoopDriver()
+    {
+        _timer.setSingleShot(true);
+        _timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&_timer, &QTimer::timeout, [this] { service(); });
+    }
+
+    // Any thread: the request travels to the main thread's event queue.
+    void wakeUp(Platform::RunLoop* loop, double secondsFromNow) override
+    {
+        QMetaObject::invokeMethod(
+            &_timer, [this, loop, secondsFromNow] { schedule(loop, secondsFromNow); }, Qt::QueuedConnection);
+    }
+
+private:
+    void schedule(Platform::RunLoop* loop, double secondsFromNow)
+    {
+        _loop = loop;
+        auto delay = std::chrono::milliseconds(std::llround(std::ceil(std::max(secondsFromNow, 0.0) * 1000)));
+        if (!_timer.isActive() || _timer.remainingTimeAsDuration() > delay)
+            _timer.start(delay);
+    }
+    void service()
+    {
+        double next = _loop->service();
+        if (next != Platform::RunLoop::kNever)
+            schedule(_loop, next);
+    }
+
+    QTimer _timer;
+    Platform::RunLoop* _loop = nullptr;
+};
+
 } // namespace
 
-std::function<void()> EventLoop::attachCoreLoop(std::function<double()> runDue)
+void EventLoop::driveCoreRunLoop()
 {
-    Application::shared();
-    auto core = std::make_shared<CoreLoop>();
-    core->runDue = std::move(runDue);
-    core->timer.setSingleShot(true);
-    core->timer.setTimerType(Qt::PreciseTimer);
-    std::weak_ptr<CoreLoop> weak = core;
-    QObject::connect(&core->timer, &QTimer::timeout, [weak] {
-        if (auto c = weak.lock())
-            pump(c);
-    });
-    s_core = core;
-    auto wake = [weak] {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [weak] {
-                if (auto c = weak.lock())
-                    pump(c);
-            },
-            Qt::QueuedConnection);
-    };
-    wake();
-    return wake;
-}
-
-void EventLoop::detachCoreLoop()
-{
-    s_core.reset();
+    static auto* driver = new QtRunLoopDriver();
+    Platform::RunLoop::main()->setDriver(driver);
 }
 
 } // namespace Kit

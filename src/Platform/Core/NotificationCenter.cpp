@@ -1,8 +1,8 @@
-#include "Platform/Kit/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 
 #include <algorithm>
 
-namespace Kit {
+namespace Platform {
 
 NotificationCenter& NotificationCenter::defaultCenter()
 {
@@ -13,6 +13,7 @@ NotificationCenter& NotificationCenter::defaultCenter()
 NotificationCenter::Token NotificationCenter::addObserver(const std::string& name, const void* object,
                                                           Handler handler)
 {
+    std::lock_guard lock(_mutex);
     Token token = _nextToken++;
     _observers.push_back({token, name, object, std::move(handler)});
     return token;
@@ -20,20 +21,29 @@ NotificationCenter::Token NotificationCenter::addObserver(const std::string& nam
 
 void NotificationCenter::removeObserver(Token token)
 {
+    std::lock_guard lock(_mutex);
     std::erase_if(_observers, [token](const Observer& o) { return o.token == token; });
 }
 
 void NotificationCenter::post(const std::string& name, const void* object)
 {
     std::vector<Token> tokens;
-    for (const Observer& o : _observers)
-        if (o.name == name && (!o.object || o.object == object))
-            tokens.push_back(o.token);
+    {
+        std::lock_guard lock(_mutex);
+        for (const Observer& o : _observers)
+            if (o.name == name && (!o.object || o.object == object))
+                tokens.push_back(o.token);
+    }
     for (Token token : tokens) {
-        auto it = std::find_if(_observers.begin(), _observers.end(), [token](const Observer& o) { return o.token == token; });
-        if (it == _observers.end())
-            continue;
-        Handler handler = it->handler; // the observer may remove itself
+        Handler handler; // copied: the observer may remove itself while it runs
+        {
+            std::lock_guard lock(_mutex);
+            auto it = std::find_if(_observers.begin(), _observers.end(),
+                                   [token](const Observer& o) { return o.token == token; });
+            if (it == _observers.end())
+                continue;
+            handler = it->handler;
+        }
         handler(name, object);
     }
 }
@@ -52,4 +62,4 @@ void NotificationObservation::reset()
     _token = 0;
 }
 
-} // namespace Kit
+} // namespace Platform

@@ -1,13 +1,15 @@
 #pragma once
-// Named notifications between views, posted synchronously to every observer
-// of the name (and of the object, when the observer gave one).
+// Named notifications ("UpdateUserInterface", "TrackingAreaDisablerDidChange"),
+// posted synchronously on the posting thread to every observer of the name
+// (and of the object, when the observer gave one).
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
-namespace Kit {
+namespace Platform {
 
 class NotificationCenter {
 public:
@@ -29,6 +31,7 @@ private:
         const void* object;
         Handler handler;
     };
+    std::mutex _mutex;
     std::vector<Observer> _observers;
     Token _nextToken = 1;
 };
@@ -49,4 +52,4 @@ private:
     NotificationCenter::Token _token = 0;
 };
 
-} // namespace Kit
+} // namespace Platform
