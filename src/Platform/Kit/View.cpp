@@ -245,11 +245,9 @@ View* View::hitTest(Point pointInSuperview)
     if (!mouseInRect(pointInSuperview, _frame, superFlipped))
         return nullptr;
     Point local = mappingToSuperview().invert(pointInSuperview);
-    for (auto it = _subviews.rbegin(); it != _subviews.rend(); ++it) {
-        ObjPtr<View> sub = *it;
-        if (View* hit = sub->hitTest(local))
+    for (auto it = _subviews.rbegin(); it != _subviews.rend(); ++it)
+        if (View* hit = (*it)->hitTest(local))
             return hit;
-    }
     return this;
 }
 
