@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libicu-dev libxml2-dev nlohmann-json3-dev
   libgraphviz-dev libcurl4-openssl-dev qt6-base-dev libxss-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core
+  fonts-dejavu-core locales
 )
 
 missing=()

@@ -76,6 +76,27 @@ public:
         std::lock_guard lock(_mutex);
         clearUnlocked();
     }
+    // The head of the last occupied bucket's chain (borrowed), or a default value.
+    T anyObject() const
+    {
+        std::lock_guard lock(_mutex);
+        Entry* e = lastHead();
+        return e ? e->element : T{};
+    }
+    // Unlinks the element anyObject answers and hands it to the caller
+    // without the removal policy: the caller takes over the table's reference.
+    // False when empty.
+    bool popObject(T& element)
+    {
+        std::lock_guard lock(_mutex);
+        Entry* e = lastHead();
+        if (!e)
+            return false;
+        _buckets.unlink(_buckets.range().last(), e);
+        element = std::move(e->element);
+        delete e;
+        return true;
+    }
     // Same count, and every element here is contained in the other.
     bool isEqual(const HashTable& other) const
     {
@@ -109,6 +130,11 @@ private:
         Entry* prev;
     };
 
+    Entry* lastHead() const
+    {
+        const TRange& range = _buckets.range();
+        return range.isEmpty() ? nullptr : _buckets.head(range.last());
+    }
     Entry* find(uint64_t bucket, uint64_t h, const T& element) const
     {
         for (Entry* e = _buckets.head(bucket); e; e = e->next)

@@ -68,6 +68,16 @@ public:
     int32_t intValue() const;
     double doubleValue() const;
 
+    // Path operations (StringPathOperations.cpp); each answers a new String.
+    // Trailing slashes are ignored; "/" stays "/".
+    String* lastPathComponent() const;
+    String* stringByDeletingLastPathComponent() const;
+    // A leading dot of the last component is not an extension.
+    String* stringByDeletingPathExtension() const;
+    String* stringByAppendingPathExtension(const String* extension) const;
+    // A new String of the file's UTF-8 text; null when it cannot be read or is not UTF-8.
+    static String* initWithContentsOfFile(const String* path);
+
 private:
     void textChanged() { _utf8.reset(); }
 

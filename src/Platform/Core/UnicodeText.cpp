@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utrans.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -16,6 +17,21 @@ namespace Platform {
 static_assert(sizeof(UChar) == sizeof(char16_t));
 
 static const UChar* uc(std::u16string_view s) { return reinterpret_cast<const UChar*>(s.data()); }
+
+bool isValidUTF8(std::string_view utf8)
+{
+    int32_t length = static_cast<int32_t>(std::min<size_t>(utf8.size(), INT32_MAX));
+    if (static_cast<size_t>(length) != utf8.size())
+        return false;
+    int32_t index = 0;
+    while (index < length) {
+        UChar32 c;
+        U8_NEXT(reinterpret_cast<const uint8_t*>(utf8.data()), index, length, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
 
 std::u16string utf8ToUTF16(std::string_view utf8)
 {

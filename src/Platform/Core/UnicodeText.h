@@ -11,6 +11,8 @@ namespace Platform {
 
 std::u16string utf8ToUTF16(std::string_view utf8);
 std::string utf16ToUTF8(std::u16string_view utf16);
+// False when the bytes hold a malformed or overlong sequence.
+bool isValidUTF8(std::string_view utf8);
 
 // Negative, 0 or positive by UTF-16 code units.
 int compareLiteral(std::u16string_view a, std::u16string_view b);

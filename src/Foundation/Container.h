@@ -1,0 +1,77 @@
+#pragma once
+// An ordered, optionally sectioned, observable list of model objects.
+// Concrete containers supply the rows; decorators wrap a container and
+// forward to it. A container posts its change notification after it
+// changed; observers read the change-kind queries inside that delivery.
+
+#include "Foundation/ContainerRecord.h"
+#include "Foundation/FoundationClass.h"
+#include "Foundation/Notification.h"
+#include "Foundation/Section.h"
+#include "Foundation/SortDescriptor.h"
+#include "Foundation/TRange.h"
+
+#include <memory>
+
+namespace ZFoundation {
+
+class IChangeObserving;
+
+class Container : public Object {
+    ZF_CLASS(Container)
+public:
+    virtual uint64_t count() = 0;
+    // Borrowed.
+    virtual Object* objectAtIndex(uint64_t index) = 0;
+    virtual uint64_t persistentCount() { return count(); }
+    virtual Object* auxValue(uint64_t index, Object* key) = 0;
+    // The first index holding this very object (identity), or -1.
+    virtual int64_t indexOfObject(Object* object);
+
+    // What the change being posted altered. Defaults: everything.
+    virtual bool objectCountDidChange() { return true; }
+    virtual bool objectContentDidChange() { return true; }
+    virtual bool objectOrderDidChange() { return true; }
+    virtual bool sectioningDidChange() { return supportsSectioning(); }
+
+    virtual bool supportsSectioning() { return true; }
+    // 1 without sectioning, else the number of sections.
+    virtual uint64_t sectionsCount();
+    // {0, count} without sectioning, else the section's rows.
+    virtual TRange rangeForSectionAtIndex(uint64_t index);
+    // Borrowed; null past the last section.
+    virtual Section* sectionAtIndex(uint64_t index);
+
+    virtual SortDescriptors sortDescriptors() { return {}; }
+    virtual IChangeObserving* changeObserving() { return nullptr; }
+    // Both references retained for the caller.
+    virtual ContainerRecord recordAtIndex(uint64_t index) = 0;
+    // The record's object no longer belongs here (for example it was deleted).
+    virtual bool isRecordOutOfScope(const ContainerRecord& record) { return false; }
+    virtual bool isSameSection(const ContainerRecord& first, const ContainerRecord& other) { return true; }
+    // New Strings / Objects for the rows of one section. Defaults: empty strings.
+    virtual String* sectionTitleForRecords(const ContainerRecordVector& records);
+    virtual Object* sectionKeyForRecords(const ContainerRecordVector& records);
+
+    // Made on first request. A class that also implements IChangeObserving
+    // has a second changeNotification: name the one meant (Container:: or
+    // IChangeObserving::).
+    Notification* changeNotification();
+    bool hasChangeNotification() const { return _changeNotification != nullptr; }
+    // Posts the change notification when it has been made.
+    void postChangeNotification();
+    // Rebuilds the sections from the rows: a new section starts at each row
+    // that isSameSection rejects against the first row of the current
+    // section. True when the sections changed (count, key, location or length).
+    bool updateSections();
+
+protected:
+    Container() = default;
+    void free() override;
+
+private:
+    std::unique_ptr<Notification> _changeNotification;
+    VectorTObject<Section> _sections;
+};
+
+} // namespace ZFoundation

@@ -1,0 +1,60 @@
+#pragma once
+// The nodes of a read-only XML tree. Every node the reader makes is an
+// XMLElement; text, CDATA and processing instructions are nameless
+// (instructions carry their target as name) and keep their text as string value.
+
+#include "Foundation/Array.h"
+#include "Foundation/Map.h"
+#include "Foundation/String.h"
+
+#include <memory>
+
+namespace ZFoundation {
+
+class XMLNode : public Object {
+    ZF_CLASS(XMLNode)
+public:
+    XMLNode() = default;
+
+    String* name() const { return _name.get(); }
+    // Elements: all text and CDATA below them, in order; text nodes: their text.
+    String* stringValue() const { return _stringValue.get(); }
+    // Not retained; null for the root.
+    XMLNode* parent() const { return _parent; }
+    // Null until the first child is added.
+    Array* children() const { return _children.get(); }
+
+    // A new Array of the direct children whose name equals `name` exactly.
+    Array* childrenNamed(const String* name) const;
+    Array* childrenNamed(const char* name) const;
+
+    XMLNode* setName(String* name);
+    void setStringValue(String* value);
+    void addChild(XMLNode* child);
+
+private:
+    ObjPtr<String> _name;
+    ObjPtr<String> _stringValue;
+    XMLNode* _parent = nullptr;
+    ObjPtr<Array> _children;
+};
+
+class XMLElement : public XMLNode {
+    ZF_CLASS(XMLElement)
+public:
+    XMLElement() = default;
+
+    // The value of the attribute named `name` as written, or null.
+    String* attribute(const String* name) const;
+    String* attribute(const char* name) const;
+    size_t attributeCount() const { return _attributes ? _attributes->count() : 0; }
+
+    // Replaces the value of an attribute already set under an equal name.
+    void setAttribute(String* name, String* value);
+
+private:
+    using AttributeMap = MapTObjectToTObject<String, String>;
+    std::unique_ptr<AttributeMap> _attributes;
+};
+
+} // namespace ZFoundation

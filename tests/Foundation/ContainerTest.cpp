@@ -1,0 +1,164 @@
+#include "Foundation/ContainerDecorator.h"
+#include "Foundation/ObserverProxy.h"
+
+#include "support/ListContainer.h"
+#include "support/TestObjects.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZFoundation;
+using namespace QuilloryTest;
+
+namespace {
+
+// Rows are Strings; the section key is the text before the first '-'.
+ObjPtr<Object> prefixKey(Object* o)
+{
+    auto text = static_cast<String*>(o)->utf8();
+    return str(text.substr(0, text.find('-')).c_str());
+}
+
+struct SectionView {
+    uint64_t location, length;
+    std::string key;
+    bool operator==(const SectionView&) const = default;
+};
+
+std::vector<SectionView> sectionsOf(Container* c)
+{
+    std::vector<SectionView> result;
+    for (uint64_t i = 0; i < c->sectionsCount(); ++i) {
+        Section* s = c->sectionAtIndex(i);
+        result.push_back({s->location(), s->length(), s->key() ? static_cast<String*>(s->key())->utf8() : "<null>"});
+    }
+    return result;
+}
+
+// Re-posts every change of the decorated container.
+class Relay : public ContainerDecorator {
+    ZF_CLASS(Relay)
+public:
+    explicit Relay(Container* decorated) : ContainerDecorator(decorated) {}
+    void decoratedContainerDidChange(Notification*, void*) override
+    {
+        ++changes;
+        postChangeNotification();
+    }
+    int changes = 0;
+};
+ZF_DEFINE_CLASS(Relay, ContainerDecorator)
+
+} // namespace
+
+TEST(Container, SectionsFollowKeyRuns)
+{
+    auto rows = words("A-1 A-2 B-1 A-3");
+    auto c = adopt(new ListContainer(prefixKey));
+    c->setObjects(raw(rows));
+    EXPECT_EQ(sectionsOf(c.get()), (std::vector<SectionView>{{0, 2, "A"}, {2, 1, "B"}, {3, 1, "A"}}));
+    EXPECT_EQ(c->rangeForSectionAtIndex(1), (TRange{2, 1}));
+    auto* title = c->sectionAtIndex(2)->title();
+    EXPECT_TRUE(title->isEqualToCString("A"));
+}
+
+TEST(Container, EachRowIsComparedWithTheFirstRowOfItsSection)
+{
+    // "Same section" when the numbers differ by at most 1: 1 2 3 splits before 3.
+    auto rows = words("1 2 3 4");
+    auto c = adopt(new ListContainer([](Object* o) { return ObjPtr<Object>(o); }));
+    c->sameSection = [](Object* a, Object* b) {
+        return std::abs(static_cast<String*>(a)->intValue() - static_cast<String*>(b)->intValue()) <= 1;
+    };
+    c->setObjects(raw(rows));
+    EXPECT_EQ(sectionsOf(c.get()), (std::vector<SectionView>{{0, 2, "1"}, {2, 2, "3"}}));
+}
+
+TEST(Container, UpdateSectionsReportsChangesOfKeysAndBoundaries)
+{
+    auto c = adopt(new ListContainer(prefixKey));
+    EXPECT_EQ(c->sectionsCount(), 0u); // empty: no section at all
+    auto before = words("A-1 A-2 B-1");
+    auto boundaryMoved = words("A-1 B-2 B-1");
+    auto renamed = words("A-1 C-2 C-1");
+    std::vector<ObjPtr<String>> none;
+
+    struct Step {
+        const std::vector<ObjPtr<String>>* rows;
+        bool changed;
+    };
+    int i = 0;
+    for (auto [rows, changed] : {Step{&before, true}, Step{&before, false}, Step{&boundaryMoved, true},
+             Step{&boundaryMoved, false}, Step{&renamed, true}, Step{&none, true}, Step{&none, false}}) {
+        c->setObjects(raw(*rows), false);
+        EXPECT_EQ(c->updateSections(), changed) << "step " << i++;
+    }
+    EXPECT_EQ(c->sectionsCount(), 0u);
+}
+
+TEST(Container, WithoutSectioningThereIsOneSectionOverAllRows)
+{
+    auto rows = words("x y z");
+    auto c = adopt(new ListContainer());
+    c->setObjects(raw(rows));
+    EXPECT_FALSE(c->updateSections());
+    EXPECT_EQ(c->sectionsCount(), 1u);
+    EXPECT_EQ(c->rangeForSectionAtIndex(0), (TRange{0, 3}));
+    EXPECT_EQ(c->sectionAtIndex(0), nullptr);
+}
+
+TEST(Container, IndexOfObjectMatchesIdentityOnly)
+{
+    auto rows = words("a b");
+    auto c = adopt(new ListContainer());
+    EXPECT_EQ(c->indexOfObject(rows[0].get()), -1);
+    c->setObjects(raw(rows));
+    EXPECT_EQ(c->indexOfObject(rows[1].get()), 1);
+    EXPECT_EQ(c->indexOfObject(str("b").get()), -1);
+}
+
+TEST(Section, NullKeysAreEqualOnlyToNullKeys)
+{
+    auto title = str("t");
+    auto a = adopt(new Section(0, 1, nullptr, title.get()));
+    auto b = adopt(new Section(5, 2, nullptr, nullptr));
+    auto keyed = adopt(new Section(0, 1, str("k").get(), title.get()));
+    auto sameKey = adopt(new Section(3, 9, str("k").get(), nullptr));
+    EXPECT_TRUE(a->isEqual(b.get()));
+    EXPECT_EQ(a->hash(), b->hash());
+    EXPECT_FALSE(a->isEqual(keyed.get()));
+    EXPECT_FALSE(keyed->isEqual(a.get()));
+    EXPECT_TRUE(keyed->isEqual(sameKey.get()));
+    EXPECT_EQ(keyed->hash(), sameKey->hash());
+}
+
+TEST(ContainerDecorator, ForwardsQueriesAndChanges)
+{
+    auto rows = words("A-1 A-2 B-1");
+    auto c = adopt(new ListContainer(prefixKey));
+    c->setObjects(raw(rows));
+    auto relay = adopt(new Relay(c.get()));
+    EXPECT_EQ(relay->count(), 3u);
+    EXPECT_EQ(relay->objectAtIndex(2), rows[2].get());
+    EXPECT_EQ(relay->indexOfObject(rows[1].get()), 1);
+    EXPECT_EQ(sectionsOf(relay.get()), sectionsOf(c.get()));
+
+    int heard = 0;
+    auto proxy = adopt(new ObserverProxy([&] { ++heard; }));
+    relay->changeNotification()->addObserver(proxy.get(), ObserverProxy::forward, nullptr);
+    c->change(raw(rows));
+    EXPECT_EQ(relay->changes, 1);
+    EXPECT_EQ(heard, 1);
+    relay->changeNotification()->removeObserver(proxy.get());
+}
+
+TEST(ContainerDecorator, FreedDecoratorStopsObserving)
+{
+    auto c = adopt(new ListContainer());
+    auto relay = adopt(new Relay(c.get()));
+    EXPECT_EQ(c->changeNotification()->observerCount(), 1u);
+    EXPECT_EQ(c->retainCount(), 2);
+    relay.reset();
+    EXPECT_EQ(c->changeNotification()->observerCount(), 0u);
+    EXPECT_EQ(c->retainCount(), 1);
+    c->change({}); // reaches nobody; ASan would catch a freed observer
+}

@@ -1,0 +1,72 @@
+#include "Foundation/Dictionary.h"
+#include "Foundation/SortDescriptor.h"
+
+#include "support/TestObjects.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZFoundation;
+using namespace QuilloryTest;
+
+namespace {
+
+// Sorts dictionaries by the value under one key.
+class KeyDescriptor : public SortDescriptor {
+public:
+    KeyDescriptor(const char* key, bool descending) : _key(str(key)), _descending(descending) {}
+    Object* valueForObject(Object* object) const override
+    {
+        return static_cast<Dictionary*>(object)->objectForKey(_key.get());
+    }
+    bool isDescending() const override { return _descending; }
+
+private:
+    ObjPtr<String> _key;
+    bool _descending;
+};
+
+ObjPtr<Dictionary> row(std::initializer_list<std::pair<const char*, int>> values)
+{
+    auto d = adopt(new Dictionary());
+    for (auto [k, v] : values)
+        d->setObjectForKey(str(k).get(), num(v).get());
+    return d;
+}
+
+int sign(int v) { return (v > 0) - (v < 0); }
+
+} // namespace
+
+TEST(SortDescriptor, CompareObjects)
+{
+    KeyDescriptor upA("a", false), downA("a", true), upB("b", false);
+    auto one = row({{"a", 1}, {"b", 5}});
+    auto two = row({{"a", 2}, {"b", 5}});
+    auto oneB9 = row({{"a", 1}, {"b", 9}});
+    auto noA = row({{"b", 5}});
+
+    struct Case {
+        const char* name;
+        std::vector<const SortDescriptor*> descriptors;
+        Dictionary *a, *b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no descriptors tie", {}, one.get(), two.get(), 0},
+        {"ascending", {&upA}, one.get(), two.get(), -1},
+        {"descending 1 vs 2 is positive", {&downA}, one.get(), two.get(), 1},
+        {"ascending null first", {&upA}, noA.get(), one.get(), -1},
+        {"ascending null first (b null)", {&upA}, one.get(), noA.get(), 1},
+        {"descending null last", {&downA}, noA.get(), one.get(), 1},
+        {"descending null last (b null)", {&downA}, one.get(), noA.get(), -1},
+        {"both null go on to the next", {&upA, &upB}, noA.get(), noA.get(), 0},
+        {"first ties, second decides", {&upA, &upB}, oneB9.get(), one.get(), 1},
+        {"first decides", {&downA, &upB}, one.get(), two.get(), 1},
+    };
+    for (const Case& c : cases) {
+        SortDescriptors descriptors;
+        for (auto* d : c.descriptors)
+            descriptors.append(d);
+        EXPECT_EQ(sign(SortDescriptor::compareObjects(c.a, c.b, descriptors)), c.expected) << c.name;
+    }
+}

@@ -1,0 +1,58 @@
+#include "Platform/Core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat st{};
+    stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+} // namespace
+
+TEST(Paths, PrivateTemporaryDirectoryIsMadeOnceWithMode0700)
+{
+    auto first = Platform::privateTemporaryDirectory();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(fs::is_directory(*first));
+    EXPECT_EQ(modeOf(*first), 0700u);
+    EXPECT_EQ(Platform::privateTemporaryDirectory(), first);
+}
+
+TEST(Paths, GroupContainerLivesInTheDataHomeAndRefusesOtherFolders)
+{
+    std::string home = *Platform::privateTemporaryDirectory() + "/data-home";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    std::string savedValue = saved ? saved : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+
+    auto container = Platform::applicationGroupContainer("9HPL20TQVC.com.zirt");
+    ASSERT_TRUE(container);
+    EXPECT_EQ(*container, home + "/9HPL20TQVC.com.zirt");
+    EXPECT_TRUE(fs::is_directory(*container));
+    EXPECT_EQ(modeOf(*container), 0700u);
+    EXPECT_EQ(modeOf(home), 0700u);
+    for (const char* bad : {"", ".", "..", "../escape", "a/b"})
+        EXPECT_FALSE(Platform::applicationGroupContainer(bad)) << bad;
+
+    setenv("XDG_DATA_HOME", "relative/path", 1);
+    EXPECT_EQ(Platform::dataHome(), Platform::homeDirectory() + "/.local/share");
+
+    saved ? setenv("XDG_DATA_HOME", savedValue.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+}
+
+TEST(Paths, BundleResourcesComeFromTheSourceTreeWhenNoneSitBesideTheExecutable)
+{
+    EXPECT_EQ(Platform::bundleResourceDirectory(), std::string(QUILLORY_SOURCE_RESOURCES));
+    EXPECT_FALSE(Platform::bundleResourcePath("../CMakeLists", "txt"));
+    EXPECT_FALSE(Platform::bundleResourcePath("no-such-resource", "model"));
+}
