@@ -48,8 +48,10 @@ public:
     Vertex* target() const { return _target; }
     EdgeDBData* row() const { return _row; }
 
-protected:
+    // Public so that class objects can make edges; release, never delete.
     ~Edge() override;
+
+protected:
     bool endsEqual(const Edge* other) const;
 
 private:

@@ -128,7 +128,7 @@ public:
     // Whether the graph has a directed cycle; cached until the next change.
     bool containsCycle() const;
 
-protected:
+    // Public so that class objects can make graphs; release, never delete.
     ~Graph() override;
 
 private:

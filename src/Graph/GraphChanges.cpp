@@ -115,9 +115,15 @@ void Graph::removeVertex(Vertex* vertex, bool withEdges)
         }
     }
     ObjPtr<Vertex> hold(vertex);
-    // Only this vertex leaves: another one entered under the same identifier stays.
-    if (_vertices.valueForKey(vertex->identifier()) == vertex)
-        _vertices.removeValueForKey(vertex->identifier());
+    // Only this vertex leaves: another one entered under the same identifier
+    // stays. A stored vertex whose row was renumbered and not yet re-keyed
+    // is still under its stored identifier.
+    for (int64_t key : {vertex->identifier(), vertex->storedIdentifier()}) {
+        if (_vertices.valueForKey(key) == vertex) {
+            _vertices.removeValueForKey(key);
+            break;
+        }
+    }
     if (withEdges) {
         if (hasIncomingEdges(vertex)) {
             auto edges = adopt(incomingEdges(vertex));
@@ -150,9 +156,13 @@ void Graph::removeEdge(Edge* edge)
         return;
     ObjPtr<Edge> hold(edge);
     detachFromEnds(edge);
-    ForeignID key = edge->key();
-    if (_edges.valueForKey(key) == edge)
-        _edges.removeValueForKey(key);
+    // As for vertices: a renumbered edge is still under its stored key.
+    for (const ForeignID& key : {edge->key(), edge->storedKey()}) {
+        if (_edges.valueForKey(key) == edge) {
+            _edges.removeValueForKey(key);
+            break;
+        }
+    }
     report(Change::RemovedEdge, edge);
 }
 

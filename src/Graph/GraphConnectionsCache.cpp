@@ -5,7 +5,7 @@
 namespace ZDatabase {
 
 VertexConnection::VertexConnection(const Vertex* a, const Vertex* b)
-    : first(a), second(b), hash((a->hash() << 32) | b->hash())
+    : first(a), second(b), hash(ZFoundation::mixBits(ZFoundation::mixBits(a->hash()) + b->hash()))
 {
 }
 

@@ -15,7 +15,8 @@ class Vertex;
 struct VertexConnection {
     const Vertex* first = nullptr;
     const Vertex* second = nullptr;
-    // first's hash shifted left by 32, or-ed with second's hash.
+    // Both vertices' hashes, mixed: shifting one by 32 bits would leave most
+    // pairs with the same second vertex in a handful of buckets.
     uint64_t hash = 0;
 
     VertexConnection() = default;

@@ -173,7 +173,9 @@ Array* Graph::topologicalLevels() const
             current.push_back(v);
     std::vector<uint32_t> next;
     while (!current.empty()) {
-        auto level = adopt(new Set());
+        // Sized to the level: a level has no order, and a chain of 100,000
+        // vertices makes 100,000 levels.
+        auto level = adopt(new Set(current.size()));
         next.clear();
         for (uint32_t v : current) {
             level->addObject(graph.vertices[v]);

@@ -82,8 +82,10 @@ public:
     // The identifier the hash is made of (see above).
     int64_t hashIdentifier() const { return _row ? _rowHashIdentifier : _identifier; }
 
-protected:
+    // Public so that class objects can make vertices; release, never delete.
     ~Vertex() override;
+
+protected:
     // The property dictionary, made on first use.
     ZFoundation::Dictionary* propertyDictionary();
 

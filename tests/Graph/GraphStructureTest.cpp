@@ -115,8 +115,9 @@ TEST(GraphIdentity, VertexEquality)
     for (const Case& c : cases) {
         EXPECT_EQ(c.a->isEqual(c.b.get()), c.equal) << c.what;
         EXPECT_EQ(c.b->isEqual(c.a.get()), c.equal) << c.what;
-        if (c.equal)
+        if (c.equal) {
             EXPECT_EQ(c.a->hash(), c.b->hash()) << c.what;
+        }
     }
     EXPECT_FALSE(inMemoryVertex(3)->isEqual(title.get()));
 }
@@ -171,10 +172,15 @@ TEST(GraphIdentity, StoredVerticesKeepTheirPlaceWhenRowsAreRenumbered)
     // A renumbered vertex is no longer equal to in-memory vertices of either id.
     EXPECT_FALSE(a->isEqual(inMemoryVertex(17).get()));
     EXPECT_FALSE(a->isEqual(inMemoryVertex(-1).get()));
-    // The row's back reference goes with the vertex.
-    TestVertexRow* row = static_cast<TestVertexRow*>(a->row());
-    ObjPtr<TestVertexRow> keep(row);
+    // Removal finds them under the keys they were entered with, before the
+    // graph is re-keyed; the row's back reference goes with the vertex.
+    ObjPtr<TestVertexRow> row(static_cast<TestVertexRow*>(a->row()));
     graph->removeVertex(a, true);
+    EXPECT_EQ(graph->vertexCount(), 1u);
+    EXPECT_EQ(graph->edgeCount(), 0u);
+    EXPECT_EQ(row->vertex(), a);
+    vertices.reset();
+    edges.reset();
     EXPECT_EQ(row->vertex(), nullptr);
 }
 
@@ -243,7 +249,11 @@ TEST(GraphCopy, StoredGraphEqualsItsCopyAfterRenumbering)
     Vertex* a = addStoredVertex(graph.get(), 1);
     Vertex* b = addStoredVertex(graph.get(), 2);
     addStoredEdge(graph.get(), a, b);
+    static_cast<TestVertexRow*>(a->row())->setRowid(11);
+    static_cast<TestVertexRow*>(b->row())->setRowid(12);
     auto copy = adopt(graph->copy(true));
+    EXPECT_NE(copy->vertexWithId(11), nullptr);
+    EXPECT_NE(copy->edgeWithForeignID(ForeignID(11, 12)), nullptr);
     EXPECT_TRUE(graph->isEqualToGraph(copy.get()));
 }
 
