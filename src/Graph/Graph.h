@@ -12,11 +12,15 @@
 // reachability answers and the cached cycle answer.
 //
 // Orderings. sourceVertices, topologicalOrder and topologicalLevels run in
-// O(V + E) (plus a constant pass over the 14336 ready buckets) on a compact
-// index of the graph, without a working copy; topologicalOrder yields the
-// order of Kahn's algorithm whose ready vertices sit in a Set and are taken
-// with Set::popObject, working on an in-memory copy of the graph. Vertices on
-// a cycle, and every vertex reachable from one, are in neither ordering.
+// O(V + E) on an array snapshot of the graph (GraphArrays), without a
+// working copy and without reports. topologicalOrder yields exactly the
+// order of Kahn's algorithm run on an in-memory copy of the graph with its
+// ready vertices in a Set taken by Set::popObject: the ready vertex with the
+// highest hash modulo 14336 first (a stored vertex counting as hash 0),
+// among equals the one queued last; a vertex's outgoing edges taken in the
+// order a Set of the copy's edges yields them. Vertices on a cycle, and every
+// vertex reachable from one, are in neither ordering; edges whose ends are
+// not both vertices of the graph do not count.
 
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"

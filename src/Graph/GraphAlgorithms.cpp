@@ -1,11 +1,13 @@
 #include "Graph/GraphAlgorithms.h"
 
 #include "Graph/Edge.h"
+#include "Graph/GraphArrays.h"
+#include "Graph/ScratchMemory.h"
 #include "Graph/Vertex.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -18,79 +20,39 @@ namespace {
 
 using EdgeIteratorPtr = std::unique_ptr<EdgeIterator>;
 
-// The vertices the graph's iterator yields, numbered in that order.
-struct VertexNumbering {
-    std::vector<Vertex*> vertices;
-    std::unordered_map<const Vertex*, uint32_t> number;
-
-    explicit VertexNumbering(const IGraph* graph)
-    {
-        number.reserve(graph->vertexCount());
-        std::unique_ptr<VertexIterator> it(graph->vertexIterator());
-        while (it && it->next()) {
-            Vertex* v = it->current();
-            if (number.emplace(v, static_cast<uint32_t>(vertices.size())).second)
-                vertices.push_back(v);
-        }
-    }
-    // The vertex's number, or false for a vertex outside the set.
-    bool find(const Vertex* v, uint32_t& n) const
-    {
-        auto found = number.find(v);
-        if (found == number.end())
-            return false;
-        n = found->second;
-        return true;
-    }
-};
-
 EdgeIteratorPtr outgoingOf(const IGraph* graph, const Vertex* v)
 {
     return EdgeIteratorPtr(graph->hasOutgoingEdges(v) ? graph->outgoingEdgesIterator(v) : nullptr);
-}
-
-// The next edge target inside the numbered set, from a frame's iterator.
-bool nextTarget(const VertexNumbering& numbering, EdgeIterator* edges, uint32_t& target)
-{
-    while (edges && edges->next()) {
-        Edge* edge = edges->current();
-        if (edge && numbering.find(edge->target(), target))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
 
 bool hasDirectedCycle(const IGraph* graph)
 {
-    if (!graph)
-        return false;
-    VertexNumbering numbering(graph);
+    ScratchMemory scratch;
+    GraphArrays arrays(graph, scratch.resource());
     enum : uint8_t { Unvisited, OnPath, Done };
-    std::vector<uint8_t> state(numbering.vertices.size(), Unvisited);
-    struct Frame {
-        uint32_t vertex;
-        EdgeIteratorPtr edges;
-    };
-    std::vector<Frame> path;
-    for (uint32_t root = 0; root < numbering.vertices.size(); ++root) {
+    std::pmr::vector<uint8_t> state(arrays.vertexCount(), Unvisited, scratch.resource());
+    // Depth-first search; a frame is a vertex and its next outgoing position.
+    std::pmr::vector<std::pair<uint32_t, uint32_t>> path(scratch.resource());
+    for (uint32_t root = 0; root < arrays.vertexCount(); ++root) {
         if (state[root] != Unvisited)
             continue;
         state[root] = OnPath;
-        path.push_back({root, outgoingOf(graph, numbering.vertices[root])});
+        path.emplace_back(root, arrays.outBegin(root));
         while (!path.empty()) {
-            uint32_t w = 0;
-            if (!nextTarget(numbering, path.back().edges.get(), w)) {
-                state[path.back().vertex] = Done;
+            auto& [v, next] = path.back();
+            if (next == arrays.outEnd(v)) {
+                state[v] = Done;
                 path.pop_back();
                 continue;
             }
+            uint32_t w = arrays.target(arrays.outEdge(next++));
             if (state[w] == OnPath)
                 return true;
             if (state[w] == Unvisited) {
                 state[w] = OnPath;
-                path.push_back({w, outgoingOf(graph, numbering.vertices[w])});
+                path.emplace_back(w, arrays.outBegin(w));
             }
         }
     }
@@ -100,36 +62,34 @@ bool hasDirectedCycle(const IGraph* graph)
 Set* stronglyConnectedComponents(const IGraph* graph)
 {
     auto* components = new Set();
-    if (!graph)
-        return components;
     // Tarjan's algorithm with an explicit call stack.
-    VertexNumbering numbering(graph);
-    constexpr uint32_t kNone = UINT32_MAX;
-    size_t n = numbering.vertices.size();
-    std::vector<uint32_t> index(n, kNone);
-    std::vector<uint32_t> low(n, 0);
-    std::vector<bool> onStack(n, false);
-    std::vector<uint32_t> stack;
+    ScratchMemory scratch;
+    std::pmr::memory_resource* memory = scratch.resource();
+    GraphArrays arrays(graph, memory);
+    constexpr uint32_t kNone = GraphArrays::kNone;
+    size_t n = arrays.vertexCount();
+    GraphArrays::Indices index(n, kNone, memory);
+    GraphArrays::Indices low(n, 0, memory);
+    std::pmr::vector<bool> onStack(n, false, memory);
+    GraphArrays::Indices stack(memory);
     uint32_t counter = 0;
-    struct Frame {
-        uint32_t vertex;
-        EdgeIteratorPtr edges;
-    };
-    std::vector<Frame> calls;
+    // A frame is a vertex and its next outgoing position.
+    std::pmr::vector<std::pair<uint32_t, uint32_t>> calls(memory);
     auto enter = [&](uint32_t v) {
         index[v] = low[v] = counter++;
         stack.push_back(v);
         onStack[v] = true;
-        calls.push_back({v, outgoingOf(graph, numbering.vertices[v])});
+        calls.emplace_back(v, arrays.outBegin(v));
     };
     for (uint32_t root = 0; root < n; ++root) {
         if (index[root] != kNone)
             continue;
         enter(root);
         while (!calls.empty()) {
-            uint32_t v = calls.back().vertex;
-            uint32_t w = 0;
-            if (nextTarget(numbering, calls.back().edges.get(), w)) {
+            auto [v, next] = calls.back();
+            if (next < arrays.outEnd(v)) {
+                ++calls.back().second;
+                uint32_t w = arrays.target(arrays.outEdge(next));
                 if (w == v)
                     continue; // self-loops play no part
                 if (index[w] == kNone)
@@ -139,20 +99,23 @@ Set* stronglyConnectedComponents(const IGraph* graph)
                 continue;
             }
             calls.pop_back();
-            if (low[v] == index[v]) {
+            if (low[v] == index[v] && stack.back() == v) {
+                // A component of one vertex is left out: no Set for it.
+                stack.pop_back();
+                onStack[v] = false;
+            } else if (low[v] == index[v]) {
                 auto component = adopt(new Set());
                 uint32_t taken = 0;
                 do {
                     taken = stack.back();
                     stack.pop_back();
                     onStack[taken] = false;
-                    component->addObject(numbering.vertices[taken]);
+                    component->addObject(arrays.vertex(taken));
                 } while (taken != v);
-                if (component->count() > 1)
-                    components->addObject(component.get());
+                components->addObject(component.get());
             }
             if (!calls.empty()) {
-                uint32_t parent = calls.back().vertex;
+                uint32_t parent = calls.back().first;
                 low[parent] = std::min(low[parent], low[v]);
             }
         }

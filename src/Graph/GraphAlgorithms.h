@@ -4,10 +4,11 @@
 // thread. Each call keeps its scratch state to itself; the graph must not
 // change during a call.
 //
-// The cycle test and the component search walk each vertex's edges through
-// IGraph::outgoingEdgesIterator (every kind of graph answers it) and only
-// consider the vertices the graph's vertex iterator yields: an edge leading
-// out of that set closes no cycle and joins no component.
+// The cycle test and the component search read the graph once through its
+// vertex and edge iterators, which every kind of graph answers (some answer
+// no per-vertex Sets or iterators), and consider only the vertices the
+// vertex iterator yields: an edge leading out of that set closes no cycle
+// and joins no component.
 
 #include "Graph/Graph.h"
 #include "Graph/GraphPath.h"

@@ -3,11 +3,12 @@
 
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphArrays.h"
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/PopOrderQueue.h"
+#include "Graph/ScratchMemory.h"
 #include "Graph/Vertex.h"
 
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -19,100 +20,18 @@ using ZFoundation::Set;
 
 namespace {
 
-// Stable counting sort of `items` by key(item), a value below `range`.
-template <class Key>
-void stableSortBy(std::vector<uint32_t>& items, size_t range, Key key)
+static_assert(GraphArrays::kSetBuckets == PopOrderQueue::kSetBuckets &&
+              GraphArrays::kSetBuckets == ZFoundation::Set::kDefaultBucketCount);
+static_assert(GraphArrays::kEdgeTableBuckets == VertexEdgeTables::kEdgeTableBuckets);
+
+// Orders a vertex's outgoing edges as the working copy's Set of them yields
+// them (see GraphArrays::edgeOrderKey); equal keys keep edge-table order,
+// the order in which the copy's table was filled.
+void orderAsWorkingCopySet(const GraphArrays& graph, GraphArrays::Indices& edges)
 {
-    std::vector<uint32_t> start(range + 1, 0);
-    for (uint32_t item : items)
-        ++start[key(item) + 1];
-    for (size_t k = 0; k < range; ++k)
-        start[k + 1] += start[k];
-    std::vector<uint32_t> sorted(items.size());
-    for (uint32_t item : items)
-        sorted[start[key(item)]++] = item;
-    items.swap(sorted);
+    stableSortBy(edges, GraphArrays::kSetBuckets * GraphArrays::kEdgeTableBuckets,
+                 [&](uint32_t e) { return graph.edgeOrderKey(e); });
 }
-
-// The graph as arrays: its vertices in vertex-table order, and the edges
-// whose ends are both in the graph (ends matched by identifier, as in a copy
-// of the graph), with each vertex's outgoing edges listed together.
-struct CompactGraph {
-    std::vector<Vertex*> vertices;
-    std::vector<Edge*> edges;
-    std::vector<uint32_t> source, target; // per edge
-    std::vector<uint32_t> inDegree;       // per vertex
-    std::vector<uint32_t> outStart;       // per vertex, into outEdges
-    std::vector<uint32_t> outEdges;
-
-    // `edgeOrder` may reorder the edges (positions in edge-table order)
-    // before they are grouped by source; the grouping keeps that order.
-    template <class EdgeOrder>
-    CompactGraph(const VertexTable& vertexTable, const EdgeKeyTable& edgeTable, EdgeOrder edgeOrder)
-    {
-        std::unordered_map<int64_t, uint32_t> byIdentifier;
-        byIdentifier.reserve(vertexTable.count());
-        for (const auto& entry : vertexTable.entries()) {
-            byIdentifier[entry.value()->identifier()] = static_cast<uint32_t>(vertices.size());
-            vertices.push_back(entry.value());
-        }
-        auto indexOf = [&](const Vertex* v, uint32_t& index) {
-            if (!v)
-                return false;
-            auto found = byIdentifier.find(v->identifier());
-            if (found == byIdentifier.end())
-                return false;
-            index = found->second;
-            return true;
-        };
-        inDegree.assign(vertices.size(), 0);
-        for (const auto& entry : edgeTable.entries()) {
-            Edge* edge = entry.value();
-            uint32_t s = 0;
-            uint32_t t = 0;
-            if (!indexOf(edge->source(), s) || !indexOf(edge->target(), t))
-                continue;
-            edges.push_back(edge);
-            source.push_back(s);
-            target.push_back(t);
-            ++inDegree[t];
-        }
-        outEdges.resize(edges.size());
-        for (uint32_t e = 0; e < edges.size(); ++e)
-            outEdges[e] = e;
-        edgeOrder(*this, outEdges);
-        stableSortBy(outEdges, vertices.size(), [&](uint32_t e) { return source[e]; });
-        outStart.assign(vertices.size() + 1, 0);
-        for (uint32_t e : outEdges)
-            ++outStart[source[e] + 1];
-        for (size_t v = 0; v < vertices.size(); ++v)
-            outStart[v + 1] += outStart[v];
-    }
-};
-
-// The hash under which a vertex sits in a Set when orders are decided: a
-// stored vertex's is 0, so stored vertices come out last-in first-out.
-uint64_t orderHash(const Vertex* vertex)
-{
-    return vertex->row() ? 0 : static_cast<uint64_t>(vertex->identifier());
-}
-
-// Orders a vertex's outgoing edges as a Set of its working copy's edges
-// yields them: that Set was filled from the vertex's 25-bucket edge table,
-// itself filled in edge-table order. So: Set bucket ascending, then table
-// bucket descending, then edge-table order.
-void orderAsWorkingCopySet(const CompactGraph& graph, std::vector<uint32_t>& edges)
-{
-    constexpr uint64_t kSetBuckets = PopOrderQueue::kSetBuckets;
-    constexpr uint64_t kTableBuckets = VertexEdgeTables::kEdgeTableBuckets;
-    std::vector<uint64_t> hashes(graph.edges.size());
-    for (size_t e = 0; e < hashes.size(); ++e)
-        hashes[e] = ZFoundation::ForeignIDCallbacks::hash(graph.edges[e]->key());
-    stableSortBy(edges, kTableBuckets, [&](uint32_t e) { return kTableBuckets - 1 - hashes[e] % kTableBuckets; });
-    stableSortBy(edges, kSetBuckets, [&](uint32_t e) { return hashes[e] % kSetBuckets; });
-}
-
-void keepEdgeTableOrder(const CompactGraph&, std::vector<uint32_t>&) {}
 
 } // namespace
 
@@ -141,52 +60,84 @@ Set* Graph::neighbours(const Vertex* vertex) const
     return result;
 }
 
+namespace {
+
+// Adds the vertices to the collection in the given order. Their order is
+// known before any of them is touched, so each is fetched ahead of its turn.
+template <class Collection>
+void addInOrder(Collection* collection, const GraphArrays& graph, const uint32_t* begin, const uint32_t* end)
+{
+    constexpr ptrdiff_t kAhead = 8;
+    for (const uint32_t* v = begin; v != end; ++v) {
+        if (end - v > kAhead)
+            __builtin_prefetch(graph.vertex(v[kAhead]), 1);
+        collection->addObject(graph.vertex(*v));
+    }
+}
+
+} // namespace
+
 Array* Graph::topologicalOrder() const
 {
-    CompactGraph graph(_vertices, _edges, orderAsWorkingCopySet);
-    auto* order = new Array(graph.vertices.size());
-    PopOrderQueue ready(graph.vertices.size());
-    std::vector<uint32_t> remaining = graph.inDegree;
-    for (uint32_t v = 0; v < graph.vertices.size(); ++v)
+    ScratchMemory scratch;
+    GraphArrays graph(this, scratch.resource(), true, orderAsWorkingCopySet);
+    PopOrderQueue ready(graph.vertexCount(), scratch.resource());
+    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
+        remaining[v] = graph.inDegree(v);
         if (remaining[v] == 0)
-            ready.push(v, orderHash(graph.vertices[v]));
+            ready.push(v, graph.vertexSetBucket(v));
+    }
+    GraphArrays::Indices order(scratch.resource());
+    order.reserve(graph.vertexCount());
     while (!ready.isEmpty()) {
         uint32_t v = ready.pop();
-        order->addObject(graph.vertices[v]);
-        for (uint32_t i = graph.outStart[v]; i < graph.outStart[v + 1]; ++i) {
-            uint32_t t = graph.target[graph.outEdges[i]];
+        order.push_back(v);
+        for (uint32_t i = graph.outBegin(v); i < graph.outEnd(v); ++i) {
+            uint32_t t = graph.target(graph.outEdge(i));
             if (--remaining[t] == 0)
-                ready.push(t, orderHash(graph.vertices[t]));
+                ready.push(t, graph.vertexSetBucket(t));
         }
     }
-    return order;
+    auto* result = new Array(order.size());
+    addInOrder(result, graph, order.data(), order.data() + order.size());
+    return result;
 }
 
 Array* Graph::topologicalLevels() const
 {
-    CompactGraph graph(_vertices, _edges, keepEdgeTableOrder);
-    auto* levels = new Array();
-    std::vector<uint32_t> remaining = graph.inDegree;
-    std::vector<uint32_t> current;
-    for (uint32_t v = 0; v < graph.vertices.size(); ++v)
+    ScratchMemory scratch;
+    GraphArrays graph(this, scratch.resource());
+    // The vertices level by level, and where each level starts.
+    GraphArrays::Indices sorted(scratch.resource());
+    sorted.reserve(graph.vertexCount());
+    std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
+    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
+        remaining[v] = graph.inDegree(v);
         if (remaining[v] == 0)
-            current.push_back(v);
-    std::vector<uint32_t> next;
-    while (!current.empty()) {
-        // Sized to the level: a level has no order, and a chain of 100,000
-        // vertices makes 100,000 levels.
-        auto level = adopt(new Set(current.size()));
-        next.clear();
-        for (uint32_t v : current) {
-            level->addObject(graph.vertices[v]);
-            for (uint32_t i = graph.outStart[v]; i < graph.outStart[v + 1]; ++i) {
-                uint32_t t = graph.target[graph.outEdges[i]];
+            sorted.push_back(v);
+    }
+    for (size_t begin = 0; begin < sorted.size();) {
+        size_t end = sorted.size();
+        for (size_t i = begin; i < end; ++i) {
+            uint32_t v = sorted[i];
+            for (uint32_t k = graph.outBegin(v); k < graph.outEnd(v); ++k) {
+                uint32_t t = graph.target(graph.outEdge(k));
                 if (--remaining[t] == 0)
-                    next.push_back(t);
+                    sorted.push_back(t);
             }
         }
+        levelStart.push_back(end);
+        begin = end;
+    }
+    auto* levels = new Array(levelStart.size() - 1);
+    for (size_t l = 0; l + 1 < levelStart.size(); ++l) {
+        // Sized to the level: a level has no order, and a chain of 100,000
+        // vertices makes 100,000 levels.
+        auto level = adopt(new Set(levelStart[l + 1] - levelStart[l]));
+        addInOrder(level.get(), graph, sorted.data() + levelStart[l], sorted.data() + levelStart[l + 1]);
         levels->addObject(level.get());
-        current.swap(next);
     }
     return levels;
 }

@@ -1,15 +1,16 @@
 #include "Graph/PopOrderQueue.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace ZDatabase {
 
-PopOrderQueue::PopOrderQueue(size_t itemCount, uint64_t bucketCount)
+PopOrderQueue::PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory, uint64_t bucketCount)
     : _bucketCount(bucketCount ? bucketCount : 1),
-      _top(new uint32_t[_bucketCount]),
-      _below(new uint32_t[itemCount ? itemCount : 1]),
-      _occupied((_bucketCount + 63) / 64, 0),
-      _summary((_occupied.size() + 63) / 64, 0)
+      _top(_bucketCount, memory),
+      _below(std::max<size_t>(itemCount, 1), memory),
+      _occupied((_bucketCount + 63) / 64, 0, memory),
+      _summary((_occupied.size() + 63) / 64, 0, memory)
 {
 }
 
@@ -45,10 +46,9 @@ uint32_t PopOrderQueue::pop()
     uint64_t bucket = highestBucket();
     uint32_t item = _top[bucket];
     --_size;
-    uint64_t word = bucket / 64;
-    uint64_t bit = uint64_t(1) << (bucket % 64);
     if (_below[item] == kNone) {
-        _occupied[word] &= ~bit;
+        uint64_t word = bucket / 64;
+        _occupied[word] &= ~(uint64_t(1) << (bucket % 64));
         if (!_occupied[word])
             _summary[word / 64] &= ~(uint64_t(1) << (word % 64));
     } else {

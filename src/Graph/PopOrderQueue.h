@@ -3,11 +3,12 @@
 // Set of `bucketCount` buckets hands out its members by popObject: the
 // highest occupied bucket (hash mod bucketCount) first, and within a bucket
 // the item added last. Push and pop are O(1): each bucket is a stack, and a
-// two-level bitmap finds the highest occupied bucket. Each item may be queued
-// once at a time.
+// two-level bitmap finds the highest occupied bucket. Each item may be
+// queued once at a time.
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <memory_resource>
 #include <vector>
 
 namespace ZDatabase {
@@ -17,7 +18,7 @@ public:
     static constexpr uint64_t kSetBuckets = 14336;
 
     // Items are below `itemCount`.
-    explicit PopOrderQueue(size_t itemCount, uint64_t bucketCount = kSetBuckets);
+    PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory, uint64_t bucketCount = kSetBuckets);
 
     void push(uint32_t item, uint64_t hash);
     bool isEmpty() const { return _size == 0; }
@@ -27,16 +28,17 @@ public:
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
+
     uint64_t highestBucket() const;
 
     uint64_t _bucketCount;
     size_t _size = 0;
     // Top item of each bucket; read only for buckets whose bit is set.
-    std::unique_ptr<uint32_t[]> _top;
+    std::pmr::vector<uint32_t> _top;
     // For each queued item, the one beneath it in its bucket, or kNone.
-    std::unique_ptr<uint32_t[]> _below;
-    std::vector<uint64_t> _occupied; // one bit per bucket
-    std::vector<uint64_t> _summary;  // one bit per non-zero word of _occupied
+    std::pmr::vector<uint32_t> _below;
+    std::pmr::vector<uint64_t> _occupied; // one bit per bucket
+    std::pmr::vector<uint64_t> _summary;  // one bit per non-zero word of _occupied
 };
 
 } // namespace ZDatabase

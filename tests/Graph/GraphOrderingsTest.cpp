@@ -269,7 +269,7 @@ TEST(PopOrderQueue, MatchesSetPopObject)
     std::mt19937 random(3);
     for (uint64_t buckets : {uint64_t(1), uint64_t(25), uint64_t(14336)}) {
         const int n = 3000;
-        PopOrderQueue queue(n, buckets);
+        PopOrderQueue queue(n, std::pmr::new_delete_resource(), buckets);
         auto set = adopt(new Set(buckets));
         std::vector<ObjPtr<OrderProxy>> proxies;
         std::vector<ObjPtr<Vertex>> vertices;
