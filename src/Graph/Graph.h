@@ -12,8 +12,8 @@
 // reachability answers and the cached cycle answer.
 //
 // Orderings. sourceVertices, topologicalOrder and topologicalLevels run in
-// O(V + E) on an array snapshot of the graph (GraphArrays), without a
-// working copy and without reports. topologicalOrder yields exactly the
+// O(V + E), the last two on an array snapshot of the graph (GraphArrays),
+// without a working copy and without reports. topologicalOrder yields the
 // order of Kahn's algorithm run on an in-memory copy of the graph with its
 // ready vertices in a Set taken by Set::popObject: the ready vertex with the
 // highest hash modulo 14336 first (a stored vertex counting as hash 0),
