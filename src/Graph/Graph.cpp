@@ -64,37 +64,38 @@ Graph* Graph::copy(bool withValues) const
     return graph;
 }
 
-bool Graph::isEqualToGraph(const Graph* other) const
+namespace {
+
+// Whether every element of `mine` has one with the same content in `theirs`.
+// The lookup finds the one candidate; a linear search covers tables whose
+// keys went stale.
+template <class Table, class Lookup>
+bool allHaveCounterparts(const Table& mine, const Table& theirs, Lookup lookup)
 {
-    if (!other || other->vertexCount() != vertexCount() || other->edgeCount() != edgeCount())
-        return false;
-    // Identifiers and keys find the one candidate; a linear search covers
-    // tables whose keys went stale.
-    for (const auto& entry : _vertices.entries()) {
-        Vertex* vertex = entry.value();
-        Vertex* candidate = other->vertexWithId(vertex->identifier());
-        if (candidate && vertex->hasSameContent(candidate))
+    for (const auto& entry : mine.entries()) {
+        auto* element = entry.value();
+        auto* candidate = lookup(element);
+        if (candidate && element->hasSameContent(candidate))
             continue;
         bool found = false;
-        for (const auto& o : other->_vertices.entries())
-            if ((found = vertex->hasSameContent(o.value())))
-                break;
-        if (!found)
-            return false;
-    }
-    for (const auto& entry : _edges.entries()) {
-        Edge* edge = entry.value();
-        Edge* candidate = other->edgeWithForeignID(edge->key());
-        if (candidate && edge->hasSameContent(candidate))
-            continue;
-        bool found = false;
-        for (const auto& o : other->_edges.entries())
-            if ((found = edge->hasSameContent(o.value())))
+        for (const auto& other : theirs.entries())
+            if ((found = element->hasSameContent(other.value())))
                 break;
         if (!found)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool Graph::isEqualToGraph(const Graph* other) const
+{
+    if (!other || other->vertexCount() != vertexCount() || other->edgeCount() != edgeCount())
+        return false;
+    return allHaveCounterparts(_vertices, other->_vertices,
+                               [&](Vertex* v) { return other->vertexWithId(v->identifier()); }) &&
+           allHaveCounterparts(_edges, other->_edges, [&](Edge* e) { return other->edgeWithForeignID(e->key()); });
 }
 
 bool Graph::isEmpty() const { return vertexCount() == 0 && edgeCount() == 0; }
