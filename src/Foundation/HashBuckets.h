@@ -67,7 +67,8 @@ public:
     void clear(Dispose dispose)
     {
         if (!_range.isEmpty()) {
-            for (uint64_t b = _range.location; b <= _range.last(); ++b) {
+            // Only occupied buckets: pages that were never made are skipped.
+            for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1)) {
                 Entry* e = head(b);
                 while (e) {
                     Entry* next = e->next;

@@ -48,7 +48,7 @@ String* XMLElement::attribute(const String* name) const
 {
     if (!_attributes || !name)
         return nullptr;
-    return _attributes->valueForKey(const_cast<String*>(name));
+    return static_cast<String*>(_attributes->objectForKey(const_cast<String*>(name)));
 }
 
 String* XMLElement::attribute(const char* name) const
@@ -63,8 +63,8 @@ void XMLElement::setAttribute(String* name, String* value)
 {
     // A handful of attributes per element: a few buckets suffice.
     if (!_attributes)
-        _attributes = std::make_unique<AttributeMap>(8);
-    _attributes->setValueForKey(name, value);
+        _attributes = adopt(new Dictionary(kAttributeBuckets));
+    _attributes->setObjectForKey(name, value);
 }
 
 } // namespace ZFoundation

@@ -4,10 +4,8 @@
 // (instructions carry their target as name) and keep their text as string value.
 
 #include "Foundation/Array.h"
-#include "Foundation/Map.h"
+#include "Foundation/Dictionary.h"
 #include "Foundation/String.h"
-
-#include <memory>
 
 namespace ZFoundation {
 
@@ -42,8 +40,12 @@ private:
 class XMLElement : public XMLNode {
     ZF_CLASS(XMLElement)
 public:
+    static constexpr uint64_t kAttributeBuckets = 16;
+
     XMLElement() = default;
 
+    // Attribute name to value, both Strings; null until the first is set.
+    Dictionary* attributes() const { return _attributes.get(); }
     // The value of the attribute named `name` as written, or null.
     String* attribute(const String* name) const;
     String* attribute(const char* name) const;
@@ -53,8 +55,7 @@ public:
     void setAttribute(String* name, String* value);
 
 private:
-    using AttributeMap = MapTObjectToTObject<String, String>;
-    std::unique_ptr<AttributeMap> _attributes;
+    ObjPtr<Dictionary> _attributes;
 };
 
 } // namespace ZFoundation

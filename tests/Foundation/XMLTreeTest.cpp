@@ -34,6 +34,9 @@ TEST(XMLTree, RootAttributesCommentsAndSpacedText)
     EXPECT_EQ(utf8(root->name()), "r");
     EXPECT_EQ(root->stringValue(), nullptr);
     EXPECT_EQ(utf8(root->attribute("a")), "1");
+    auto key = adopt(String::fromUTF8("a"));
+    ASSERT_TRUE(root->attributes());
+    EXPECT_EQ(utf8(static_cast<String*>(root->attributes()->objectForKey(key.get()))), "1");
     EXPECT_EQ(root->parent(), nullptr);
     ASSERT_EQ(root->children()->count(), 2u);
     EXPECT_EQ(utf8(child(root, 0)->name()), "e");
@@ -87,7 +90,7 @@ TEST(XMLTree, ReferencesPrefixesAndNamespaces)
     EXPECT_EQ(root->attribute("xmlns"), nullptr);
     EXPECT_EQ(utf8(child(root, 0)->name()), "g:e");
     EXPECT_EQ(utf8(child(root, 0)->stringValue()), "&\u263A");
-    EXPECT_EQ(child(root, 0)->attributeCount(), 0u);
+    EXPECT_EQ(child(root, 0)->attributes(), nullptr);
     EXPECT_EQ(child(root, 0)->attribute("g:k"), nullptr);
 }
 

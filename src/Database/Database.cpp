@@ -1,0 +1,415 @@
+#include "Database/Database.h"
+
+#include "Database/DatabaseFiles.h"
+#include "Database/Entity.h"
+#include "Database/Model.h"
+#include "Database/ModelKeys.h"
+#include "Database/QueryResult.h"
+#include "Database/SQLIdentifier.h"
+#include "Platform/Core/FileWatch.h"
+#include "Platform/Core/RunLoop.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace ZDatabase {
+
+using namespace ZFoundation;
+
+ZF_DEFINE_ROOT_CLASS(Database)
+
+namespace {
+// The SQL with the text of every quoted literal replaced by "?", so that a
+// failing statement never prints the user's data.
+std::string redactedSQL(const char* sql)
+{
+    std::string out;
+    bool inLiteral = false;
+    for (const char* p = sql; *p; ++p) {
+        if (!inLiteral) {
+            out += *p;
+            if (*p == '\'') {
+                inLiteral = true;
+                out += '?';
+            }
+        } else if (*p == '\'') {
+            if (p[1] == '\'')
+                ++p;
+            else {
+                inLiteral = false;
+                out += '\'';
+            }
+        }
+    }
+    if (inLiteral)
+        out += '\'';
+    return out;
+}
+
+void reportError(const char* sql, const char* message)
+{
+    if (sql)
+        std::fprintf(stderr, "%s\n", redactedSQL(sql).c_str());
+    std::fprintf(stdout, "ERROR: %s\n", message);
+    std::fflush(stdout);
+}
+
+// Column 0 of the first row, read by `read`; the result is released.
+template <class T>
+T scalarForQuery(QueryResult* result, T (QueryResult::*read)(int) const)
+{
+    if (!result)
+        return T{};
+    T value = result->step() ? (result->*read)(0) : T{};
+    result->release();
+    return value;
+}
+
+ObjPtr<String> formatted(const char* format, va_list args) { return adopt(String::withFormatV(format, args)); }
+} // namespace
+
+Database::Database() = default;
+
+Database::~Database() = default;
+
+Database* Database::init(String* path, const String* modelDescription, const ModelsByVersion* modelsByVersion)
+{
+    _path = path;
+    _model = adopt(makeModel(modelDescription));
+    if (modelsByVersion) {
+        std::lock_guard lock(modelsByVersion->mutex());
+        for (auto& entry : modelsByVersion->entries())
+            _modelsByVersion.setValueForKey(entry.key(), entry.value());
+    }
+    open();
+    return this;
+}
+
+Database* Database::init(const char* path, const char* modelDescription, const ModelsByVersion* modelsByVersion)
+{
+    auto pathString = adopt(String::fromUTF8(path ? path : ""));
+    auto descriptionString = adopt(String::fromUTF8(modelDescription ? modelDescription : ""));
+    return init(pathString.get(), descriptionString.get(), modelsByVersion);
+}
+
+Model* Database::makeModel(const String* descriptionPath)
+{
+    auto model = adopt(new Model());
+    return model->loadFromFile(descriptionPath) ? model.leak() : nullptr;
+}
+
+bool Database::open()
+{
+    if (_connection)
+        return true;
+    if (!_path || !_model)
+        return false;
+    std::string path = _path->utf8();
+    if (!preparePrivateFile(path))
+        return false;
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(connection);
+        return false;
+    }
+    _connection = connection;
+    // Before the first statement, so that opening waits for another
+    // process's lock instead of failing at once.
+    sqlite3_busy_timeout(_connection, 500);
+    if (!ensureInfoTable()) {
+        closeConnection();
+        return false;
+    }
+    upgradeModel();
+    createMissingTables();
+    bool ok = executeFormat("PRAGMA foreign_keys = ON;");
+    sqlite3_update_hook(_connection, updateHook, this);
+    didOpen();
+    return ok;
+}
+
+bool Database::hasTables()
+{
+    return intForQuery("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%%' ESCAPE '\\';") >
+           0;
+}
+
+bool Database::ensureInfoTable()
+{
+    String* table = Keys::infoTable();
+    if (tableExists(table))
+        return true;
+    // A file that already holds tables was written without a version: it is
+    // the oldest model, so that the upgrade brings it up to date.
+    int32_t version = hasTables() ? 0 : _model->version();
+    if (!executeFormat("SAVEPOINT info_table;"))
+        return false;
+    bool ok = executeFormat("CREATE TABLE %@ (%@ TEXT UNIQUE NOT NULL PRIMARY KEY, %@ TEXT NOT NULL) WITHOUT ROWID;",
+                            table, Keys::infoKey(), Keys::infoValue());
+    if (ok) {
+        DBStatement insert;
+        DBStatement::Bindings bindings;
+        bindings.append(adopt(new BindableStringAdapter())->setString(Keys::modelVersion()));
+        bindings.append(adopt(new BindableValueAdapter())->setValue(adopt(new Value(version)).get()));
+        insert.init(adopt(new String("INSERT INTO %@ (%@, %@) VALUES (?, ?);", table, Keys::infoKey(), Keys::infoValue())).get(),
+                    bindings);
+        auto result = adopt(execute(insert));
+        ok = result && !result->step() && result->isDone();
+    }
+    if (!ok)
+        executeFormat("ROLLBACK TO info_table;");
+    return executeFormat("RELEASE info_table;") && ok;
+}
+
+void Database::createMissingTables()
+{
+    if (!_model)
+        return;
+    for (auto& entry : _model->entitiesByName().entries())
+        createTableIfMissing(entry.value());
+}
+
+bool Database::createTableIfMissing(Entity* entity)
+{
+    if (!entity)
+        return false;
+    if (tableExistsForEntity(entity))
+        return true;
+    auto sql = adopt(entity->createTableSQL());
+    if (!sql) {
+        reportError(nullptr, "invalid table definition");
+        return false;
+    }
+    // The table and its indexes are made together or not at all.
+    if (!executeFormat("SAVEPOINT create_table;"))
+        return false;
+    bool ok = executeSQL(sql.get());
+    for (auto& index : entity->indexes().entries()) {
+        if (!ok)
+            break;
+        auto* name = static_cast<String*>(index.key());
+        auto* column = static_cast<String*>(index.value());
+        if (!isSQLIdentifier(name) || !isSQLIdentifierList(column->text())) {
+            reportError(nullptr, "invalid index definition");
+            ok = false;
+            break;
+        }
+        ok = executeFormat("CREATE INDEX %@ ON %@(%@)", name, entity->tableName(), column);
+    }
+    if (!ok)
+        executeFormat("ROLLBACK TO create_table;");
+    ok = executeFormat("RELEASE create_table;") && ok;
+    if (ok)
+        didCreateTable(entity);
+    return ok;
+}
+
+bool Database::tableExists(const String* name)
+{
+    if (!name)
+        return false;
+    DBStatement query;
+    DBStatement::Bindings bindings;
+    bindings.append(adopt(new BindableStringAdapter())->setString(const_cast<String*>(name)));
+    query.init(adopt(new String("SELECT name FROM sqlite_master WHERE type='table' AND name=?;")).get(), bindings);
+    auto result = adopt(execute(query));
+    if (!result || !result->step())
+        return false;
+    auto found = adopt(result->stringColumn(0));
+    return found && found->isEqual(name);
+}
+
+bool Database::tableExistsForEntity(const Entity* entity) { return entity && tableExists(entity->tableName()); }
+
+sqlite3_stmt* Database::prepareStatement(const String* sql)
+{
+    if (!sql) {
+        reportError(nullptr, "no SQL text");
+        return nullptr;
+    }
+    const char* text = sql->utf8String();
+    if (!_connection) {
+        reportError(text, "database is not open");
+        return nullptr;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(_connection, text, -1, &statement, nullptr) != SQLITE_OK) {
+        reportError(text, sqlite3_errmsg(_connection));
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    if (!statement) {
+        // Only white space or a comment: nothing to run.
+        reportError(text, "empty statement");
+        return nullptr;
+    }
+    return statement;
+}
+
+QueryResult* Database::wrapStatement(sqlite3_stmt* statement)
+{
+    auto* result = (new QueryResult())->init(statement, this);
+    _liveResults.insert(result);
+    return result;
+}
+
+QueryResult* Database::prepare(const String* sql)
+{
+    sqlite3_stmt* statement = prepareStatement(sql);
+    return statement ? wrapStatement(statement) : nullptr;
+}
+
+QueryResult* Database::execute(const DBStatement& statement)
+{
+    sqlite3_stmt* prepared = prepareStatement(statement.text());
+    if (!prepared)
+        return nullptr;
+    if (!statement.bind(prepared)) {
+        reportError(statement.text()->utf8String(), "the values do not match the statement's parameters");
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    return wrapStatement(prepared);
+}
+
+QueryResult* Database::prepareWithCallback(const String* sql, BindCallback callback, void* context)
+{
+    sqlite3_stmt* statement = prepareStatement(sql);
+    if (!statement)
+        return nullptr;
+    if (callback)
+        callback(statement, context);
+    return wrapStatement(statement);
+}
+
+// The variadic forms hand their arguments to the va_list forms.
+#define ZDB_FORWARD_VARIADIC(Result, name, nameV)                                                                   \
+    Result Database::name(const char* format, ...)                                                               \
+    {                                                                                                            \
+        va_list args;                                                                                            \
+        va_start(args, format);                                                                                  \
+        Result result = nameV(format, args);                                                                     \
+        va_end(args);                                                                                            \
+        return result;                                                                                           \
+    }
+
+ZDB_FORWARD_VARIADIC(QueryResult*, queryFormat, queryFormatV)
+ZDB_FORWARD_VARIADIC(bool, executeFormat, executeFormatV)
+ZDB_FORWARD_VARIADIC(int32_t, intForQuery, intForQueryV)
+ZDB_FORWARD_VARIADIC(int64_t, longLongForQuery, longLongForQueryV)
+ZDB_FORWARD_VARIADIC(double, doubleForQuery, doubleForQueryV)
+#undef ZDB_FORWARD_VARIADIC
+
+QueryResult* Database::queryFormatV(const char* format, va_list args) { return prepare(formatted(format, args).get()); }
+
+bool Database::executeSQL(const String* sql)
+{
+    QueryResult* result = prepare(sql);
+    if (!result)
+        return false;
+    bool done = !result->step() && result->isDone();
+    result->release();
+    return done;
+}
+
+bool Database::executeFormatV(const char* format, va_list args) { return executeSQL(formatted(format, args).get()); }
+
+int32_t Database::intForQuery(const String* sql) { return scalarForQuery(prepare(sql), &QueryResult::intColumn); }
+int64_t Database::longLongForQuery(const String* sql)
+{
+    return scalarForQuery(prepare(sql), &QueryResult::longLongColumn);
+}
+double Database::doubleForQuery(const String* sql) { return scalarForQuery(prepare(sql), &QueryResult::doubleColumn); }
+
+int32_t Database::intForQueryV(const char* format, va_list args) { return intForQuery(formatted(format, args).get()); }
+int64_t Database::longLongForQueryV(const char* format, va_list args)
+{
+    return longLongForQuery(formatted(format, args).get());
+}
+double Database::doubleForQueryV(const char* format, va_list args)
+{
+    return doubleForQuery(formatted(format, args).get());
+}
+
+bool Database::closeConnection()
+{
+    if (!_connection)
+        return true;
+    for (QueryResult* result : _liveResults)
+        result->finalizeStatement();
+    _liveResults.clear();
+    while (sqlite3_stmt* statement = sqlite3_next_stmt(_connection, nullptr))
+        sqlite3_finalize(statement);
+    sqlite3_update_hook(_connection, nullptr, nullptr);
+    if (sqlite3_close_v2(_connection) != SQLITE_OK) {
+        reportError(nullptr, sqlite3_errmsg(_connection));
+        return false;
+    }
+    _connection = nullptr;
+    return true;
+}
+
+bool Database::deleteAllData()
+{
+    post(WillReset);
+    if (!closeConnection())
+        return false;
+    _rowChanges.clear();
+    if (_path)
+        removeDatabaseFiles(_path->utf8());
+    bool ok = open();
+    post(DidReset);
+    return ok;
+}
+
+bool Database::watchDatabaseFile(FileHandler handler)
+{
+    if (!_path || !handler)
+        return false;
+    _fileWatch.reset();
+    _fileWatch = Platform::FileWatch::start(
+        _path->utf8(), [this, handler = std::move(handler)] { handler(this); },
+        [](std::function<void()> task) { Platform::RunLoop::main()->perform(std::move(task)); });
+    return _fileWatch != nullptr;
+}
+
+Notification* Database::notification(NotificationKind kind)
+{
+    if (!_notifications[kind])
+        _notifications[kind] = std::make_unique<Notification>();
+    return _notifications[kind].get();
+}
+
+void Database::post(NotificationKind kind)
+{
+    if (_notifications[kind])
+        _notifications[kind]->post();
+}
+
+std::vector<Database::RowChange> Database::takeRowChanges()
+{
+    std::vector<RowChange> changes;
+    changes.swap(_rowChanges);
+    return changes;
+}
+
+void Database::updateHook(void* context, int operation, const char*, const char* table, long long rowid)
+{
+    // Only records: SQLite forbids using the connection from inside the hook.
+    auto* database = static_cast<Database*>(context);
+    Entity* entity = database->_model ? database->_model->entityForTableCString(table) : nullptr;
+    if (entity)
+        database->_rowChanges.push_back({operation, entity, rowid});
+}
+
+void Database::free()
+{
+    // No file event reaches this database from now on.
+    _fileWatch.reset();
+    post(Close);
+    closeConnection();
+    Object::free();
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,71 @@
+#pragma once
+// An entity of the schema: its table, the class of its row objects, its
+// columns, relationships and indexes, and, for link tables, the identity
+// made of relationships that stands in place of the `id` column.
+
+#include "Database/Column.h"
+#include "Database/ExternalID.h"
+#include "Database/Relationship.h"
+#include "Foundation/Array.h"
+#include "Foundation/Dictionary.h"
+#include "Foundation/Set.h"
+
+namespace ZDatabase {
+
+class Entity : public ZFoundation::Object {
+    ZF_CLASS(Entity)
+public:
+    Entity();
+    // The class object is looked up by name in the class registry (null
+    // when no class has that name).
+    Entity* init(ZFoundation::String* name, ZFoundation::String* tableName, const ZFoundation::String* className);
+
+    void addColumn(Column* column);
+    void addRelationship(Relationship* relationship);
+    void addIndex(ZFoundation::String* name, ZFoundation::String* column);
+    void setExternalID(ExternalID* externalID) { _externalID = externalID; }
+
+    ZFoundation::String* name() const { return _name.get(); }
+    ZFoundation::String* tableName() const { return _tableName.get(); }
+    const ZFoundation::FoundationClass* entityClass() const { return _entityClass; }
+    const ZFoundation::Set& columns() const { return *_columns; }
+    const ZFoundation::Set& relationships() const { return *_relationships; }
+    // Index name to column text.
+    const ZFoundation::Dictionary& indexes() const { return *_indexes; }
+    ExternalID* externalID() const { return _externalID.get(); }
+
+    Column* columnNamed(const ZFoundation::String* name) const;
+    Relationship* relationshipNamed(const ZFoundation::String* name) const;
+    // The first relationship, in the set's order, on that column.
+    Relationship* relationshipForColumn(const ZFoundation::String* column) const;
+    // A new Array of the columns by name, in code-unit order.
+    ZFoundation::Array* sortedColumns() const;
+
+    // A new String: the CREATE TABLE statement; null when a name in it is
+    // not a plain identifier or a relationship has no target.
+    virtual ZFoundation::String* createTableSQL() const;
+    // New Arrays of Strings added to the statement by subclasses, or null.
+    virtual ZFoundation::Array* additionalColumnDefinitions() const { return nullptr; }
+    virtual ZFoundation::Array* additionalConstraints() const { return nullptr; }
+
+    uint64_t hash() const override;
+    // Name, table name, columns and relationships; not the class, the
+    // indexes or the identity.
+    bool isEqual(const ZFoundation::Object* other) const override;
+
+private:
+    friend class Model;
+    void dropRelationshipTargets();
+
+    ZFoundation::ObjPtr<ZFoundation::String> _name;
+    ZFoundation::ObjPtr<ZFoundation::String> _tableName;
+    const ZFoundation::FoundationClass* _entityClass = nullptr;
+    ZFoundation::ObjPtr<ZFoundation::Set> _columns;
+    ZFoundation::ObjPtr<ZFoundation::Dictionary> _columnsByName;
+    ZFoundation::ObjPtr<ZFoundation::Set> _relationships;
+    ZFoundation::ObjPtr<ZFoundation::Dictionary> _relationshipsByName;
+    ZFoundation::ObjPtr<ZFoundation::Dictionary> _indexes;
+    ZFoundation::ObjPtr<ExternalID> _externalID;
+};
+
+} // namespace ZDatabase

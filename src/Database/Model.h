@@ -1,0 +1,60 @@
+#pragma once
+// The schema of one model version: its entities by name and by table,
+// read from an XML model description.
+
+#include "Database/Entity.h"
+#include "Foundation/Map.h"
+
+#include <cstdint>
+
+namespace ZFoundation {
+class XMLElement;
+}
+
+namespace ZDatabase {
+
+class Model : public ZFoundation::Object {
+    ZF_CLASS(Model)
+public:
+    using EntityMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, Entity>;
+
+    Model() = default;
+
+    // Fills this model from the description at `path`. Returns this model, or
+    // null (with the reason on standard error) when the file cannot be read
+    // or describes something that cannot become a table: a missing name, a
+    // name that is not a plain identifier, a reference to an entity not
+    // declared before, an identity component that names no relationship, or
+    // a column or relationship name used twice in an entity.
+    Model* loadFromFile(const ZFoundation::String* path);
+
+    int32_t version() const { return _version; }
+    void setVersion(int32_t version) { _version = version; }
+    // Iterated in this map's order when tables are made.
+    const EntityMap& entitiesByName() const { return _entitiesByName; }
+
+    Entity* entityNamed(const ZFoundation::String* name) const;
+    Entity* entityNamedCString(const char* name) const;
+    Entity* entityForTable(const ZFoundation::String* table) const;
+    Entity* entityForTableCString(const char* table) const;
+    // Enters the entity under its name and its table name (replacing an equal key).
+    void addEntity(Entity* entity);
+
+    // The per-entity step of loading: a new entity (already added), or null.
+    Entity* readEntity(const ZFoundation::XMLElement* element);
+    // A new Column from a "column" element, or null without a usable name.
+    static Column* readColumn(const ZFoundation::XMLElement* element);
+    // Reads the first "uid" child into the entity; false when a component
+    // names no relationship of the entity.
+    static bool readExternalID(const ZFoundation::XMLElement* element, Entity* entity);
+
+protected:
+    void free() override;
+
+private:
+    int32_t _version = -1;
+    EntityMap _entitiesByName;
+    EntityMap _entitiesByTable;
+};
+
+} // namespace ZDatabase

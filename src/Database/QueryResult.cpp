@@ -1,0 +1,132 @@
+#include "Database/QueryResult.h"
+
+#include "Database/Database.h"
+#include "Platform/Core/UnicodeText.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ZDatabase {
+
+using namespace ZFoundation;
+
+ZF_DEFINE_ROOT_CLASS(QueryResult)
+
+QueryResult* QueryResult::init(sqlite3_stmt* statement, Database* database)
+{
+    _statement = statement;
+    _database = database;
+    int count = columnCount();
+    std::lock_guard lock(_columnIndex.mutex());
+    for (int i = 0; i < count; ++i) {
+        const char* name = sqlite3_column_name(_statement, i);
+        if (!name)
+            continue;
+        _columnIndex.setValueForKeyUnlocked(adopt(String::fromUTF8(name)).get(), i);
+    }
+    return this;
+}
+
+bool QueryResult::step()
+{
+    if (!_statement) {
+        _lastResultCode = SQLITE_MISUSE;
+        return false;
+    }
+    _lastResultCode = sqlite3_step(_statement);
+    return _lastResultCode == SQLITE_ROW;
+}
+
+bool QueryResult::isDone() const { return _lastResultCode == SQLITE_DONE; }
+
+int QueryResult::columnCount() const { return _statement ? sqlite3_column_count(_statement) : 0; }
+
+String* QueryResult::columnName(int index) const
+{
+    const char* name = _statement ? sqlite3_column_name(_statement, index) : nullptr;
+    return name ? String::fromUTF8(name) : nullptr;
+}
+
+int QueryResult::columnIndex(const String* name) const
+{
+    if (!name)
+        return -1;
+    int index = -1;
+    return _columnIndex.lookup(name, index) ? index : -1;
+}
+
+int QueryResult::columnIndex(const char* name) const
+{
+    if (!name)
+        return -1;
+    return columnIndex(adopt(String::fromUTF8(name)).get());
+}
+
+int QueryResult::columnType(int index) const
+{
+    return _statement ? sqlite3_column_type(_statement, index) : SQLITE_NULL;
+}
+
+int32_t QueryResult::intColumn(int index) const { return _statement ? sqlite3_column_int(_statement, index) : 0; }
+
+int64_t QueryResult::longLongColumn(int index) const
+{
+    return _statement ? sqlite3_column_int64(_statement, index) : 0;
+}
+
+double QueryResult::doubleColumn(int index) const
+{
+    return _statement ? sqlite3_column_double(_statement, index) : 0;
+}
+
+String* QueryResult::stringColumn(int index) const
+{
+    if (!_statement || index < 0 || columnType(index) == SQLITE_NULL)
+        return nullptr;
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, index));
+    if (!text)
+        return nullptr;
+    // The byte count after the text: embedded NULs are kept.
+    int bytes = sqlite3_column_bytes(_statement, index);
+    return String::fromUTF8(std::string_view(text, static_cast<size_t>(bytes)));
+}
+
+void QueryResult::dataColumn(int index, void* buffer, size_t capacity, size_t* length) const
+{
+    const void* bytes = _statement ? sqlite3_column_blob(_statement, index) : nullptr;
+    size_t size = bytes ? static_cast<size_t>(sqlite3_column_bytes(_statement, index)) : 0;
+    if (bytes && buffer)
+        std::memcpy(buffer, bytes, std::min(size, capacity));
+    if (length)
+        *length = size;
+}
+
+UUID QueryResult::uuidColumn(int index) const
+{
+    if (columnType(index) != SQLITE_BLOB)
+        return UUID::nullUUID();
+    const void* bytes = sqlite3_column_blob(_statement, index);
+    if (!bytes || sqlite3_column_bytes(_statement, index) != 16)
+        return UUID::nullUUID();
+    return UUID(static_cast<const uint8_t*>(bytes));
+}
+
+void QueryResult::finalizeStatement()
+{
+    if (_statement)
+        sqlite3_finalize(_statement);
+    _statement = nullptr;
+    _database = nullptr;
+}
+
+void QueryResult::free()
+{
+    if (_database)
+        _database->forgetResult(this);
+    finalizeStatement();
+    Object::free();
+}
+
+} // namespace ZDatabase

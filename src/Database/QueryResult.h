@@ -1,0 +1,74 @@
+#pragma once
+// One prepared statement: stepped row by row, its columns read by index or
+// found by name. Freeing the result finalizes the statement. A result is used
+// on the thread of the database that made it.
+
+#include "Foundation/Map.h"
+#include "Foundation/String.h"
+#include "Foundation/UUID.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct sqlite3_stmt;
+
+namespace ZDatabase {
+
+class Database;
+
+class QueryResult : public ZFoundation::Object {
+    ZF_CLASS(QueryResult)
+public:
+    QueryResult() = default;
+    // Takes over the statement and indexes its column names. The database,
+    // when given, is told when the result goes away.
+    QueryResult* init(sqlite3_stmt* statement, Database* database = nullptr);
+
+    // True when a row is available. SQLITE_DONE and errors give false;
+    // lastResultCode tells them apart.
+    bool step();
+    // SQLite's code of the last step: SQLITE_ROW, SQLITE_DONE or an error; 0 before the first.
+    int lastResultCode() const { return _lastResultCode; }
+    // The last step ended the statement without an error.
+    bool isDone() const;
+
+    int columnCount() const;
+    // A new String, or null for an index out of range.
+    ZFoundation::String* columnName(int index) const;
+    // The index of the column of that name (the last one of equal names), or -1.
+    int columnIndex(const ZFoundation::String* name) const;
+    int columnIndex(const char* name) const;
+    // SQLITE_INTEGER 1, FLOAT 2, TEXT 3, BLOB 4, NULL 5 (also for a bad index).
+    int columnType(int index) const;
+    bool isNull(int index) const { return columnType(index) == 5; }
+    bool boolColumn(int index) const { return intColumn(index) != 0; }
+    int32_t intColumn(int index) const;
+    int64_t longLongColumn(int index) const;
+    double doubleColumn(int index) const;
+    // A new String holding the column's text, or null for NULL and bad indexes.
+    ZFoundation::String* stringColumn(int index) const;
+    // Copies at most `capacity` bytes of the value into `buffer`; `*length`
+    // receives the value's full size (call with capacity 0 to learn it).
+    void dataColumn(int index, void* buffer, size_t capacity, size_t* length) const;
+    // The UUID of a 16-byte blob; the null UUID for any other value.
+    ZFoundation::UUID uuidColumn(int index) const;
+
+    // The statement handle, for binding by callers of prepareWithCallback.
+    sqlite3_stmt* statement() const { return _statement; }
+
+protected:
+    void free() override;
+
+private:
+    friend class Database;
+    // Finalizes the statement now (the connection is closing); reads then
+    // answer as for a bad index and step answers false.
+    void finalizeStatement();
+
+    sqlite3_stmt* _statement = nullptr;
+    Database* _database = nullptr;
+    int _lastResultCode = 0;
+    ZFoundation::MapTObjectToFixed<const ZFoundation::String, int> _columnIndex;
+};
+
+} // namespace ZDatabase

@@ -1,0 +1,33 @@
+#pragma once
+// Trees of Dictionary, Array, String and Value to JSON text and back.
+// 64-bit integers, doubles and booleans keep their kinds both ways; doubles
+// are written so that they read back unchanged.
+
+#include "Foundation/String.h"
+#include "Foundation/Value.h"
+
+namespace ZFoundation {
+
+// Objects that are not collections or scalars take part through this.
+class JSONProvider {
+public:
+    virtual ~JSONProvider() = default;
+    // A new tree (Dictionary, Array, String or Value) standing for the object.
+    virtual Object* toJSON() const = 0;
+};
+
+// Compact JSON of a Dictionary or an Array; null for anything else, for
+// keys that are not Strings or a tree nested deeper than kJSONMaxDepth.
+// Entries and elements without a JSON form (Null, Data, NaN, ...) are left out.
+Data* jsonDataFromObject(Object* object);
+String* jsonStringFromObject(Object* object);
+
+// A new tree: objects become Dictionaries, arrays Arrays, integers 64-bit
+// Values, fractions double Values, true and false bool Values; JSON null
+// leaves its entry out. Null unless the text is a JSON object or array.
+Object* objectFromJSONString(const String* text);
+Object* objectFromJSONText(std::string_view utf8);
+
+constexpr size_t kJSONMaxDepth = 512;
+
+} // namespace ZFoundation

@@ -1,0 +1,72 @@
+#pragma once
+// A private temporary folder per test and the fixture model description.
+
+#include "Database/Database.h"
+#include "Database/QueryResult.h"
+#include "Foundation/String.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace DatabaseTest {
+
+inline std::string fixture(const char* name) { return std::string(QUILLORY_FIXTURES) + "/database/" + name; }
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillory-db-XXXXXX").string();
+        if (mkdtemp(pattern.data()))
+            _path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!_path.empty())
+            std::filesystem::remove_all(_path, ignored);
+    }
+    const std::string& path() const { return _path; }
+    std::string file(const std::string& name) const { return _path + "/" + name; }
+
+private:
+    std::string _path;
+};
+
+// A database on `path` with the fixture model.
+inline ZFoundation::ObjPtr<ZDatabase::Database> openFixture(const std::string& path,
+                                                            const char* model = "model.xml")
+{
+    auto db = ZFoundation::adopt(new ZDatabase::Database());
+    db->init(path.c_str(), fixture(model).c_str());
+    return db;
+}
+
+// Every row of a query, columns joined by "|", rows by "\n".
+inline std::string dump(ZDatabase::Database* db, const char* sql)
+{
+    std::string out;
+    auto result = ZFoundation::adopt(db->prepare(ZFoundation::adopt(ZFoundation::String::fromUTF8(sql)).get()));
+    if (!result)
+        return "<failed>";
+    while (result->step()) {
+        for (int i = 0; i < result->columnCount(); ++i) {
+            if (i)
+                out += "|";
+            auto text = ZFoundation::adopt(result->stringColumn(i));
+            out += text ? text->utf8() : "NULL";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+inline ZFoundation::ObjPtr<ZFoundation::String> str(const char* utf8)
+{
+    return ZFoundation::adopt(ZFoundation::String::fromUTF8(utf8));
+}
+
+} // namespace DatabaseTest
