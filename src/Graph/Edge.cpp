@@ -51,7 +51,8 @@ uint64_t Edge::hash() const
 {
     uint64_t s = _source ? _source->hash() : 0;
     uint64_t t = _target ? _target->hash() : 0;
-    return (s << 32) | t;
+    // Or-ing would let a negative target (all high bits set) hide the source.
+    return (s << 32) ^ t;
 }
 
 bool Edge::endsEqual(const Edge* other) const

@@ -2,11 +2,13 @@
 // An edge from a source vertex to a target vertex (both retained), keyed by
 // the ForeignID (2, source identifier, target identifier).
 //
-// Hash: (source's hash shifted left by 32) or-ed with the target's hash. For
-// in-memory ends that is the hash of the key; for stored ends it is built
-// from their fixed hash identifiers (see Vertex.h), so a commit that
-// renumbers the rows leaves the edge in its bucket. Equal edges have equal
-// ends, hence equal hashes.
+// Hash: (source's hash shifted left by 32) xor the target's hash. For
+// in-memory ends with identifiers below 2^32 that is the hash of the key,
+// (source << 32) | target; unlike or-ing, xor keeps the source's part when a
+// target's identifier is negative. For stored ends it is built from their
+// fixed hash identifiers (see Vertex.h), so a commit that renumbers the rows
+// leaves the edge in its bucket. Equal edges have equal ends, hence equal
+// hashes.
 
 #include "Foundation/ForeignID.h"
 #include "Foundation/FoundationClass.h"

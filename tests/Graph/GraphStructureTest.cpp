@@ -88,6 +88,11 @@ TEST(GraphIdentity, HashesOfVerticesAndEdges)
     auto s1 = storedVertex(41);
     auto s2 = storedVertex(42);
     EXPECT_NE(s1->hash(), s2->hash());
+    // Edges from different new (negative) vertices into one do not share one either.
+    auto target = storedVertex(-1);
+    auto fromTwo = adopt((new Edge())->initWithVertices(storedVertex(-2).get(), target.get()));
+    auto fromThree = adopt((new Edge())->initWithVertices(storedVertex(-3).get(), target.get()));
+    EXPECT_NE(fromTwo->hash(), fromThree->hash());
 }
 
 TEST(GraphIdentity, VertexEquality)
