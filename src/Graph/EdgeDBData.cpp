@@ -1,0 +1,7 @@
+#include "Graph/EdgeDBData.h"
+
+namespace ZDatabase {
+
+ZF_DEFINE_ABSTRACT_ROOT_CLASS(EdgeDBData)
+
+} // namespace ZDatabase
