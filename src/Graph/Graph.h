@@ -35,14 +35,21 @@
 #include <initializer_list>
 #include <optional>
 
+namespace ZFoundation {
+class XMLElement;
+}
+
 namespace ZDatabase {
 
 class Database;
+enum class GraphMLType;
 class VertexDBData;
 
 using VertexTable = ZFoundation::MapFixedToTObject<long long, Vertex>;
 using EdgeKeyTable = ZFoundation::Map<ZFoundation::ForeignIDCallbacks, ZFoundation::ObjectCallbacks<Edge>>;
 using VertexHashTable = ZFoundation::HashTableTObject<Vertex>;
+// A GraphML node's id to the identifier of the vertex made for it.
+using GraphMLIdMap = ZFoundation::MapTObjectToFixed<const ZFoundation::String, long long>;
 
 class Graph : public ZFoundation::Object, public IGraph {
     ZF_CLASS(Graph)
@@ -117,6 +124,24 @@ public:
     Database* database() const { return _database.get(); }
     void setReportingChanges(bool on) { _reportingChanges = on; }
 
+    // Reads a GraphML file (GraphMLImport.cpp): a vertex of the default
+    // vertex class per node, with its typed properties, then an edge per
+    // edge whose ends were read before it; then commit with the path. Change
+    // reporting is off meanwhile. A file that cannot be read, is not
+    // well-formed or has no graph element adds nothing and commits nothing.
+    // On a stored graph only properties naming a column of the vertex's
+    // entity, with the column's type, are written; a duplicate edge is
+    // skipped; when the commit fails, the import's rows are deleted again.
+    // What is skipped is said on standard output.
+    virtual void importGraphML(const ZFoundation::String* path);
+    // Saves the database's pending rows; true without a database. The path
+    // is that of the file just imported.
+    virtual bool commit(const ZFoundation::String* path);
+    // Writes the graph as GraphML: every vertex with its values, then every
+    // edge. False when the path is 1024 bytes or longer, or the file cannot
+    // be made or written.
+    bool exportGraphML(const ZFoundation::String* path) const;
+
     // New Set of the vertices that are the target of no edge.
     ZFoundation::Set* sourceVertices() const;
     // New Set of the vertices joined to the vertex by an edge either way.
@@ -138,7 +163,16 @@ public:
     // Public so that class objects can make graphs; release, never delete.
     ~Graph() override;
 
+protected:
+    // One "node" element of an import.
+    void readGraphMLNode(ZFoundation::XMLElement* element, GraphMLIdMap& ids);
+
 private:
+    void readGraphMLEdge(ZFoundation::XMLElement* element, const GraphMLIdMap& ids);
+    void beginImport();
+    void endImport(bool parsed, const ZFoundation::String* path);
+    bool acceptsImportedProperty(Vertex* vertex, ZFoundation::String* key, GraphMLType type);
+
     enum class Change { InsertedVertex, RemovedVertex, InsertedEdge, RemovedEdge };
     void report(Change change, ZFoundation::Object* object);
     void forgetCachedAnswers() const;
