@@ -15,15 +15,23 @@
 
 namespace DatabaseTest {
 
-// The row class of tasks: counts didCreate and gives every new task a title.
+// The row class of tasks: counts didCreate, gives every new task a title,
+// and writes `stamp`, when set, into "big" with every save.
 class TestTask : public ZDatabase::DBObject {
     ZF_CLASS(TestTask)
 public:
     int created = 0;
+    ZFoundation::ObjPtr<ZFoundation::Value> stamp;
     void didCreate() override
     {
         ++created;
         setObject(str("title").get(), str("untitled").get());
+    }
+    void addSaveBindings(ZDatabase::DBStatement::BindingsByColumn& bindings) const override
+    {
+        if (stamp)
+            bindings.setValueForKey(str("big").get(),
+                                    ZFoundation::adopt((new ZDatabase::BindableValueAdapter())->setValue(stamp.get())).get());
     }
 };
 
