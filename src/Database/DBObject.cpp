@@ -207,7 +207,8 @@ void DBObject::readIdentity(const QueryResult* result)
         identity.count = 2;
         for (size_t i = 0; i < 2 && i < externalID->count(); ++i) {
             Relationship* component = externalID->components()[i];
-            identity.ids[i] = component ? result->longLongColumn(result->columnIndex(component->column())) : 0;
+            int index = component ? result->columnIndex(component->column()) : -1;
+            identity.ids[i] = index >= 0 ? result->longLongColumn(index) : 0;
         }
         _foreignID = identity;
         return;

@@ -84,6 +84,8 @@ bool Database::commit()
     // observers change is saved by the running commit's next pass anyway.
     if (_pass)
         return false;
+    // An observer may let go of the database while its notifications run.
+    ObjPtr<Database> hold(this);
     for (int passes = 0; passes < kMaxCommitPasses; ++passes) {
         switch (runCommitPass()) {
         case PassResult::Nothing:
@@ -424,6 +426,7 @@ bool Database::revert()
 {
     if (_pass)
         return false;
+    ObjPtr<Database> hold(this);
     _pass = std::make_unique<CommitPass>();
     for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder())
         revertPending(object.get());
