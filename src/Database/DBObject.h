@@ -52,11 +52,12 @@ public:
     Database* database() const { return _database; }
     Entity* entity() const { return _entity; }
     // Negative while new, the table's id once inserted, 0 once unregistered.
-    int64_t rowid() const { return _rowid; }
+    virtual int64_t rowid() const { return _rowid; }
     // The row id statements bind: the final one as soon as the running
     // commit pass has inserted the row, else rowid().
     int64_t boundRowid() const { return _insertedRowid ? _insertedRowid : _rowid; }
-    const ForeignID& foreignID() const { return _foreignID; }
+    // The identity of a link row: (2, first component's id, second's).
+    virtual ForeignID foreignID() const { return _foreignID; }
     int32_t state() const { return _state; }
     // New, modified or pending deletion: the next commit writes the row.
     bool isPending() const { return _state == New || _state == Modified || _state == DeletionPending; }
@@ -170,6 +171,11 @@ private:
     // The binding of a relationship for a save statement (see saveStatement).
     ZFoundation::ObjPtr<DBBindable> relationshipBinding(const Relationship* relationship, bool loadHeld,
                                                         DeferredReferences* deferred);
+    // The WHERE condition naming this object's row, its values appended to
+    // `bindings`; false when a name is not an identifier.
+    bool rowCondition(std::u16string& condition, DBStatement::Bindings& bindings);
+    // `verb` (ending in "FROM "), the table and the row condition.
+    DBStatement rowStatement(const char16_t* verb);
     // The table name when it is a plain identifier, else null.
     const ZFoundation::String* checkedTableName() const;
 

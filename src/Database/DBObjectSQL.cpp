@@ -164,43 +164,41 @@ DBStatement DBObject::updateStatement(DeferredReferences* deferred)
                 return statement;
         }
     }
-    if (items.empty())
-        return statement;
     std::u16string condition;
-    if (isLinkObject()) {
-        auto text = adopt(externalIDCondition(bindings));
-        if (!text)
-            return statement;
-        condition = text->text();
-    } else {
-        condition = quotedIdentifier(idKey()->text()) + u" = ?";
-        bindings.append(idBinding(_rowid).get());
-    }
+    if (items.empty() || !rowCondition(condition, bindings))
+        return statement;
     statement.init(makeString(u"UPDATE " + quotedIdentifier(table->text()) + u" SET " + items + u" WHERE " + condition + u";").get(),
                    bindings);
     return statement;
 }
 
-DBStatement DBObject::deleteStatement()
+DBStatement DBObject::deleteStatement() { return rowStatement(u"DELETE FROM "); }
+
+DBStatement DBObject::reloadSQL() { return rowStatement(u"SELECT rowid AS rowid, * FROM "); }
+
+DBStatement DBObject::rowStatement(const char16_t* verb)
 {
     DBStatement statement;
     const String* table = checkedTableName();
-    if (!table)
-        return statement;
     DBStatement::Bindings bindings;
     std::u16string condition;
-    if (isLinkObject()) {
-        auto text = adopt(externalIDCondition(bindings));
-        if (!text)
-            return statement;
-        condition = text->text();
-    } else {
+    if (!table || !rowCondition(condition, bindings))
+        return statement;
+    statement.init(makeString(verb + quotedIdentifier(table->text()) + u" WHERE " + condition + u";").get(), bindings);
+    return statement;
+}
+
+bool DBObject::rowCondition(std::u16string& condition, DBStatement::Bindings& bindings)
+{
+    if (!isLinkObject()) {
         condition = quotedIdentifier(idKey()->text()) + u" = ?";
         bindings.append(idBinding(_rowid).get());
+        return true;
     }
-    statement.init(makeString(u"DELETE FROM " + quotedIdentifier(table->text()) + u" WHERE " + condition + u";").get(),
-                   bindings);
-    return statement;
+    auto text = adopt(externalIDCondition(bindings));
+    if (text)
+        condition = text->text();
+    return text != nullptr;
 }
 
 String* DBObject::externalIDCondition(DBStatement::Bindings& bindings)
@@ -224,30 +222,6 @@ String* DBObject::externalIDCondition(DBStatement::Bindings& bindings)
         bindings.append(idBinding(id).get());
     }
     return new String(std::move(condition));
-}
-
-DBStatement DBObject::reloadSQL()
-{
-    DBStatement statement;
-    const String* table = checkedTableName();
-    if (!table)
-        return statement;
-    DBStatement::Bindings bindings;
-    std::u16string condition;
-    if (isLinkObject()) {
-        auto text = adopt(externalIDCondition(bindings));
-        if (!text)
-            return statement;
-        condition = text->text();
-    } else {
-        condition = quotedIdentifier(idKey()->text()) + u" = ?";
-        bindings.append(idBinding(_rowid).get());
-    }
-    statement.init(makeString(u"SELECT rowid AS rowid, * FROM " + quotedIdentifier(table->text()) + u" WHERE " +
-                              condition + u";")
-                       .get(),
-                   bindings);
-    return statement;
 }
 
 namespace {
