@@ -7,6 +7,7 @@
 // the entity's class name decides which subclass it makes.
 
 #include "Database/DBStatement.h"
+#include "Database/RowObject.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/IUniversalDataStorage.h"
 #include "Foundation/Map.h"
@@ -27,7 +28,7 @@ class Relationship;
 
 using ZFoundation::ForeignID;
 
-class DBObject : public ZFoundation::Object, public ZFoundation::IUniversalDataStorage {
+class DBObject : public ZFoundation::Object, public ZFoundation::IUniversalDataStorage, public IRowObject {
     ZF_CLASS(DBObject)
 public:
     enum State : int32_t { New = 0, Clean = 1, Modified = 2, DeletionPending = 3, Deleted = 4 };
@@ -52,7 +53,7 @@ public:
     Database* database() const { return _database; }
     Entity* entity() const { return _entity; }
     // Negative while new, the table's id once inserted, 0 once unregistered.
-    virtual int64_t rowid() const { return _rowid; }
+    int64_t rowid() const override { return _rowid; }
     // The row id statements bind: the final one as soon as the running
     // commit pass has inserted the row, else rowid().
     int64_t boundRowid() const { return _insertedRowid ? _insertedRowid : _rowid; }

@@ -4,10 +4,13 @@
 #include "Database/DBObjectCache.h"
 #include "Database/DatabaseFiles.h"
 #include "Database/Entity.h"
+#include "Database/MigrationScheme.h"
 #include "Database/Model.h"
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
+#include "Database/SQLFunctions.h"
 #include "Database/SQLIdentifier.h"
+#include "Foundation/Container.h"
 #include "Platform/Core/FileWatch.h"
 #include "Platform/Core/RunLoop.h"
 
@@ -75,7 +78,8 @@ Database::Database() : _cache(std::make_unique<DBObjectCache>()) {}
 
 Database::~Database() = default;
 
-Database* Database::init(String* path, const String* modelDescription, const ModelsByVersion* modelsByVersion)
+Database* Database::init(String* path, const String* modelDescription, const ModelsByVersion* modelsByVersion,
+                         const MigrationSchemes* migrationSchemes)
 {
     _path = path;
     _model = adopt(makeModel(modelDescription));
@@ -84,15 +88,21 @@ Database* Database::init(String* path, const String* modelDescription, const Mod
         for (auto& entry : modelsByVersion->entries())
             _modelsByVersion.setValueForKey(entry.key(), entry.value());
     }
+    if (migrationSchemes) {
+        std::lock_guard lock(migrationSchemes->mutex());
+        for (auto& entry : migrationSchemes->entries())
+            _migrationSchemes.setValueForKey(entry.key(), entry.value());
+    }
     open();
     return this;
 }
 
-Database* Database::init(const char* path, const char* modelDescription, const ModelsByVersion* modelsByVersion)
+Database* Database::init(const char* path, const char* modelDescription, const ModelsByVersion* modelsByVersion,
+                         const MigrationSchemes* migrationSchemes)
 {
     auto pathString = adopt(String::fromUTF8(path ? path : ""));
     auto descriptionString = adopt(String::fromUTF8(modelDescription ? modelDescription : ""));
-    return init(pathString.get(), descriptionString.get(), modelsByVersion);
+    return init(pathString.get(), descriptionString.get(), modelsByVersion, migrationSchemes);
 }
 
 Model* Database::makeModel(const String* descriptionPath)
@@ -119,11 +129,12 @@ bool Database::open()
     // Before the first statement, so that opening waits for another
     // process's lock instead of failing at once.
     sqlite3_busy_timeout(_connection, 500);
-    if (!ensureInfoTable()) {
+    registerSQLFunctions(_connection, this);
+    // Nothing is created in a file the upgrade could not bring up to date.
+    if (!ensureInfoTable() || !upgradeModel()) {
         closeConnection();
         return false;
     }
-    upgradeModel();
     createMissingTables();
     bool ok = executeFormat("PRAGMA foreign_keys = ON;");
     sqlite3_update_hook(_connection, updateHook, this);
@@ -186,25 +197,28 @@ bool Database::createTableIfMissing(Entity* entity)
     // The table and its indexes are made together or not at all.
     if (!executeFormat("SAVEPOINT create_table;"))
         return false;
-    bool ok = executeSQL(sql.get());
-    for (auto& index : entity->indexes().entries()) {
-        if (!ok)
-            break;
-        auto* name = static_cast<String*>(index.key());
-        auto* column = static_cast<String*>(index.value());
-        if (!isSQLIdentifier(name) || !isSQLIdentifierList(column->text())) {
-            reportError(nullptr, "invalid index definition");
-            ok = false;
-            break;
-        }
-        ok = executeFormat("CREATE INDEX %@ ON %@(%@)", name, entity->tableName(), column);
-    }
+    bool ok = executeSQL(sql.get()) && createIndexes(entity);
     if (!ok)
         executeFormat("ROLLBACK TO create_table;");
     ok = executeFormat("RELEASE create_table;") && ok;
     if (ok)
         didCreateTable(entity);
     return ok;
+}
+
+bool Database::createIndexes(Entity* entity)
+{
+    for (auto& index : entity->indexes().entries()) {
+        auto* name = static_cast<String*>(index.key());
+        auto* column = static_cast<String*>(index.value());
+        if (!isSQLIdentifier(name) || !isSQLIdentifierList(column->text())) {
+            reportError(nullptr, "invalid index definition");
+            return false;
+        }
+        if (!executeFormat("CREATE INDEX %@ ON %@(%@)", name, entity->tableName(), column))
+            return false;
+    }
+    return true;
 }
 
 bool Database::tableExists(const String* name)

@@ -28,6 +28,7 @@ class FileWatch;
 
 namespace ZFoundation {
 class Array;
+class Container;
 class Set;
 } // namespace ZFoundation
 
@@ -37,6 +38,7 @@ class CommitPass;
 class DBObject;
 class DBObjectCache;
 class Entity;
+class MigrationScheme;
 class Model;
 class QueryResult;
 
@@ -44,6 +46,8 @@ class Database : public ZFoundation::Object {
     ZF_CLASS(Database)
 public:
     using ModelsByVersion = ZFoundation::MapFixedToTObject<int32_t, Model>;
+    // Migration descriptions by the model version they lead to.
+    using MigrationSchemes = ZFoundation::MapFixedToTObject<int32_t, MigrationScheme>;
     using FileHandler = std::function<void(Database*)>;
 
     // One row change seen by the update hook: SQLite's operation
@@ -56,19 +60,24 @@ public:
 
     Database();
 
-    // Reads the model, copies the earlier models by version (may be null)
-    // and opens the file. Returns this database, opened or not (isOpen).
+    // Reads the model, copies the earlier models and the migration schemes
+    // by version (either may be null) and opens the file. Returns this
+    // database, opened or not (isOpen).
     Database* init(ZFoundation::String* path, const ZFoundation::String* modelDescription,
-                   const ModelsByVersion* modelsByVersion = nullptr);
-    Database* init(const char* path, const char* modelDescription, const ModelsByVersion* modelsByVersion = nullptr);
-    // Opens `path`: folder and file made private when missing, `_info`,
-    // upgrade, missing tables and indexes, foreign keys, the update hook.
+                   const ModelsByVersion* modelsByVersion = nullptr,
+                   const MigrationSchemes* migrationSchemes = nullptr);
+    Database* init(const char* path, const char* modelDescription, const ModelsByVersion* modelsByVersion = nullptr,
+                   const MigrationSchemes* migrationSchemes = nullptr);
+    // Opens `path`: folder and file made private when missing, the SQL
+    // functions, `_info`, upgrade, missing tables and indexes, foreign keys,
+    // the update hook. False, with the connection closed, when the upgrade fails.
     bool open();
     bool isOpen() const { return _connection != nullptr; }
 
     ZFoundation::String* path() const { return _path.get(); }
     Model* model() const { return _model.get(); }
     const ModelsByVersion& modelsByVersion() const { return _modelsByVersion; }
+    const MigrationSchemes& migrationSchemes() const { return _migrationSchemes; }
     sqlite3* connection() const { return _connection; }
 
     // Statements. Objects returned are new references the caller owns; a
@@ -101,6 +110,16 @@ public:
     // Creates the entity's table and indexes when the table is missing;
     // true when the table exists afterwards.
     bool createTableIfMissing(Entity* entity);
+    // Makes the entity's indexes on its existing table; false on the first failure.
+    bool createIndexes(Entity* entity);
+
+    // Containers by key, consulted by the SQL function
+    // __containsObjectWithUIDInRegisteredContainerForKey. Registering under
+    // an equal key replaces the container; the lookup never creates.
+    void registerContainer(ZFoundation::String* key, ZFoundation::Container* container);
+    // Borrowed, or null.
+    ZFoundation::Container* containerForKey(const ZFoundation::String* key) const;
+    void unregisterContainer(const ZFoundation::String* key);
 
     // Replaces the file by a new empty one with every table, keeping this
     // object usable; posts will-reset before and did-reset after. False when
@@ -201,7 +220,11 @@ public:
     virtual Model* makeModel(const ZFoundation::String* descriptionPath);
     virtual void createMissingTables();
     virtual void didCreateTable(Entity* entity) {}
-    virtual void upgradeModel() {}
+    // Brings a file of an older model version to the current one, after a
+    // backup in "Previous/" next to the file, in one transaction with the
+    // version update. True when the file is at the current version
+    // afterwards; on any failure nothing changes.
+    virtual bool upgradeModel();
 
 protected:
     ~Database() override;
@@ -250,6 +273,8 @@ private:
     std::unique_ptr<Platform::FileWatch> _fileWatch;
     ZFoundation::ObjPtr<Model> _model;
     ModelsByVersion _modelsByVersion;
+    MigrationSchemes _migrationSchemes;
+    ZFoundation::MapTObjectToTObject<const ZFoundation::String, ZFoundation::Container> _registeredContainers;
     // Results whose statements are still prepared on the connection.
     std::unordered_set<QueryResult*> _liveResults;
     std::vector<RowChange> _rowChanges;

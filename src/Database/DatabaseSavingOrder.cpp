@@ -8,19 +8,13 @@
 #include "Database/DBObjectCache.h"
 #include "Database/Entity.h"
 #include "Database/Relationship.h"
-
-#include <map>
-#include <utility>
-
-#if __has_include("Graph/Graph.h")
 #include "Graph/DBObjectVertex.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
-#define QUILLORY_HAVE_GRAPH 1
-#else
-#include <functional>
-#include <unordered_map>
-#endif
+
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace ZDatabase {
 
@@ -67,7 +61,6 @@ bool isNotNull(const NotNullReferences& references, DBObject* referrer, DBObject
 }
 } // namespace
 
-#ifdef QUILLORY_HAVE_GRAPH
 namespace {
 class SavingOrderGraph {
 public:
@@ -114,7 +107,7 @@ public:
         std::vector<ObjPtr<DBObject>> objects;
         objects.reserve(_graph->vertexCount());
         for (Object* o : *ordered)
-            objects.emplace_back(static_cast<DBObject*>(static_cast<DBObjectVertex*>(o)->object()));
+            objects.emplace_back(static_cast<DBObjectVertex*>(o)->object());
         return objects;
     }
 
@@ -147,15 +140,15 @@ private:
             done.add(static_cast<Vertex*>(o));
         Edge* best = nullptr;
         int bestRank = 3;
-        auto edges = adopt(_graph->edgeIterator());
+        std::unique_ptr<EdgeIterator> edges(_graph->edgeIterator());
         while (edges->next()) {
             Edge* edge = edges->current();
             if (done.containsObject(edge->source()) || done.containsObject(edge->target()))
                 continue;
             if (!_graph->isReachable(edge->target(), edge->source(), nullptr))
                 continue;
-            auto* referenced = static_cast<DBObject*>(static_cast<DBObjectVertex*>(edge->source())->object());
-            auto* referrer = static_cast<DBObject*>(static_cast<DBObjectVertex*>(edge->target())->object());
+            auto* referenced = static_cast<DBObjectVertex*>(edge->source())->object();
+            auto* referrer = static_cast<DBObjectVertex*>(edge->target())->object();
             int rank = referenced->state() != DBObject::New ? 0 : !isNotNull(_notNull, referrer, referenced) ? 1 : 2;
             if (rank < bestRank) {
                 best = edge;
@@ -172,7 +165,6 @@ private:
     NotNullReferences _notNull;
 };
 } // namespace
-#endif
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
 {
@@ -185,30 +177,10 @@ std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
         return {};
     // Held while relationships are followed, which may load objects.
     std::vector<ObjPtr<DBObject>> held(pending.begin(), pending.end());
-#ifdef QUILLORY_HAVE_GRAPH
     SavingOrderGraph graph;
     for (DBObject* object : pending)
         graph.addDependencies(object);
     return graph.order();
-#else
-    // Interim order until the graph model is available: depth first.
-    std::vector<ObjPtr<DBObject>> order;
-    std::unordered_map<DBObject*, int> mark;
-    std::function<void(DBObject*)> visit = [&](DBObject* object) {
-        if (mark[object])
-            return;
-        mark[object] = 1;
-        for (Object* o : object->entity()->relationships()) {
-            DBObject* related = object->relatedObject(static_cast<Relationship*>(o));
-            if (related && related->isPending() && related != object)
-                visit(related);
-        }
-        order.emplace_back(object);
-    };
-    for (DBObject* object : pending)
-        visit(object);
-    return order;
-#endif
 }
 
 } // namespace ZDatabase

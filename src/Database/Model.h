@@ -13,6 +13,8 @@ class XMLElement;
 
 namespace ZDatabase {
 
+class MigrationScheme;
+
 class Model : public ZFoundation::Object {
     ZF_CLASS(Model)
 public:
@@ -39,6 +41,14 @@ public:
     Entity* entityForTableCString(const char* table) const;
     // Enters the entity under its name and its table name (replacing an equal key).
     void addEntity(Entity* entity);
+
+    // A new Array of the MigrationActions that bring a file of the older
+    // model to this one: a table for each entity only this model has, a
+    // rebuild for each entity whose definition changed. With a scheme, each
+    // entity's step comes between its phase actions and after the steps of
+    // the entities it depends on; null (with a message) when dependencies
+    // form a cycle among the entities involved.
+    ZFoundation::Array* migrationActionsFrom(const Model* older, MigrationScheme* scheme) const;
 
     // The per-entity step of loading: a new entity (already added), or null.
     Entity* readEntity(const ZFoundation::XMLElement* element);

@@ -40,13 +40,28 @@ struct NonRetainedObjectCallbacks {
     static bool equal(T* const& stored, T* const& other) { return stored == other || (stored && stored->isEqual(other)); }
 };
 
+// Spreads every input bit over the whole 64-bit result.
+inline uint64_t mixBits(uint64_t x)
+{
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    x ^= x >> 33;
+    return x;
+}
+
+// Heap addresses are aligned and spaced by the object size, so the raw value
+// would reach only a fraction of the buckets: mix all bits down.
+inline uint64_t hashAddress(const void* p) { return mixBits(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))); }
+
 // Raw pointers by address, not owned.
 template <class T>
 struct PointerCallbacks {
     using Type = T*;
     static void retain(T* const&) {}
     static void release(T*&) {}
-    static uint64_t hash(T* const& p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+    static uint64_t hash(T* const& p) { return hashAddress(p); }
     static bool equal(T* const& a, T* const& b) { return a == b; }
 };
 
@@ -60,7 +75,7 @@ struct OwnedPointerCallbacks {
         delete p;
         p = nullptr;
     }
-    static uint64_t hash(T* const& p) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p)); }
+    static uint64_t hash(T* const& p) { return hashAddress(p); }
     static bool equal(T* const& a, T* const& b) { return a == b; }
 };
 

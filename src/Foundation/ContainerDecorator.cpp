@@ -10,6 +10,16 @@ ContainerDecorator::ContainerDecorator(Container* decorated) : _decorated(decora
         _decorated->changeNotification()->addObserver<&ContainerDecorator::decoratedContainerDidChange>(this, this);
 }
 
+ContainerRecordVector ContainerDecorator::decoratedRecords()
+{
+    ContainerRecordVector records;
+    uint64_t n = _decorated ? _decorated->count() : 0;
+    records.reserve(n);
+    for (uint64_t i = 0; i < n; ++i)
+        records.append(decoratedRecordAtIndex(i));
+    return records;
+}
+
 void ContainerDecorator::free()
 {
     if (_decorated)

@@ -41,6 +41,8 @@ protected:
     explicit ContainerDecorator(Container* decorated);
     // Stops observing the decorated container, then frees.
     void free() override;
+    // Every row of the decorated container, in order.
+    ContainerRecordVector decoratedRecords();
 
 private:
     ObjPtr<Container> _decorated;

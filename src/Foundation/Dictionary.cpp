@@ -4,18 +4,6 @@ namespace ZFoundation {
 
 ZF_DEFINE_ROOT_CLASS(Dictionary)
 
-namespace {
-uint64_t mix(uint64_t h)
-{
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ULL;
-    h ^= h >> 33;
-    return h;
-}
-} // namespace
-
 uint64_t Dictionary::hash() const
 {
     std::lock_guard lock(_storage.mutex());
@@ -23,10 +11,10 @@ uint64_t Dictionary::hash() const
     uint64_t n = 0;
     for (const auto& entry : _storage.entries()) {
         Object* value = entry.value();
-        h += mix(entry.key()->hash() * 31 + (value ? value->hash() : 0));
+        h += mixBits(entry.key()->hash() * 31 + (value ? value->hash() : 0));
         ++n;
     }
-    return h ^ mix(n);
+    return h ^ mixBits(n);
 }
 
 bool Dictionary::isEqual(const Object* other) const

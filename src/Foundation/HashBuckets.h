@@ -7,6 +7,7 @@
 
 #include "Foundation/TRange.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -104,8 +105,9 @@ private:
         if (!_pages)
             _pages = std::make_unique<std::unique_ptr<Entry*[]>[]>(pageCount);
         auto& page = _pages[bucket / kPageSize];
+        // A table smaller than a page gets a page of its own size.
         if (!page)
-            page = std::make_unique<Entry*[]>(kPageSize);
+            page = std::make_unique<Entry*[]>(std::min(kPageSize, _bucketCount));
         return page[bucket % kPageSize];
     }
 

@@ -4,6 +4,7 @@
 #include "Foundation/Dictionary.h"
 #include "Platform/Core/JSON.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -49,7 +50,8 @@ bool write(Platform::JSONWriter& writer, Object* object, size_t depth)
     if (isKind(object, Value::ownClass())) {
         auto* value = static_cast<Value*>(object);
         switch (value->storage()) {
-        case Value::Storage::Bool: writer.boolean(value->boolValue()); break;
+        // Booleans go out as 1 and 0: the sync peer reads numbers.
+        case Value::Storage::Bool:
         case Value::Storage::Int32:
         case Value::Storage::Int64: writer.integer(value->longLongValue()); break;
         case Value::Storage::Float:
@@ -94,14 +96,17 @@ std::optional<std::string> jsonText(Object* object)
     return writer.text();
 }
 
-// Builds the tree while the reader walks the text.
+// Builds the tree while the reader walks the text. A container is made
+// when it closes, so that it is sized for what it holds.
 class TreeBuilder : public Platform::JSONHandler {
 public:
     ObjPtr<Object> root;
 
     bool null() override
     {
-        _key.reset(); // the entry is left out
+        if (_open.empty())
+            return false;
+        _open.back().key.reset(); // the entry is left out
         return true;
     }
     bool boolean(bool value) override { return add(adopt(new Value(value))); }
@@ -110,48 +115,67 @@ public:
     bool string(std::string&& utf8) override { return add(adopt(String::fromUTF8(utf8))); }
     bool key(std::string&& utf8) override
     {
-        _key = adopt(String::fromUTF8(utf8));
+        _open.back().key = adopt(String::fromUTF8(utf8));
         return true;
     }
-    bool startObject() override { return open(adopt<Object>(new Dictionary())); }
-    bool startArray() override { return open(adopt<Object>(new Array())); }
+    bool startObject() override { return open(true); }
+    bool startArray() override { return open(false); }
     bool endObject() override { return close(); }
     bool endArray() override { return close(); }
 
 private:
+    struct Frame {
+        bool isObject;
+        ObjPtr<String> key;
+        std::vector<ObjPtr<String>> keys;
+        std::vector<ObjPtr<Object>> values;
+    };
+
     bool add(ObjPtr<Object> object)
     {
         if (_open.empty())
             return false; // the top level must be an object or an array
-        Object* container = _open.back().get();
-        if (isKind(container, Array::ownClass())) {
-            static_cast<Array*>(container)->addObject(object.get());
-        } else if (_key) {
-            static_cast<Dictionary*>(container)->setObjectForKey(_key.get(), object.get());
-            _key.reset();
+        Frame& frame = _open.back();
+        if (frame.isObject) {
+            if (!frame.key)
+                return false;
+            frame.keys.push_back(std::move(frame.key));
         }
+        frame.values.push_back(std::move(object));
         return true;
     }
-    bool open(ObjPtr<Object> container)
+    bool open(bool isObject)
     {
-        if (_open.empty()) {
-            if (root)
-                return false;
-            root = container;
-        } else if (!add(container)) {
+        if (_open.empty() && root)
             return false;
-        }
-        _open.push_back(container);
+        _open.push_back(Frame{isObject, {}, {}, {}});
         return true;
     }
     bool close()
     {
+        Frame frame = std::move(_open.back());
         _open.pop_back();
-        return true;
+        size_t count = std::max<size_t>(frame.values.size(), 1);
+        ObjPtr<Object> container;
+        if (frame.isObject) {
+            auto dictionary = adopt(new Dictionary(count));
+            for (size_t i = 0; i < frame.values.size(); ++i)
+                dictionary->setObjectForKey(frame.keys[i].get(), frame.values[i].get());
+            container = dictionary;
+        } else {
+            auto array = adopt(new Array(count));
+            for (auto& value : frame.values)
+                array->addObject(value.get());
+            container = array;
+        }
+        if (_open.empty()) {
+            root = container;
+            return true;
+        }
+        return add(std::move(container));
     }
 
-    std::vector<ObjPtr<Object>> _open;
-    ObjPtr<String> _key;
+    std::vector<Frame> _open;
 };
 
 } // namespace

@@ -106,6 +106,8 @@ const char* String::utf8String() const
     return _utf8.get();
 }
 
+std::string String::utf8() const { return Platform::utf16ToUTF8(_text); }
+
 bool String::isEqualToCString(const char* text) const { return text && _text == Platform::utf8ToUTF16(text); }
 
 bool String::hasPrefix(const String* prefix) const

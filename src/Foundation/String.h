@@ -38,7 +38,8 @@ public:
     const std::u16string& text() const { return _text; }
     // Valid until the string next changes or is freed.
     const char* utf8String() const;
-    std::string utf8() const { return utf8String(); }
+    // The whole text; NUL characters included, where utf8String stops.
+    std::string utf8() const;
 
     bool isEqualToString(const String* other) const { return other && _text == other->_text; }
     bool isEqualToCString(const char* text) const;

@@ -61,8 +61,9 @@ String* XMLElement::attribute(const char* name) const
 
 void XMLElement::setAttribute(String* name, String* value)
 {
+    // A handful of attributes per element: a few buckets suffice.
     if (!_attributes)
-        _attributes = adopt(new Dictionary());
+        _attributes = adopt(new Dictionary(kAttributeBuckets));
     _attributes->setObjectForKey(name, value);
 }
 

@@ -40,6 +40,8 @@ private:
 class XMLElement : public XMLNode {
     ZF_CLASS(XMLElement)
 public:
+    static constexpr uint64_t kAttributeBuckets = 16;
+
     XMLElement() = default;
 
     // Attribute name to value, both Strings; null until the first is set.

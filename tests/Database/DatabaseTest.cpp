@@ -22,7 +22,11 @@ const char* const kSchemaQuery = "SELECT type, name, tbl_name, sql FROM sqlite_m
 class TracingDatabase : public Database {
 public:
     std::vector<std::string> calls;
-    void upgradeModel() override { calls.push_back("upgrade"); }
+    bool upgradeModel() override
+    {
+        calls.push_back("upgrade");
+        return true;
+    }
     void didCreateTable(Entity* entity) override { calls.push_back("created " + entity->tableName()->utf8()); }
     void didOpen() override { calls.push_back("open"); }
 };
@@ -103,15 +107,17 @@ TEST(Database, FileWithTablesButNoInfoIsTheOldestVersion)
     DatabaseTest::TempFolder folder;
     std::string path = folder.file("old.sqlite");
     runOnOtherConnection(path, "CREATE TABLE lists (title TEXT); INSERT INTO lists VALUES ('old');");
+    testing::internal::CaptureStderr();
     auto db = DatabaseTest::openFixture(path);
-    ASSERT_TRUE(db->isOpen());
-    EXPECT_EQ(dump(db.get(), "SELECT key, value FROM _info;"), "model_version|0\n");
-    // The existing table is not altered; the missing ones are made.
-    EXPECT_EQ(dump(db.get(), "SELECT sql FROM sqlite_master WHERE name='lists';"), "CREATE TABLE lists (title TEXT)\n");
-    EXPECT_EQ(dump(db.get(), "SELECT title FROM lists;"), "old\n");
-    EXPECT_TRUE(db->tableExists(str("tasks").get()));
-    EXPECT_TRUE(db->tableExistsForEntity(db->model()->entityNamedCString("edge")));
-    EXPECT_FALSE(db->tableExists(str("task").get()));
+    std::string err = testing::internal::GetCapturedStderr();
+    // No model of version 0 is known, so the file cannot be brought up to
+    // date: it is not opened, and no table is made in it.
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_NE(err.find("from version 0 to 3"), std::string::npos) << err;
+    auto rows = [&](const char* sql) { return DatabaseTest::rawDump(path, sql); };
+    EXPECT_EQ(rows("SELECT key, value FROM _info;"), "model_version|0\n");
+    EXPECT_EQ(rows("SELECT name FROM sqlite_master ORDER BY name;"), "_info\nlists\n");
+    EXPECT_EQ(rows("SELECT title FROM lists;"), "old\n");
 }
 
 TEST(Database, OpenFailures)

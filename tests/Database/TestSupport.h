@@ -6,6 +6,7 @@
 #include "Foundation/String.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +62,29 @@ inline std::string dump(ZDatabase::Database* db, const char* sql)
         }
         out += "\n";
     }
+    return out;
+}
+
+// The same through a connection of its own, so that a file is read as it
+// is on disk, whatever a Database object made of it.
+inline std::string rawDump(const std::string& path, const char* sql)
+{
+    std::string out;
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(connection);
+        return "<cannot open>";
+    }
+    auto row = [](void* o, int n, char** values, char**) {
+        auto* text = static_cast<std::string*>(o);
+        for (int i = 0; i < n; ++i)
+            *text += std::string(i ? "|" : "") + (values[i] ? values[i] : "NULL");
+        *text += "\n";
+        return 0;
+    };
+    if (sqlite3_exec(connection, sql, row, &out, nullptr) != SQLITE_OK)
+        out = std::string("<failed: ") + sqlite3_errmsg(connection) + ">";
+    sqlite3_close(connection);
     return out;
 }
 

@@ -49,6 +49,16 @@ TEST(JSONBridge, DictionaryWithA64BitValueRoundTrips)
     EXPECT_EQ(value->storage(), Value::Storage::Int64);
 }
 
+TEST(JSONBridge, JSONBooleansReadAsBoolValues)
+{
+    auto back = parse("[true,false]");
+    ASSERT_TRUE(back);
+    auto* array = static_cast<Array*>(back.get());
+    EXPECT_EQ(array->objectAtIndexAs<Value>(0)->storage(), Value::Storage::Bool);
+    EXPECT_TRUE(array->objectAtIndexAs<Value>(0)->isEqual(adopt(new Value(int32_t(1))).get()));
+    EXPECT_FALSE(array->objectAtIndexAs<Value>(1)->boolValue());
+}
+
 TEST(JSONBridge, NumbersAndBooleansKeepTheirKinds)
 {
     struct Case {
@@ -64,8 +74,9 @@ TEST(JSONBridge, NumbersAndBooleansKeepTheirKinds)
         {adopt(new Value(1.0 / 3.0)), "[0.3333333333333333]", Value::Storage::Double},
         {adopt(new Value(1e300)), "[1e+300]", Value::Storage::Double},
         {adopt(new Value(5e-324)), "[5e-324]", Value::Storage::Double},
-        {adopt(new Value(true)), "[true]", Value::Storage::Bool},
-        {adopt(new Value(false)), "[false]", Value::Storage::Bool},
+        // Booleans are written as numbers, as the sync peer expects them.
+        {adopt(new Value(true)), "[1]", Value::Storage::Int64},
+        {adopt(new Value(false)), "[0]", Value::Storage::Int64},
     };
     for (const Case& c : cases) {
         auto array = adopt(new Array());
@@ -130,6 +141,14 @@ TEST(JSONBridge, ProvidersAndNestingAndText)
     EXPECT_TRUE(list->objectAtIndex(1)->isEqual(inner->objectAtIndex(1)));
 }
 
+TEST(JSONBridge, TextAfterANulCharacterIsKept)
+{
+    std::string text = "{\"l\":\"caf\\u0000after\"}";
+    auto tree = parse(text);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(json(tree.get()), text);
+}
+
 TEST(JSONBridge, ReadingDropsNullsAndRefusesWhatIsNotACollection)
 {
     auto d = parse("{\"a\":null,\"b\":1,\"c\":[null,2]}");
@@ -145,7 +164,7 @@ TEST(JSONBridge, ReadingDropsNullsAndRefusesWhatIsNotACollection)
     EXPECT_EQ(static_cast<Dictionary*>(big.get())->count(), 1u);
 
     for (const char* bad : {"", "1", "\"s\"", "true", "null", "{", "[1,]", "{\"a\":1} x", "{'a':1}", "[1] [2]",
-                            "{\"a\":\"\xC3\"}", "[NaN]"})
+                            "{\"a\":\"\xC3\"}", "[NaN]", "[1e400]"})
         EXPECT_FALSE(parse(bad)) << bad;
     EXPECT_EQ(objectFromJSONString(nullptr), nullptr);
 }

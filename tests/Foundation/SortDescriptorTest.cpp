@@ -1,6 +1,7 @@
 #include "Foundation/Dictionary.h"
 #include "Foundation/SortDescriptor.h"
 
+#include "support/KeySortDescriptor.h"
 #include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,6 @@ using namespace ZFoundation;
 using namespace QuilloryTest;
 
 namespace {
-
-// Sorts dictionaries by the value under one key.
-class KeyDescriptor : public SortDescriptor {
-public:
-    KeyDescriptor(const char* key, bool descending) : _key(str(key)), _descending(descending) {}
-    Object* valueForObject(Object* object) const override
-    {
-        return static_cast<Dictionary*>(object)->objectForKey(_key.get());
-    }
-    bool isDescending() const override { return _descending; }
-
-private:
-    ObjPtr<String> _key;
-    bool _descending;
-};
 
 ObjPtr<Dictionary> row(std::initializer_list<std::pair<const char*, int>> values)
 {
@@ -39,7 +25,7 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 TEST(SortDescriptor, CompareObjects)
 {
-    KeyDescriptor upA("a", false), downA("a", true), upB("b", false);
+    KeySortDescriptor upA("a", false), downA("a", true), upB("b", false);
     auto one = row({{"a", 1}, {"b", 5}});
     auto two = row({{"a", 2}, {"b", 5}});
     auto oneB9 = row({{"a", 1}, {"b", 9}});

@@ -142,6 +142,18 @@ std::optional<int32_t> field(UCalendar* calendar, double time, UCalendarDateFiel
     return value;
 }
 
+std::optional<std::u16string> formatTime(UDateFormat* format, double time)
+{
+    if (!format || !std::isfinite(time))
+        return std::nullopt;
+    UChar buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = udat_format(format, toUDate(time), buffer, 256, nullptr, &status);
+    if (U_FAILURE(status) || length > 256)
+        return std::nullopt;
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length));
+}
+
 } // namespace
 
 void Calendar::systemTimeZoneChanged()
@@ -240,15 +252,7 @@ std::optional<double> Calendar::truncateToMinute(double time)
 
 std::optional<std::u16string> Calendar::format(std::u16string_view pattern, double time)
 {
-    UDateFormat* format = ThreadCalendars::get().patternFormat(pattern);
-    if (!format || !std::isfinite(time))
-        return std::nullopt;
-    UChar buffer[256];
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(format, toUDate(time), buffer, 256, nullptr, &status);
-    if (U_FAILURE(status) || length > 256)
-        return std::nullopt;
-    return std::u16string(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length));
+    return formatTime(ThreadCalendars::get().patternFormat(pattern), time);
 }
 
 std::optional<double> Calendar::parse(std::u16string_view pattern, std::u16string_view text)
@@ -266,15 +270,7 @@ std::optional<double> Calendar::parse(std::u16string_view pattern, std::u16strin
 
 std::optional<std::u16string> Calendar::relativeDateTitle(double time)
 {
-    UDateFormat* format = ThreadCalendars::get().relativeFormat();
-    if (!format || !std::isfinite(time))
-        return std::nullopt;
-    UChar buffer[256];
-    UErrorCode status = U_ZERO_ERROR;
-    int32_t length = udat_format(format, toUDate(time), buffer, 256, nullptr, &status);
-    if (U_FAILURE(status) || length > 256)
-        return std::nullopt;
-    return std::u16string(reinterpret_cast<const char16_t*>(buffer), static_cast<size_t>(length));
+    return formatTime(ThreadCalendars::get().relativeFormat(), time);
 }
 
 } // namespace Platform

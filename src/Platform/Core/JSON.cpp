@@ -23,6 +23,7 @@ public:
             return _handler.null();
         return _handler.integer(static_cast<int64_t>(value));
     }
+    // nlohmann refuses numbers beyond double's range ("1e400") as a parse error.
     bool number_float(number_float_t value, const string_t&) override { return _handler.number(value); }
     bool string(string_t& value) override { return _handler.string(std::move(value)); }
     bool binary(binary_t&) override { return false; }

@@ -1,0 +1,133 @@
+#include "Graph/GraphArrays.h"
+
+#include "Foundation/Callbacks.h"
+#include "Graph/Edge.h"
+#include "Graph/Vertex.h"
+
+#include <algorithm>
+#include <bit>
+#include <memory>
+
+namespace ZDatabase {
+
+namespace {
+
+// Vertex address to number: open addressing over a flat array of numbers
+// into the vertex array, so the table stays small and in cache.
+class VertexNumbers {
+public:
+    VertexNumbers(const std::pmr::vector<Vertex*>& vertices, std::pmr::memory_resource* memory)
+        : _vertices(vertices), _mask(std::bit_ceil(std::max<size_t>(vertices.size() * 3 / 2, 16)) - 1),
+          _slots(_mask + 1, GraphArrays::kNone, memory)
+    {
+    }
+    // False when the vertex is numbered already.
+    bool insert(uint32_t number)
+    {
+        const Vertex* v = _vertices[number];
+        for (size_t i = slotOf(v);; i = (i + 1) & _mask) {
+            if (_slots[i] == GraphArrays::kNone) {
+                _slots[i] = number;
+                return true;
+            }
+            if (_vertices[_slots[i]] == v)
+                return false;
+        }
+    }
+    uint32_t find(const Vertex* v) const
+    {
+        for (size_t i = slotOf(v);; i = (i + 1) & _mask) {
+            uint32_t number = _slots[i];
+            if (number == GraphArrays::kNone || _vertices[number] == v)
+                return number;
+        }
+    }
+
+private:
+    size_t slotOf(const Vertex* v) const { return ZFoundation::hashAddress(v) & _mask; }
+
+    const std::pmr::vector<Vertex*>& _vertices;
+    size_t _mask;
+    std::pmr::vector<uint32_t> _slots;
+};
+
+} // namespace
+
+GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
+                         EdgeOrder orderEdges)
+    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _inDegree(memory), _outStart(memory),
+      _outEdges(memory), _vertexBucket(memory), _edgeKey(memory)
+{
+    // The iterators only collect pointers; the objects are read afterwards
+    // from the arrays, with reads issued ahead, so that the memory accesses
+    // overlap instead of following one another.
+    constexpr size_t kAhead = 8;
+    _vertices.reserve(graph ? graph->vertexCount() : 0);
+    std::unique_ptr<VertexIterator> vertices(graph ? graph->vertexIterator() : nullptr);
+    while (vertices && vertices->next())
+        if (Vertex* v = vertices->current())
+            _vertices.push_back(v);
+    // Numbers follow the vertices; a vertex met twice keeps its first number.
+    VertexNumbers numbers(_vertices, memory);
+    size_t kept = 0;
+    for (size_t i = 0; i < _vertices.size(); ++i) {
+        _vertices[kept] = _vertices[i];
+        if (numbers.insert(static_cast<uint32_t>(kept)))
+            ++kept;
+    }
+    _vertices.resize(kept);
+    if (withOrderKeys) {
+        _vertexBucket.resize(_vertices.size());
+        for (size_t i = 0; i < _vertices.size(); ++i) {
+            if (i + kAhead < _vertices.size())
+                __builtin_prefetch(_vertices[i + kAhead]);
+            const Vertex* v = _vertices[i];
+            _vertexBucket[i] = v->row() ? 0 : static_cast<uint16_t>(static_cast<uint64_t>(v->identifier()) % kSetBuckets);
+        }
+    }
+
+    _edges.reserve(graph ? graph->edgeCount() : 0);
+    std::unique_ptr<EdgeIterator> edges(graph ? graph->edgeIterator() : nullptr);
+    while (edges && edges->next())
+        if (Edge* edge = edges->current())
+            _edges.push_back(edge);
+    _inDegree.assign(_vertices.size(), 0);
+    _source.reserve(_edges.size());
+    _target.reserve(_edges.size());
+    if (withOrderKeys)
+        _edgeKey.reserve(_edges.size());
+    kept = 0;
+    for (size_t i = 0; i < _edges.size(); ++i) {
+        if (i + kAhead < _edges.size())
+            __builtin_prefetch(_edges[i + kAhead]);
+        Edge* edge = _edges[i];
+        uint32_t s = numbers.find(edge->source());
+        uint32_t t = numbers.find(edge->target());
+        if (s == kNone || t == kNone)
+            continue;
+        _edges[kept++] = edge;
+        _source.push_back(s);
+        _target.push_back(t);
+        ++_inDegree[t];
+        if (withOrderKeys) {
+            uint64_t h = ZFoundation::ForeignIDCallbacks::hash(edge->key());
+            _edgeKey.push_back(static_cast<uint32_t>((h % kSetBuckets) * kEdgeTableBuckets +
+                                                     (kEdgeTableBuckets - 1 - h % kEdgeTableBuckets)));
+        }
+    }
+    _edges.resize(kept);
+
+    _outEdges.resize(_edges.size());
+    for (uint32_t e = 0; e < _edges.size(); ++e)
+        _outEdges[e] = e;
+    if (orderEdges)
+        orderEdges(*this, _outEdges);
+    stableSortBy(_outEdges, _vertices.size(), [&](uint32_t e) { return _source[e]; });
+    _outStart.assign(_vertices.size() + 1, 0);
+    for (uint32_t e : _outEdges)
+        ++_outStart[_source[e] + 1];
+    for (size_t v = 0; v < _vertices.size(); ++v)
+        _outStart[v + 1] += _outStart[v];
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,96 @@
+#pragma once
+// A read-only snapshot of an IGraph as arrays, for whole-graph algorithms:
+// the vertices numbered in vertex-iterator order, the edges in edge-iterator
+// order with the numbers of their ends, and each vertex's outgoing edges
+// listed together. Edges whose ends are not both among the vertices are left
+// out. Built in O(V + E) with one pass over each iterator; afterwards the
+// algorithms touch no hash table and follow no pointer. The arrays take
+// their memory from the given resource (a ScratchMemory's, usually).
+
+#include "Graph/IGraph.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory_resource>
+#include <vector>
+
+namespace ZDatabase {
+
+class GraphArrays {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // Orders are decided as a Set of 14336 buckets hands out its members,
+    // and a vertex's edges as they come out of its 25-bucket edge table.
+    static constexpr uint64_t kSetBuckets = 14336;
+    static constexpr uint64_t kEdgeTableBuckets = 25;
+
+    using Indices = std::pmr::vector<uint32_t>;
+    using EdgeOrder = void (*)(const GraphArrays&, Indices& edgeOrder);
+
+    GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory)
+        : GraphArrays(graph, memory, false, nullptr)
+    {
+    }
+    // With order keys, also keeps each vertex's and each edge's order key
+    // (below). `orderEdges`, when given, may reorder `edgeOrder` (positions
+    // into the edges) before the edges are grouped by source; grouping keeps
+    // the order within each source.
+    GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys, EdgeOrder orderEdges);
+
+    std::pmr::memory_resource* memory() const { return _vertices.get_allocator().resource(); }
+
+    size_t vertexCount() const { return _vertices.size(); }
+    size_t edgeCount() const { return _edges.size(); }
+    Vertex* vertex(uint32_t v) const { return _vertices[v]; }
+    Edge* edge(uint32_t e) const { return _edges[e]; }
+    uint32_t source(uint32_t e) const { return _source[e]; }
+    uint32_t target(uint32_t e) const { return _target[e]; }
+    // Number of edges ending at the vertex.
+    uint32_t inDegree(uint32_t v) const { return _inDegree[v]; }
+    // The vertex's outgoing edges: positions [outBegin, outEnd) of outEdge.
+    uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
+    uint32_t outEnd(uint32_t v) const { return _outStart[v + 1]; }
+    uint32_t outEdge(uint32_t i) const { return _outEdges[i]; }
+
+    // The Set bucket of a vertex when orders are decided: that of hash 0 for
+    // a stored vertex (so stored vertices come out last in, first out), of
+    // its identifier for an in-memory vertex.
+    uint32_t vertexSetBucket(uint32_t v) const { return _vertexBucket[v]; }
+    // An edge's position among its source's edges, as an edge of an
+    // in-memory copy of the graph (hashed by its key) comes out of a Set
+    // filled from the source's edge table: Set bucket ascending, then table
+    // bucket descending. Below kSetBuckets * kEdgeTableBuckets.
+    uint32_t edgeOrderKey(uint32_t e) const { return _edgeKey[e]; }
+
+private:
+    std::pmr::vector<Vertex*> _vertices;
+    std::pmr::vector<Edge*> _edges;
+    Indices _source, _target;
+    Indices _inDegree;
+    Indices _outStart;
+    Indices _outEdges;
+    std::pmr::vector<uint16_t> _vertexBucket;
+    Indices _edgeKey;
+};
+
+// Stable sort of `items` by key(item), a value below `range`: least
+// significant byte first, one counting pass per byte of the range.
+template <class Key>
+void stableSortBy(GraphArrays::Indices& items, uint64_t range, Key key)
+{
+    if (range <= 1)
+        return;
+    GraphArrays::Indices sorted(items.size(), items.get_allocator());
+    for (unsigned shift = 0; shift < 64 && ((range - 1) >> shift) != 0; shift += 8) {
+        uint32_t start[257] = {};
+        for (uint32_t item : items)
+            ++start[((key(item) >> shift) & 255) + 1];
+        for (int d = 0; d < 256; ++d)
+            start[d + 1] += start[d];
+        for (uint32_t item : items)
+            sorted[start[(key(item) >> shift) & 255]++] = item;
+        items.swap(sorted);
+    }
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,234 @@
+// Source vertices, neighbours, the dependency order and its levels,
+// reachability, transitive edges and the cached cycle answer.
+
+#include "Graph/Edge.h"
+#include "Graph/Graph.h"
+#include "Graph/GraphArrays.h"
+#include "Graph/GraphAlgorithms.h"
+#include "Graph/PopOrderQueue.h"
+#include "Graph/ScratchMemory.h"
+#include "Graph/Vertex.h"
+
+#include <unordered_set>
+#include <vector>
+
+namespace ZDatabase {
+
+using ZFoundation::adopt;
+using ZFoundation::Array;
+using ZFoundation::Set;
+
+namespace {
+
+static_assert(GraphArrays::kSetBuckets == PopOrderQueue::kSetBuckets &&
+              GraphArrays::kSetBuckets == ZFoundation::Set::kDefaultBucketCount);
+static_assert(GraphArrays::kEdgeTableBuckets == VertexEdgeTables::kEdgeTableBuckets);
+
+// Orders a vertex's outgoing edges as the working copy's Set of them yields
+// them (see GraphArrays::edgeOrderKey); equal keys keep edge-table order,
+// the order in which the copy's table was filled.
+void orderAsWorkingCopySet(const GraphArrays& graph, GraphArrays::Indices& edges)
+{
+    stableSortBy(edges, GraphArrays::kSetBuckets * GraphArrays::kEdgeTableBuckets,
+                 [&](uint32_t e) { return graph.edgeOrderKey(e); });
+}
+
+} // namespace
+
+Set* Graph::sourceVertices() const
+{
+    auto* sources = new Set();
+    for (const auto& entry : _vertices.entries())
+        if (!hasIncomingEdges(entry.value()))
+            sources->addObject(entry.value());
+    return sources;
+}
+
+Set* Graph::neighbours(const Vertex* vertex) const
+{
+    auto* result = new Set();
+    if (VertexEdgeTables::EdgeTable* out = _outgoing.table(vertex)) {
+        std::lock_guard lock(out->mutex());
+        for (Edge* edge : *out)
+            result->addObject(edge->target());
+    }
+    if (VertexEdgeTables::EdgeTable* in = _incoming.table(vertex)) {
+        std::lock_guard lock(in->mutex());
+        for (Edge* edge : *in)
+            result->addObject(edge->source());
+    }
+    return result;
+}
+
+namespace {
+
+// Adds the vertices to the collection in the given order. Their order is
+// known before any of them is touched, so each is fetched ahead of its turn.
+template <class Collection>
+void addInOrder(Collection* collection, const GraphArrays& graph, const uint32_t* begin, const uint32_t* end)
+{
+    constexpr ptrdiff_t kAhead = 8;
+    for (const uint32_t* v = begin; v != end; ++v) {
+        if (end - v > kAhead)
+            __builtin_prefetch(graph.vertex(v[kAhead]), 1);
+        collection->addObject(graph.vertex(*v));
+    }
+}
+
+} // namespace
+
+Array* Graph::topologicalOrder() const
+{
+    ScratchMemory scratch;
+    GraphArrays graph(this, scratch.resource(), true, orderAsWorkingCopySet);
+    PopOrderQueue ready(graph.vertexCount(), scratch.resource());
+    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
+        remaining[v] = graph.inDegree(v);
+        if (remaining[v] == 0)
+            ready.push(v, graph.vertexSetBucket(v));
+    }
+    GraphArrays::Indices order(scratch.resource());
+    order.reserve(graph.vertexCount());
+    while (!ready.isEmpty()) {
+        uint32_t v = ready.pop();
+        order.push_back(v);
+        for (uint32_t i = graph.outBegin(v); i < graph.outEnd(v); ++i) {
+            uint32_t t = graph.target(graph.outEdge(i));
+            if (--remaining[t] == 0)
+                ready.push(t, graph.vertexSetBucket(t));
+        }
+    }
+    auto* result = new Array(order.size());
+    addInOrder(result, graph, order.data(), order.data() + order.size());
+    return result;
+}
+
+Array* Graph::topologicalLevels() const
+{
+    ScratchMemory scratch;
+    GraphArrays graph(this, scratch.resource());
+    // The vertices level by level, and where each level starts.
+    GraphArrays::Indices sorted(scratch.resource());
+    sorted.reserve(graph.vertexCount());
+    std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
+    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
+        remaining[v] = graph.inDegree(v);
+        if (remaining[v] == 0)
+            sorted.push_back(v);
+    }
+    for (size_t begin = 0; begin < sorted.size();) {
+        size_t end = sorted.size();
+        for (size_t i = begin; i < end; ++i) {
+            uint32_t v = sorted[i];
+            for (uint32_t k = graph.outBegin(v); k < graph.outEnd(v); ++k) {
+                uint32_t t = graph.target(graph.outEdge(k));
+                if (--remaining[t] == 0)
+                    sorted.push_back(t);
+            }
+        }
+        levelStart.push_back(end);
+        begin = end;
+    }
+    auto* levels = new Array(levelStart.size() - 1);
+    for (size_t l = 0; l + 1 < levelStart.size(); ++l) {
+        // Sized to the level: a level has no order, and a chain of 100,000
+        // vertices makes 100,000 levels.
+        auto level = adopt(new Set(levelStart[l + 1] - levelStart[l]));
+        addInOrder(level.get(), graph, sorted.data() + levelStart[l], sorted.data() + levelStart[l + 1]);
+        levels->addObject(level.get());
+    }
+    return levels;
+}
+
+namespace {
+
+// Depth-first search along outgoing edges without recursion. `skip` is an
+// edge that does not count; `cache`, when given, receives an answer for
+// every vertex the search finishes, and its "connected" answers are read
+// back when there is no avoid table (a path found under any avoid table is
+// a path).
+bool searchReachable(const VertexEdgeTables& outgoing, const Vertex* from, const Vertex* to,
+                     const VertexHashTable* avoid, const Edge* skip, GraphConnectionsCache* cache)
+{
+    if (from == to)
+        return true;
+    if (cache && !avoid && cache->lookup(from, to) == GraphConnectionsCache::Connected)
+        return true;
+    using Table = VertexEdgeTables::EdgeTable;
+    struct Frame {
+        const Vertex* vertex;
+        Table::ConstIterator next;
+        Table::ConstIterator end;
+    };
+    auto frameFor = [&](const Vertex* vertex) {
+        const Table* edges = outgoing.table(vertex);
+        static const Table empty(1);
+        const Table& t = edges ? *edges : empty;
+        return Frame{vertex, t.begin(), t.end()};
+    };
+    std::unordered_set<const Vertex*> visited;
+    std::vector<Frame> stack;
+    visited.insert(from);
+    stack.push_back(frameFor(from));
+    while (!stack.empty()) {
+        Frame& frame = stack.back();
+        if (!(frame.next != frame.end)) {
+            if (cache)
+                cache->store(frame.vertex, to, false);
+            stack.pop_back();
+            continue;
+        }
+        Edge* edge = *frame.next;
+        ++frame.next;
+        if (edge == skip)
+            continue;
+        const Vertex* q = edge->target();
+        if (!q || visited.count(q))
+            continue;
+        bool reached = q == to ||
+                       (cache && !avoid && cache->lookup(q, to) == GraphConnectionsCache::Connected);
+        if (reached) {
+            if (cache)
+                for (const Frame& f : stack)
+                    cache->store(f.vertex, to, true);
+            return true;
+        }
+        if (avoid && avoid->containsObject(const_cast<Vertex*>(q)))
+            continue;
+        visited.insert(q);
+        stack.push_back(frameFor(q));
+    }
+    return false;
+}
+
+} // namespace
+
+bool Graph::isReachable(const Vertex* from, const Vertex* to, const VertexHashTable* avoid) const
+{
+    if (!from || !to)
+        return false;
+    return searchReachable(_outgoing, from, to, avoid, nullptr, &_connections);
+}
+
+Set* Graph::transitiveEdges() const
+{
+    auto* result = new Set();
+    for (const auto& entry : _edges.entries()) {
+        Edge* edge = entry.value();
+        if (edge->source() && edge->target() &&
+            searchReachable(_outgoing, edge->source(), edge->target(), nullptr, edge, nullptr))
+            result->addObject(edge);
+    }
+    return result;
+}
+
+bool Graph::containsCycle() const
+{
+    if (!_cycleFlag)
+        _cycleFlag = hasDirectedCycle(this);
+    return *_cycleFlag;
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,58 @@
+#pragma once
+// One side (incoming or outgoing) of a graph's per-vertex edge tables: for
+// each vertex, by its address, a table of its edges on that side. The edges
+// are not retained (the owner holds them elsewhere). A vertex gets its table
+// with its first edge on that side; the table stays, possibly empty.
+
+#include "Foundation/HashTable.h"
+#include "Foundation/Map.h"
+
+#include <memory>
+
+namespace ZFoundation {
+class Set;
+}
+
+namespace ZDatabase {
+
+class Edge;
+class Vertex;
+
+class VertexEdgeTables {
+public:
+    using EdgeTable = ZFoundation::HashTableNonRetainedTObject<Edge>;
+    static constexpr uint64_t kEdgeTableBuckets = 25;
+
+    // The map of tables is made with the first edge, with `bucketCount` buckets.
+    explicit VertexEdgeTables(uint64_t bucketCount = 10240) : _bucketCount(bucketCount) {}
+
+    // Adds the edge to the vertex's table (made if needed) unless an equal
+    // edge is in it.
+    void add(const Vertex* vertex, Edge* edge);
+    // Removes the equal edge from the vertex's table, if both exist.
+    void remove(const Vertex* vertex, Edge* edge);
+    // Drops the vertex's table when it is empty.
+    void dropIfEmpty(const Vertex* vertex);
+    // Drops every table.
+    void clear();
+
+    // The vertex's table (borrowed), or null.
+    EdgeTable* table(const Vertex* vertex) const;
+    // The vertex has a table with at least one edge.
+    bool has(const Vertex* vertex) const;
+    uint64_t count(const Vertex* vertex) const;
+    // New Set of the table's edges (default capacity), or null without a table.
+    ZFoundation::Set* newSet(const Vertex* vertex) const;
+    // The head of the table's highest used bucket, or null.
+    Edge* first(const Vertex* vertex) const;
+    // New iterator over the table, or null without a table.
+    ZFoundation::GenericIterator<Edge*>* newIterator(const Vertex* vertex) const;
+
+private:
+    using TableMap = ZFoundation::MapPointerToOwnedPointer<const Vertex, EdgeTable>;
+
+    uint64_t _bucketCount;
+    std::unique_ptr<TableMap> _tables;
+};
+
+} // namespace ZDatabase

@@ -1,0 +1,92 @@
+#include "Platform/Kit/Application.h"
+
+#include "Platform/Kit/EventLoop.h"
+#include "Platform/Kit/ViewAccessible.h"
+#include "Platform/Kit/Window.h"
+#include "Platform/Kit/WindowHost.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPalette>
+
+namespace Kit {
+
+ZF_DEFINE_CLASS(Application, Responder)
+
+Application::Application()
+{
+    installAccessibilityFactory();
+    EventLoop::driveCoreRunLoop();
+    _pointer = QCursor::pos();
+}
+
+Application* Application::shared()
+{
+    static Application* application = [] {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "quillory";
+            static char* argv[] = {name, nullptr};
+            new QApplication(argc, argv);
+        }
+        return new Application();
+    }();
+    return application;
+}
+
+int Application::run()
+{
+    return QApplication::exec();
+}
+
+void Application::quit()
+{
+    QApplication::quit();
+}
+
+Window* Application::keyWindow() const
+{
+    auto* host = dynamic_cast<WindowHost*>(QApplication::activeWindow());
+    return host ? host->kitWindow() : nullptr;
+}
+
+Responder* Application::targetForAction(Selector action, Responder* target) const
+{
+    if (target)
+        return target->respondsToAction(action) ? target : nullptr;
+    if (Window* window = keyWindow())
+        for (Responder* r = window->firstResponder(); r; r = r->nextResponder())
+            if (r->respondsToAction(action))
+                return r;
+    if (respondsToAction(action))
+        return const_cast<Application*>(this);
+    return nullptr;
+}
+
+bool Application::sendAction(Selector action, Responder* target, ZFoundation::Object* sender)
+{
+    if (!action)
+        return false;
+    ZFoundation::ObjPtr<Responder> receiver = targetForAction(action, target);
+    if (!receiver)
+        return false;
+    receiver->performAction(action, sender);
+    return true;
+}
+
+void Application::sendEvent(const Event& event)
+{
+    _currentEvent = event;
+    if (Window* window = event.window())
+        window->sendEvent(event);
+}
+
+Appearance Application::effectiveAppearance() const
+{
+    if (_appearance)
+        return *_appearance;
+    QColor window = QApplication::palette().color(QPalette::Window);
+    return window.lightness() < 128 ? Appearance::Dark : Appearance::Light;
+}
+
+} // namespace Kit

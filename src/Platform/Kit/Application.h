@@ -1,0 +1,57 @@
+#pragma once
+// The application object: owns Qt's application, keeps the event being
+// handled, and sends actions along the responder chain.
+
+#include "Platform/Kit/Event.h"
+#include "Platform/Kit/Responder.h"
+
+#include <QPointF>
+
+#include <optional>
+
+namespace Kit {
+
+class Window;
+
+enum class Appearance { Light, Dark };
+
+class Application : public Responder {
+    ZF_CLASS(Application)
+public:
+    // The one application object; creates Qt's application when there is none yet.
+    static Application* shared();
+
+    // Runs the main event loop until the application quits; answers its exit code.
+    int run();
+    void quit();
+
+    // Sends `action` to `target`, or with a null target to the first responder
+    // chain of the key window that handles it, then to the application.
+    // Answers whether some responder took the action.
+    bool sendAction(Selector action, Responder* target, ZFoundation::Object* sender);
+    Responder* targetForAction(Selector action, Responder* target) const;
+
+    Window* keyWindow() const;
+
+    // The event being handled, or the last one handled; null before the first.
+    const Event* currentEvent() const { return _currentEvent ? &*_currentEvent : nullptr; }
+    // Makes the event current and hands it to its window.
+    void sendEvent(const Event& event);
+
+    // Light or dark, from the setting or else from the system palette.
+    Appearance effectiveAppearance() const;
+    void setAppearance(std::optional<Appearance> appearance) { _appearance = appearance; }
+
+    // Where the pointer was last seen, in Qt's global coordinates.
+    QPointF pointerPosition() const { return _pointer; }
+    void notePointerPosition(QPointF global) { _pointer = global; }
+
+private:
+    Application();
+
+    std::optional<Event> _currentEvent;
+    std::optional<Appearance> _appearance;
+    QPointF _pointer;
+};
+
+} // namespace Kit

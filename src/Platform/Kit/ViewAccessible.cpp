@@ -1,0 +1,231 @@
+#include "Platform/Kit/ViewAccessible.h"
+
+#include "Foundation/Value.h"
+#include "Platform/Kit/View.h"
+#include "Platform/Kit/Window.h"
+#include "Platform/Kit/WindowHost.h"
+
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+
+#include <vector>
+
+namespace Kit {
+
+namespace {
+
+// The nearest accessible views below `view`, in tree order.
+void collectElements(const View* view, std::vector<View*>& out)
+{
+    for (auto& sub : view->subviews()) {
+        if (sub->isHidden())
+            continue;
+        if (sub->isAccessibilityElement())
+            out.push_back(sub.get());
+        else
+            collectElements(sub.get(), out);
+    }
+}
+
+std::vector<View*> elementsBelow(const View* view)
+{
+    std::vector<View*> elements;
+    if (view)
+        collectElements(view, elements);
+    return elements;
+}
+
+QAccessibleInterface* elementAt(const std::vector<View*>& elements, int index)
+{
+    return index >= 0 && index < int(elements.size()) ? elements[index]->accessible() : nullptr;
+}
+
+int indexOfElement(const std::vector<View*>& elements, const QAccessibleInterface* child)
+{
+    for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i]->accessible() == child)
+            return int(i);
+    return -1;
+}
+
+// The element at a screen point among the elements directly below `root`
+// (null: directly below the window).
+QAccessibleInterface* elementAtScreenPoint(const View* root, Window* window, int x, int y)
+{
+    if (!window || !window->contentView())
+        return nullptr;
+    auto* host = static_cast<WindowHost*>(window->host());
+    Point p = host->windowPointFromLocal(host->mapFromGlobal(QPointF(x, y)));
+    View* topmost = nullptr;
+    View* v = window->contentView()->hitTest(p);
+    for (; v && v != root; v = v->superview())
+        if (v->isAccessibilityElement())
+            topmost = v;
+    return topmost && v == root ? topmost->accessible() : nullptr;
+}
+
+// A window's element: Qt's own for the widget, with our views as its children.
+class WindowAccessible : public QAccessibleWidget {
+public:
+    explicit WindowAccessible(WindowHost* host) : QAccessibleWidget(host, QAccessible::Window) {}
+
+    Window* kitWindow() const { return static_cast<WindowHost*>(widget())->kitWindow(); }
+    std::vector<View*> elements() const { return elementsBelow(kitWindow()->contentView()); }
+
+    int childCount() const override { return int(elements().size()); }
+    QAccessibleInterface* child(int index) const override { return elementAt(elements(), index); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return indexOfElement(elements(), child); }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        return elementAtScreenPoint(nullptr, kitWindow(), x, y);
+    }
+};
+
+QAccessibleInterface* accessibleFactory(const QString&, QObject* object)
+{
+    if (auto* host = dynamic_cast<WindowHost*>(object))
+        return new WindowAccessible(host);
+    return nullptr;
+}
+
+} // namespace
+
+ViewAccessible* createViewAccessible(View* view)
+{
+    auto* element = new ViewAccessible(view);
+    QAccessible::registerAccessibleInterface(element);
+    return element;
+}
+
+void destroyViewAccessible(ViewAccessible* element)
+{
+    if (!element)
+        return;
+    if (QCoreApplication::instance())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(element));
+    else
+        delete element;
+}
+
+void installAccessibilityFactory()
+{
+    QAccessible::installFactory(accessibleFactory);
+}
+
+QWindow* ViewAccessible::window() const
+{
+    Window* w = _view->window();
+    return w ? w->host()->windowHandle() : nullptr;
+}
+
+QAccessibleInterface* ViewAccessible::parent() const
+{
+    for (View* v = _view->superview(); v; v = v->superview())
+        if (v->isAccessibilityElement())
+            return v->accessible();
+    Window* w = _view->window();
+    return w ? QAccessible::queryAccessibleInterface(w->host()) : nullptr;
+}
+
+QAccessibleInterface* ViewAccessible::child(int index) const
+{
+    return elementAt(elementsBelow(_view), index);
+}
+
+int ViewAccessible::childCount() const
+{
+    return int(elementsBelow(_view).size());
+}
+
+int ViewAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    return indexOfElement(elementsBelow(_view), child);
+}
+
+QAccessibleInterface* ViewAccessible::childAt(int x, int y) const
+{
+    return elementAtScreenPoint(_view, _view->window(), x, y);
+}
+
+QString ViewAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name:
+        return QString::fromStdU16String(_view->accessibilityLabel());
+    case QAccessible::Value:
+        if (auto value = _view->accessibilityValue())
+            return QString::fromStdU16String(value->description());
+        return {};
+    default:
+        return {};
+    }
+}
+
+QRect ViewAccessible::rect() const
+{
+    Window* w = _view->window();
+    if (!w)
+        return {};
+    auto* host = static_cast<WindowHost*>(w->host());
+    Rect r = _view->convertRectToView(_view->bounds(), nullptr);
+    QPointF topLeft = host->mapToGlobal(host->localPointFromWindow({r.minX(), r.maxY()}));
+    return QRectF(topLeft, QSizeF(r.width(), r.height())).toAlignedRect();
+}
+
+QAccessible::Role ViewAccessible::role() const
+{
+    switch (_view->accessibilityRole()) {
+    case AccessibilityRole::CheckBox:
+        return QAccessible::CheckBox;
+    case AccessibilityRole::Button:
+        return QAccessible::Button;
+    case AccessibilityRole::Group:
+        return QAccessible::Grouping;
+    case AccessibilityRole::None:
+        break;
+    }
+    return QAccessible::NoRole;
+}
+
+QAccessible::State ViewAccessible::state() const
+{
+    QAccessible::State s;
+    s.invisible = _view->isHiddenOrHasHiddenAncestor() || !_view->window();
+    s.disabled = !_view->isAccessibilityEnabled();
+    s.focusable = _view->acceptsFirstResponder();
+    s.focused = _view->window() && _view->window()->firstResponder() == _view;
+    if (_view->accessibilityRole() == AccessibilityRole::CheckBox) {
+        s.checkable = true;
+        ZFoundation::ObjPtr<ZFoundation::Object> value = _view->accessibilityValue();
+        auto* number = dynamic_cast<ZFoundation::Value*>(value.get());
+        s.checked = number && number->boolValue();
+    }
+    return s;
+}
+
+void* ViewAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ActionInterface)
+        return static_cast<QAccessibleActionInterface*>(this);
+    return nullptr;
+}
+
+QStringList ViewAccessible::actionNames() const
+{
+    switch (_view->accessibilityRole()) {
+    case AccessibilityRole::CheckBox:
+        return {pressAction(), toggleAction()};
+    case AccessibilityRole::Button:
+        return {pressAction()};
+    default:
+        return {};
+    }
+}
+
+void ViewAccessible::doAction(const QString& actionName)
+{
+    if (actionNames().contains(actionName))
+        _view->accessibilityPerformPress();
+}
+
+} // namespace Kit

@@ -1,0 +1,45 @@
+#pragma once
+// The accessibility element of a view, as Qt's accessibility layer sees it,
+// and the element of a window that lists the views inside it.
+
+#include <QAccessibleActionInterface>
+#include <QAccessibleInterface>
+
+namespace Kit {
+
+class View;
+
+class ViewAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    explicit ViewAccessible(View* view) : _view(view) {}
+    View* view() const { return _view; }
+
+    bool isValid() const override { return _view != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    View* _view;
+};
+
+ViewAccessible* createViewAccessible(View* view);
+void destroyViewAccessible(ViewAccessible* element);
+// Lets Qt find the views inside our windows.
+void installAccessibilityFactory();
+
+} // namespace Kit

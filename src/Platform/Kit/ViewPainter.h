@@ -1,0 +1,34 @@
+#pragma once
+// Draws a tree of views into a QPainter: each view clipped to its bounds and
+// its ancestors', subviews over their superview, then the focus ring.
+
+#include "Platform/Kit/View.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+namespace Kit {
+
+class ViewPainter {
+public:
+    ViewPainter(QPainter& painter, const View* focused) : _painter(painter), _focused(focused) {}
+
+    // `superToDevice` maps the coordinates of the view's superview (or window)
+    // to the device; clip and dirty rectangles are in device coordinates.
+    void paint(View* view, const QTransform& superToDevice, const QRectF& clip, const QRectF& dirty);
+
+private:
+    void drawFocusRing(View* view, const QTransform& toDevice, const QRectF& clip);
+
+    QPainter& _painter;
+    const View* _focused;
+};
+
+QTransform toQTransform(const ViewMapping& mapping);
+
+// The view and its subviews drawn into an image of its bounds at `scale`
+// device pixels per point, transparent where nothing is drawn.
+QImage renderView(View* view, double scale);
+
+} // namespace Kit

@@ -1,0 +1,98 @@
+#pragma once
+// A top-level window holding a tree of views. Window coordinates have their
+// origin at the bottom left of the content area, y up; screen coordinates
+// have theirs at the bottom left of the primary screen, y up.
+
+#include "Platform/Kit/Geometry.h"
+#include "Platform/Kit/Responder.h"
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace Kit {
+
+class GestureRecognizer;
+class TrackingArea;
+class View;
+class WindowHost;
+
+class Window : public Responder {
+    ZF_CLASS(Window)
+public:
+    // The content rectangle is in screen coordinates.
+    explicit Window(const Rect& contentRect = {0, 0, 400, 300});
+
+    View* contentView() const { return _contentView.get(); }
+    // The content view fills the window and follows its size.
+    void setContentView(View* view);
+    // The content area in screen coordinates.
+    Rect frame() const;
+    void setFrame(const Rect& frame);
+    // The content area in window coordinates.
+    Rect contentRect() const;
+    void setTitle(const std::u16string& title);
+    void makeKeyAndOrderFront();
+    void orderOut();
+    bool isVisible() const;
+    bool isKeyWindow() const;
+    int windowNumber() const { return _windowNumber; }
+
+    Responder* firstResponder() const { return _firstResponder; }
+    // Does not ask acceptsFirstResponder; null makes the window itself first responder.
+    bool makeFirstResponder(Responder* responder);
+    // The key-view loop: the views that accept first responder, in tree order.
+    void selectNextKeyView(Responder* sender);
+    void selectPreviousKeyView(Responder* sender);
+    // Tab and Shift-Tab move along the key-view loop.
+    void keyDown(const Event& event) override;
+
+    // The event the application is handling or handled last.
+    const Event* currentEvent() const;
+    // Where the pointer is now, in window coordinates.
+    Point mouseLocationOutsideOfEventStream() const;
+
+    Point convertPointToScreen(Point point) const;
+    Point convertPointFromScreen(Point point) const;
+    Rect convertRectToScreen(const Rect& rect) const;
+    Rect convertRectFromScreen(const Rect& rect) const;
+
+    // Delivers an event to the views: mouse presses to the view hit, drags
+    // and releases to the view that took the press, keys to the first responder.
+    void sendEvent(const Event& event);
+
+    // Used inside the desktop layer.
+    QWidget* host() const;
+    void invalidateRect(const Rect& rectInWindow);
+    void scheduleTrackingUpdate();
+    // Calls updateTrackingAreas on every view whose geometry or window changed.
+    void flushTrackingUpdates();
+    bool mouseIsInsideArea(const TrackingArea* area) const;
+    // Records, without events, whether the pointer is inside the area now.
+    void resyncTrackingArea(TrackingArea* area) const;
+    // Sends entered, exited and moved events for the pointer at `location`.
+    void updateTracking(Point location, const Event& trigger, bool deliverMoves);
+    // The view is leaving the window, or was hidden.
+    void viewBecameUnavailable(View* view, bool leavingWindow);
+    void hostResized();
+
+protected:
+    ~Window() override;
+
+private:
+    std::vector<View*> viewsInOrder() const;
+    void selectKeyView(int direction);
+    bool sequenceRecognized() const;
+    void invalidateFocusRing(Responder* responder);
+
+    int _windowNumber;
+    WindowHost* _host;
+    ZFoundation::ObjPtr<View> _contentView;
+    Responder* _firstResponder;
+    ZFoundation::ObjPtr<View> _mouseDownView;
+    std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _mouseRecognizers;
+    bool _trackingUpdateScheduled = false;
+};
+
+} // namespace Kit

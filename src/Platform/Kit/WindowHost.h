@@ -1,0 +1,40 @@
+#pragma once
+// The Qt widget behind a window: it paints the window's views and turns Qt's
+// input events into our events. Used only inside the desktop layer.
+
+#include "Platform/Kit/QtEventTranslation.h"
+
+#include <QWidget>
+
+namespace Kit {
+
+class Window;
+
+class WindowHost : public QWidget {
+public:
+    explicit WindowHost(Window* window);
+    Window* kitWindow() const { return _window; }
+
+    // Window coordinates (y up) from the widget's (y down) and back.
+    Point windowPointFromLocal(QPointF local) const;
+    QPointF localPointFromWindow(Point point) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool) override { return false; }
+
+private:
+    void handleMouse(QMouseEvent* event);
+    void handleKey(QKeyEvent* event);
+    void handleWheel(QWheelEvent* event);
+    void trackPointer(QPointF global, const Event& trigger, bool deliverMoves);
+
+    Window* _window;
+    ClickCounter _clicks;
+    bool _leftDown = false;
+    int _pressClickCount = 0;
+};
+
+} // namespace Kit
