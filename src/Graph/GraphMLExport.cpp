@@ -1,11 +1,15 @@
 // Writing a graph as GraphML: one node line per vertex with one data line
 // per value, then one edge line per edge.
 
+#include "Database/Column.h"
+#include "Database/Entity.h"
 #include "Foundation/Dictionary.h"
+#include "Foundation/Value.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphMLValues.h"
 #include "Graph/Vertex.h"
+#include "Graph/VertexDBData.h"
 
 #include <fstream>
 
@@ -30,7 +34,23 @@ void writeDataLine(std::ofstream& out, const String* key, GraphMLType type, cons
 bool vertexValueForm(const Vertex* vertex, const String* key, const ZFoundation::Object* value, GraphMLType& type,
                      std::u16string& text)
 {
-    return graphMLForm(value, type, text);
+    VertexDBData* row = vertex->row();
+    Column* column = row && row->entity() ? row->entity()->columnNamed(key) : nullptr;
+    auto* number = dynamic_cast<const ZFoundation::Value*>(value);
+    if (!column || !number)
+        return graphMLForm(value, type, text);
+    // A stored number takes its column's type, whatever kind of Value holds it.
+    switch (column->type()) {
+    case Column::Bool:
+        return graphMLForm(number->boolValue() ? ZFoundation::Value::yes() : ZFoundation::Value::no(), type, text);
+    case Column::Int:
+        return graphMLForm(adopt(new ZFoundation::Value(number->longLongValue())).get(), type, text);
+    case Column::Double:
+    case Column::Decimal:
+        return graphMLForm(adopt(new ZFoundation::Value(number->doubleValue().second)).get(), type, text);
+    default:
+        return graphMLForm(value, type, text);
+    }
 }
 
 } // namespace
