@@ -1,5 +1,6 @@
 #include "Graph/Graph.h"
 
+#include "Database/Database.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
 

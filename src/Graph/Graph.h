@@ -37,6 +37,7 @@
 
 namespace ZDatabase {
 
+class Database;
 class VertexDBData;
 
 using VertexTable = ZFoundation::MapFixedToTObject<long long, Vertex>;
@@ -112,6 +113,8 @@ public:
     // Ignored without an open batch.
     void endUpdates();
     bool isReportingChanges() const { return _reportingChanges; }
+    // The database the graph mirrors, or null for an in-memory graph.
+    Database* database() const { return _database.get(); }
     void setReportingChanges(bool on) { _reportingChanges = on; }
 
     // New Set of the vertices that are the target of no edge.
@@ -141,6 +144,7 @@ private:
     void forgetCachedAnswers() const;
     void detachFromEnds(Edge* edge);
 
+    ZFoundation::ObjPtr<Database> _database;
     VertexTable _vertices{10240};
     EdgeKeyTable _edges{10240};
     VertexEdgeTables _incoming;

@@ -1,0 +1,169 @@
+#include "Graph/GraphContainer.h"
+
+#include "Database/Database.h"
+#include "Graph/Graph.h"
+#include "Graph/Vertex.h"
+
+#include <algorithm>
+
+namespace ZDatabase {
+
+using ZFoundation::Notification;
+
+ZF_DEFINE_ABSTRACT_ROOT_CLASS(GraphContainer)
+
+GraphContainer::~GraphContainer()
+{
+    clearSections();
+    ZFoundation::releaseObject(_graph);
+}
+
+GraphContainer* GraphContainer::initWithGraph(Graph* graph)
+{
+    stopObservingDatabase();
+    ZFoundation::retainObject(graph);
+    ZFoundation::releaseObject(_graph);
+    _graph = graph;
+    if (Database* database = _graph ? _graph->database() : nullptr) {
+        database->didCommitNotification()->addObserver<&GraphContainer::databaseDidCommit>(this);
+        _observingCommits = true;
+    }
+    return this;
+}
+
+void GraphContainer::stopObservingDatabase()
+{
+    if (!_observingCommits)
+        return;
+    _observingCommits = false;
+    if (Database* database = _graph ? _graph->database() : nullptr)
+        database->didCommitNotification()->removeObserver(this);
+}
+
+void GraphContainer::free()
+{
+    stopObservingDatabase();
+    _structureChangeNotification.reset();
+    _contentChangeNotification.reset();
+    _changeNotification.reset();
+    Object::free();
+}
+
+bool GraphContainer::isEmpty() const { return vertexCount() == 0 && edgeCount() == 0; }
+
+Notification* GraphContainer::changeNotification()
+{
+    if (!_changeNotification)
+        _changeNotification = std::make_unique<Notification>();
+    return _changeNotification.get();
+}
+
+Notification* GraphContainer::structureChangeNotification()
+{
+    if (!_structureChangeNotification)
+        _structureChangeNotification = std::make_unique<Notification>();
+    return _structureChangeNotification.get();
+}
+
+Notification* GraphContainer::contentChangeNotification()
+{
+    if (!_contentChangeNotification)
+        _contentChangeNotification = std::make_unique<Notification>();
+    return _contentChangeNotification.get();
+}
+
+void GraphContainer::postChangeNotification()
+{
+    if (_changeNotification)
+        _changeNotification->post();
+}
+
+void GraphContainer::postStructureChangeIfMade()
+{
+    if (_structureChangeNotification)
+        _structureChangeNotification->post();
+}
+
+void GraphContainer::postContentChangeIfMade()
+{
+    if (_contentChangeNotification)
+        _contentChangeNotification->post();
+}
+
+void GraphContainer::clearSections()
+{
+    _sectionVertices.removeAllObjects();
+    _sectionKeys.removeAll();
+}
+
+void GraphContainer::rebuildSections()
+{
+    clearSections();
+    if (!supportsSectioning())
+        return;
+    uint64_t remaining = vertexCount();
+    if (remaining == 0)
+        return;
+    std::unique_ptr<VertexIterator> vertices(vertexIterator());
+    if (!vertices)
+        return;
+    while (vertices->next()) {
+        Vertex* vertex = vertices->current();
+        int64_t key = sectionKeyForVertex(vertex);
+        SectionVertices* table = _sectionVertices.valueForKey(key);
+        if (!table) {
+            table = new SectionVertices(std::clamp<uint64_t>(remaining, 1, 14336));
+            _sectionVertices.setValueForKey(key, table);
+        }
+        table->add(vertex);
+        if (remaining > 1)
+            --remaining;
+    }
+    for (const auto& entry : _sectionVertices.entries())
+        _sectionKeys.append(entry.key());
+    _sectionKeys.sort([this](long long a, long long b) { return compareSectionKeys(a, b) < 0; });
+}
+
+VertexIterator* GraphContainer::sectionVerticesIterator(uint64_t index)
+{
+    return new GraphContainerSectionVerticesIterator(this, sectionKeyAtIndex(index));
+}
+
+GraphContainerSectionVerticesIterator::GraphContainerSectionVerticesIterator(GraphContainer* container, int64_t key)
+    : _container(container), _inner(container ? container->vertexIterator() : nullptr), _key(key)
+{
+}
+
+GraphContainerSectionVerticesIterator::~GraphContainerSectionVerticesIterator() = default;
+
+bool GraphContainerSectionVerticesIterator::next()
+{
+    std::lock_guard lock(_mutex);
+    if (!_inner || _inner->isAtEnd())
+        return false;
+    while (_inner->next())
+        if (_container->sectionKeyForVertex(_inner->current()) == _key)
+            return true;
+    return false;
+}
+
+Vertex* GraphContainerSectionVerticesIterator::current() const
+{
+    std::lock_guard lock(_mutex);
+    return _inner ? _inner->current() : nullptr;
+}
+
+void GraphContainerSectionVerticesIterator::reset()
+{
+    std::lock_guard lock(_mutex);
+    if (_inner)
+        _inner->reset();
+}
+
+bool GraphContainerSectionVerticesIterator::isAtEnd() const
+{
+    std::lock_guard lock(_mutex);
+    return !_inner || _inner->isAtEnd();
+}
+
+} // namespace ZDatabase
