@@ -72,9 +72,11 @@ bool GraphSnapshot::isEqualToSnapshot(const GraphSnapshot* other) const
 {
     if (!other || other->vertexCount() != vertexCount() || other->edgeCount() != edgeCount())
         return false;
-    for (const auto& entry : _vertices->entries())
-        if (!other->_vertices->containsKey(entry.key()))
+    for (const auto& entry : _vertices->entries()) {
+        Vertex* held = other->_vertices->valueForKey(entry.key());
+        if (!held || (held != entry.value() && !held->isEqual(entry.value())))
             return false;
+    }
     for (const auto& entry : _edges->entries())
         if (!other->containsEqualEdge(entry.value()))
             return false;

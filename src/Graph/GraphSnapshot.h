@@ -35,7 +35,7 @@ public:
     // Every vertex of the graph has a vertex here under its identifier and
     // every edge an equal edge here, and the counts agree.
     bool showsSameAs(const IGraph* graph) const;
-    // The same identifiers and equal edges.
+    // Equal vertices under the same identifiers, and equal edges.
     bool isEqualToSnapshot(const GraphSnapshot* other) const;
 
     bool isEmpty() const override;
