@@ -70,13 +70,20 @@ bool GraphSnapshot::showsSameAs(const IGraph* graph) const
 
 bool GraphSnapshot::isEqualToSnapshot(const GraphSnapshot* other) const
 {
-    if (!other || other->vertexCount() != vertexCount() || other->edgeCount() != edgeCount())
+    if (!other || other->vertexCount() != vertexCount())
         return false;
     for (const auto& entry : _vertices->entries()) {
         Vertex* held = other->_vertices->valueForKey(entry.key());
         if (!held || (held != entry.value() && !held->isEqual(entry.value())))
             return false;
     }
+    return hasEqualEdges(other);
+}
+
+bool GraphSnapshot::hasEqualEdges(const GraphSnapshot* other) const
+{
+    if (!other || other->edgeCount() != edgeCount())
+        return false;
     for (const auto& entry : _edges->entries())
         if (!other->containsEqualEdge(entry.value()))
             return false;

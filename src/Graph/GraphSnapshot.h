@@ -37,6 +37,8 @@ public:
     bool showsSameAs(const IGraph* graph) const;
     // Equal vertices under the same identifiers, and equal edges.
     bool isEqualToSnapshot(const GraphSnapshot* other) const;
+    // The same number of edges, each with an equal edge in the other.
+    bool hasEqualEdges(const GraphSnapshot* other) const;
 
     bool isEmpty() const override;
     uint64_t vertexCount() const override;

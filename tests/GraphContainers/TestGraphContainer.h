@@ -94,6 +94,9 @@ public:
         sectioningChanged = false;
     }
 
+    // Posts the structure change as a reload that changed the sets would.
+    void postStructure() { postStructureChangeIfMade(); }
+
     bool shows(const Vertex* v) const { return !hidden.count(v->identifier()) && !deleted.count(v->identifier()); }
 
     bool containsEdge(const Edge* edge) const override { return view()->containsEqualEdge(edge); }
