@@ -1,6 +1,9 @@
 #include "Graph/GraphContainerUXDecorator.h"
 
+#include "Database/Database.h"
+#include "Database/Model.h"
 #include "Foundation/IChangeObserving.h"
+#include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphSnapshot.h"
 
@@ -256,7 +259,21 @@ void GraphContainerUXDecorator::postChangeNotification()
     postStructureChangeIfMade();
 }
 
-std::vector<Edge*> GraphContainerUXDecorator::insertedEdges() const { return {}; }
+std::vector<Edge*> GraphContainerUXDecorator::insertedEdges() const
+{
+    Graph* full = graph();
+    Database* database = full ? full->database() : nullptr;
+    Entity* entity = database && database->model() ? database->model()->entityNamedCString("edge") : nullptr;
+    const Database::ObjectTable* inserted = entity ? database->insertedObjects(entity) : nullptr;
+    std::vector<Edge*> edges;
+    if (!inserted)
+        return edges;
+    std::lock_guard lock(inserted->mutex());
+    for (DBObject* row : *inserted)
+        if (auto* edgeRow = dynamic_cast<EdgeDBData*>(row); edgeRow && edgeRow->edge())
+            edges.push_back(edgeRow->edge());
+    return edges;
+}
 
 void GraphContainerUXDecorator::postStructureChange()
 {
