@@ -68,6 +68,8 @@ public:
 protected:
     Container() = default;
     void free() override;
+    // Releases every section (rows dropped until the next load).
+    void removeAllSections() { _sections.removeAll(); }
 
 private:
     std::unique_ptr<Notification> _changeNotification;

@@ -1,0 +1,298 @@
+#include "Graph/DBObjectsContainer.h"
+
+#include "Database/DBObject.h"
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Foundation/Dictionary.h"
+
+#include <vector>
+
+namespace ZDatabase {
+
+ZF_DEFINE_CLASS(DBObjectsContainer, ZFoundation::Container)
+
+using ZFoundation::adopt;
+using ZFoundation::ContainerRecord;
+using ZFoundation::Notification;
+using ZFoundation::Object;
+
+DBObjectsContainer::DBObjectsContainer() = default;
+
+DBObjectsContainer::~DBObjectsContainer() = default;
+
+DBObjectsContainer* DBObjectsContainer::initWithQuery(ZFoundation::String* query, Entity* entity, Database* database,
+                                                      ZFoundation::Set* extraColumns)
+{
+    if (!query || !entity)
+        return nullptr;
+    if (database != _database)
+        stopObservingDatabase();
+    _entity = entity;
+    _database = database;
+    _extraColumns = extraColumns;
+    _auxValues = extraColumns ? adopt(new ZFoundation::Array()) : nullptr;
+    if (query != _query.get()) {
+        _query = query;
+        invalidate();
+    }
+    observeDatabase();
+    registerObservedEntities();
+    return this;
+}
+
+void DBObjectsContainer::setQuery(ZFoundation::String* query)
+{
+    if (query == _query.get())
+        return;
+    _query = query;
+    invalidate();
+}
+
+void DBObjectsContainer::setSectionKey(ZFoundation::String* key)
+{
+    _sectionKey = key;
+    invalidate();
+}
+
+void DBObjectsContainer::addObservedEntity(Entity* entity)
+{
+    if (!entity)
+        return;
+    if (!_observedEntities)
+        _observedEntities = std::make_unique<EntityTable>(10);
+    _observedEntities->add(entity);
+}
+
+void DBObjectsContainer::dropRows()
+{
+    _rows.reset();
+    if (_auxValues)
+        _auxValues->removeAllObjects();
+    removeAllSections();
+}
+
+void DBObjectsContainer::invalidate()
+{
+    dropRows();
+    _reportingChanges = true;
+    postChangeNotification();
+    _reportingChanges = false;
+}
+
+void DBObjectsContainer::clearChangeFlags()
+{
+    _objectCountChanged = _objectContentChanged = _objectOrderChanged = _sectioningChanged = false;
+}
+
+void DBObjectsContainer::fetchIfNeeded()
+{
+    if (_rows || !_database)
+        return;
+    if (_auxValues)
+        _auxValues->removeAllObjects();
+    _rows = _query ? adopt(_database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get()))
+                   : adopt(new ZFoundation::Array());
+    if (supportsSectioning())
+        updateSections();
+    didReload();
+}
+
+uint64_t DBObjectsContainer::count()
+{
+    fetchIfNeeded();
+    return _rows ? _rows->count() : 0;
+}
+
+Object* DBObjectsContainer::objectAtIndex(uint64_t index)
+{
+    fetchIfNeeded();
+    return _rows && index < _rows->count() ? _rows->objectAtIndex(index) : nullptr;
+}
+
+Object* DBObjectsContainer::auxValue(uint64_t index, Object* key)
+{
+    fetchIfNeeded();
+    if (!_auxValues || index >= _auxValues->count())
+        return nullptr;
+    auto* values = _auxValues->objectAtIndexAs<ZFoundation::Dictionary>(index);
+    return values ? values->objectForKey(key) : nullptr;
+}
+
+bool DBObjectsContainer::objectCountDidChange() { return _reportingChanges && _objectCountChanged; }
+bool DBObjectsContainer::objectContentDidChange() { return _reportingChanges && _objectContentChanged; }
+bool DBObjectsContainer::objectOrderDidChange() { return _reportingChanges && _objectOrderChanged; }
+bool DBObjectsContainer::sectioningDidChange() { return _reportingChanges && _sectioningChanged; }
+bool DBObjectsContainer::supportsSectioning() { return bool(_sectionKey); }
+
+uint64_t DBObjectsContainer::sectionsCount()
+{
+    fetchIfNeeded();
+    return Container::sectionsCount();
+}
+
+ZFoundation::TRange DBObjectsContainer::rangeForSectionAtIndex(uint64_t index)
+{
+    fetchIfNeeded();
+    return Container::rangeForSectionAtIndex(index);
+}
+
+ZFoundation::Section* DBObjectsContainer::sectionAtIndex(uint64_t index) { return Container::sectionAtIndex(index); }
+
+ZFoundation::IChangeObserving* DBObjectsContainer::changeObserving() { return &_commitObserving; }
+
+ContainerRecord DBObjectsContainer::recordAtIndex(uint64_t index) { return makeRecord(index); }
+
+ContainerRecord DBObjectsContainer::makeRecord(uint64_t index)
+{
+    ContainerRecord record;
+    if (!_rows || index >= _rows->count())
+        return record;
+    record.object = _rows->objectAtIndex(index);
+    if (_auxValues && index < _auxValues->count())
+        record.auxValues = _auxValues->objectAtIndexAs<ZFoundation::Dictionary>(index);
+    return record;
+}
+
+bool DBObjectsContainer::isRecordOutOfScope(const ContainerRecord& record)
+{
+    auto* row = dynamic_cast<DBObject*>(record.object.get());
+    return row && (row->state() == DBObject::DeletionPending || row->state() == DBObject::Deleted);
+}
+
+bool DBObjectsContainer::isSameSection(const ContainerRecord& first, const ContainerRecord& other)
+{
+    if (!_sectionKey)
+        return true;
+    auto sectionValue = [this](const ContainerRecord& record) -> Object* {
+        if (_entity && _entity->columnNamed(_sectionKey.get())) {
+            auto* row = dynamic_cast<DBObject*>(record.object.get());
+            return row ? row->objectForKey(_sectionKey.get()) : nullptr;
+        }
+        return record.auxValues ? record.auxValues->objectForKey(_sectionKey.get()) : nullptr;
+    };
+    Object* a = sectionValue(first);
+    Object* b = sectionValue(other);
+    if (!a || !b)
+        return !a && !b;
+    return a == b || b->isEqual(a);
+}
+
+Notification* DBObjectsContainer::changeObservingNotification()
+{
+    if (!_changeObservingNotification)
+        _changeObservingNotification = std::make_unique<Notification>();
+    return _changeObservingNotification.get();
+}
+
+void DBObjectsContainer::postChangeObservingNotification()
+{
+    if (_changeObservingNotification)
+        _changeObservingNotification->post();
+}
+
+int DBObjectsContainer::concernsObject(Object* object)
+{
+    auto* row = dynamic_cast<DBObject*>(object);
+    if (!row || !_database)
+        return 0;
+    if (const auto* deleted = _database->deletedObjects(row->entity()); deleted && deleted->containsObject(row))
+        return 2;
+    if (const auto* updated = _database->updatedObjects(row->entity()); updated && updated->containsObject(row))
+        return 1;
+    return 0;
+}
+
+bool DBObjectsContainer::commitConcernsContainer() const
+{
+    const Database::EntityTable* touched = _database ? _database->touchedEntities() : nullptr;
+    if (!touched || touched->containsObject(_entity.get()))
+        return true;
+    if (!_observedEntities)
+        return false;
+    // Walk the smaller table, look up in the other.
+    const EntityTable* walked = _observedEntities.get();
+    const EntityTable* searched = touched;
+    if (touched->count() < _observedEntities->count())
+        std::swap(walked, searched);
+    std::vector<Entity*> members;
+    {
+        std::lock_guard lock(walked->mutex());
+        for (Entity* entity : *walked)
+            members.push_back(entity);
+    }
+    for (Entity* entity : members)
+        if (searched->containsObject(entity))
+            return true;
+    return false;
+}
+
+void DBObjectsContainer::observeDatabase()
+{
+    if (!_database)
+        return;
+    _database->closeNotification()->addObserver<&DBObjectsContainer::databaseWillClose>(this, this);
+    _database->didCommitNotification()->addObserver<&DBObjectsContainer::databaseDidCommit>(this, this);
+    _database->willResetNotification()->addObserver<&DBObjectsContainer::databaseWillReset>(this, this);
+    _database->didResetNotification()->addObserver<&DBObjectsContainer::databaseDidReset>(this, this);
+}
+
+void DBObjectsContainer::stopObservingDatabase()
+{
+    if (!_database)
+        return;
+    _database->closeNotification()->removeObserver(this);
+    _database->didCommitNotification()->removeObserver(this);
+    _database->willResetNotification()->removeObserver(this);
+    _database->didResetNotification()->removeObserver(this);
+}
+
+void DBObjectsContainer::databaseWillClose(Notification*, void*)
+{
+    stopObservingDatabase();
+    _database = nullptr;
+}
+
+void DBObjectsContainer::databaseDidCommit(Notification*, void*)
+{
+    ZFoundation::ObjPtr<Object> keep(this); // an observer may drop the last reference
+    if (!commitConcernsContainer()) {
+        postChangeObservingNotification();
+        return;
+    }
+    _reportingChanges = true;
+    reload();
+    if (objectCountDidChange() || objectOrderDidChange()) {
+        invalidate();
+    } else if (objectContentDidChange()) {
+        if (supportsSectioning() && sectioningDidChange())
+            updateSections();
+        postChangeNotification();
+    } else {
+        postChangeObservingNotification();
+    }
+    _reportingChanges = false;
+}
+
+void DBObjectsContainer::databaseWillReset(Notification*, void*) { dropRows(); }
+
+void DBObjectsContainer::databaseDidReset(Notification*, void*)
+{
+    _objectContentChanged = true;
+    _objectCountChanged = true;
+    _reportingChanges = true;
+    postChangeNotification();
+    _reportingChanges = false;
+}
+
+void DBObjectsContainer::free()
+{
+    stopObservingDatabase();
+    _database = nullptr;
+    _rows.reset();
+    _auxValues.reset();
+    _observedEntities.reset();
+    _changeObservingNotification.reset();
+    Container::free();
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,160 @@
+#pragma once
+// The row objects of one entity that an SQL query selects, in the query's
+// order, as a container. Rows are read on first use and kept until
+// something invalidates them; sections group neighbouring rows by the value
+// of a key (a column of the entity, or an extra column); extra columns of
+// the result are kept per row as the record's auxiliary values.
+//
+// After every commit the container decides whether its rows may have
+// changed. A commit that touches neither its entity nor an entity it
+// observes changes nothing: only its change-observing notification is
+// posted, for decorators that hold rows steady. Otherwise the subclass's
+// reload hook sets the change flags: count or order changed drops the rows
+// (the next read runs the query again), content alone keeps them (the row
+// objects carry the new values), nothing reports only to change observers.
+// The base's reload leaves every flag set, so a plain container re-queries
+// after every commit that concerns it.
+//
+// The query yields whole rows of the entity's table, the row id first and
+// aliased "rowid" ("SELECT rowid AS rowid, * FROM tasks WHERE ..."), one
+// result row per shown row, every extra column by its name, and the rows of
+// one section next to each other. Everything runs on the main thread.
+
+#include "Foundation/Array.h"
+#include "Foundation/Container.h"
+#include "Foundation/HashTable.h"
+#include "Foundation/IChangeObserving.h"
+#include "Foundation/Set.h"
+#include "Foundation/String.h"
+
+#include <memory>
+
+namespace ZDatabase {
+
+class Database;
+class Entity;
+
+class DBObjectsContainer : public ZFoundation::Container {
+    ZF_CLASS(DBObjectsContainer)
+public:
+    using EntityTable = ZFoundation::HashTableTObject<Entity>;
+
+    DBObjectsContainer();
+
+    // Keeps the entity (retained) and the database (not retained), the extra
+    // columns (may be null; with them every row keeps a Dictionary of their
+    // values), takes the query when it is not the String already held (then
+    // invalidates), follows the database's close, commit and reset, and
+    // calls registerObservedEntities. Null, changing nothing, without a
+    // query or an entity.
+    DBObjectsContainer* initWithQuery(ZFoundation::String* query, Entity* entity, Database* database,
+                                      ZFoundation::Set* extraColumns);
+    // Nothing when it is the String already held; otherwise invalidates.
+    void setQuery(ZFoundation::String* query);
+    // Divides the rows by this key's value; invalidates, also for the same key.
+    void setSectionKey(ZFoundation::String* key);
+    // Commits that touch this entity concern the container too.
+    void addObservedEntity(Entity* entity);
+    // Drops the rows and posts the change notification (change flags as they are).
+    void invalidate();
+    void clearChangeFlags();
+
+    Database* database() const { return _database; }
+    ZFoundation::String* query() const { return _query.get(); }
+    Entity* entity() const { return _entity.get(); }
+    ZFoundation::String* sectionKey() const { return _sectionKey.get(); }
+    bool isLoaded() const { return bool(_rows); }
+
+    // Container. count, objectAtIndex, auxValue, sectionsCount and
+    // rangeForSectionAtIndex read the rows first when they are not loaded.
+    uint64_t count() override;
+    // Borrowed; null past the end.
+    ZFoundation::Object* objectAtIndex(uint64_t index) override;
+    ZFoundation::Object* auxValue(uint64_t index, ZFoundation::Object* key) override;
+    // Only while a change is being reported: the matching change flag.
+    bool objectCountDidChange() override;
+    bool objectContentDidChange() override;
+    bool objectOrderDidChange() override;
+    bool sectioningDidChange() override;
+    bool supportsSectioning() override;
+    uint64_t sectionsCount() override;
+    ZFoundation::TRange rangeForSectionAtIndex(uint64_t index) override;
+    ZFoundation::Section* sectionAtIndex(uint64_t index) override;
+    ZFoundation::IChangeObserving* changeObserving() override;
+    ZFoundation::ContainerRecord recordAtIndex(uint64_t index) override;
+    // The record's row is pending deletion or deleted.
+    bool isRecordOutOfScope(const ZFoundation::ContainerRecord& record) override;
+    bool isSameSection(const ZFoundation::ContainerRecord& first, const ZFoundation::ContainerRecord& other) override;
+
+    // The change-observing side (changeObserving answers with it): posted
+    // after commits that leave the rows as they are; made on first request.
+    ZFoundation::Notification* changeObservingNotification();
+    // During a commit's delivery: 2 when the commit deleted the row object, 1
+    // when it updated it, 0 otherwise (inserted, untouched, not a row object,
+    // or outside a commit).
+    virtual int concernsObject(ZFoundation::Object* object);
+
+    // Hooks. reload runs after a commit that concerns the container, while
+    // the change is being reported and before the flags are read: overrides
+    // call clearChangeFlags, then set the flags that apply.
+    virtual void reload() {}
+    // The record of the loaded row at the index; does not load.
+    virtual ZFoundation::ContainerRecord makeRecord(uint64_t index);
+    // Runs at the end of initWithQuery.
+    virtual void registerObservedEntities() {}
+    // Runs after the rows were read.
+    virtual void didReload() {}
+
+    ~DBObjectsContainer() override;
+
+protected:
+    void free() override;
+
+    void setObjectCountChanged(bool changed) { _objectCountChanged = changed; }
+    void setObjectContentChanged(bool changed) { _objectContentChanged = changed; }
+    void setObjectOrderChanged(bool changed) { _objectOrderChanged = changed; }
+    void setSectioningChanged(bool changed) { _sectioningChanged = changed; }
+    const EntityTable* observedEntities() const { return _observedEntities.get(); }
+
+private:
+    // The IChangeObserving interface, kept apart so that changeNotification
+    // keeps meaning the container's own notification.
+    class CommitObserving : public ZFoundation::IChangeObserving {
+    public:
+        explicit CommitObserving(DBObjectsContainer* owner) : _owner(owner) {}
+        ZFoundation::Notification* changeNotification() override { return _owner->changeObservingNotification(); }
+        int concernsObject(ZFoundation::Object* object) override { return _owner->concernsObject(object); }
+
+    private:
+        DBObjectsContainer* _owner;
+    };
+
+    void fetchIfNeeded();
+    void dropRows();
+    bool commitConcernsContainer() const;
+    void postChangeObservingNotification();
+    void observeDatabase();
+    void stopObservingDatabase();
+    void databaseWillClose(ZFoundation::Notification*, void*);
+    void databaseDidCommit(ZFoundation::Notification*, void*);
+    void databaseWillReset(ZFoundation::Notification*, void*);
+    void databaseDidReset(ZFoundation::Notification*, void*);
+
+    Database* _database = nullptr;
+    ZFoundation::ObjPtr<ZFoundation::String> _query;
+    ZFoundation::ObjPtr<Entity> _entity;
+    ZFoundation::ObjPtr<ZFoundation::Set> _extraColumns;
+    std::unique_ptr<EntityTable> _observedEntities;
+    ZFoundation::ObjPtr<ZFoundation::Array> _rows;
+    ZFoundation::ObjPtr<ZFoundation::Array> _auxValues;
+    ZFoundation::ObjPtr<ZFoundation::String> _sectionKey;
+    std::unique_ptr<ZFoundation::Notification> _changeObservingNotification;
+    CommitObserving _commitObserving{this};
+    bool _reportingChanges = false;
+    bool _objectCountChanged = true;
+    bool _objectContentChanged = true;
+    bool _objectOrderChanged = true;
+    bool _sectioningChanged = true;
+};
+
+} // namespace ZDatabase

@@ -1,0 +1,242 @@
+#include "Graph/ImaginaryEdgeSearch.h"
+
+#include "Graph/Edge.h"
+#include "Graph/Vertex.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace ZDatabase {
+
+namespace {
+
+constexpr uint32_t kNone = UINT32_MAX;
+
+class Search {
+public:
+    Search(const IGraph* full, VertexIterator& visible) : _full(full)
+    {
+        while (visible.next())
+            if (Vertex* v = visible.current())
+                _visible.emplace(v->identifier(), v);
+    }
+
+    ImaginaryEdgeSearch::Pairs run()
+    {
+        collectHidden();
+        readHiddenEdges();
+        foldComponents();
+        return connectEntries();
+    }
+
+private:
+    uint32_t hiddenIndex(Vertex* v)
+    {
+        auto [it, added] = _hiddenIndex.emplace(v->identifier(), static_cast<uint32_t>(_hidden.size()));
+        if (added)
+            _hidden.push_back(v);
+        return it->second;
+    }
+
+    // The visible vertex's number among those next to hidden ones, or kNone
+    // when the vertex is not visible.
+    uint32_t visibleIndex(Vertex* v)
+    {
+        auto shown = _visible.find(v->identifier());
+        if (shown == _visible.end())
+            return kNone;
+        auto [it, added] = _touchedIndex.emplace(v->identifier(), static_cast<uint32_t>(_touchedFull.size()));
+        if (added) {
+            _touchedFull.push_back(v);
+            _touchedShown.push_back(shown->second);
+        }
+        return it->second;
+    }
+
+    void collectHidden()
+    {
+        std::unique_ptr<VertexIterator> vertices(_full->vertexIterator());
+        while (vertices && vertices->next()) {
+            Vertex* v = vertices->current();
+            if (v && !_visible.count(v->identifier()))
+                hiddenIndex(v);
+        }
+    }
+
+    // Successors and visible exits of each hidden vertex, listed together per
+    // vertex; visible vertices with an edge into a hidden one are entries.
+    // A target that is neither visible nor a vertex of the full graph counts
+    // as hidden and is read in turn.
+    void readHiddenEdges()
+    {
+        for (uint32_t h = 0; h < _hidden.size(); ++h) {
+            Vertex* v = _hidden[h];
+            _succStart.push_back(static_cast<uint32_t>(_succ.size()));
+            _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
+            if (_full->hasOutgoingEdges(v)) {
+                std::unique_ptr<EdgeIterator> out(_full->outgoingEdgesIterator(v));
+                while (out && out->next()) {
+                    Vertex* target = out->current() ? out->current()->target() : nullptr;
+                    if (!target)
+                        continue;
+                    uint32_t shown = visibleIndex(target);
+                    if (shown != kNone)
+                        _exits.push_back(shown);
+                    else
+                        _succ.push_back(hiddenIndex(target));
+                }
+            }
+            if (_full->hasIncomingEdges(v)) {
+                std::unique_ptr<EdgeIterator> in(_full->incomingEdgesIterator(v));
+                while (in && in->next()) {
+                    Vertex* source = in->current() ? in->current()->source() : nullptr;
+                    uint32_t shown = source ? visibleIndex(source) : kNone;
+                    if (shown != kNone)
+                        _entries.emplace_back(shown, h);
+                }
+            }
+        }
+        _succStart.push_back(static_cast<uint32_t>(_succ.size()));
+        _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
+    }
+
+    // Tarjan's components, without recursion. A component is complete only
+    // after every component it leads to, so its visible exits are gathered
+    // right when it completes.
+    void foldComponents()
+    {
+        uint32_t n = static_cast<uint32_t>(_hidden.size());
+        std::vector<uint32_t> order(n, kNone), low(n, 0);
+        std::vector<bool> onStack(n, false);
+        std::vector<uint32_t> stack;
+        std::vector<std::pair<uint32_t, uint32_t>> calls;
+        _component.assign(n, kNone);
+        uint32_t counter = 0;
+        for (uint32_t root = 0; root < n; ++root) {
+            if (order[root] != kNone)
+                continue;
+            calls.emplace_back(root, _succStart[root]);
+            order[root] = low[root] = counter++;
+            stack.push_back(root);
+            onStack[root] = true;
+            while (!calls.empty()) {
+                auto& [v, next] = calls.back();
+                if (next < _succStart[v + 1]) {
+                    uint32_t w = _succ[next++];
+                    if (order[w] == kNone) {
+                        order[w] = low[w] = counter++;
+                        stack.push_back(w);
+                        onStack[w] = true;
+                        calls.emplace_back(w, _succStart[w]);
+                    } else if (onStack[w]) {
+                        low[v] = std::min(low[v], order[w]);
+                    }
+                    continue;
+                }
+                uint32_t done = v;
+                calls.pop_back();
+                if (!calls.empty())
+                    low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+                if (low[done] == order[done])
+                    completeComponent(done, stack, onStack);
+            }
+        }
+    }
+
+    void completeComponent(uint32_t head, std::vector<uint32_t>& stack, std::vector<bool>& onStack)
+    {
+        uint32_t c = static_cast<uint32_t>(_componentExits.size());
+        size_t first = stack.size();
+        do {
+            --first;
+        } while (stack[first] != head);
+        for (size_t i = first; i < stack.size(); ++i) {
+            _component[stack[i]] = c;
+            onStack[stack[i]] = false;
+        }
+
+        std::vector<uint32_t> own;
+        std::vector<uint32_t> children;
+        _childStamp.resize(c + 1, kNone);
+        for (size_t i = first; i < stack.size(); ++i) {
+            uint32_t m = stack[i];
+            own.insert(own.end(), _exits.begin() + _exitStart[m], _exits.begin() + _exitStart[m + 1]);
+            for (uint32_t e = _succStart[m]; e < _succStart[m + 1]; ++e) {
+                uint32_t child = _component[_succ[e]];
+                if (child != c && _childStamp[child] != c && _componentExits[child] != kNone) {
+                    _childStamp[child] = c;
+                    children.push_back(child);
+                }
+            }
+        }
+        stack.resize(first);
+
+        // A component that only passes on one other's exits shares its list.
+        if (own.empty() && children.size() <= 1) {
+            _componentExits.push_back(children.empty() ? kNone : _componentExits[children[0]]);
+            return;
+        }
+        for (uint32_t child : children) {
+            const auto& exits = _exitLists[_componentExits[child]];
+            own.insert(own.end(), exits.begin(), exits.end());
+        }
+        std::sort(own.begin(), own.end());
+        own.erase(std::unique(own.begin(), own.end()), own.end());
+        _componentExits.push_back(static_cast<uint32_t>(_exitLists.size()));
+        _exitLists.push_back(std::move(own));
+    }
+
+    ImaginaryEdgeSearch::Pairs connectEntries()
+    {
+        ImaginaryEdgeSearch::Pairs pairs;
+        std::sort(_entries.begin(), _entries.end());
+        std::vector<uint32_t> seen(_touchedFull.size(), kNone);
+        for (const auto& [a, h] : _entries) {
+            uint32_t list = _componentExits[_component[h]];
+            if (list == kNone)
+                continue;
+            for (uint32_t b : _exitLists[list]) {
+                if (b == a || seen[b] == a)
+                    continue;
+                seen[b] = a;
+                if (!_full->areConnected(_touchedFull[a], _touchedFull[b]))
+                    pairs.emplace_back(_touchedShown[a], _touchedShown[b]);
+            }
+        }
+        return pairs;
+    }
+
+    const IGraph* _full;
+    std::unordered_map<int64_t, Vertex*> _visible;
+    // Hidden vertices (the full graph's objects) and their numbers.
+    std::vector<Vertex*> _hidden;
+    std::unordered_map<int64_t, uint32_t> _hiddenIndex;
+    // Visible vertices next to hidden ones: the full graph's object and the
+    // visible one given.
+    std::unordered_map<int64_t, uint32_t> _touchedIndex;
+    std::vector<Vertex*> _touchedFull;
+    std::vector<Vertex*> _touchedShown;
+    // Per hidden vertex: hidden successors, visible exits (positions by start).
+    std::vector<uint32_t> _succStart, _succ;
+    std::vector<uint32_t> _exitStart, _exits;
+    // (visible entry, hidden vertex it leads into).
+    std::vector<std::pair<uint32_t, uint32_t>> _entries;
+    // Per hidden vertex its component; per component its exit list or kNone.
+    std::vector<uint32_t> _component;
+    std::vector<uint32_t> _componentExits;
+    std::vector<uint32_t> _childStamp;
+    std::vector<std::vector<uint32_t>> _exitLists;
+};
+
+} // namespace
+
+ImaginaryEdgeSearch::Pairs ImaginaryEdgeSearch::run(const IGraph* fullGraph, VertexIterator& visible)
+{
+    if (!fullGraph)
+        return {};
+    return Search(fullGraph, visible).run();
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,336 @@
+// Object containers over the fixture's lists and tasks: rows read once per
+// invalidation in query order, sections and extra columns, and what each
+// kind of commit, reset and close does to the rows and the notifications.
+
+#include "Database/Column.h"
+#include "Database/DBObject.h"
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/Model.h"
+#include "Database/TestSupport.h"
+#include "Foundation/Value.h"
+#include "Graph/DBObjectsContainer.h"
+#include "TestGraphContainer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+using namespace ZDatabase;
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+using ZFoundation::String;
+using GraphTest::PostCounter;
+
+namespace {
+
+ObjPtr<String> text(const char* s) { return adopt(String::fromUTF8(s)); }
+
+// Counts the statements SQLite runs on the connection while it lives.
+class QueryCounter {
+public:
+    explicit QueryCounter(sqlite3* connection) : _connection(connection)
+    {
+        sqlite3_trace_v2(
+            _connection, SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void*, void* sql) {
+                if (std::string(static_cast<const char*>(sql)).rfind("SELECT", 0) == 0)
+                    ++*static_cast<int*>(context);
+                return 0;
+            },
+            &selects);
+    }
+    ~QueryCounter() { sqlite3_trace_v2(_connection, 0, nullptr, nullptr); }
+    int selects = 0;
+
+private:
+    sqlite3* _connection;
+};
+
+// Three lists of tasks: "a" (two tasks), "b" (one task, done), no list (one task).
+struct Data {
+    explicit Data(const std::string& path = ":memory:") : db(DatabaseTest::openFixture(path, "objects.xml"))
+    {
+        DBObject* a = list("a", 1);
+        DBObject* b = list("b", 2);
+        task("a1", a);
+        task("a2", a);
+        task("b1", b)->setBool(text("done").get(), true);
+        task("free", nullptr);
+        EXPECT_TRUE(db->commit());
+    }
+    Entity* entity(const char* name) const { return db->model()->entityNamedCString(name); }
+    DBObject* list(const char* title, int position)
+    {
+        DBObject* list = db->createObject(entity("list"));
+        list->setObject(text("title").get(), text(title).get());
+        list->setInt(text("position").get(), position);
+        return list;
+    }
+    DBObject* task(const char* title, DBObject* list)
+    {
+        DBObject* task = db->createObject(entity("task"));
+        task->setObject(text("title").get(), text(title).get());
+        if (list)
+            task->setRelatedObject(list, entity("task")->relationshipNamed(text("list").get()));
+        return task;
+    }
+    DBObject* taskTitled(const char* title)
+    {
+        auto rows = adopt(db->objectsForQueryFormat(entity("task"), "SELECT rowid AS rowid, * FROM tasks WHERE title = '%s'", title));
+        return rows->count() ? rows->objectAtIndexAs<DBObject>(0) : nullptr;
+    }
+    // Tasks with their list's position as the extra column "list_position",
+    // in list order.
+    ObjPtr<DBObjectsContainer> tasksByList(DBObjectsContainer* container = nullptr)
+    {
+        ObjPtr<DBObjectsContainer> result(container ? container : adopt(new DBObjectsContainer()).get());
+        auto extra = adopt(new ZFoundation::Set());
+        extra->addObject(adopt((new Column())->initWithType(text("list_position").get(), Column::Int)).get());
+        extra->addObject(adopt((new Column())->initWithType(text("missing").get(), Column::Int)).get());
+        result->initWithQuery(text("SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
+                                   "LEFT JOIN lists l ON l.rowid = t.list_id ORDER BY l.position, t.title")
+                                  .get(),
+                              entity("task"), db.get(), extra.get());
+        return result;
+    }
+
+    ObjPtr<Database> db;
+};
+
+std::vector<std::string> titles(DBObjectsContainer* container)
+{
+    std::vector<std::string> result;
+    for (uint64_t i = 0; i < container->count(); ++i)
+        result.push_back(static_cast<DBObject*>(container->objectAtIndex(i))->stringForKey(text("title").get())->utf8());
+    return result;
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> sections(DBObjectsContainer* container)
+{
+    std::vector<std::pair<uint64_t, uint64_t>> result;
+    for (uint64_t i = 0; i < container->sectionsCount(); ++i) {
+        auto range = container->rangeForSectionAtIndex(i);
+        result.emplace_back(range.location, range.length);
+    }
+    return result;
+}
+
+TEST(DBObjectsContainer, ReadsRowsOnceInQueryOrderWithExtraColumnsAndSections)
+{
+    Data data;
+    QueryCounter queries(data.db->connection());
+    auto container = data.tasksByList();
+    EXPECT_FALSE(container->isLoaded());
+    EXPECT_EQ(queries.selects, 0);
+    EXPECT_EQ(titles(container.get()), (std::vector<std::string>{"free", "a1", "a2", "b1"}));
+    EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 4}}));
+    EXPECT_EQ(queries.selects, 1);
+
+    auto position = text("list_position");
+    EXPECT_EQ(container->auxValue(0, position.get()), nullptr);
+    ASSERT_TRUE(container->auxValue(1, position.get()));
+    EXPECT_EQ(static_cast<ZFoundation::Value*>(container->auxValue(3, position.get()))->intValue(), 2);
+    EXPECT_EQ(container->auxValue(1, text("missing").get()), nullptr);
+    ASSERT_TRUE(container->recordAtIndex(3).auxValues);
+
+    // By an extra column: rows without a list share a section.
+    container->setSectionKey(position.get());
+    EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 1}, {1, 2}, {3, 1}}));
+    // By a column of the entity.
+    container->setSectionKey(text("done").get());
+    EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 3}, {3, 1}}));
+    EXPECT_EQ(queries.selects, 3);
+}
+
+TEST(DBObjectsContainer, EmptyContainersHaveOneSectionOnlyWithoutAKey)
+{
+    Data data;
+    auto container = adopt(new DBObjectsContainer());
+    container->initWithQuery(text("SELECT rowid AS rowid, * FROM tasks WHERE 0").get(), data.entity("task"),
+                             data.db.get(), nullptr);
+    EXPECT_FALSE(container->objectCountDidChange());
+    EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 0}}));
+    container->setSectionKey(text("done").get());
+    EXPECT_EQ(container->sectionsCount(), 0u);
+    EXPECT_EQ(container->initWithQuery(nullptr, data.entity("task"), data.db.get(), nullptr), nullptr);
+}
+
+TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
+{
+    struct Case {
+        const char* name;
+        bool observeLists;
+        std::function<void(Data&)> change;
+        bool requeried;
+    };
+    const Case cases[] = {
+        {"a task changes", false, [](Data& d) { d.taskTitled("a1")->setInt(text("big").get(), 5); }, true},
+        {"a task is added", false, [](Data& d) { d.task("new", nullptr); }, true},
+        {"only a list changes", false, [](Data&) {}, false},
+        {"only a list changes, lists observed", true, [](Data&) {}, true},
+    };
+    for (const Case& test : cases) {
+        Data data;
+        auto container = data.tasksByList();
+        container->setSectionKey(text("list_position").get());
+        if (test.observeLists)
+            container->addObservedEntity(data.entity("list"));
+        EXPECT_EQ(container->sectionsCount(), 3u) << test.name;
+        auto changes = adopt(new PostCounter());
+        auto commits = adopt(new PostCounter());
+        changes->observe(container->changeNotification());
+        commits->observe(container->changeObserving()->changeNotification());
+        QueryCounter queries(data.db->connection());
+
+        test.change(data);
+        auto lists = adopt(data.db->objectsForQueryFormat(data.entity("list"), "SELECT rowid AS rowid, * FROM lists"));
+        lists->objectAtIndexAs<DBObject>(0)->setObject(text("note").get(), text(test.name).get());
+        ASSERT_TRUE(data.db->commit()) << test.name;
+        queries.selects = 0;
+        container->count();
+        EXPECT_EQ(queries.selects, test.requeried ? 1 : 0) << test.name;
+        EXPECT_EQ(changes->posts, test.requeried ? 1 : 0) << test.name;
+        EXPECT_EQ(commits->posts, test.requeried ? 0 : 1) << test.name;
+        container->changeNotification()->removeObserver(changes.get());
+        container->changeObserving()->changeNotification()->removeObserver(commits.get());
+    }
+}
+
+TEST(DBObjectsContainer, ObserversOfAReportSeeTheFlagsAndTheCommitsConcerns)
+{
+    Data data;
+    auto container = data.tasksByList();
+    DBObject* a1 = data.taskTitled("a1");
+    DBObject* a2 = data.taskTitled("a2");
+    container->count();
+    a1->setInt(text("big").get(), 1);
+    a2->setInt(text("big").get(), 1);
+    data.db->deleteObject(a2);
+    DBObject* added = data.task("added", nullptr);
+
+    std::vector<int> seen;
+    auto changes = adopt(new PostCounter());
+    changes->onPost = [&] {
+        seen = {container->objectCountDidChange(), container->objectContentDidChange(),
+                container->objectOrderDidChange(), container->sectioningDidChange(),
+                container->concernsObject(a1), container->concernsObject(a2), container->concernsObject(added),
+                container->changeObserving()->concernsObject(a1)};
+        EXPECT_EQ(container->count(), 4u); // reads again inside the report
+    };
+    changes->observe(container->changeNotification());
+    ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(changes->posts, 1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 1, 1, 1, 1, 2, 0, 1}));
+    EXPECT_FALSE(container->objectCountDidChange());
+    EXPECT_EQ(container->concernsObject(a1), 0);
+    container->changeNotification()->removeObserver(changes.get());
+}
+
+// Finds only changed values: keeps its rows, resections when told.
+class ContentOnlyContainer : public DBObjectsContainer {
+public:
+    bool resection = false;
+    void reload() override
+    {
+        DBObjectsContainer::reload();
+        clearChangeFlags();
+        setObjectContentChanged(true);
+        setSectioningChanged(resection);
+    }
+};
+
+TEST(DBObjectsContainer, AContentOnlyReloadKeepsTheRows)
+{
+    Data data;
+    auto container = data.tasksByList(adopt(new ContentOnlyContainer()).get());
+    auto* contentOnly = static_cast<ContentOnlyContainer*>(container.get());
+    container->setSectionKey(text("done").get());
+    EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 3}, {3, 1}}));
+    std::vector<bool> flags;
+    auto changes = adopt(new PostCounter());
+    changes->onPost = [&] { flags = {container->objectContentDidChange(), container->objectCountDidChange()}; };
+    changes->observe(container->changeNotification());
+    QueryCounter queries(data.db->connection());
+
+    data.taskTitled("a1")->setBool(text("done").get(), true);
+    contentOnly->resection = true;
+    ASSERT_TRUE(data.db->commit());
+    queries.selects = 0;
+    EXPECT_EQ(changes->posts, 1);
+    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(container->isLoaded());
+    // Same rows in the old order, sections from the rows' new values.
+    EXPECT_EQ(titles(container.get()), (std::vector<std::string>{"free", "a1", "a2", "b1"}));
+    EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 1}, {1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(queries.selects, 0);
+    container->changeNotification()->removeObserver(changes.get());
+}
+
+TEST(DBObjectsContainer, SettingTheQueryInvalidatesUnlessItIsTheSameString)
+{
+    Data data;
+    auto container = data.tasksByList();
+    auto changes = adopt(new PostCounter());
+    changes->observe(container->changeNotification());
+    container->count();
+    container->setQuery(container->query());
+    EXPECT_TRUE(container->isLoaded());
+    container->setQuery(adopt(container->query()->copy()).get());
+    EXPECT_FALSE(container->isLoaded());
+    container->setSectionKey(text("done").get());
+    container->setSectionKey(container->sectionKey());
+    EXPECT_EQ(changes->posts, 3);
+    container->changeNotification()->removeObserver(changes.get());
+}
+
+TEST(DBObjectsContainer, DeletedRowsAreOutOfScope)
+{
+    Data data;
+    auto container = data.tasksByList();
+    auto record = container->recordAtIndex(0);
+    EXPECT_FALSE(record.object);
+    container->count();
+    record = container->recordAtIndex(1);
+    EXPECT_FALSE(container->isRecordOutOfScope(record));
+    data.db->deleteObject(static_cast<DBObject*>(record.object.get()));
+    EXPECT_TRUE(container->isRecordOutOfScope(record));
+}
+
+TEST(DBObjectsContainer, AResetReadsTheEmptiedDatabase)
+{
+    DatabaseTest::TempFolder folder;
+    Data data(folder.file("tasks.sqlite"));
+    auto container = data.tasksByList();
+    EXPECT_EQ(container->count(), 4u);
+    auto changes = adopt(new PostCounter());
+    std::vector<bool> flags;
+    changes->onPost = [&] { flags = {container->objectCountDidChange(), container->objectContentDidChange()}; };
+    changes->observe(container->changeNotification());
+    ASSERT_TRUE(data.db->deleteAllData());
+    EXPECT_EQ(changes->posts, 1);
+    EXPECT_EQ(flags, (std::vector<bool>{true, true}));
+    EXPECT_EQ(container->count(), 0u);
+    DBObject* list = data.list("c", 3);
+    data.task("c1", list);
+    ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(titles(container.get()), (std::vector<std::string>{"c1"}));
+    EXPECT_EQ(static_cast<ZFoundation::Value*>(container->auxValue(0, text("list_position").get()))->intValue(), 3);
+    container->changeNotification()->removeObserver(changes.get());
+}
+
+TEST(DBObjectsContainer, AfterTheDatabaseClosesItKeepsWhatItHasAndLoadsNothing)
+{
+    auto data = std::make_unique<Data>();
+    auto container = data->tasksByList();
+    EXPECT_EQ(container->count(), 4u);
+    data.reset();
+    EXPECT_EQ(container->database(), nullptr);
+    EXPECT_EQ(container->count(), 4u);
+    container->invalidate();
+    EXPECT_EQ(container->count(), 0u);
+}
+
+} // namespace

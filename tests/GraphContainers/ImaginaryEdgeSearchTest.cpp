@@ -1,0 +1,108 @@
+// The search for connections through hidden vertices: the spelled-out cases,
+// and random graphs against the plain rule checked pair by pair.
+
+#include "Graph/GraphAlgorithms.h"
+#include "Graph/GraphFixtures.h"
+#include "Graph/ImaginaryEdgeSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+using namespace GraphTest;
+
+namespace {
+
+using Pair = std::pair<int64_t, int64_t>;
+
+std::set<Pair> search(const Graph* graph, const std::set<int64_t>& hidden)
+{
+    VertexHashTable visible;
+    std::unique_ptr<VertexIterator> all(graph->vertexIterator());
+    while (all->next())
+        if (!hidden.count(all->current()->identifier()))
+            visible.add(all->current());
+    VertexHashTable::Iterator walk(visible);
+    std::set<Pair> found;
+    for (auto [a, b] : ImaginaryEdgeSearch::run(graph, walk)) {
+        EXPECT_TRUE(visible.containsObject(a) && visible.containsObject(b));
+        EXPECT_TRUE(found.emplace(a->identifier(), b->identifier()).second) << "twice";
+    }
+    return found;
+}
+
+// Every ordered pair, as the rule reads.
+std::set<Pair> pairByPair(const Graph* graph, const std::set<int64_t>& hidden)
+{
+    VertexHashTable visible;
+    std::vector<Vertex*> shown;
+    std::unique_ptr<VertexIterator> all(graph->vertexIterator());
+    while (all->next())
+        if (!hidden.count(all->current()->identifier())) {
+            visible.add(all->current());
+            shown.push_back(all->current());
+        }
+    std::set<Pair> found;
+    for (Vertex* a : shown)
+        for (Vertex* b : shown)
+            if (a != b && !graph->areConnected(a, b) && isReachableThroughOutsideVertices(graph, a, b, &visible))
+                found.emplace(a->identifier(), b->identifier());
+    return found;
+}
+
+struct Case {
+    const char* name;
+    int vertexCount;
+    std::vector<std::pair<int, int>> edges;
+    std::set<int64_t> hidden;
+    std::set<Pair> expected;
+};
+
+TEST(ImaginaryEdgeSearch, Cases)
+{
+    const Case cases[] = {
+        {"one hidden vertex between two visible", 3, {{1, 3}, {3, 2}}, {3}, {{1, 2}}},
+        {"a path through a visible vertex counts once per hop", 5, {{1, 4}, {4, 2}, {2, 5}, {5, 3}}, {4, 5},
+         {{1, 2}, {2, 3}}},
+        {"both directions", 4, {{1, 3}, {3, 2}, {2, 4}, {4, 1}}, {3, 4}, {{1, 2}, {2, 1}}},
+        {"a direct edge the other way suppresses it", 3, {{2, 1}, {1, 3}, {3, 2}}, {3}, {}},
+        {"a path ends at the first visible vertex", 5, {{1, 3}, {3, 2}, {2, 5}, {5, 4}}, {3, 5},
+         {{1, 2}, {2, 4}}},
+        {"nothing hidden", 3, {{1, 2}, {2, 3}}, {}, {}},
+        {"a hidden dead end", 3, {{1, 3}}, {3}, {}},
+        {"a hidden cycle leads out", 5, {{1, 3}, {3, 4}, {4, 5}, {5, 3}, {5, 2}}, {3, 4, 5}, {{1, 2}}},
+        {"a loop back to the start is no edge", 2, {{1, 2}, {2, 1}}, {2}, {}},
+        {"a hidden fan", 6, {{1, 4}, {2, 4}, {4, 5}, {5, 3}, {4, 6}}, {4, 5, 6}, {{1, 3}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        auto graph = graphWith(c.vertexCount, c.edges);
+        EXPECT_EQ(search(graph.get(), c.hidden), c.expected) << c.name;
+        EXPECT_EQ(pairByPair(graph.get(), c.hidden), c.expected) << c.name << " (rule)";
+    }
+}
+
+TEST(ImaginaryEdgeSearch, RandomGraphsFollowTheRule)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 60; ++round) {
+        int n = 4 + round % 30;
+        std::uniform_int_distribution<int> pick(1, n);
+        std::vector<std::pair<int, int>> edges;
+        std::set<Pair> used;
+        int edgeCount = n * (1 + round % 3);
+        for (int i = 0; i < edgeCount; ++i) {
+            int a = pick(random), b = pick(random);
+            if (a != b && used.emplace(a, b).second)
+                edges.emplace_back(a, b);
+        }
+        std::set<int64_t> hidden;
+        for (int v = 1; v <= n; ++v)
+            if (random() % 3 == 0)
+                hidden.insert(v);
+        auto graph = graphWith(n, edges);
+        EXPECT_EQ(search(graph.get(), hidden), pairByPair(graph.get(), hidden)) << "round " << round;
+    }
+}
+
+} // namespace
