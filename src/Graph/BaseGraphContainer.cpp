@@ -1,0 +1,141 @@
+#include "Graph/BaseGraphContainer.h"
+
+#include "Database/Database.h"
+#include "Database/DBObject.h"
+#include "Database/Entity.h"
+#include "Graph/Edge.h"
+#include "Graph/Vertex.h"
+#include "Graph/VertexDBData.h"
+
+namespace ZDatabase {
+
+ZF_DEFINE_ABSTRACT_CLASS(BaseGraphContainer, GraphContainer)
+
+BaseGraphContainer::~BaseGraphContainer()
+{
+    // The per-vertex tables go before the maps that hold their edges.
+    _outgoing.clear();
+    _incoming.clear();
+}
+
+BaseGraphContainer* BaseGraphContainer::initWithGraph(Graph* graph)
+{
+    GraphContainer::initWithGraph(graph);
+    reload(ReloadAll);
+    Database* database = graph ? graph->database() : nullptr;
+    if (database && !_observingResets) {
+        database->willResetNotification()->addObserver<&BaseGraphContainer::databaseWillReset>(this);
+        database->didResetNotification()->addObserver<&BaseGraphContainer::databaseDidReset>(this);
+        _observingResets = true;
+    }
+    return this;
+}
+
+void BaseGraphContainer::free()
+{
+    Database* database = graph() ? graph()->database() : nullptr;
+    if (database && _observingResets) {
+        database->willResetNotification()->removeObserver(this);
+        database->didResetNotification()->removeObserver(this);
+        _observingResets = false;
+    }
+    GraphContainer::free();
+}
+
+bool BaseGraphContainer::containsEdge(const Edge* edge) const { return edge && _edges.containsKey(edge->key()); }
+
+int64_t BaseGraphContainer::sectionKeyAtIndex(uint64_t index) const
+{
+    return index < sectionKeys().count() ? sectionKeys()[index] : -1;
+}
+
+uint64_t BaseGraphContainer::verticesCountInSection(uint64_t index) const
+{
+    if (index >= sectionKeys().count())
+        return 0;
+    SectionVertices* vertices = sectionVertices().valueForKey(sectionKeys()[index]);
+    return vertices ? vertices->count() : 0;
+}
+
+bool BaseGraphContainer::areConnected(const Vertex* a, const Vertex* b) const
+{
+    if (!a || !b)
+        return false;
+    return _edges.containsKey(ForeignID(a->identifier(), b->identifier())) ||
+           _edges.containsKey(ForeignID(b->identifier(), a->identifier()));
+}
+
+bool BaseGraphContainer::reload(unsigned flags)
+{
+    bool verticesChanged = false;
+    bool edgesChanged = false;
+    if (flags & ReloadVertices) {
+        VertexMap fresh(10240);
+        fillVertices(fresh);
+        if (!_vertices.isEqualToMap(fresh)) {
+            _vertices.assign(fresh);
+            verticesChanged = true;
+        }
+    }
+    if (flags & ReloadEdges) {
+        EdgeMap fresh(10240);
+        fillEdges(fresh);
+        if (!_edges.isEqualToMap(fresh)) {
+            _edges.assign(fresh);
+            edgesChanged = true;
+            rebuildEdgeTables();
+        }
+    }
+    if (verticesChanged)
+        rebuildSections();
+    if (verticesChanged || edgesChanged)
+        postStructureChangeIfMade();
+    return verticesChanged || edgesChanged;
+}
+
+void BaseGraphContainer::rebuildEdgeTables()
+{
+    _incoming.clear();
+    _outgoing.clear();
+    for (const auto& entry : _edges.entries()) {
+        Edge* edge = entry.value();
+        _incoming.add(edge->target(), edge);
+        _outgoing.add(edge->source(), edge);
+    }
+}
+
+void BaseGraphContainer::clear()
+{
+    _incoming.clear();
+    _outgoing.clear();
+    _vertices.removeAllObjects();
+    _edges.removeAllObjects();
+    clearSections();
+}
+
+void BaseGraphContainer::refresh()
+{
+    reload(ReloadAll);
+    rebuildSections();
+    postStructureChangeIfMade();
+    postContentChangeIfMade();
+}
+
+bool BaseGraphContainer::hasUpdatedVertices()
+{
+    Database* database = graph() ? graph()->database() : nullptr;
+    const Database::EntityTable* touched = database ? database->touchedEntities() : nullptr;
+    if (!touched)
+        return false;
+    for (const auto& entry : _vertices.entries()) {
+        VertexDBData* row = entry.value()->row();
+        if (!row || !touched->containsObject(row->entity()))
+            continue;
+        const Database::ObjectTable* updated = database->updatedObjects(row->entity());
+        if (updated && updated->containsObject(row) && acceptsChangedColumns(row->committedChangedColumns()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace ZDatabase

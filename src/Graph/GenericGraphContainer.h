@@ -1,0 +1,52 @@
+#pragma once
+// A base graph container whose vertices are those of the rows of an object
+// container and whose edges are the stored edges among them (both ends rows
+// of the container's query). It follows the object container, which tells
+// of every commit once, after its rows are current: the vertices are read
+// again when their count changed, the edges when the commit touched the
+// link entity, in one reload with at most one structure change.
+
+#include "Graph/BaseGraphContainer.h"
+#include "Graph/DBObjectsContainer.h"
+
+namespace ZDatabase {
+
+class GenericGraphContainer : public BaseGraphContainer {
+    ZF_CLASS(GenericGraphContainer)
+public:
+    GenericGraphContainer() = default;
+
+    // Keeps the vertex container (retained), loads, and follows its change
+    // notification.
+    GenericGraphContainer* initWithContainer(DBObjectsContainer* vertexContainer, Graph* graph);
+    DBObjectsContainer* vertexContainer() const { return _vertexContainer.get(); }
+
+    // Sectioning as the vertex container's.
+    bool supportsSectioning() const override;
+    uint64_t sectionsCount() const override;
+    bool sectioningDidChange() const override;
+    // The change notification; the edges again when the commit touched the
+    // link entity and no vertex container following the database does it.
+    void postChangeNotification() override;
+    // The vertices of the container's rows.
+    void fillVertices(VertexMap& vertices) override;
+    // The stored edges whose ends are both rows of the container's query.
+    void fillEdges(EdgeMap& edges) override;
+
+    ~GenericGraphContainer() override;
+
+protected:
+    void free() override;
+
+private:
+    // The vertex container's change, and its commit without a change.
+    void vertexContainerDidChange(ZFoundation::Notification*, void*);
+    void vertexContainerDidCommit(ZFoundation::Notification*, void*);
+    void stopObservingVertexContainer();
+    bool commitTouchedEdges() const;
+    Entity* edgeEntity() const;
+
+    ZFoundation::ObjPtr<DBObjectsContainer> _vertexContainer;
+};
+
+} // namespace ZDatabase

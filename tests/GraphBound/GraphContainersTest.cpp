@@ -1,0 +1,394 @@
+// Base, generic and simple graph containers over a bound graph: reloads
+// that post only real changes, the per-vertex tables, the sections, the
+// updated-vertex question, resets, and one notification per commit.
+
+#include "BoundGraphSupport.h"
+#include "Foundation/Notification.h"
+#include "Foundation/Value.h"
+#include "Graph/BaseGraphContainer.h"
+#include "Graph/DBObjectsContainer.h"
+#include "Graph/GenericGraphContainer.h"
+#include "Graph/GraphAlgorithms.h"
+#include "Graph/SimpleGraphContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace BoundGraphTest;
+using ZFoundation::Notification;
+
+namespace {
+
+class Listener : public ZFoundation::Object {
+    ZF_CLASS(Listener)
+public:
+    void heard(Notification*, void*)
+    {
+        ++posts;
+        if (onPost)
+            onPost();
+    }
+    int posts = 0;
+    std::function<void()> onPost;
+};
+ZF_DEFINE_ROOT_CLASS(Listener)
+
+// Every vertex and edge of the graph; sections by "rank" when sectioned;
+// reloads after every commit and remembers hasUpdatedVertices then.
+class WholeGraphContainer : public BaseGraphContainer {
+public:
+    const ZFoundation::FoundationClass* getClass() const override { return &BaseGraphContainer::ownClass(); }
+
+    bool sectioned = false;
+    const char* acceptedColumn = nullptr;
+    mutable int sectionKeyQuestions = 0;
+    bool updatedVerticesAtCommit = false;
+
+    bool supportsSectioning() const override { return sectioned; }
+    int64_t sectionKeyForVertex(const Vertex* vertex) const override
+    {
+        ++sectionKeyQuestions;
+        return const_cast<Vertex*>(vertex)->longLongForKey(str("rank").get());
+    }
+    int compareSectionKeys(int64_t a, int64_t b) const override { return a < b ? -1 : a > b ? 1 : 0; }
+    void fillVertices(VertexMap& vertices) override
+    {
+        std::unique_ptr<VertexIterator> it(graph()->vertexIterator());
+        while (it->next())
+            vertices.setValueForKey(it->current()->identifier(), it->current());
+    }
+    void fillEdges(EdgeMap& edges) override
+    {
+        std::unique_ptr<EdgeIterator> it(graph()->edgeIterator());
+        while (it->next())
+            edges.setValueForKey(it->current()->key(), it->current());
+    }
+    bool acceptsChangedColumns(const ZFoundation::Set* columns) override
+    {
+        return !acceptedColumn || (columns && columns->containsObject(str(acceptedColumn).get()));
+    }
+    void postChangeNotification() override
+    {
+        updatedVerticesAtCommit = hasUpdatedVertices();
+        GraphContainer::postChangeNotification();
+        reload(ReloadAll);
+    }
+};
+
+struct Observed {
+    ObjPtr<Listener> structure = adopt(new Listener());
+    ObjPtr<Listener> content = adopt(new Listener());
+    ObjPtr<Listener> change = adopt(new Listener());
+
+    explicit Observed(GraphContainer* container) : _container(container)
+    {
+        container->structureChangeNotification()->addObserver<&Listener::heard>(structure.get());
+        container->contentChangeNotification()->addObserver<&Listener::heard>(content.get());
+        container->changeNotification()->addObserver<&Listener::heard>(change.get());
+    }
+    ~Observed()
+    {
+        _container->structureChangeNotification()->removeObserver(structure.get());
+        _container->contentChangeNotification()->removeObserver(content.get());
+        _container->changeNotification()->removeObserver(change.get());
+    }
+    std::vector<int> counts() const { return {structure->posts, content->posts, change->posts}; }
+
+private:
+    GraphContainer* _container;
+};
+
+// Three saved vertices a (rank 1), b (rank 2), c (rank 1) and the link a -> b.
+struct BoundData {
+    ObjPtr<Database> db;
+    ObjPtr<RecordingGraph> graph;
+    Vertex *a, *b, *c;
+
+    explicit BoundData(const std::string& path = ":memory:") : db(openBound(path)), graph(bindGraph(db.get()))
+    {
+        a = addVertex(graph.get(), "a");
+        b = addVertex(graph.get(), "b");
+        c = addVertex(graph.get(), "c");
+        a->setLongLong(str("rank").get(), 1);
+        b->setLongLong(str("rank").get(), 2);
+        c->setLongLong(str("rank").get(), 1);
+        addEdge(graph.get(), a, b);
+        EXPECT_TRUE(graph->commit(nullptr));
+    }
+};
+
+ObjPtr<WholeGraphContainer> wholeContainer(Graph* graph, bool sectioned = false)
+{
+    auto container = adopt(new WholeGraphContainer());
+    container->sectioned = sectioned;
+    container->initWithGraph(graph);
+    return container;
+}
+
+} // namespace
+
+TEST(BaseGraphContainer, ReloadsPostOnlyRealChanges)
+{
+    BoundData data;
+    auto container = wholeContainer(data.graph.get(), true);
+    Observed observed(container.get());
+    EXPECT_EQ(container->vertexCount(), 3u);
+    EXPECT_EQ(container->sectionsCount(), 2u);
+    EXPECT_FALSE(container->reload(BaseGraphContainer::ReloadAll));
+    EXPECT_EQ(observed.counts(), (std::vector<int>{0, 0, 0}));
+
+    // A link alone: one structure change, the sections left as they were.
+    container->sectionKeyQuestions = 0;
+    addEdge(data.graph.get(), data.c, data.b);
+    ASSERT_TRUE(data.graph->commit(nullptr));
+    EXPECT_EQ(observed.counts(), (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(container->sectionKeyQuestions, 0);
+    EXPECT_EQ(container->edgeCount(), 2u);
+    EXPECT_EQ(container->incomingEdgesCount(data.b), 2u);
+    EXPECT_TRUE(container->containsEdge(data.graph->edgeWithForeignID(ForeignID(data.c->identifier(), data.b->identifier()))));
+
+    // A new vertex: one structure change and new sections.
+    Vertex* d = addVertex(data.graph.get(), "d");
+    d->setLongLong(str("rank").get(), 5);
+    ASSERT_TRUE(data.graph->commit(nullptr));
+    EXPECT_EQ(observed.counts(), (std::vector<int>{2, 0, 2}));
+    EXPECT_EQ(container->sectionsCount(), 3u);
+    EXPECT_EQ(container->sectionKeyAtIndex(2), 5);
+    EXPECT_EQ(container->verticesCountInSection(0), 2u);
+}
+
+TEST(BaseGraphContainer, EdgeQuestionsFollowTheEdgeTable)
+{
+    BoundData data;
+    auto container = wholeContainer(data.graph.get());
+    EXPECT_TRUE(container->areConnected(data.a, data.b));
+    EXPECT_TRUE(container->areConnected(data.b, data.a));
+    EXPECT_FALSE(container->areConnected(data.a, data.c));
+    EXPECT_TRUE(container->hasOutgoingEdges(data.a));
+    EXPECT_FALSE(container->hasIncomingEdges(data.a));
+    EXPECT_EQ(container->outgoingEdgesCount(data.a), 1u);
+    std::unique_ptr<EdgeIterator> out(container->outgoingEdgesIterator(data.a));
+    ASSERT_TRUE(out && out->next());
+    EXPECT_EQ(out->current()->target(), data.b);
+    EXPECT_FALSE(container->outgoingEdgesIterator(data.c));
+    EXPECT_FALSE(container->outgoingEdges(data.a));
+    EXPECT_FALSE(container->firstOutgoingEdge(data.a));
+    EXPECT_EQ(container->vertexWithId(data.b->identifier()), data.b);
+
+    container->clear();
+    EXPECT_TRUE(container->isEmpty());
+    for (Vertex* v : {data.a, data.b, data.c}) {
+        EXPECT_FALSE(container->hasIncomingEdges(v));
+        EXPECT_FALSE(container->hasOutgoingEdges(v));
+        EXPECT_EQ(container->incomingEdgesCount(v), 0u);
+        EXPECT_FALSE(container->outgoingEdgesIterator(v));
+    }
+    EXPECT_FALSE(container->areConnected(data.a, data.b));
+    EXPECT_EQ(container->sectionsCount(), 0u);
+}
+
+TEST(BaseGraphContainer, RefreshPostsBothChangesEvenWithoutChange)
+{
+    BoundData data;
+    auto container = wholeContainer(data.graph.get());
+    Observed observed(container.get());
+    container->refresh();
+    EXPECT_EQ(observed.counts(), (std::vector<int>{1, 1, 0}));
+}
+
+TEST(BaseGraphContainer, AResetEmptiesThenReloadsTheNewFile)
+{
+    DatabaseTest::TempFolder folder;
+    BoundData data(folder.file("graph.sqlite"));
+    auto container = wholeContainer(data.graph.get());
+    Observed observed(container.get());
+    ASSERT_TRUE(data.db->deleteAllData());
+    EXPECT_TRUE(container->isEmpty());
+    EXPECT_EQ(observed.counts(), (std::vector<int>{1, 1, 0}));
+    addVertex(data.graph.get(), "after");
+    ASSERT_TRUE(data.graph->commit(nullptr));
+    EXPECT_EQ(container->vertexCount(), 1u);
+}
+
+TEST(BaseGraphContainer, UpdatedVerticesAreThoseWhoseAcceptedColumnsChanged)
+{
+    struct Case {
+        const char* column;
+        const char* accepted;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"title", nullptr, true},
+        {"title", "done", false},
+        {"done", "done", true},
+        {nullptr, nullptr, false}, // a commit of a link only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column ? c.column : "link");
+        BoundData data;
+        auto container = wholeContainer(data.graph.get());
+        container->acceptedColumn = c.accepted;
+        if (!c.column)
+            addEdge(data.graph.get(), data.b, data.c);
+        else if (std::string(c.column) == "done")
+            data.a->setBool(str("done").get(), true);
+        else
+            data.a->setObject(str("title").get(), str("renamed").get());
+        ASSERT_TRUE(data.graph->commit(nullptr));
+        EXPECT_EQ(container->updatedVerticesAtCommit, c.expected);
+    }
+}
+
+TEST(GraphContainer, ConcernsObjectTellsDeletedFromUpdated)
+{
+    BoundData data;
+    auto container = wholeContainer(data.graph.get());
+    std::vector<int> answers;
+    ObjPtr<Vertex> a = data.a, b = data.b, c = data.c;
+    Listener listener;
+    listener.retain();
+    listener.onPost = [&] {
+        for (Vertex* v : {a.get(), b.get(), c.get()})
+            answers.push_back(container->concernsObject(v));
+    };
+    container->changeNotification()->addObserver<&Listener::heard>(&listener);
+    // a renamed and deleted, b renamed, c untouched.
+    data.a->setObject(str("title").get(), str("gone").get());
+    data.db->deleteObject(data.a->row());
+    data.b->setObject(str("title").get(), str("renamed").get());
+    EXPECT_TRUE(container->isVertexDeleted(data.a));
+    EXPECT_FALSE(container->isVertexDeleted(data.b));
+    ASSERT_TRUE(data.graph->commit(nullptr));
+    EXPECT_EQ(answers, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(container->concernsObject(b.get()), 0);
+    EXPECT_TRUE(container->isVertexDeleted(a.get()));
+    container->changeNotification()->removeObserver(&listener);
+}
+
+namespace {
+
+struct GenericData : BoundData {
+    ObjPtr<DBObjectsContainer> vertices = adopt(new DBObjectsContainer());
+    ObjPtr<GenericGraphContainer> container = adopt(new GenericGraphContainer());
+
+    GenericData()
+    {
+        vertices->initWithQuery(str("SELECT rowid AS rowid, * FROM vertices WHERE done = 0").get(), vertexEntity(db.get()),
+                                db.get(), nullptr);
+        container->initWithContainer(vertices.get(), graph.get());
+    }
+    bool hasEdge(Vertex* s, Vertex* t) const
+    {
+        return container->edgeWithForeignID(ForeignID(s->identifier(), t->identifier())) != nullptr;
+    }
+};
+
+} // namespace
+
+TEST(GenericGraphContainer, EdgesJoinRowsOfTheQueryOnly)
+{
+    GenericData data;
+    data.c->setBool(str("done").get(), true);
+    addEdge(data.graph.get(), data.b, data.c);
+    ASSERT_TRUE(data.graph->commit(nullptr));
+    EXPECT_EQ(data.container->vertexCount(), 2u);
+    EXPECT_FALSE(data.container->vertexWithId(data.c->identifier()));
+    EXPECT_EQ(data.container->edgeCount(), 1u);
+    EXPECT_TRUE(data.hasEdge(data.a, data.b));
+    EXPECT_FALSE(data.hasEdge(data.b, data.c));
+    EXPECT_EQ(data.graph->edgeCount(), 2u);
+}
+
+TEST(GenericGraphContainer, EveryCommitNotifiesOnce)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GenericData&)> change;
+        std::vector<int> expected; // structure, content, change
+    };
+    const Case cases[] = {
+        {"a link", [](GenericData& d) { addEdge(d.graph.get(), d.c, d.b); }, {1, 0, 1}},
+        {"a vertex leaves", [](GenericData& d) { d.b->setBool(str("done").get(), true); }, {1, 1, 1}},
+        {"a vertex and its link",
+         [](GenericData& d) { addEdge(d.graph.get(), d.c, addVertex(d.graph.get(), "d")); }, {1, 1, 1}},
+        {"a link deleted", [](GenericData& d) { d.db->deleteObject(d.graph->firstOutgoingEdge(d.a)->row()); }, {1, 0, 1}},
+        {"a title", [](GenericData& d) { d.a->setObject(str("title").get(), str("x").get()); }, {0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GenericData data;
+        Observed observed(data.container.get());
+        c.change(data);
+        ASSERT_TRUE(data.graph->commit(nullptr));
+        EXPECT_EQ(observed.counts(), c.expected);
+        // What the container shows is the graph restricted to open vertices.
+        uint64_t open = 0;
+        std::unique_ptr<VertexIterator> it(data.graph->vertexIterator());
+        while (it->next())
+            open += it->current()->boolForKey(str("done").get()) ? 0 : 1;
+        EXPECT_EQ(data.container->vertexCount(), open);
+    }
+}
+
+TEST(GenericGraphContainer, SectioningFollowsTheVertexContainer)
+{
+    GenericData data;
+    EXPECT_FALSE(data.container->supportsSectioning());
+    data.vertices->setSectionKey(str("rank").get());
+    EXPECT_TRUE(data.container->supportsSectioning());
+    EXPECT_EQ(data.container->sectionsCount(), data.vertices->sectionsCount());
+    // Keys past the container's own sections are answered, not read out of bounds.
+    EXPECT_EQ(data.container->sectionKeyAtIndex(99), -1);
+    EXPECT_EQ(data.container->verticesCountInSection(99), 0u);
+}
+
+TEST(SimpleGraphContainer, AFixedSubgraphWithOutgoingEdgesOnly)
+{
+    auto graph = adopt((new Graph())->initInMemory());
+    std::vector<ObjPtr<Vertex>> v;
+    for (int i = 0; i < 3; ++i) {
+        v.push_back(adopt(graph->createVertex(&Vertex::ownClass())));
+        graph->addVertex(v.back().get());
+    }
+    SimpleGraphContainer::EdgeTable edges;
+    auto e01 = adopt(graph->createEdge(&Edge::ownClass(), v[0].get(), v[1].get()));
+    auto e12 = adopt(graph->createEdge(&Edge::ownClass(), v[1].get(), v[2].get()));
+    edges.add(e01.get());
+    edges.add(e12.get());
+    ZFoundation::HashTableTObject<Vertex> vertices;
+    for (auto& vertex : v)
+        vertices.add(vertex.get());
+
+    auto container = adopt(new SimpleGraphContainer());
+    container->initWithSubgraph(graph.get(), vertices, edges);
+    // No tie to the tables it was made from.
+    vertices.removeAllObjects();
+    edges.removeAllObjects();
+    EXPECT_EQ(container->vertexCount(), 3u);
+    EXPECT_EQ(container->edgeCount(), 2u);
+    EXPECT_FALSE(hasDirectedCycle(container.get()));
+    for (auto& vertex : v) {
+        EXPECT_FALSE(container->hasIncomingEdges(vertex.get()));
+        EXPECT_EQ(container->incomingEdgesCount(vertex.get()), UINT64_MAX);
+        EXPECT_EQ(container->outgoingEdgesCount(vertex.get()), UINT64_MAX);
+    }
+    EXPECT_TRUE(container->hasOutgoingEdges(v[0].get()));
+    EXPECT_FALSE(container->hasOutgoingEdges(v[2].get()));
+    auto out = adopt(container->outgoingEdges(v[2].get()));
+    EXPECT_TRUE(out && out->isEmpty());
+    EXPECT_FALSE(container->containsEdge(e01.get()));
+    EXPECT_FALSE(container->areConnected(v[0].get(), v[1].get()));
+    EXPECT_EQ(container->sectionsCount(), 0u);
+
+    auto back = adopt(graph->createEdge(&Edge::ownClass(), v[2].get(), v[0].get()));
+    edges.add(e01.get());
+    edges.add(e12.get());
+    edges.add(back.get());
+    for (auto& vertex : v)
+        vertices.add(vertex.get());
+    auto cyclic = adopt(new SimpleGraphContainer());
+    cyclic->initWithSubgraph(graph.get(), vertices, edges);
+    EXPECT_TRUE(hasDirectedCycle(cyclic.get()));
+}
