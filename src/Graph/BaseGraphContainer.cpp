@@ -7,6 +7,8 @@
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 
+#include <vector>
+
 namespace ZDatabase {
 
 ZF_DEFINE_ABSTRACT_CLASS(BaseGraphContainer, GraphContainer)
@@ -65,6 +67,33 @@ bool BaseGraphContainer::areConnected(const Vertex* a, const Vertex* b) const
            _edges.containsKey(ForeignID(b->identifier(), a->identifier()));
 }
 
+namespace {
+
+// Makes `current` hold what `fresh` holds, entry by entry: what left (its
+// values held until the caller is done with them) and what came.
+template <class MapT, class V>
+void takeOver(MapT& current, const MapT& fresh, std::vector<ZFoundation::ObjPtr<V>>& left, std::vector<V*>& came)
+{
+    std::vector<typename MapT::K> gone;
+    for (const auto& entry : current.entries()) {
+        V* now = fresh.valueForKey(entry.key());
+        if (!now || !(now == entry.value() || now->isEqual(entry.value()))) {
+            gone.push_back(entry.key());
+            left.emplace_back(entry.value());
+        }
+    }
+    for (const auto& key : gone)
+        current.removeValueForKey(key);
+    for (const auto& entry : fresh.entries()) {
+        if (!current.containsKey(entry.key())) {
+            current.setValueForKey(entry.key(), entry.value());
+            came.push_back(entry.value());
+        }
+    }
+}
+
+} // namespace
+
 bool BaseGraphContainer::reload(unsigned flags)
 {
     bool verticesChanged = false;
@@ -73,7 +102,9 @@ bool BaseGraphContainer::reload(unsigned flags)
         VertexMap fresh(10240);
         fillVertices(fresh);
         if (!_vertices.isEqualToMap(fresh)) {
-            _vertices.assign(fresh);
+            std::vector<ZFoundation::ObjPtr<Vertex>> left;
+            std::vector<Vertex*> came;
+            takeOver(_vertices, fresh, left, came);
             verticesChanged = true;
         }
     }
@@ -81,9 +112,22 @@ bool BaseGraphContainer::reload(unsigned flags)
         EdgeMap fresh(10240);
         fillEdges(fresh);
         if (!_edges.isEqualToMap(fresh)) {
-            _edges.assign(fresh);
+            // The per-vertex tables follow the difference: at 10,000 vertices
+            // rebuilding them all would cost more than the query.
+            std::vector<ZFoundation::ObjPtr<Edge>> left;
+            std::vector<Edge*> came;
+            takeOver(_edges, fresh, left, came);
+            for (const auto& edge : left) {
+                _incoming.remove(edge->target(), edge.get());
+                _outgoing.remove(edge->source(), edge.get());
+                _incoming.dropIfEmpty(edge->target());
+                _outgoing.dropIfEmpty(edge->source());
+            }
+            for (Edge* edge : came) {
+                _incoming.add(edge->target(), edge);
+                _outgoing.add(edge->source(), edge);
+            }
             edgesChanged = true;
-            rebuildEdgeTables();
         }
     }
     if (verticesChanged)
@@ -91,17 +135,6 @@ bool BaseGraphContainer::reload(unsigned flags)
     if (verticesChanged || edgesChanged)
         postStructureChangeIfMade();
     return verticesChanged || edgesChanged;
-}
-
-void BaseGraphContainer::rebuildEdgeTables()
-{
-    _incoming.clear();
-    _outgoing.clear();
-    for (const auto& entry : _edges.entries()) {
-        Edge* edge = entry.value();
-        _incoming.add(edge->target(), edge);
-        _outgoing.add(edge->source(), edge);
-    }
 }
 
 void BaseGraphContainer::clear()

@@ -84,7 +84,6 @@ protected:
 private:
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }
     void databaseDidReset(ZFoundation::Notification*, void*) { refresh(); }
-    void rebuildEdgeTables();
 
     VertexMap _vertices{10240};
     EdgeMap _edges{10240};

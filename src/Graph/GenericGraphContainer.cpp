@@ -65,7 +65,7 @@ void GenericGraphContainer::vertexContainerDidChange(ZFoundation::Notification*,
 {
     // The links a commit touched are read with the new rows: one reload,
     // one structure change.
-    unsigned flags = _vertexContainer->objectCountDidChange() ? ReloadAll : 0;
+    unsigned flags = _vertexContainer->objectCountDidChange() ? unsigned(ReloadAll) : 0u;
     if (commitTouchedEdges())
         flags |= ReloadEdges;
     if (flags)
@@ -131,9 +131,12 @@ void GenericGraphContainer::fillEdges(EdgeMap& edges)
     String* query = _vertexContainer ? _vertexContainer->query() : nullptr;
     if (!database || !entity || !query || !isSQLIdentifier(entity->tableName()))
         return;
-    auto sql = adopt(new String("WITH vertex_ids(%@) AS (SELECT %@ FROM (%@)) SELECT * FROM %@ WHERE (source_id IN "
-                                "vertex_ids) AND (target_id IN vertex_ids)",
-                                DBObject::idKey(), DBObject::idKey(), query, entity->tableName()));
+    // Joined by source and only tested by target ("+" keeps the target out of
+    // the index): an IN on both columns of the links' unique index would
+    // probe every pair of ids.
+    auto sql = adopt(new String("WITH vertex_ids(%@) AS (SELECT %@ FROM (%@)) SELECT e.* FROM %@ AS e JOIN vertex_ids "
+                                "ON e.source_id = vertex_ids.%@ WHERE +e.target_id IN vertex_ids",
+                                DBObject::idKey(), DBObject::idKey(), query, entity->tableName(), DBObject::idKey()));
     auto rows = adopt(database->objectsForQuery(entity, sql.get(), nullptr, nullptr));
     std::lock_guard lock(edges.mutex());
     for (Object* object : *rows) {

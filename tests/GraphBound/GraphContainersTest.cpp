@@ -157,6 +157,16 @@ TEST(BaseGraphContainer, ReloadsPostOnlyRealChanges)
     EXPECT_EQ(container->sectionsCount(), 3u);
     EXPECT_EQ(container->sectionKeyAtIndex(2), 5);
     EXPECT_EQ(container->verticesCountInSection(0), 2u);
+
+    // A link deleted: its ends' tables follow.
+    data.db->deleteObject(data.graph->firstOutgoingEdge(data.a)->row());
+    ASSERT_TRUE(data.graph->commit(nullptr));
+    EXPECT_EQ(observed.counts(), (std::vector<int>{3, 0, 3}));
+    EXPECT_EQ(container->edgeCount(), 1u);
+    EXPECT_FALSE(container->hasOutgoingEdges(data.a));
+    EXPECT_FALSE(container->outgoingEdgesIterator(data.a));
+    EXPECT_EQ(container->incomingEdgesCount(data.b), 1u);
+    EXPECT_FALSE(container->areConnected(data.a, data.b));
 }
 
 TEST(BaseGraphContainer, EdgeQuestionsFollowTheEdgeTable)
