@@ -105,7 +105,7 @@ TEST(BoundGraph, ACommitThatDeletesRowsIsOneReport)
     insertRows(db.get());
     auto graph = bindGraph(db.get());
     graph->reports.clear();
-    Vertex* middle = graph->vertexWithId(5);
+    ObjPtr<Vertex> middle = graph->vertexWithId(5);
     // The links go with the row through the table's cascade.
     db->deleteObject(middle->row());
     EXPECT_EQ(graph->vertexCount(), 3u);
@@ -137,14 +137,14 @@ TEST(BoundGraph, AnUnsavedVertexRowLeavesAloneItsEdgesStay)
 {
     auto db = openBound();
     auto graph = bindGraph(db.get());
-    Vertex* a = addVertex(graph.get(), "a");
+    ObjPtr<Vertex> a = addVertex(graph.get(), "a");
     Vertex* b = addVertex(graph.get(), "b");
-    Edge* edge = addEdge(graph.get(), a, b);
+    ObjPtr<Edge> edge = addEdge(graph.get(), a.get(), b);
     graph->reports.clear();
     db->deleteObject(a->row());
     EXPECT_EQ(graph->reports, (std::vector<Report>{{-1, 1, -1, -1}}));
     EXPECT_FALSE(graph->vertexWithId(a->storedIdentifier()));
-    EXPECT_EQ(graph->edgeWithForeignID(edge->key()), edge);
+    EXPECT_EQ(graph->edgeWithForeignID(edge->key()), edge.get());
     // Its link row goes when it is deleted in turn.
     db->deleteObject(edge->row());
     EXPECT_EQ(graph->edgeCount(), 0u);
