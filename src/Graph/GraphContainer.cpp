@@ -51,44 +51,34 @@ void GraphContainer::free()
 
 bool GraphContainer::isEmpty() const { return vertexCount() == 0 && edgeCount() == 0; }
 
-Notification* GraphContainer::changeNotification()
+namespace {
+
+Notification* madeOnRequest(std::unique_ptr<Notification>& notification)
 {
-    if (!_changeNotification)
-        _changeNotification = std::make_unique<Notification>();
-    return _changeNotification.get();
+    if (!notification)
+        notification = std::make_unique<Notification>();
+    return notification.get();
 }
 
-Notification* GraphContainer::structureChangeNotification()
+void postIfMade(const std::unique_ptr<Notification>& notification)
 {
-    if (!_structureChangeNotification)
-        _structureChangeNotification = std::make_unique<Notification>();
-    return _structureChangeNotification.get();
+    if (notification)
+        notification->post();
 }
 
-Notification* GraphContainer::contentChangeNotification()
-{
-    if (!_contentChangeNotification)
-        _contentChangeNotification = std::make_unique<Notification>();
-    return _contentChangeNotification.get();
-}
+} // namespace
 
-void GraphContainer::postChangeNotification()
-{
-    if (_changeNotification)
-        _changeNotification->post();
-}
+Notification* GraphContainer::changeNotification() { return madeOnRequest(_changeNotification); }
 
-void GraphContainer::postStructureChangeIfMade()
-{
-    if (_structureChangeNotification)
-        _structureChangeNotification->post();
-}
+Notification* GraphContainer::structureChangeNotification() { return madeOnRequest(_structureChangeNotification); }
 
-void GraphContainer::postContentChangeIfMade()
-{
-    if (_contentChangeNotification)
-        _contentChangeNotification->post();
-}
+Notification* GraphContainer::contentChangeNotification() { return madeOnRequest(_contentChangeNotification); }
+
+void GraphContainer::postChangeNotification() { postIfMade(_changeNotification); }
+
+void GraphContainer::postStructureChangeIfMade() { postIfMade(_structureChangeNotification); }
+
+void GraphContainer::postContentChangeIfMade() { postIfMade(_contentChangeNotification); }
 
 void GraphContainer::clearSections()
 {

@@ -57,24 +57,15 @@ std::string asciiText(const String* text)
     return ascii;
 }
 
-std::optional<int64_t> parseInteger(const String* text)
+// The whole text read as a T, or nullopt.
+template <class T>
+std::optional<T> parseWhole(const String* text)
 {
     std::string ascii = asciiText(text);
-    int64_t value = 0;
+    T value{};
     const char* end = ascii.data() + ascii.size();
     auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
     if (ascii.empty() || ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> parseFiniteDouble(const String* text)
-{
-    std::string ascii = asciiText(text);
-    double value = 0;
-    const char* end = ascii.data() + ascii.size();
-    auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
-    if (ascii.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -159,13 +150,13 @@ bool storeGraphMLValue(ZFoundation::IUniversalDataStorage* storage, Object* key,
     case GraphMLType::Date:
         return setDateFromText(storage, key, text);
     case GraphMLType::Int:
-        if (auto value = parseInteger(text)) {
+        if (auto value = parseWhole<int64_t>(text)) {
             storage->setLongLong(key, *value);
             return true;
         }
         return false;
     case GraphMLType::Double:
-        if (auto value = parseFiniteDouble(text)) {
+        if (auto value = parseWhole<double>(text); value && std::isfinite(*value)) {
             storage->setDouble(key, *value);
             return true;
         }

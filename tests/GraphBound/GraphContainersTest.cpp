@@ -251,6 +251,23 @@ TEST(BaseGraphContainer, UpdatedVerticesAreThoseWhoseAcceptedColumnsChanged)
     }
 }
 
+TEST(GraphContainer, InMemoryObjectsConcernNothing)
+{
+    auto graph = adopt((new Graph())->initInMemory());
+    auto a = adopt(graph->createVertex(&Vertex::ownClass()));
+    auto b = adopt(graph->createVertex(&Vertex::ownClass()));
+    graph->addVertices({a.get(), b.get()});
+    auto edge = adopt(graph->createEdge(&Edge::ownClass(), a.get(), b.get()));
+    graph->addEdge(edge.get());
+    auto container = wholeContainer(graph.get());
+    EXPECT_EQ(container->concernsObject(a.get()), 0);
+    EXPECT_EQ(container->concernsObject(edge.get()), 0);
+    EXPECT_EQ(container->concernsObject(graph.get()), 0);
+    EXPECT_EQ(container->concernsObject(nullptr), 0);
+    EXPECT_FALSE(container->isVertexDeleted(a.get()));
+    EXPECT_FALSE(container->isEdgeDeleted(edge.get()));
+}
+
 TEST(GraphContainer, ConcernsObjectTellsDeletedFromUpdated)
 {
     BoundData data;
