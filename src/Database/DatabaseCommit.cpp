@@ -158,6 +158,7 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
         _pass->saves.clear();
         _pass->deferred.clear();
         _rowChanges.clear();
+        _mayHavePendingObjects = true;
     } else {
         _pass->rowChanges = takeRowChanges();
     }
@@ -428,8 +429,12 @@ bool Database::revert()
         return false;
     ObjPtr<Database> hold(this);
     _pass = std::make_unique<CommitPass>();
-    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder())
+    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder()) {
         revertPending(object.get());
+        // Deletions stay pending, and so does an object whose row is gone.
+        if (object->isPending() && object->database() == this)
+            _mayHavePendingObjects = true;
+    }
     endPass();
     return true;
 }

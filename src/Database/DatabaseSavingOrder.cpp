@@ -168,6 +168,9 @@ private:
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
 {
+    if (!_mayHavePendingObjects)
+        return {};
+    _mayHavePendingObjects = false;
     std::vector<DBObject*> pending;
     for (auto& entity : _cache->allObjectsByRowid().entries())
         appendPending(*entity.value(), pending);

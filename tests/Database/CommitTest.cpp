@@ -234,6 +234,7 @@ TEST_F(CommitTest, AFailingStatementLeavesFileAndObjectsAsTheyWere)
     ObjectDatabase::set(second, "code", "same");
     int64_t listID = list->rowid();
     int64_t firstID = first->rowid();
+    int64_t secondID = second->rowid();
     auto contents = [&] { return data.rows("SELECT * FROM lists ORDER BY id;") + data.rows("SELECT * FROM tasks ORDER BY id;"); };
     std::string before = contents();
     int didCommits = 0;
@@ -254,6 +255,9 @@ TEST_F(CommitTest, AFailingStatementLeavesFileAndObjectsAsTheyWere)
     EXPECT_EQ(data.db->cachedObject(listID, data.lists()), list);
     EXPECT_EQ(first->rowid(), firstID);
     EXPECT_EQ(first->state(), DBObject::New);
+    // The failed insert took no id, not even the row inserted before it.
+    EXPECT_EQ(second->rowid(), secondID);
+    EXPECT_EQ(second->boundRowid(), secondID);
     EXPECT_EQ(stored->state(), DBObject::Modified);
     EXPECT_EQ(ObjectDatabase::text(stored, "title"), "edited");
 
