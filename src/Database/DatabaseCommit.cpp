@@ -403,7 +403,8 @@ bool Database::reloadObject(DBObject* object, bool keepChanges)
 
 void Database::markObjectDeleted(DBObject* object)
 {
-    if (!object)
+    // Once only: the unregistered callback must not hear of it twice.
+    if (!object || (object->state() == DBObject::Deleted && !object->database()))
         return;
     object->setState(DBObject::Deleted);
     unregisterObject(object, true);

@@ -336,7 +336,14 @@ TEST_F(CommitTest, NewObjectsReferringToEachOtherAreSaved)
     DBObject* dropped = data.newList("dropped");
     orphan->setRelatedObject(dropped, data.relationship("task", "list"));
     data.db->deleteObject(dropped);
+    // And so is one to a stored list deleted by the same commit.
+    ASSERT_TRUE(data.db->executeFormat("INSERT INTO lists (id, title) VALUES (40, 'going');"));
+    DBObject* going = data.db->objectWithID(40, data.lists());
+    DBObject* late = data.newTask("late", going);
+    data.db->deleteObject(going);
     ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(row("tasks", late, "list_id"), "NULL\n");
+    EXPECT_EQ(going->state(), DBObject::Deleted);
     EXPECT_EQ(row("tasks", a, "parent_id"), std::to_string(b->rowid()) + "\n");
     EXPECT_EQ(row("tasks", b, "parent_id"), std::to_string(a->rowid()) + "\n");
     EXPECT_EQ(row("tasks", self, "parent_id"), std::to_string(self->rowid()) + "\n");
