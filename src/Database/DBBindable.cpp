@@ -1,5 +1,7 @@
 #include "Database/DBBindable.h"
 
+#include "Database/DBObject.h"
+
 #include "Platform/Core/UnicodeText.h"
 
 #include <sqlite3.h>
@@ -13,6 +15,7 @@ ZF_DEFINE_CLASS(BindableStringAdapter, DBBindable)
 ZF_DEFINE_CLASS(BindableUUIDAdapter, DBBindable)
 ZF_DEFINE_CLASS(BindableValueAdapter, DBBindable)
 ZF_DEFINE_CLASS(BindableObjectIDAdapter, DBBindable)
+ZF_DEFINE_CLASS(BindableDBObjectIDAdapter, DBBindable)
 ZF_DEFINE_CLASS(BindableNullAdapter, DBBindable)
 
 BindableStringAdapter* BindableStringAdapter::setString(String* string)
@@ -73,6 +76,22 @@ BindableObjectIDAdapter* BindableObjectIDAdapter::setID(int64_t id)
 int BindableObjectIDAdapter::bind(sqlite3_stmt* statement, int index) const
 {
     return sqlite3_bind_int64(statement, index, _id);
+}
+
+BindableDBObjectIDAdapter::BindableDBObjectIDAdapter() = default;
+BindableDBObjectIDAdapter::~BindableDBObjectIDAdapter() = default;
+
+BindableDBObjectIDAdapter* BindableDBObjectIDAdapter::setObject(DBObject* object)
+{
+    _object = object;
+    return this;
+}
+
+int BindableDBObjectIDAdapter::bind(sqlite3_stmt* statement, int index) const
+{
+    if (!_object)
+        return sqlite3_bind_null(statement, index);
+    return sqlite3_bind_int64(statement, index, _object->boundRowid());
 }
 
 int BindableNullAdapter::bind(sqlite3_stmt* statement, int index) const { return sqlite3_bind_null(statement, index); }

@@ -12,6 +12,8 @@ struct sqlite3_stmt;
 
 namespace ZDatabase {
 
+class DBObject;
+
 class DBBindable : public ZFoundation::Object {
     ZF_CLASS(DBBindable)
 public:
@@ -67,6 +69,21 @@ public:
 
 private:
     int64_t _id = 0;
+};
+
+// The row id of a row object, read when the statement is bound: an object
+// inserted earlier in the same commit binds its final id.
+class BindableDBObjectIDAdapter : public DBBindable {
+    ZF_CLASS(BindableDBObjectIDAdapter)
+public:
+    BindableDBObjectIDAdapter();
+    ~BindableDBObjectIDAdapter() override;
+    BindableDBObjectIDAdapter* setObject(DBObject* object);
+    DBObject* object() const { return _object.get(); }
+    int bind(sqlite3_stmt* statement, int index) const override;
+
+private:
+    ZFoundation::ObjPtr<DBObject> _object;
 };
 
 class BindableNullAdapter : public DBBindable {

@@ -1,5 +1,7 @@
 #include "Database/Database.h"
 
+#include "Database/CommitPass.h"
+#include "Database/DBObjectCache.h"
 #include "Database/DatabaseFiles.h"
 #include "Database/Entity.h"
 #include "Database/MigrationScheme.h"
@@ -72,7 +74,7 @@ T scalarForQuery(QueryResult* result, T (QueryResult::*read)(int) const)
 ObjPtr<String> formatted(const char* format, va_list args) { return adopt(String::withFormatV(format, args)); }
 } // namespace
 
-Database::Database() = default;
+Database::Database() : _cache(std::make_unique<DBObjectCache>()) {}
 
 Database::~Database() = default;
 
@@ -369,6 +371,8 @@ bool Database::deleteAllData()
     post(WillReset);
     if (!closeConnection())
         return false;
+    // The rows go with the file, and so do their objects.
+    forgetAllObjects(true, false);
     _rowChanges.clear();
     if (_path)
         removeDatabaseFiles(_path->utf8());
@@ -423,6 +427,7 @@ void Database::free()
     _fileWatch.reset();
     post(Close);
     closeConnection();
+    forgetAllObjects(false, true);
     Object::free();
 }
 

@@ -5,6 +5,8 @@
 // the statement operations here, on the caller's thread.
 
 #include "Database/DBStatement.h"
+#include "Foundation/ForeignID.h"
+#include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
 #include "Foundation/Notification.h"
 #include "Foundation/String.h"
@@ -12,6 +14,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -24,11 +27,16 @@ class FileWatch;
 }
 
 namespace ZFoundation {
+class Array;
 class Container;
-}
+class Set;
+} // namespace ZFoundation
 
 namespace ZDatabase {
 
+class CommitPass;
+class DBObject;
+class DBObjectCache;
 class Entity;
 class MigrationScheme;
 class Model;
@@ -131,8 +139,80 @@ public:
     ZFoundation::Notification* willResetNotification() { return notification(WillReset); }
     ZFoundation::Notification* didResetNotification() { return notification(DidReset); }
 
-    // The row changes the update hook saw since the last call.
+    // The row changes the update hook saw and the database has not yet acted
+    // on. The database takes them itself after every statement it steps.
     std::vector<RowChange> takeRowChanges();
+
+    // Row objects (DatabaseObjects.cpp): one object per row, cached by row id,
+    // or by ForeignID for a link entity; new objects carry temporary ids -1,
+    // -2, ... until their commit. Objects returned are borrowed unless said.
+    using ObjectCallback = void (*)(DBObject* object, void* context);
+    using ObjectTable = ZFoundation::HashTableTObject<DBObject>;
+    using EntityTable = ZFoundation::HashTableTObject<Entity>;
+    using RowidRemap = ZFoundation::MapFixedToFixed<int64_t, int64_t>;
+    // Enters the object in its cache; with notify, calls the registered callback.
+    virtual void registerObject(DBObject* object, bool notify);
+    // Removes the object from the caches and clears its identity; with
+    // notify, calls the unregistered callback.
+    virtual void unregisterObject(DBObject* object, bool notify);
+    // A new object of the entity's class (DBObject when the class is missing
+    // or no row class); the caller owns it.
+    virtual DBObject* newInstance(Entity* entity, bool isNew);
+    virtual void setForeignIDComponent(DBObject* link, DBObject* related, size_t index, size_t count);
+    DBObject* createObject(Entity* entity);
+    // A new link object joining the objects, in identity component order.
+    DBObject* createLinkObject(Entity* entity, std::initializer_list<DBObject*> related);
+    // A new unsaved object with the source's values; the caller owns it.
+    DBObject* copyObject(DBObject* source);
+    // Cached, or loaded for a positive id; null when there is no such row.
+    DBObject* objectWithID(int64_t rowid, Entity* entity);
+    // A new object read from the current row, registered and cached.
+    DBObject* objectFromRow(QueryResult* row, Entity* entity);
+    // A new Array of the objects of the rows the query yields (row id first,
+    // aliased "rowid"); with extraValues, one Dictionary of the extra columns per row.
+    ZFoundation::Array* objectsForQuery(Entity* entity, const ZFoundation::String* sql,
+                                        const ZFoundation::Set* extraColumns, ZFoundation::Array* extraValues);
+    ZFoundation::Array* objectsForQueryFormat(Entity* entity, const char* format, ...);
+    void loadAllObjectsOfEntity(Entity* entity);
+    int32_t countOfEntity(Entity* entity);
+    bool isEmpty();
+    // The cached object or null; never loads.
+    DBObject* cachedObject(int64_t rowid, Entity* entity) const;
+    DBObject* objectForForeignID(Entity* entity, ZFoundation::ForeignID foreignID) const;
+    // A null function removes the callback.
+    void setObjectRegisteredCallback(ObjectCallback callback, void* context);
+    void setObjectUnregisteredCallback(ObjectCallback callback, void* context);
+    // Forgets every cached object (states kept); posts will-reset, did-reset,
+    // will-commit and did-commit.
+    void dropAllCaches();
+
+    // Commit and revert (DatabaseCommit.cpp). A commit writes the pending
+    // objects in passes, each in one transaction, each object after the new
+    // objects it refers to; did-commit observers' changes are saved by a
+    // further pass. False when a pass failed (its transaction is rolled back
+    // and its objects stay pending), when passes kept finding changes beyond
+    // the cap, and when called while a commit or revert is running (changes
+    // made by observers are saved by the running commit's next pass).
+    bool commit();
+    // Discards every pending change: modified objects are read again, new
+    // ones deleted; deletions stay pending. False while a commit or revert runs.
+    bool revert();
+    bool revertObject(DBObject* object);
+    // A new object is deleted at once (Deleted); a stored one waits for the
+    // next commit (DeletionPending). Answers the new state.
+    int32_t deleteObject(DBObject* object);
+    // Runs the object's statement inside the running pass; false when it failed.
+    virtual bool saveObject(DBObject* object);
+    // Reads the object's row again (clean afterwards); false when the row is gone.
+    virtual bool reloadObject(DBObject* object, bool keepChanges);
+    virtual void markObjectDeleted(DBObject* object);
+    // The running pass's changes, readable while its notifications are
+    // delivered; null outside a pass or when the entity has none.
+    const EntityTable* touchedEntities() const;
+    const ObjectTable* insertedObjects(Entity* entity) const;
+    const ObjectTable* updatedObjects(Entity* entity) const;
+    const ObjectTable* deletedObjects(Entity* entity) const;
+    const RowidRemap* entityRowidRemapGet(Entity* entity) const;
 
     // Overridable steps of opening and table creation.
     virtual void didOpen() {}
@@ -151,12 +231,35 @@ protected:
     void free() override;
 
 private:
+    friend class DBObject;
     friend class QueryResult;
     enum NotificationKind { Close, WillCommit, DidCommit, WillReset, DidReset, NotificationKindCount };
     ZFoundation::Notification* notification(NotificationKind kind);
     void post(NotificationKind kind);
 
     static void updateHook(void* context, int operation, const char* database, const char* table, long long rowid);
+    // Acts on the recorded row changes (DatabaseCommit.cpp); called after each
+    // step, outside the statements of a commit pass.
+    void applyRowChanges();
+    void applyRowChange(const RowChange& change);
+    // Cache helpers (DatabaseObjects.cpp).
+    void forgetAllObjects(bool markDeleted, bool detach);
+    void removeFromRowidIndex(DBObject* object);
+    // Commit helpers (DatabaseCommit.cpp).
+    enum class PassResult { Nothing, Saved, Failed };
+    PassResult runCommitPass();
+    bool hasPendingObjects() const;
+    // Every pending object, each after the pending objects it refers to
+    // (DatabaseSavingOrder.cpp).
+    std::vector<ZFoundation::ObjPtr<DBObject>> pendingObjectsInSavingOrder();
+    bool runSavingStatements(const std::vector<ZFoundation::ObjPtr<DBObject>>& objects);
+    bool runDeferredReferences();
+    void applySavedObjects();
+    void remapForeignIDs();
+    void reloadChangedObjects();
+    void reloadKeepingPendingChanges(DBObject* object);
+    void revertPending(DBObject* object);
+    void endPass();
 
     QueryResult* wrapStatement(sqlite3_stmt* statement);
     sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
@@ -176,6 +279,17 @@ private:
     // Results whose statements are still prepared on the connection.
     std::unordered_set<QueryResult*> _liveResults;
     std::vector<RowChange> _rowChanges;
+    // Row objects and the running commit or revert pass.
+    std::unique_ptr<DBObjectCache> _cache;
+    std::unique_ptr<CommitPass> _pass;
+    ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
+    // Set when an object may have become pending since the last look: a
+    // commit with nothing to do does not walk the caches.
+    bool _mayHavePendingObjects = false;
+    ObjectCallback _objectRegisteredCallback = nullptr;
+    void* _objectRegisteredContext = nullptr;
+    ObjectCallback _objectUnregisteredCallback = nullptr;
+    void* _objectUnregisteredContext = nullptr;
     std::unique_ptr<ZFoundation::Notification> _notifications[NotificationKindCount];
 };
 

@@ -36,6 +36,9 @@ bool QueryResult::step()
         return false;
     }
     _lastResultCode = sqlite3_step(_statement);
+    // The update hook only records; the database acts once SQLite has returned.
+    if (_database)
+        _database->applyRowChanges();
     return _lastResultCode == SQLITE_ROW;
 }
 

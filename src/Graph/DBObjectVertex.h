@@ -3,6 +3,7 @@
 // orders its objects through such a graph). The graph indexes it under the
 // key "db_object", so Graph::vertexForKey finds the vertex of an object.
 
+#include "Database/DBObject.h"
 #include "Graph/Vertex.h"
 
 namespace ZDatabase {
@@ -11,8 +12,8 @@ class DBObjectVertex : public Vertex {
     ZF_CLASS(DBObjectVertex)
 public:
     // The object it stands for (not retained), or null.
-    ZFoundation::Object* object() const { return _object; }
-    void setDBObject(ZFoundation::Object* object) { _object = object; }
+    DBObject* object() const { return _object; }
+    void setDBObject(DBObject* object) { _object = object; }
 
     // The Vertex copy, standing for the same object.
     Vertex* copy(bool withValues) const override;
@@ -22,7 +23,7 @@ public:
     ZFoundation::Object* indexValueForKey(ZFoundation::Object* key) const override { return _object; }
 
 private:
-    ZFoundation::Object* _object = nullptr;
+    DBObject* _object = nullptr;
 };
 
 } // namespace ZDatabase

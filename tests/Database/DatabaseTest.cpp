@@ -207,13 +207,17 @@ TEST(Database, UpdateHookRecordsModelRows)
 {
     auto db = DatabaseTest::openFixture(":memory:");
     db->takeRowChanges();
-    ASSERT_TRUE(db->executeFormat("INSERT INTO lists (title) VALUES ('a');"));
-    ASSERT_TRUE(db->executeFormat(
-        "INSERT INTO tasks (id, title, uid, cost, area_id) VALUES (5, 't', x'00', 1, 1), (6, 'u', x'01', 1, 1);"));
-    ASSERT_TRUE(db->executeFormat("UPDATE tasks SET parent_id = 5 WHERE id = 6;"));
-    ASSERT_TRUE(db->executeFormat("CREATE TABLE scratch (x);"));
-    ASSERT_TRUE(db->executeFormat("INSERT INTO scratch VALUES (1);"));
-    ASSERT_TRUE(db->executeFormat("DELETE FROM tasks WHERE id = 5;")); // cascades to 6
+    // Run on the connection directly: the database acts on (and takes) the
+    // records after each statement it steps itself.
+    auto exec = [&](const char* sql) {
+        return sqlite3_exec(db->connection(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    ASSERT_TRUE(exec("INSERT INTO lists (title) VALUES ('a');"));
+    ASSERT_TRUE(exec("INSERT INTO tasks (id, title, uid, cost, area_id) VALUES (5, 't', x'00', 1, 1), (6, 'u', x'01', 1, 1);"));
+    ASSERT_TRUE(exec("UPDATE tasks SET parent_id = 5 WHERE id = 6;"));
+    ASSERT_TRUE(exec("CREATE TABLE scratch (x);"));
+    ASSERT_TRUE(exec("INSERT INTO scratch VALUES (1);"));
+    ASSERT_TRUE(exec("DELETE FROM tasks WHERE id = 5;")); // cascades to 6
 
     Entity* lists = db->model()->entityNamedCString("list");
     Entity* tasks = db->model()->entityNamedCString("task");

@@ -291,8 +291,8 @@ TEST(GraphChangesFaults, RemovingAReplacedVertexKeepsItsReplacement)
 TEST(GraphIndex, DBObjectVerticesAreFoundByTheirObject)
 {
     auto graph = newGraph();
-    auto object1 = adopt(String::fromUTF8("object 1"));
-    auto object2 = adopt(String::fromUTF8("object 2"));
+    auto object1 = adopt(new DBObject());
+    auto object2 = adopt(new DBObject());
     auto v1 = adopt(static_cast<DBObjectVertex*>(graph->createVertex(&DBObjectVertex::ownClass())));
     auto v2 = adopt(static_cast<DBObjectVertex*>(graph->createVertex(&DBObjectVertex::ownClass())));
     v1->setDBObject(object1.get());

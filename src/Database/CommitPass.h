@@ -1,0 +1,78 @@
+#pragma once
+// One pass of a commit or revert: the change sets that observers read while
+// the pass's notifications are delivered, and what the pass's statements did,
+// kept apart until the transaction has committed.
+
+#include "Database/Database.h"
+#include "Database/DBObject.h"
+#include "Database/Entity.h"
+#include "Database/PerEntityMap.h"
+#include "Foundation/HashTable.h"
+#include "Foundation/Map.h"
+
+#include <vector>
+
+namespace ZDatabase {
+
+class CommitPass {
+public:
+    using ObjectTable = Database::ObjectTable;
+    using RowidRemap = Database::RowidRemap;
+    template <class Inner>
+    using PerEntity = PerEntityMap<ZFoundation::NonRetainedObjectCallbacks<Entity>, Inner>;
+    enum class Kind { Inserted, Updated, Deleted };
+
+    // What one saving statement did; applied to the object after the commit.
+    struct Save {
+        ZFoundation::ObjPtr<DBObject> object;
+        Kind kind;
+        // Inserted: the new row's SQLite rowid.
+        int64_t rowid = 0;
+    };
+    // A reference written as NULL because its object had no row yet; set
+    // once every object of the pass has its row.
+    struct Deferred {
+        ZFoundation::ObjPtr<DBObject> object;
+        Relationship* relationship;
+        // The SQLite rowid of the object's row.
+        int64_t rowid = 0;
+    };
+
+    CommitPass() = default;
+    CommitPass(const CommitPass&) = delete;
+    CommitPass& operator=(const CommitPass&) = delete;
+
+    Database::EntityTable& touchedEntities() { return _touchedEntities; }
+    // The entity's table in the change set of that kind; with create, made when missing.
+    ObjectTable* objects(Kind kind, Entity* entity, bool create)
+    {
+        return innerMap(_objects[static_cast<int>(kind)], entity, create);
+    }
+    RowidRemap* rowidRemap(Entity* entity, bool create) { return innerMap(_rowidRemap, entity, create); }
+    const PerEntity<RowidRemap>& allRowidRemaps() const { return _rowidRemap; }
+
+    // Calls f(object) for every object of the change set of that kind.
+    template <class F>
+    void forEachObject(Kind kind, F f) const
+    {
+        for (auto& entity : _objects[static_cast<int>(kind)].entries())
+            for (DBObject* object : *entity.value())
+                f(object);
+    }
+
+    // Filled while the pass's statements run.
+    std::vector<Save> saves;
+    std::vector<Deferred> deferred;
+    // Deferred references whose object got no row in this pass: saved by the next.
+    std::vector<Deferred> unresolved;
+    std::vector<Database::RowChange> rowChanges;
+    // The statements are running inside the pass's transaction.
+    bool runningStatements = false;
+
+private:
+    Database::EntityTable _touchedEntities;
+    PerEntity<ObjectTable> _objects[3];
+    PerEntity<RowidRemap> _rowidRemap;
+};
+
+} // namespace ZDatabase

@@ -1,0 +1,444 @@
+#include "Database/DBObject.h"
+
+#include "Database/Column.h"
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/ModelKeys.h"
+#include "Database/QueryResult.h"
+#include "Database/Relationship.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace ZDatabase {
+
+using namespace ZFoundation;
+
+ZF_DEFINE_ROOT_CLASS(DBObject)
+
+namespace {
+constexpr uint64_t kMaxBuckets = 10240;
+
+uint64_t bucketsFor(uint64_t count) { return std::clamp<uint64_t>(count, 1, kMaxBuckets); }
+
+const Value* valueOf(const Object* o) { return dynamic_cast<const Value*>(o); }
+} // namespace
+
+DBObject::~DBObject() = default;
+
+String* DBObject::idKey() { return Keys::id(); }
+
+String* DBObject::rowidKey()
+{
+    static ConstString s("rowid");
+    return &s;
+}
+
+String* DBObject::externalIDKey()
+{
+    static ConstString s("external_id");
+    return &s;
+}
+
+DBObject* DBObject::init(Entity* entity, Database* database, bool isNew)
+{
+    _entity = entity;
+    _database = database;
+    if (!isNew || !entity)
+        return this;
+    std::lock_guard lock(_mutex);
+    for (Object* o : entity->columns()) {
+        auto* column = static_cast<Column*>(o);
+        if (!column->notNull())
+            continue;
+        Object* value = column->defaultValue();
+        if (!value)
+            value = column->type() == Column::Varchar ? static_cast<Object*>(String::emptyString()) : Value::zero();
+        values().setValueForKey(column->name(), value);
+    }
+    return this;
+}
+
+void DBObject::setState(int32_t state)
+{
+    _state = state;
+    if (_database && isPending())
+        _database->_mayHavePendingObjects = true;
+}
+
+bool DBObject::isLinkObject() const { return _entity && _entity->externalID(); }
+
+void DBObject::setRowid(int64_t rowid)
+{
+    std::lock_guard lock(_mutex);
+    _rowid = rowid;
+    _idValue.reset();
+}
+
+void DBObject::setForeignIDComponent(size_t index, int64_t id, uint32_t count)
+{
+    if (index < 2)
+        _foreignID.ids[index] = id;
+    _foreignID.count = count;
+}
+
+bool DBObject::isEqual(const Object* other) const
+{
+    if (other == this)
+        return true;
+    auto* o = dynamic_cast<const DBObject*>(other);
+    if (!o || o->_entity != _entity || o->_database != _database || !_entity)
+        return false;
+    if (isLinkObject())
+        return _foreignID.count != 0 && _foreignID == o->_foreignID;
+    return _rowid != 0 && _rowid == o->_rowid;
+}
+
+DBObject::ValueMap& DBObject::values() const
+{
+    if (!_values)
+        _values = std::make_unique<ValueMap>(bucketsFor(_entity ? _entity->columns().count() : 1));
+    return *_values;
+}
+
+DBObject::RelatedObjectMap& DBObject::relatedObjects() const
+{
+    if (!_relatedObjects)
+        _relatedObjects = std::make_unique<RelatedObjectMap>(bucketsFor(_entity ? _entity->relationships().count() : 1));
+    return *_relatedObjects;
+}
+
+DBObject::ForeignKeyMap& DBObject::foreignKeyIDs() const
+{
+    if (!_foreignKeyIDs)
+        _foreignKeyIDs = std::make_unique<ForeignKeyMap>(bucketsFor(_entity ? _entity->relationships().count() : 1));
+    return *_foreignKeyIDs;
+}
+
+Set* DBObject::makeSet(uint64_t capacity) const { return new Set(std::max<uint64_t>(capacity, 1)); }
+
+const String* DBObject::columnNameForKey(Object* key) const
+{
+    auto* name = dynamic_cast<String*>(key);
+    Column* column = _entity && name ? _entity->columnNamed(name) : nullptr;
+    return column ? column->name() : nullptr;
+}
+
+bool DBObject::hasValue(Object* key) const
+{
+    if (idKey()->isEqual(key))
+        return true;
+    return columnNameForKey(key) && objectForKey(key);
+}
+
+Object* DBObject::objectForKey(Object* key) const
+{
+    auto* name = dynamic_cast<String*>(key);
+    if (!name)
+        return nullptr;
+    std::lock_guard lock(_mutex);
+    if (idKey()->isEqual(name)) {
+        if (!_idValue)
+            _idValue = adopt(new Value(static_cast<int64_t>(_rowid)));
+        return _idValue.get();
+    }
+    return values().valueForKey(name);
+}
+
+void DBObject::setObject(Object* key, Object* value)
+{
+    const String* column = columnNameForKey(key);
+    if (!column)
+        return;
+    std::lock_guard lock(_mutex);
+    ValueMap& map = values();
+    Object* old = map.valueForKey(column);
+    if (!value) {
+        if (!old)
+            return;
+        map.removeValueForKey(column);
+    } else {
+        if (old && old->isEqual(value))
+            return;
+        map.setValueForKey(column, value);
+    }
+    if (_state == Clean || _state == Modified) {
+        setState(Modified);
+        if (!_changedColumns)
+            _changedColumns = adopt(makeSet(_entity->columns().count()));
+        _changedColumns->addObject(const_cast<String*>(column));
+    }
+}
+
+String* DBObject::stringForKey(Object* key) const { return dynamic_cast<String*>(objectForKey(key)); }
+
+bool DBObject::boolForKey(Object* key) const
+{
+    const Value* v = valueOf(objectForKey(key));
+    return v && v->boolValue();
+}
+
+void DBObject::setBool(Object* key, bool value) { setObject(key, adopt(new Value(value)).get()); }
+
+int32_t DBObject::intForKey(Object* key) const
+{
+    const Value* v = valueOf(objectForKey(key));
+    return v ? v->intValue() : 0;
+}
+
+void DBObject::setInt(Object* key, int32_t value) { setObject(key, adopt(new Value(value)).get()); }
+
+int64_t DBObject::longLongForKey(Object* key) const
+{
+    const Value* v = valueOf(objectForKey(key));
+    return v ? v->longLongValue() : 0;
+}
+
+void DBObject::setLongLong(Object* key, int64_t value) { setObject(key, adopt(new Value(value)).get()); }
+
+std::pair<bool, double> DBObject::doubleForKey(Object* key) const
+{
+    const Value* v = valueOf(objectForKey(key));
+    return v ? v->doubleValue() : std::pair<bool, double>{false, 0.0};
+}
+
+void DBObject::setDouble(Object* key, double value) { setObject(key, adopt(new Value(value)).get()); }
+
+void DBObject::readIdentity(const QueryResult* result)
+{
+    if (ExternalID* externalID = _entity ? _entity->externalID() : nullptr) {
+        ForeignID identity;
+        identity.count = 2;
+        for (size_t i = 0; i < 2 && i < externalID->count(); ++i) {
+            Relationship* component = externalID->components()[i];
+            int index = component ? result->columnIndex(component->column()) : -1;
+            identity.ids[i] = index >= 0 ? result->longLongColumn(index) : 0;
+        }
+        _foreignID = identity;
+        return;
+    }
+    setRowid(result->longLongColumn(0));
+}
+
+DBObject* DBObject::relatedObject(const Relationship* relationship)
+{
+    if (!relationship || !relationship->column())
+        return nullptr;
+    String* column = relationship->column();
+    std::lock_guard lock(_mutex);
+    if (_relatedObjects)
+        if (DBObject* held = _relatedObjects->valueForKey(column))
+            return held;
+    int64_t id = _foreignKeyIDs ? _foreignKeyIDs->valueForKey(column) : 0;
+    // Without a database (unregistered) only held objects can be given.
+    if (id == 0 || !_database)
+        return nullptr;
+    DBObject* found = _database->objectWithID(id, relationship->target());
+    if (found)
+        relatedObjects().setValueForKey(column, found);
+    return found;
+}
+
+void DBObject::setRelatedObject(DBObject* other, const Relationship* relationship)
+{
+    if (!relationship || !relationship->column())
+        return;
+    DBObject* current = relatedObject(relationship);
+    std::lock_guard lock(_mutex);
+    if (other == current)
+        return;
+    String* column = relationship->column();
+    if (other) {
+        relatedObjects().setValueForKey(column, other);
+        foreignKeyIDs().setValueForKey(column, other->rowid());
+    } else {
+        if (_relatedObjects)
+            _relatedObjects->removeValueForKey(column);
+        if (_foreignKeyIDs)
+            _foreignKeyIDs->removeValueForKey(column);
+    }
+    markRelationshipChanged(relationship);
+}
+
+void DBObject::markRelationshipChanged(const Relationship* relationship)
+{
+    std::lock_guard lock(_mutex);
+    if (_state == Clean)
+        setState(Modified);
+    if (!_changedRelationships)
+        _changedRelationships = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
+    _changedRelationships->addObject(const_cast<Relationship*>(relationship));
+}
+
+int64_t DBObject::foreignKeyID(const Relationship* relationship) const
+{
+    if (!relationship || !_foreignKeyIDs)
+        return 0;
+    return _foreignKeyIDs->valueForKey(relationship->column());
+}
+
+void DBObject::setForeignKeyID(int64_t id, const Relationship* relationship)
+{
+    if (!relationship || !relationship->column())
+        return;
+    std::lock_guard lock(_mutex);
+    foreignKeyIDs().setValueForKey(relationship->column(), id);
+}
+
+void DBObject::refreshForeignKeyIDs()
+{
+    std::lock_guard lock(_mutex);
+    if (!_foreignKeyIDs)
+        return;
+    _foreignKeyIDs->removeAllObjects();
+    if (!_relatedObjects)
+        return;
+    std::lock_guard mapLock(_relatedObjects->mutex());
+    for (auto& entry : _relatedObjects->entries())
+        _foreignKeyIDs->setValueForKey(entry.key(), entry.value()->rowid());
+}
+
+void DBObject::dropRelatedObjects()
+{
+    std::lock_guard lock(_mutex);
+    _relatedObjects.reset();
+}
+
+void DBObject::finishChanges(bool keepAsCommitted)
+{
+    std::lock_guard lock(_mutex);
+    if (keepAsCommitted) {
+        _committedChangedColumns = _changedColumns ? adopt(_changedColumns->copy()) : nullptr;
+        _committedChangedRelationships = _changedRelationships ? adopt(_changedRelationships->copy()) : nullptr;
+    }
+    _changedColumns.reset();
+    _changedRelationships.reset();
+}
+
+void DBObject::dropCommittedChanges()
+{
+    std::lock_guard lock(_mutex);
+    _committedChangedColumns.reset();
+    _committedChangedRelationships.reset();
+}
+
+bool DBObject::hasChanges() const
+{
+    std::lock_guard lock(_mutex);
+    return (_changedColumns && !_changedColumns->isEmpty()) ||
+           (_changedRelationships && !_changedRelationships->isEmpty());
+}
+
+void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
+{
+    if (!_entity || !result)
+        return;
+    // The held objects before reading, to tell which relationships changed.
+    std::vector<std::pair<ObjPtr<String>, ObjPtr<DBObject>>> before;
+    if (trackRelationshipChanges && _relatedObjects) {
+        std::lock_guard mapLock(_relatedObjects->mutex());
+        for (auto& entry : _relatedObjects->entries())
+            before.emplace_back(const_cast<String*>(entry.key()), entry.value());
+    }
+    if (!_entity->columns().isEmpty())
+        readColumnValues(this, result, &_entity->columns());
+    for (Object* o : _entity->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        int index = result->columnIndex(relationship->column());
+        if (index < 0 || result->isNull(index)) {
+            // Clears a held object (recorded) and any id alone, without loading.
+            bool held = _relatedObjects && _relatedObjects->containsKey(relationship->column());
+            if (held)
+                setRelatedObject(nullptr, relationship);
+            std::lock_guard lock(_mutex);
+            if (_foreignKeyIDs)
+                _foreignKeyIDs->removeValueForKey(relationship->column());
+        } else {
+            setForeignKeyID(result->longLongColumn(index), relationship);
+        }
+    }
+    if (!trackRelationshipChanges)
+        return;
+    std::lock_guard lock(_mutex);
+    auto noteChange = [&](const String* column) {
+        Relationship* relationship = _entity->relationshipForColumn(column);
+        if (!relationship)
+            return;
+        if (!_committedChangedRelationships)
+            _committedChangedRelationships = adopt(makeSet(_entity->relationships().count()));
+        _committedChangedRelationships->addObject(relationship);
+    };
+    for (auto& [column, object] : before) {
+        DBObject* now = _relatedObjects ? _relatedObjects->valueForKey(column.get()) : nullptr;
+        if (now != object.get())
+            noteChange(column.get());
+    }
+    if (_relatedObjects) {
+        std::lock_guard mapLock(_relatedObjects->mutex());
+        for (auto& entry : _relatedObjects->entries()) {
+            bool found = std::any_of(before.begin(), before.end(), [&](auto& b) {
+                return b.first->isEqual(entry.key()) && b.second.get() == entry.value();
+            });
+            if (!found)
+                noteChange(entry.key());
+        }
+    }
+}
+
+void readColumnValues(IUniversalDataStorage* storage, const QueryResult* result, const Set* columns)
+{
+    if (!storage || !result || !columns)
+        return;
+    for (Object* o : *columns) {
+        auto* column = static_cast<Column*>(o);
+        String* name = column->name();
+        int index = result->columnIndex(name);
+        if (index < 0 || result->isNull(index)) {
+            storage->setObject(name, nullptr);
+            continue;
+        }
+        switch (column->type()) {
+        case Column::Varchar:
+            storage->setObject(name, adopt(result->stringColumn(index)).get());
+            break;
+        case Column::Int: {
+            // A value beyond 32 bits keeps its 64 bits instead of wrapping.
+            int64_t value = result->longLongColumn(index);
+            if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+                storage->setInt(name, static_cast<int32_t>(value));
+            else
+                storage->setLongLong(name, value);
+            break;
+        }
+        case Column::Bool:
+            storage->setBool(name, result->boolColumn(index));
+            break;
+        case Column::Double:
+        case Column::Decimal:
+            storage->setDouble(name, result->doubleColumn(index));
+            break;
+        case Column::Blob:
+            break;
+        default:
+            // A column of no declared kind reads as what the row stores.
+            switch (result->columnType(index)) {
+            case SQLITE_INTEGER:
+                storage->setLongLong(name, result->longLongColumn(index));
+                break;
+            case SQLITE_FLOAT:
+                storage->setDouble(name, result->doubleColumn(index));
+                break;
+            case SQLITE_TEXT:
+                storage->setObject(name, adopt(result->stringColumn(index)).get());
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,207 @@
+#pragma once
+// One row of one entity held in memory: its identity (row id, or the
+// ForeignID of a link row), its column values by column name, its foreign
+// keys as ids and as the objects they name, a state telling what the next
+// commit has to do with the row, and the record of what changed since the
+// last save. The database creates, caches, saves and reloads these objects;
+// the entity's class name decides which subclass it makes.
+
+#include "Database/DBStatement.h"
+#include "Database/RowObject.h"
+#include "Foundation/ForeignID.h"
+#include "Foundation/IUniversalDataStorage.h"
+#include "Foundation/Map.h"
+#include "Foundation/Set.h"
+#include "Foundation/String.h"
+#include "Foundation/Value.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace ZDatabase {
+
+class Database;
+class Entity;
+class QueryResult;
+class Relationship;
+
+using ZFoundation::ForeignID;
+
+class DBObject : public ZFoundation::Object, public ZFoundation::IUniversalDataStorage, public IRowObject {
+    ZF_CLASS(DBObject)
+public:
+    enum State : int32_t { New = 0, Clean = 1, Modified = 2, DeletionPending = 3, Deleted = 4 };
+    using ValueMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, ZFoundation::Object>;
+    using RelatedObjectMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, DBObject>;
+    using ForeignKeyMap = ZFoundation::MapTObjectToFixed<const ZFoundation::String, long long>;
+    // Relationships whose related object had no row yet when a statement was
+    // built: the statement wrote NULL, and the commit sets them afterwards.
+    using DeferredReferences = std::vector<Relationship*>;
+
+    DBObject() = default;
+    // Stores entity and database; a new object gets the defaults of its
+    // NOT NULL columns (nothing recorded as changed). State stays New.
+    DBObject* init(Entity* entity, Database* database, bool isNew);
+
+    // Shared keys: "id" (the row id), "rowid" (the column that queries
+    // deliver the SQLite rowid in) and "external_id".
+    static ZFoundation::String* idKey();
+    static ZFoundation::String* rowidKey();
+    static ZFoundation::String* externalIDKey();
+
+    Database* database() const { return _database; }
+    Entity* entity() const { return _entity; }
+    // Negative while new, the table's id once inserted, 0 once unregistered.
+    int64_t rowid() const override { return _rowid; }
+    // The row id statements bind: the final one as soon as the running
+    // commit pass has inserted the row, else rowid().
+    int64_t boundRowid() const { return _insertedRowid ? _insertedRowid : _rowid; }
+    // The identity of a link row: (2, first component's id, second's).
+    virtual ForeignID foreignID() const { return _foreignID; }
+    int32_t state() const { return _state; }
+    // New, modified or pending deletion: the next commit writes the row.
+    bool isPending() const { return _state == New || _state == Modified || _state == DeletionPending; }
+    bool isLinkObject() const;
+
+    // Same entity and database, and the same row id (or ForeignID for a link
+    // entity); an object that has no row identity equals only itself.
+    bool isEqual(const ZFoundation::Object* other) const override;
+
+    // Called once after a new object was made and registered; subclasses fill defaults.
+    virtual void didCreate() {}
+
+    // Typed storage by column name. "id" reads the row id and cannot be set;
+    // keys that are not columns of the entity are ignored. Setting a different
+    // value on a clean or modified object makes it modified and records the column.
+    bool hasValue(ZFoundation::Object* key) const override;
+    ZFoundation::Object* objectForKey(ZFoundation::Object* key) const override;
+    void setObject(ZFoundation::Object* key, ZFoundation::Object* value) override;
+    ZFoundation::String* stringForKey(ZFoundation::Object* key) const override;
+    bool boolForKey(ZFoundation::Object* key) const override;
+    void setBool(ZFoundation::Object* key, bool value) override;
+    int32_t intForKey(ZFoundation::Object* key) const override;
+    void setInt(ZFoundation::Object* key, int32_t value) override;
+    int64_t longLongForKey(ZFoundation::Object* key) const override;
+    void setLongLong(ZFoundation::Object* key, int64_t value) override;
+    std::pair<bool, double> doubleForKey(ZFoundation::Object* key) const override;
+    void setDouble(ZFoundation::Object* key, double value) override;
+
+    // Extra columns a subclass writes with every INSERT and UPDATE.
+    virtual void addSaveBindings(DBStatement::BindingsByColumn& bindings) const {}
+    // Column 0 as the row id, or the two component columns as the ForeignID.
+    virtual void readIdentity(const QueryResult* result);
+
+    // The object the foreign key names (borrowed), loaded through the
+    // database when only its id is known; null when there is none.
+    DBObject* relatedObject(const Relationship* relationship);
+    // Sets or clears the foreign key; a clean object becomes modified and the
+    // relationship is recorded (in every state).
+    void setRelatedObject(DBObject* other, const Relationship* relationship);
+    // The stored foreign-key id, 0 when none.
+    int64_t foreignKeyID(const Relationship* relationship) const;
+    // Stores the id alone: no object, no state change, nothing recorded.
+    void setForeignKeyID(int64_t id, const Relationship* relationship);
+    // Rebuilds the stored ids from the held objects (after a commit).
+    void refreshForeignKeyIDs();
+
+    // Ends the change record of a save or reload; with keepAsCommitted the
+    // changes become the last commit's, readable during did-commit.
+    void finishChanges(bool keepAsCommitted);
+    // Drops the last commit's change records.
+    void dropCommittedChanges();
+    // Reads every column and foreign key of the current row. With tracking,
+    // relationships whose held object changed join the committed changes.
+    void readRow(const QueryResult* result, bool trackRelationshipChanges);
+
+    // Borrowed, may be null.
+    ZFoundation::Set* changedColumns() const { return _changedColumns.get(); }
+    ZFoundation::Set* changedRelationships() const { return _changedRelationships.get(); }
+    ZFoundation::Set* committedChangedColumns() const { return _committedChangedColumns.get(); }
+    ZFoundation::Set* committedChangedRelationships() const { return _committedChangedRelationships.get(); }
+    bool hasChanges() const;
+
+    // Row persistence (DBObjectSQL.cpp). Names are checked and quoted, every
+    // value is bound. A statement whose names are not plain identifiers, or
+    // an UPDATE with nothing to set, has no text.
+    // By state: New the INSERT, Modified the UPDATE, DeletionPending the
+    // DELETE; otherwise empty. References to objects that have no row yet
+    // are written as NULL and listed in `deferred` when it is given.
+    DBStatement saveStatement(DeferredReferences* deferred = nullptr);
+    DBStatement insertStatement(DeferredReferences* deferred = nullptr);
+    DBStatement updateStatement(DeferredReferences* deferred = nullptr);
+    DBStatement deleteStatement();
+    // A new String "`a` = ? AND `b` = ?" over the identity components, their
+    // ids appended to `bindings`; null when a name is not an identifier.
+    ZFoundation::String* externalIDCondition(DBStatement::Bindings& bindings);
+    // The SELECT of this object's row, "rowid" first.
+    DBStatement reloadSQL();
+    // Enters (removes) each distinct word of the text, lower-cased, in the
+    // "_search_index" table under this object's table and row id. False when
+    // a statement failed.
+    bool addToSearchIndex(const ZFoundation::String* text);
+    bool removeFromSearchIndex(const ZFoundation::String* text);
+
+    // Public so that class objects can make instances; release, never delete.
+    ~DBObject() override;
+
+protected:
+    friend class Database;
+
+    void setDatabase(Database* database) { _database = database; }
+    void setRowid(int64_t rowid);
+    void setForeignID(const ForeignID& foreignID) { _foreignID = foreignID; }
+    void setForeignIDComponent(size_t index, int64_t id, uint32_t count);
+    // Entering a pending state tells the database that its next commit has work.
+    void setState(int32_t state);
+    // The SQLite rowid the database indexes the row under (the row id for
+    // ordinary entities), 0 when not indexed.
+    int64_t indexRowid() const { return _indexRowid; }
+    void setIndexRowid(int64_t rowid) { _indexRowid = rowid; }
+    void setInsertedRowid(int64_t rowid) { _insertedRowid = rowid; }
+    // Records the relationship as changed and makes a clean object modified.
+    void markRelationshipChanged(const Relationship* relationship);
+    // Drops the held related objects (ids stay): the database is going away.
+    void dropRelatedObjects();
+
+private:
+    ValueMap& values() const;
+    RelatedObjectMap& relatedObjects() const;
+    ForeignKeyMap& foreignKeyIDs() const;
+    ZFoundation::Set* makeSet(uint64_t capacity) const;
+    const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
+    // The binding of a relationship for a save statement (see saveStatement).
+    ZFoundation::ObjPtr<DBBindable> relationshipBinding(const Relationship* relationship, bool loadHeld,
+                                                        DeferredReferences* deferred);
+    // The WHERE condition naming this object's row, its values appended to
+    // `bindings`; false when a name is not an identifier.
+    bool rowCondition(std::u16string& condition, DBStatement::Bindings& bindings);
+    // `verb` (ending in "FROM "), the table and the row condition.
+    DBStatement rowStatement(const char16_t* verb);
+    // The table name when it is a plain identifier, else null.
+    const ZFoundation::String* checkedTableName() const;
+
+    mutable std::recursive_mutex _mutex;
+    Database* _database = nullptr;
+    Entity* _entity = nullptr;
+    int64_t _rowid = 0;
+    ForeignID _foreignID;
+    int32_t _state = New;
+    mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;
+    mutable std::unique_ptr<ValueMap> _values;
+    mutable std::unique_ptr<RelatedObjectMap> _relatedObjects;
+    mutable std::unique_ptr<ForeignKeyMap> _foreignKeyIDs;
+    ZFoundation::ObjPtr<ZFoundation::Set> _changedColumns;
+    ZFoundation::ObjPtr<ZFoundation::Set> _changedRelationships;
+    ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedColumns;
+    ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedRelationships;
+    int64_t _indexRowid = 0;
+    int64_t _insertedRowid = 0;
+};
+
+// Reads the given columns of the current row into any storage, by column
+// type; NULL and missing columns set null, blob columns are skipped.
+void readColumnValues(ZFoundation::IUniversalDataStorage* storage, const QueryResult* result,
+                      const ZFoundation::Set* columns);
+
+} // namespace ZDatabase

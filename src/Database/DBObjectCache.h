@@ -1,0 +1,66 @@
+#pragma once
+// The database's caches of row objects: per entity, the objects by row id
+// (ordinary entities) or by ForeignID (link entities), both retained, and
+// the index from SQLite rowid to object (not retained) through which the
+// update hook's records find their objects. Per-entity maps are made on
+// first need; each map has its own mutex.
+
+#include "Database/DBObject.h"
+#include "Database/Entity.h"
+#include "Database/PerEntityMap.h"
+#include "Foundation/HashTable.h"
+#include "Foundation/Map.h"
+
+namespace ZDatabase {
+
+class DBObjectCache {
+public:
+    using RowidMap = ZFoundation::MapFixedToTObject<int64_t, DBObject>;
+    using ForeignIDMap = ZFoundation::Map<ZFoundation::ForeignIDCallbacks, ZFoundation::ObjectCallbacks<DBObject>>;
+    using RowidIndex = ZFoundation::MapFixedToNonRetainedTObject<int64_t, DBObject>;
+    template <class Inner>
+    using PerEntity = PerEntityMap<ZFoundation::ObjectCallbacks<Entity>, Inner>;
+
+    DBObjectCache() = default;
+    DBObjectCache(const DBObjectCache&) = delete;
+    DBObjectCache& operator=(const DBObjectCache&) = delete;
+
+    // The entity's map; with create, made when missing, else null then.
+    RowidMap* objectsByRowid(Entity* entity, bool create) { return innerMap(_objectsByRowid, entity, create); }
+    ForeignIDMap* objectsByForeignID(Entity* entity, bool create) { return innerMap(_objectsByForeignID, entity, create); }
+    RowidIndex* rowidIndex(Entity* entity, bool create) { return innerMap(_rowidIndex, entity, create); }
+
+    const PerEntity<RowidMap>& allObjectsByRowid() const { return _objectsByRowid; }
+    const PerEntity<ForeignIDMap>& allObjectsByForeignID() const { return _objectsByForeignID; }
+    const PerEntity<RowidIndex>& allRowidIndexes() const { return _rowidIndex; }
+    ZFoundation::HashTableTObject<Entity>& loadedEntities() { return _loadedEntities; }
+
+    // Calls f(object) for every object of both caches; the caches must not
+    // change meanwhile.
+    template <class F>
+    void forEachObject(F f) const
+    {
+        for (auto& entity : _objectsByRowid.entries())
+            for (auto& entry : entity.value()->entries())
+                f(entry.value());
+        for (auto& entity : _objectsByForeignID.entries())
+            for (auto& entry : entity.value()->entries())
+                f(entry.value());
+    }
+    // Empties the three caches (loaded entities stay); the index goes first,
+    // so it never points to a freed object.
+    void clear()
+    {
+        _rowidIndex.removeAllObjects();
+        _objectsByRowid.removeAllObjects();
+        _objectsByForeignID.removeAllObjects();
+    }
+
+private:
+    PerEntity<RowidMap> _objectsByRowid;
+    PerEntity<ForeignIDMap> _objectsByForeignID;
+    PerEntity<RowidIndex> _rowidIndex;
+    ZFoundation::HashTableTObject<Entity> _loadedEntities;
+};
+
+} // namespace ZDatabase

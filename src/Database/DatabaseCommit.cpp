@@ -1,0 +1,510 @@
+// Commit and revert. A commit pass runs every pending object's statement
+// inside one savepoint, checking each result; only when the whole pass has
+// committed are the objects changed (new ids, states, caches) and the update
+// hook's records acted on. A failing pass is rolled back and leaves every
+// object as it was, still pending.
+
+#include "Database/Database.h"
+
+#include "Database/CommitPass.h"
+#include "Database/DBObject.h"
+#include "Database/DBObjectCache.h"
+#include "Database/Entity.h"
+#include "Database/QueryResult.h"
+#include "Database/Relationship.h"
+#include "Database/SQLIdentifier.h"
+#include "Foundation/Set.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace ZDatabase {
+
+using namespace ZFoundation;
+
+namespace {
+// Passes beyond the first exist only because observers of did-commit keep
+// changing objects; past this many the commit stops and answers false.
+constexpr int kMaxCommitPasses = 32;
+
+void reportFailure(sqlite3* connection, const char* what)
+{
+    std::fprintf(stdout, "ERROR: %s: %s\n", what, connection ? sqlite3_errmsg(connection) : "database is not open");
+    std::fflush(stdout);
+}
+} // namespace
+
+// Row changes
+
+void Database::applyRowChanges()
+{
+    // The statements of a commit pass keep their records until the pass has committed.
+    if (_pass && _pass->runningStatements)
+        return;
+    while (!_rowChanges.empty())
+        for (const RowChange& change : takeRowChanges())
+            applyRowChange(change);
+}
+
+void Database::applyRowChange(const RowChange& change)
+{
+    if (_pass)
+        _pass->touchedEntities().add(change.entity);
+    if (change.operation == SQLITE_INSERT)
+        return;
+    auto* index = _cache->rowidIndex(change.entity, false);
+    ObjPtr<DBObject> object = index ? index->valueForKey(change.rowid) : nullptr;
+    if (!object)
+        return;
+    if (change.operation == SQLITE_DELETE) {
+        if (_pass)
+            _pass->objects(CommitPass::Kind::Deleted, change.entity, true)->add(object.get());
+        markObjectDeleted(object.get());
+        removeFromRowidIndex(object.get());
+        return;
+    }
+    // An update from elsewhere (a cascade, a trigger, another statement): the
+    // object is read again by the next pass, keeping any unsaved change.
+    if (!_reloadSet)
+        _reloadSet = adopt(new Set());
+    _reloadSet->addObject(object.get());
+    if (_pass) {
+        auto* inserted = _pass->objects(CommitPass::Kind::Inserted, change.entity, false);
+        if (!inserted || !inserted->containsObject(object.get()))
+            _pass->objects(CommitPass::Kind::Updated, change.entity, true)->add(object.get());
+    }
+}
+
+// Commit
+
+bool Database::commit()
+{
+    // Refused inside a running pass: its change sets are in use, and what
+    // observers change is saved by the running commit's next pass anyway.
+    if (_pass)
+        return false;
+    // An observer may let go of the database while its notifications run.
+    ObjPtr<Database> hold(this);
+    for (int passes = 0; passes < kMaxCommitPasses; ++passes) {
+        switch (runCommitPass()) {
+        case PassResult::Nothing:
+            return true;
+        case PassResult::Failed:
+            return false;
+        case PassResult::Saved:
+            break;
+        }
+    }
+    if (!hasPendingObjects())
+        return true;
+    std::fprintf(stdout, "ERROR: commit stopped after %d passes with changes still pending\n", kMaxCommitPasses);
+    std::fflush(stdout);
+    return false;
+}
+
+Database::PassResult Database::runCommitPass()
+{
+    _pass = std::make_unique<CommitPass>();
+    std::vector<ObjPtr<DBObject>> objects = pendingObjectsInSavingOrder();
+    if (objects.empty()) {
+        endPass();
+        return PassResult::Nothing;
+    }
+    post(WillCommit);
+    bool saved = runSavingStatements(objects);
+    if (saved) {
+        applySavedObjects();
+        reloadChangedObjects();
+    }
+    // Also after a failed pass, so that every will-commit has its did-commit;
+    // the change sets are empty then.
+    post(DidCommit);
+    endPass();
+    return saved ? PassResult::Saved : PassResult::Failed;
+}
+
+bool Database::hasPendingObjects() const
+{
+    bool pending = false;
+    _cache->forEachObject([&](DBObject* object) { pending = pending || object->isPending(); });
+    return pending;
+}
+
+bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
+{
+    if (!_connection) {
+        reportFailure(nullptr, "commit");
+        return false;
+    }
+    bool outermost = sqlite3_get_autocommit(_connection) != 0;
+    if (!executeFormat("SAVEPOINT commit_pass;"))
+        return false;
+    _pass->runningStatements = true;
+    bool ok = true;
+    for (const ObjPtr<DBObject>& object : objects)
+        if (!(ok = saveObject(object.get())))
+            break;
+    ok = ok && runDeferredReferences();
+    ok = ok && executeFormat("RELEASE commit_pass;");
+    if (!ok) {
+        // Nothing of the pass stays in the file, and no object changes.
+        executeFormat("ROLLBACK TO commit_pass;");
+        executeFormat("RELEASE commit_pass;");
+        if (outermost && !sqlite3_get_autocommit(_connection))
+            executeFormat("ROLLBACK;");
+        for (const CommitPass::Save& save : _pass->saves)
+            save.object->setInsertedRowid(0);
+        _pass->saves.clear();
+        _pass->deferred.clear();
+        _rowChanges.clear();
+        _mayHavePendingObjects = true;
+    } else {
+        _pass->rowChanges = takeRowChanges();
+    }
+    _pass->runningStatements = false;
+    return ok;
+}
+
+bool Database::saveObject(DBObject* object)
+{
+    if (!object)
+        return false;
+    object->dropCommittedChanges();
+    int32_t state = object->state();
+    if (!object->isPending())
+        return true;
+    // Statements run only inside a pass, whose savepoint can take them back.
+    if (!_pass || !_pass->runningStatements)
+        return false;
+    DBObject::DeferredReferences deferred;
+    DBStatement statement = object->saveStatement(&deferred);
+    if (!statement.text()) {
+        if (state == DBObject::Modified && !object->hasChanges()) {
+            _pass->saves.push_back({object, CommitPass::Kind::Updated});
+            return true;
+        }
+        std::fprintf(stdout, "ERROR: no statement for a row of %s\n", object->entity()->name()->utf8String());
+        std::fflush(stdout);
+        return false;
+    }
+    auto result = adopt(execute(statement));
+    if (!result)
+        return false;
+    if (result->step() || !result->isDone()) {
+        reportFailure(_connection, "saving a row");
+        return false;
+    }
+    int changes = sqlite3_changes(_connection);
+    int64_t rowid = 0;
+    switch (state) {
+    case DBObject::New:
+        if (changes != 1) {
+            reportFailure(_connection, "inserting a row");
+            return false;
+        }
+        // Taken only after a successful insert: a failed one would leave an
+        // earlier row's id here.
+        rowid = sqlite3_last_insert_rowid(_connection);
+        if (!object->isLinkObject())
+            object->setInsertedRowid(rowid);
+        _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid});
+        break;
+    case DBObject::Modified:
+        // No row changed: the row is gone (deleted elsewhere), and so is the object.
+        _pass->saves.push_back({object, changes ? CommitPass::Kind::Updated : CommitPass::Kind::Deleted});
+        rowid = object->isLinkObject() ? object->indexRowid() : object->rowid();
+        break;
+    default:
+        _pass->saves.push_back({object, CommitPass::Kind::Deleted});
+        break;
+    }
+    for (Relationship* relationship : deferred)
+        _pass->deferred.push_back({object, relationship, rowid});
+    return true;
+}
+
+bool Database::runDeferredReferences()
+{
+    for (const CommitPass::Deferred& item : _pass->deferred) {
+        DBObject* related = item.object->relatedObject(item.relationship);
+        if (!related || related->state() == DBObject::Deleted)
+            continue;
+        if (related->boundRowid() < 0 || item.rowid == 0) {
+            _pass->unresolved.push_back(item);
+            continue;
+        }
+        const String* table = item.object->entity()->tableName();
+        if (!isSQLIdentifier(table) || !isSQLIdentifier(item.relationship->column()))
+            return false;
+        DBStatement::Bindings bindings;
+        bindings.append(adopt((new BindableDBObjectIDAdapter())->setObject(related)).get());
+        bindings.append(adopt((new BindableObjectIDAdapter())->setID(item.rowid)).get());
+        DBStatement statement;
+        statement.init(adopt(new String(u"UPDATE " + quotedIdentifier(table->text()) + u" SET " +
+                                        quotedIdentifier(item.relationship->column()->text()) +
+                                        u" = ? WHERE rowid = ?;"))
+                           .get(),
+                       bindings);
+        auto result = adopt(execute(statement));
+        if (!result || result->step() || !result->isDone() || sqlite3_changes(_connection) != 1) {
+            reportFailure(_connection, "setting a reference");
+            return false;
+        }
+    }
+    return true;
+}
+
+void Database::applySavedObjects()
+{
+    using Kind = CommitPass::Kind;
+    for (const CommitPass::Save& save : _pass->saves) {
+        DBObject* object = save.object.get();
+        Entity* entity = object->entity();
+        switch (save.kind) {
+        case Kind::Inserted:
+            if (!object->isLinkObject()) {
+                int64_t temporary = object->rowid();
+                _pass->rowidRemap(entity, true)->setValueForKey(temporary, save.rowid);
+                // A cached object under the new id stands for a row deleted
+                // elsewhere whose id the file has given again.
+                DBObject* stale = cachedObject(save.rowid, entity);
+                if (stale && stale != object)
+                    markObjectDeleted(stale);
+                unregisterObject(object, false);
+                object->setRowid(save.rowid);
+                object->setInsertedRowid(0);
+                object->setState(DBObject::Clean);
+                object->finishChanges(false);
+                registerObject(object, false);
+            } else {
+                object->setState(DBObject::Clean);
+                object->finishChanges(false);
+            }
+            _pass->objects(Kind::Inserted, entity, true)->add(object);
+            _cache->rowidIndex(entity, true)->setValueForKey(save.rowid, object);
+            object->setIndexRowid(save.rowid);
+            break;
+        case Kind::Updated:
+            object->setState(DBObject::Clean);
+            object->finishChanges(true);
+            _pass->objects(Kind::Updated, entity, true)->add(object);
+            if (!_reloadSet)
+                _reloadSet = adopt(new Set());
+            _reloadSet->addObject(object);
+            break;
+        case Kind::Deleted:
+            _pass->objects(Kind::Deleted, entity, true)->add(object);
+            markObjectDeleted(object);
+            break;
+        }
+    }
+    remapForeignIDs();
+    for (const CommitPass::Deferred& item : _pass->unresolved)
+        if (item.object->state() == DBObject::Clean || item.object->state() == DBObject::Modified)
+            item.object->markRelationshipChanged(item.relationship);
+    std::vector<RowChange> changes = std::move(_pass->rowChanges);
+    for (const RowChange& change : changes)
+        applyRowChange(change);
+}
+
+void Database::remapForeignIDs()
+{
+    // One sweep over the link objects: every component that held a temporary
+    // id of a row inserted by this pass takes the final id.
+    for (auto& linkEntity : _cache->allObjectsByForeignID().entries()) {
+        ExternalID* externalID = linkEntity.key()->externalID();
+        if (!externalID)
+            continue;
+        auto* map = linkEntity.value();
+        std::vector<std::pair<ForeignID, ObjPtr<DBObject>>> moved;
+        {
+            std::lock_guard lock(map->mutex());
+            for (auto& entry : map->entries()) {
+                ForeignID key = entry.key();
+                bool changed = false;
+                for (size_t i = 0; i < 2 && i < externalID->count(); ++i) {
+                    if (key.ids[i] >= 0)
+                        continue;
+                    auto* remap = _pass->rowidRemap(externalID->components()[i]->target(), false);
+                    int64_t final = 0;
+                    if (remap && remap->lookup(key.ids[i], final)) {
+                        key.ids[i] = final;
+                        changed = true;
+                    }
+                }
+                if (changed)
+                    moved.emplace_back(key, entry.value());
+            }
+        }
+        for (auto& [key, object] : moved) {
+            map->removeValueForKey(object->foreignID());
+            object->setForeignID(key);
+            map->setValueForKey(key, object.get());
+        }
+    }
+}
+
+void Database::reloadChangedObjects()
+{
+    if (!_reloadSet)
+        return;
+    ObjPtr<Set> set = std::move(_reloadSet);
+    std::vector<ObjPtr<DBObject>> objects;
+    for (Object* o : *set)
+        objects.emplace_back(static_cast<DBObject*>(o));
+    for (const ObjPtr<DBObject>& object : objects)
+        if (object->database() == this)
+            reloadKeepingPendingChanges(object.get());
+}
+
+void Database::reloadKeepingPendingChanges(DBObject* object)
+{
+    int32_t prior = object->state();
+    std::vector<std::pair<ObjPtr<String>, ObjPtr<Object>>> columns;
+    std::vector<std::pair<Relationship*, ObjPtr<DBObject>>> relationships;
+    if (prior == DBObject::Modified) {
+        if (Set* changed = object->changedColumns())
+            for (Object* name : *changed)
+                columns.emplace_back(static_cast<String*>(name), object->objectForKey(name));
+        if (Set* changed = object->changedRelationships())
+            for (Object* o : *changed) {
+                auto* relationship = static_cast<Relationship*>(o);
+                relationships.emplace_back(relationship, object->relatedObject(relationship));
+            }
+    }
+    if (!reloadObject(object, true))
+        return;
+    // What was changed here and not saved yet wins over the row.
+    for (auto& [name, value] : columns)
+        object->setObject(name.get(), value.get());
+    for (auto& [relationship, related] : relationships)
+        object->setRelatedObject(related.get(), relationship);
+    if (prior == DBObject::DeletionPending)
+        object->setState(DBObject::DeletionPending);
+}
+
+bool Database::reloadObject(DBObject* object, bool keepChanges)
+{
+    if (!object)
+        return false;
+    DBStatement statement = object->reloadSQL();
+    if (!statement.text())
+        return false;
+    auto result = adopt(execute(statement));
+    if (!result || !result->step())
+        return false;
+    object->readRow(result.get(), keepChanges);
+    // The object equals its row now: what reading recorded is no change to save.
+    object->finishChanges(false);
+    object->setState(DBObject::Clean);
+    return true;
+}
+
+void Database::markObjectDeleted(DBObject* object)
+{
+    // Once only: the unregistered callback must not hear of it twice.
+    if (!object || (object->state() == DBObject::Deleted && !object->database()))
+        return;
+    object->setState(DBObject::Deleted);
+    unregisterObject(object, true);
+}
+
+void Database::endPass()
+{
+    if (!_pass)
+        return;
+    _pass->forEachObject(CommitPass::Kind::Updated, [](DBObject* object) {
+        object->dropCommittedChanges();
+        object->refreshForeignKeyIDs();
+    });
+    _pass->forEachObject(CommitPass::Kind::Inserted, [](DBObject* object) { object->refreshForeignKeyIDs(); });
+    _pass.reset();
+}
+
+// Revert and delete
+
+bool Database::revert()
+{
+    if (_pass)
+        return false;
+    ObjPtr<Database> hold(this);
+    _pass = std::make_unique<CommitPass>();
+    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder()) {
+        revertPending(object.get());
+        // Deletions stay pending, and so does an object whose row is gone.
+        if (object->isPending() && object->database() == this)
+            _mayHavePendingObjects = true;
+    }
+    endPass();
+    return true;
+}
+
+bool Database::revertObject(DBObject* object)
+{
+    if (!object || (_pass && _pass->runningStatements))
+        return false;
+    revertPending(object);
+    return true;
+}
+
+void Database::revertPending(DBObject* object)
+{
+    ObjPtr<DBObject> hold(object);
+    switch (object->state()) {
+    case DBObject::Modified:
+        reloadObject(object, false);
+        break;
+    case DBObject::New:
+        unregisterObject(object, true);
+        object->setState(DBObject::Deleted);
+        break;
+    default:
+        break;
+    }
+}
+
+int32_t Database::deleteObject(DBObject* object)
+{
+    if (!object)
+        return -1;
+    switch (object->state()) {
+    case DBObject::New: {
+        ObjPtr<DBObject> hold(object);
+        unregisterObject(object, true);
+        object->setState(DBObject::Deleted);
+        return DBObject::Deleted;
+    }
+    case DBObject::Deleted:
+        return DBObject::Deleted;
+    default:
+        object->setState(DBObject::DeletionPending);
+        return DBObject::DeletionPending;
+    }
+}
+
+// Change sets
+
+const Database::EntityTable* Database::touchedEntities() const { return _pass ? &_pass->touchedEntities() : nullptr; }
+
+const Database::ObjectTable* Database::insertedObjects(Entity* entity) const
+{
+    return _pass ? _pass->objects(CommitPass::Kind::Inserted, entity, false) : nullptr;
+}
+
+const Database::ObjectTable* Database::updatedObjects(Entity* entity) const
+{
+    return _pass ? _pass->objects(CommitPass::Kind::Updated, entity, false) : nullptr;
+}
+
+const Database::ObjectTable* Database::deletedObjects(Entity* entity) const
+{
+    return _pass ? _pass->objects(CommitPass::Kind::Deleted, entity, false) : nullptr;
+}
+
+const Database::RowidRemap* Database::entityRowidRemapGet(Entity* entity) const
+{
+    return _pass ? _pass->rowidRemap(entity, false) : nullptr;
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,317 @@
+// The object registry: one row object per row, found by row id or ForeignID,
+// made from query rows, and the temporary ids of objects without a row.
+
+#include "Database/Database.h"
+
+#include "Database/Column.h"
+#include "Database/DBObject.h"
+#include "Database/DBObjectCache.h"
+#include "Database/Entity.h"
+#include "Database/Model.h"
+#include "Database/QueryResult.h"
+#include "Database/Relationship.h"
+#include "Foundation/Array.h"
+#include "Foundation/Dictionary.h"
+#include "Foundation/DictionaryUniversalStorageAdapter.h"
+
+namespace ZDatabase {
+
+using namespace ZFoundation;
+
+namespace {
+// Process-wide, never reused: -1, -2, ... Objects are made on one thread.
+int64_t s_nextTemporaryID = -1;
+
+int64_t int64Column(const QueryResult* result, int index) { return index < 0 ? 0 : result->longLongColumn(index); }
+} // namespace
+
+void Database::registerObject(DBObject* object, bool notify)
+{
+    if (!object || !object->entity())
+        return;
+    Entity* entity = object->entity();
+    // Another object under the same key is replaced: it must not stay in the
+    // index, which does not retain it.
+    DBObject* previous = nullptr;
+    if (object->isLinkObject()) {
+        auto* map = _cache->objectsByForeignID(entity, true);
+        previous = map->valueForKey(object->foreignID());
+        if (previous && previous != object)
+            removeFromRowidIndex(previous);
+        map->setValueForKey(object->foreignID(), object);
+    } else {
+        auto* map = _cache->objectsByRowid(entity, true);
+        previous = map->valueForKey(object->rowid());
+        if (previous && previous != object)
+            removeFromRowidIndex(previous);
+        map->setValueForKey(object->rowid(), object);
+    }
+    object->setDatabase(this);
+    if (object->isPending())
+        _mayHavePendingObjects = true;
+    if (notify && _objectRegisteredCallback)
+        _objectRegisteredCallback(object, _objectRegisteredContext);
+}
+
+void Database::unregisterObject(DBObject* object, bool notify)
+{
+    if (!object || !object->entity())
+        return;
+    ObjPtr<DBObject> hold(object);
+    Entity* entity = object->entity();
+    // The index does not retain: an unregistered object must leave it.
+    removeFromRowidIndex(object);
+    if (object->isLinkObject()) {
+        if (auto* map = _cache->objectsByForeignID(entity, false))
+            if (map->valueForKey(object->foreignID()) == object)
+                map->removeValueForKey(object->foreignID());
+        object->setForeignID(ForeignID());
+    } else {
+        if (auto* map = _cache->objectsByRowid(entity, false))
+            if (map->valueForKey(object->rowid()) == object)
+                map->removeValueForKey(object->rowid());
+        object->setRowid(0);
+    }
+    object->setDatabase(nullptr);
+    if (notify && _objectUnregisteredCallback)
+        _objectUnregisteredCallback(object, _objectUnregisteredContext);
+}
+
+void Database::removeFromRowidIndex(DBObject* object)
+{
+    int64_t rowid = object->indexRowid();
+    if (rowid == 0)
+        return;
+    if (auto* index = _cache->rowidIndex(object->entity(), false))
+        if (index->valueForKey(rowid) == object)
+            index->removeValueForKey(rowid);
+    object->setIndexRowid(0);
+}
+
+DBObject* Database::newInstance(Entity* entity, bool isNew)
+{
+    if (!entity)
+        return nullptr;
+    DBObject* object = nullptr;
+    // Only a row class may stand for a row; anything else gets the base class.
+    const FoundationClass* rowClass = entity->entityClass();
+    if (rowClass && rowClass->isSubclassOf(&DBObject::ownClass())) {
+        Object* instance = rowClass->newInstance();
+        object = dynamic_cast<DBObject*>(instance);
+        if (!object)
+            releaseObject(instance);
+    }
+    if (!object)
+        object = new DBObject();
+    object->init(entity, this, isNew);
+    return object;
+}
+
+void Database::setForeignIDComponent(DBObject* link, DBObject* related, size_t index, size_t count)
+{
+    if (link && related)
+        link->setForeignIDComponent(index, related->rowid(), static_cast<uint32_t>(count));
+}
+
+DBObject* Database::createObject(Entity* entity)
+{
+    auto object = adopt(newInstance(entity, true));
+    if (!object)
+        return nullptr;
+    object->setRowid(s_nextTemporaryID--);
+    registerObject(object.get(), true);
+    object->didCreate();
+    // The cache holds the object from here on.
+    return object.get();
+}
+
+DBObject* Database::createLinkObject(Entity* entity, std::initializer_list<DBObject*> related)
+{
+    ExternalID* externalID = entity ? entity->externalID() : nullptr;
+    if (!externalID || related.size() != externalID->count())
+        return nullptr;
+    auto object = adopt(newInstance(entity, true));
+    if (!object)
+        return nullptr;
+    size_t i = 0;
+    for (DBObject* other : related) {
+        object->setRelatedObject(other, externalID->components()[i]);
+        setForeignIDComponent(object.get(), other, i, externalID->count());
+        ++i;
+    }
+    registerObject(object.get(), true);
+    return object.get();
+}
+
+DBObject* Database::copyObject(DBObject* source)
+{
+    if (!source)
+        return nullptr;
+    DBObject* copy = createObject(source->entity());
+    if (!copy)
+        return nullptr;
+    copy->retain();
+    // Copied first, so that setting values on the copy cannot touch the source's map.
+    std::vector<std::pair<ObjPtr<String>, ObjPtr<Object>>> values;
+    {
+        std::lock_guard lock(source->_mutex);
+        if (source->_values) {
+            std::lock_guard mapLock(source->_values->mutex());
+            for (auto& entry : source->_values->entries())
+                values.emplace_back(const_cast<String*>(entry.key()), entry.value());
+        }
+    }
+    for (auto& [key, value] : values)
+        copy->setObject(key.get(), value.get());
+    return copy;
+}
+
+DBObject* Database::cachedObject(int64_t rowid, Entity* entity) const
+{
+    auto* map = _cache->objectsByRowid(entity, false);
+    return map ? map->valueForKey(rowid) : nullptr;
+}
+
+DBObject* Database::objectForForeignID(Entity* entity, ForeignID foreignID) const
+{
+    auto* map = _cache->objectsByForeignID(entity, false);
+    return map ? map->valueForKey(foreignID) : nullptr;
+}
+
+DBObject* Database::objectWithID(int64_t rowid, Entity* entity)
+{
+    if (!entity)
+        return nullptr;
+    if (DBObject* cached = cachedObject(rowid, entity))
+        return cached;
+    if (rowid <= 0 || entity->externalID())
+        return nullptr;
+    auto result = adopt(queryFormat("SELECT rowid AS rowid, * FROM %@ WHERE %@=%lld;", entity->tableName(),
+                                    DBObject::idKey(), static_cast<long long>(rowid)));
+    if (!result || !result->step())
+        return nullptr;
+    return objectFromRow(result.get(), entity);
+}
+
+DBObject* Database::objectFromRow(QueryResult* row, Entity* entity)
+{
+    auto object = adopt(newInstance(entity, false));
+    if (!object)
+        return nullptr;
+    object->readIdentity(row);
+    object->readRow(row, false);
+    registerObject(object.get(), true);
+    object->setState(DBObject::Clean);
+    int64_t rowid = int64Column(row, row->columnIndex(DBObject::rowidKey()));
+    if (rowid != 0) {
+        _cache->rowidIndex(entity, true)->setValueForKey(rowid, object.get());
+        object->setIndexRowid(rowid);
+    }
+    return object.get();
+}
+
+Array* Database::objectsForQuery(Entity* entity, const String* sql, const Set* extraColumns, Array* extraValues)
+{
+    auto objects = adopt(new Array());
+    auto result = adopt(prepare(sql));
+    if (!entity || !result)
+        return objects.leak();
+    ExternalID* externalID = entity->externalID();
+    int first = -1;
+    int second = -1;
+    if (externalID && externalID->count() == 2) {
+        first = result->columnIndex(externalID->components()[0]->column());
+        second = result->columnIndex(externalID->components()[1]->column());
+    }
+    int idColumn = result->columnIndex(DBObject::idKey());
+    while (result->step()) {
+        DBObject* object = externalID ? objectForForeignID(entity, ForeignID(int64Column(result.get(), first),
+                                                                             int64Column(result.get(), second)))
+                                      : cachedObject(int64Column(result.get(), idColumn), entity);
+        if (!object)
+            object = objectFromRow(result.get(), entity);
+        if (!object)
+            continue;
+        objects->addObject(object);
+        if (extraValues) {
+            auto values = adopt(new Dictionary(extraColumns ? extraColumns->count() : 1));
+            DictionaryUniversalStorageAdapter storage(values.get());
+            readColumnValues(&storage, result.get(), extraColumns);
+            extraValues->addObject(values.get());
+        }
+    }
+    return objects.leak();
+}
+
+Array* Database::objectsForQueryFormat(Entity* entity, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    auto sql = adopt(String::withFormatV(format, args));
+    va_end(args);
+    return objectsForQuery(entity, sql.get(), nullptr, nullptr);
+}
+
+void Database::loadAllObjectsOfEntity(Entity* entity)
+{
+    if (!entity || _cache->loadedEntities().containsObject(entity))
+        return;
+    adopt(objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@", entity->tableName()));
+    _cache->loadedEntities().add(entity);
+}
+
+int32_t Database::countOfEntity(Entity* entity)
+{
+    return entity ? intForQuery("SELECT COUNT(rowid) FROM %@;", entity->tableName()) : 0;
+}
+
+bool Database::isEmpty()
+{
+    if (!_model)
+        return true;
+    for (auto& entry : _model->entitiesByName().entries())
+        if (countOfEntity(entry.value()) != 0)
+            return false;
+    return true;
+}
+
+void Database::setObjectRegisteredCallback(ObjectCallback callback, void* context)
+{
+    _objectRegisteredCallback = callback;
+    _objectRegisteredContext = callback ? context : nullptr;
+}
+
+void Database::setObjectUnregisteredCallback(ObjectCallback callback, void* context)
+{
+    _objectUnregisteredCallback = callback;
+    _objectUnregisteredContext = callback ? context : nullptr;
+}
+
+void Database::forgetAllObjects(bool markDeleted, bool detach)
+{
+    // Objects held elsewhere outlive the caches: they must not point to a
+    // database that has let them go.
+    _cache->forEachObject([&](DBObject* object) {
+        object->setIndexRowid(0);
+        if (markDeleted)
+            object->setState(DBObject::Deleted);
+        if (detach) {
+            object->setDatabase(nullptr);
+            // Objects referring to each other would otherwise keep each other alive.
+            object->dropRelatedObjects();
+        }
+    });
+    _cache->clear();
+    _reloadSet.reset();
+}
+
+void Database::dropAllCaches()
+{
+    post(WillReset);
+    forgetAllObjects(false, false);
+    post(DidReset);
+    post(WillCommit);
+    post(DidCommit);
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,186 @@
+// A child process commits in a loop and is killed at random moments; after
+// every kill the file must be intact and hold every commit the child saw
+// succeed.
+
+#include "Database/Relationship.h"
+#include "ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace ZDatabase;
+using namespace ZFoundation;
+using DatabaseTest::ObjectDatabase;
+
+namespace {
+
+constexpr int kKills = 50;
+
+std::string listTitle(int64_t n) { return "L" + std::to_string(n); }
+std::string taskTitle(int64_t n) { return "T" + std::to_string(n); }
+
+// Commit n adds list Ln (position n) and task Tn in it, links T(n-1) to Tn,
+// marks T(n-1) with a "+", and when n is a multiple of 10 deletes L(n-5)
+// with its task. Reports n on `fd` once the commit has answered true.
+[[noreturn]] void runWriter(const std::string& path, int fd)
+{
+    {
+        ObjectDatabase data(path);
+        if (!data.db->isOpen())
+            _exit(2);
+        int64_t n = data.db->longLongForQuery("SELECT COALESCE(MAX(position), 0) FROM lists;") + 1;
+        ObjPtr<DBObject> previous;
+        if (n > 1) {
+            auto rows = adopt(data.db->objectsForQueryFormat(
+                data.tasks(), "SELECT rowid AS rowid, * FROM tasks WHERE title LIKE 'T%lld%%';", (long long)(n - 1)));
+            for (Object* o : *rows)
+                if (ObjectDatabase::text(static_cast<DBObject*>(o), "title") == taskTitle(n - 1))
+                    previous = static_cast<DBObject*>(o);
+        }
+        for (;; ++n) {
+            DBObject* list = data.newList(listTitle(n).c_str());
+            list->setLongLong(DatabaseTest::str("position").get(), n);
+            DBObject* task = data.newTask(taskTitle(n).c_str(), list);
+            if (previous && previous->state() != DBObject::Deleted) {
+                task->setRelatedObject(previous.get(), data.relationship("task", "parent"));
+                data.db->createLinkObject(data.links(), {previous.get(), task});
+                ObjectDatabase::set(previous.get(), "title", (taskTitle(n - 1) + "+").c_str());
+            }
+            if (n % 10 == 0) {
+                auto old = adopt(data.db->objectsForQueryFormat(
+                    data.lists(), "SELECT rowid AS rowid, * FROM lists WHERE position = %lld;", (long long)(n - 5)));
+                for (Object* o : *old)
+                    data.db->deleteObject(static_cast<DBObject*>(o));
+            }
+            if (!data.db->commit())
+                _exit(3);
+            if (write(fd, &n, sizeof n) != sizeof n)
+                _exit(4);
+            previous = task;
+        }
+    }
+}
+
+// Reads one report; false at end of file.
+bool readReport(int fd, int64_t& n)
+{
+    for (;;) {
+        ssize_t got = read(fd, &n, sizeof n);
+        if (got == sizeof n)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+class FileChecker {
+public:
+    explicit FileChecker(const std::string& path)
+    {
+        EXPECT_EQ(sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    }
+    ~FileChecker() { sqlite3_close(_db); }
+
+    std::string text(const std::string& sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::string out;
+        if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return "<" + std::string(sqlite3_errmsg(_db)) + ">";
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char* value = sqlite3_column_text(statement, 0);
+            out += value ? reinterpret_cast<const char*>(value) : "NULL";
+            out += "\n";
+        }
+        sqlite3_finalize(statement);
+        return out;
+    }
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+// Every reported commit is in the file, with what later reported commits did to it.
+void checkFile(const std::string& path, const std::set<int64_t>& reported)
+{
+    FileChecker file(path);
+    ASSERT_EQ(file.text("PRAGMA integrity_check;"), "ok\n");
+    ASSERT_EQ(file.text("PRAGMA foreign_key_check;"), "");
+    for (int64_t n : reported) {
+        SCOPED_TRACE(n);
+        bool deletedLater = n % 10 == 5 && reported.count(n + 5);
+        std::string list = file.text("SELECT title FROM lists WHERE position = " + std::to_string(n) + ";");
+        if (deletedLater) {
+            EXPECT_EQ(list, "");
+            continue;
+        }
+        if (n % 10 == 5 && list.empty())
+            continue; // deleted by a commit that succeeded but was not reported
+        ASSERT_EQ(list, listTitle(n) + "\n");
+        std::string task = file.text("SELECT t.title FROM tasks t JOIN lists l ON t.list_id = l.id WHERE l.position = " +
+                                     std::to_string(n) + ";");
+        if (reported.count(n + 1))
+            EXPECT_EQ(task, taskTitle(n) + "+\n");
+        else
+            EXPECT_TRUE(task == taskTitle(n) + "\n" || task == taskTitle(n) + "+\n") << task;
+        // Linked from the task before, unless that one has been deleted since.
+        std::string before = "('" + taskTitle(n - 1) + "', '" + taskTitle(n - 1) + "+')";
+        if (reported.count(n - 1) && file.text("SELECT COUNT(*) FROM tasks WHERE title IN " + before + ";") == "1\n") {
+            EXPECT_EQ(file.text("SELECT COUNT(*) FROM links k JOIN tasks s ON k.source_id = s.id JOIN tasks t ON "
+                                "k.target_id = t.id WHERE s.title IN " +
+                                before + " AND t.title IN ('" + taskTitle(n) + "', '" + taskTitle(n) + "+');"),
+                      "1\n");
+        }
+    }
+}
+
+} // namespace
+
+TEST(CommitCrash, KilledWritersLeaveEveryReportedCommit)
+{
+    DatabaseTest::TempFolder folder;
+    std::string path = folder.file("data.sqlite");
+    std::mt19937 random(20240611u);
+    std::set<int64_t> reported;
+    for (int round = 0; round < kKills; ++round) {
+        SCOPED_TRACE(round);
+        int pipeFDs[2];
+        ASSERT_EQ(pipe(pipeFDs), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeFDs[0]);
+            runWriter(path, pipeFDs[1]);
+        }
+        close(pipeFDs[1]);
+        // Let a few commits succeed, then kill at a random moment.
+        int64_t n = 0;
+        int wanted = std::uniform_int_distribution<int>(0, 4)(random);
+        for (int i = 0; i < wanted && readReport(pipeFDs[0], n); ++i)
+            reported.insert(n);
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with status " << WEXITSTATUS(status);
+        while (readReport(pipeFDs[0], n))
+            reported.insert(n);
+        close(pipeFDs[0]);
+        checkFile(path, reported);
+        if (HasFatalFailure())
+            return;
+    }
+    EXPECT_GT(reported.size(), 20u);
+}

@@ -1,0 +1,188 @@
+#include "Database/QueryResult.h"
+#include "Database/Relationship.h"
+#include "ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZDatabase;
+using namespace ZFoundation;
+using DatabaseTest::ObjectDatabase;
+using DatabaseTest::str;
+
+namespace {
+
+class DBObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(data.db->isOpen());
+        ASSERT_TRUE(data.db->executeFormat("INSERT INTO lists (id, title, position) VALUES (4, 'Home', 2), (9, 'Work', 1);"));
+        ASSERT_TRUE(data.db->executeFormat(
+            "INSERT INTO tasks (id, title, done, list_id, big) VALUES (7, 'Call', 1, 4, 1099511627776);"));
+    }
+    DBObject* storedList() { return data.db->objectWithID(4, data.lists()); }
+    DBObject* storedTask() { return data.db->objectWithID(7, data.tasks()); }
+
+    ObjectDatabase data;
+};
+
+} // namespace
+
+TEST_F(DBObjectTest, NewObjectsHoldTheDefaultsOfNotNullColumnsOnly)
+{
+    DBObject* list = data.db->createObject(data.lists());
+    EXPECT_EQ(list->state(), DBObject::New);
+    EXPECT_TRUE(list->hasValue(str("id").get()));
+    EXPECT_EQ(list->longLongForKey(str("id").get()), list->rowid());
+    EXPECT_LT(list->rowid(), 0);
+    // NOT NULL text without a default holds "", an int column its default.
+    ASSERT_TRUE(list->stringForKey(str("title").get()));
+    EXPECT_EQ(list->stringForKey(str("title").get())->utf8(), "");
+    EXPECT_TRUE(list->hasValue(str("position").get()));
+    EXPECT_EQ(list->intForKey(str("position").get()), 0);
+    EXPECT_FALSE(list->hasValue(str("note").get()));
+    EXPECT_FALSE(list->changedColumns());
+
+    // The task's row class fills its title when created.
+    auto* task = dynamic_cast<DatabaseTest::TestTask*>(data.db->createObject(data.tasks()));
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->created, 1);
+    EXPECT_EQ(ObjectDatabase::text(task, "title"), "untitled");
+}
+
+TEST_F(DBObjectTest, SettersRecordChangesOnlyOnCleanOrModifiedObjects)
+{
+    struct Case {
+        const char* name;
+        int32_t state;
+        const char* column;
+        const char* value; // null clears
+        int32_t stateAfter;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"clean, new value", DBObject::Clean, "title", "Other", DBObject::Modified, true},
+        {"clean, same value", DBObject::Clean, "title", "Home", DBObject::Clean, false},
+        {"clean, null on an empty column", DBObject::Clean, "note", nullptr, DBObject::Clean, false},
+        {"clean, null on a set column", DBObject::Clean, "title", nullptr, DBObject::Modified, true},
+        {"modified, new value", DBObject::Modified, "note", "n", DBObject::Modified, true},
+        {"new", DBObject::New, "title", "Other", DBObject::New, false},
+        {"deletion pending", DBObject::DeletionPending, "title", "Other", DBObject::DeletionPending, false},
+        {"not a column", DBObject::Clean, "nonsense", "x", DBObject::Clean, false},
+        {"the id", DBObject::Clean, "id", "x", DBObject::Clean, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectDatabase fresh;
+        ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO lists (id, title) VALUES (4, 'Home');"));
+        DBObject* list = c.state == DBObject::New ? fresh.db->createObject(fresh.lists())
+                                                  : fresh.db->objectWithID(4, fresh.lists());
+        ASSERT_TRUE(list);
+        if (c.state == DBObject::Modified)
+            list->setInt(str("position").get(), 5);
+        if (c.state == DBObject::DeletionPending)
+            fresh.db->deleteObject(list);
+        ASSERT_EQ(list->state(), c.state);
+        bool recordedBefore = list->changedColumns() && list->changedColumns()->containsObject(str(c.column).get());
+        list->setObject(str(c.column).get(), c.value ? str(c.value).get() : nullptr);
+        EXPECT_EQ(list->state(), c.stateAfter);
+        bool recorded = list->changedColumns() && list->changedColumns()->containsObject(str(c.column).get());
+        EXPECT_EQ(recorded && !recordedBefore, c.recorded);
+    }
+}
+
+TEST_F(DBObjectTest, TypedGettersReadMissingAndMistypedValuesAsZero)
+{
+    DBObject* task = storedTask();
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->intForKey(str("title").get()), 0);
+    EXPECT_FALSE(task->stringForKey(str("done").get()));
+    EXPECT_TRUE(task->boolForKey(str("done").get()));
+    EXPECT_EQ(task->doubleForKey(str("score").get()), (std::pair<bool, double>{false, 0.0}));
+    EXPECT_FALSE(task->hasValue(str("score").get()));
+    EXPECT_FALSE(task->hasValue(str("nonsense").get()));
+    // An int column keeps a value beyond 32 bits.
+    EXPECT_EQ(task->longLongForKey(str("big").get()), int64_t(1) << 40);
+    task->setDouble(str("score").get(), 2.5);
+    EXPECT_EQ(task->doubleForKey(str("score").get()).second, 2.5);
+    // A string under an int column is kept as it is and reads as 0.
+    ObjectDatabase::set(task, "big", "many");
+    EXPECT_EQ(task->intForKey(str("big").get()), 0);
+}
+
+TEST_F(DBObjectTest, RelationshipsLoadByIdAndRecordChanges)
+{
+    Relationship* list = data.relationship("task", "list");
+    Relationship* parent = data.relationship("task", "parent");
+    DBObject* task = storedTask();
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->foreignKeyID(list), 4);
+    EXPECT_FALSE(data.db->cachedObject(4, data.lists()));
+    DBObject* home = task->relatedObject(list);
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home, data.db->cachedObject(4, data.lists()));
+    EXPECT_EQ(ObjectDatabase::text(home, "title"), "Home");
+    EXPECT_FALSE(task->relatedObject(parent));
+
+    // Setting the object already held, or null where none is held, does nothing.
+    task->setRelatedObject(home, list);
+    task->setRelatedObject(nullptr, parent);
+    EXPECT_EQ(task->state(), DBObject::Clean);
+    EXPECT_FALSE(task->changedRelationships());
+
+    DBObject* work = data.db->objectWithID(9, data.lists());
+    task->setRelatedObject(work, list);
+    EXPECT_EQ(task->state(), DBObject::Modified);
+    EXPECT_TRUE(task->changedRelationships()->containsObject(list));
+    EXPECT_EQ(task->foreignKeyID(list), 9);
+
+    // On a new object the relationship is recorded, the state stays.
+    DBObject* fresh = data.db->createObject(data.tasks());
+    DBObject* newList = data.db->createObject(data.lists());
+    fresh->setRelatedObject(newList, list);
+    EXPECT_EQ(fresh->state(), DBObject::New);
+    EXPECT_TRUE(fresh->changedRelationships()->containsObject(list));
+    EXPECT_EQ(fresh->foreignKeyID(list), newList->rowid());
+
+    // An id alone: no object held, nothing recorded.
+    DBObject* other = data.db->createObject(data.tasks());
+    other->setForeignKeyID(9, list);
+    EXPECT_FALSE(other->changedRelationships());
+    EXPECT_EQ(other->relatedObject(list), work);
+}
+
+TEST_F(DBObjectTest, EqualityIsByRowWithinOneDatabase)
+{
+    ObjectDatabase second;
+    ASSERT_TRUE(second.db->executeFormat("INSERT INTO lists (id, title) VALUES (4, 'Home');"));
+    DBObject* here = storedList();
+    DBObject* there = second.db->objectWithID(4, second.lists());
+    ASSERT_TRUE(here && there);
+    EXPECT_FALSE(here->isEqual(there));
+    EXPECT_TRUE(here->isEqual(here));
+
+    DBObject* a = data.db->createObject(data.tasks());
+    DBObject* b = data.db->createObject(data.tasks());
+    auto first = ObjPtr<DBObject>(data.db->createLinkObject(data.links(), {a, b}));
+    auto again = ObjPtr<DBObject>(data.db->createLinkObject(data.links(), {a, b}));
+    auto reverse = ObjPtr<DBObject>(data.db->createLinkObject(data.links(), {b, a}));
+    EXPECT_NE(first.get(), again.get());
+    EXPECT_TRUE(first->isEqual(again.get()));
+    EXPECT_FALSE(first->isEqual(reverse.get()));
+}
+
+TEST_F(DBObjectTest, ReadingARowClearsWhatTheRowLacks)
+{
+    DBObject* task = storedTask();
+    Relationship* list = data.relationship("task", "list");
+    ASSERT_TRUE(task && task->relatedObject(list));
+    ASSERT_TRUE(data.db->executeFormat("UPDATE tasks SET list_id = NULL WHERE id = 7;"));
+    auto row = adopt(data.db->queryFormat("SELECT rowid AS rowid, id, list_id, parent_id FROM tasks WHERE id = 7;"));
+    ASSERT_TRUE(row && row->step());
+    task->readRow(row.get(), true);
+    EXPECT_FALSE(task->relatedObject(list));
+    EXPECT_EQ(task->foreignKeyID(list), 0);
+    EXPECT_TRUE(task->committedChangedRelationships() && task->committedChangedRelationships()->containsObject(list));
+    // The row had no title column: the value is cleared.
+    EXPECT_FALSE(task->hasValue(str("title").get()));
+}
