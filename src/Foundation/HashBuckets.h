@@ -133,7 +133,7 @@ public:
     }
 
 private:
-    static constexpr uint64_t kIndexChainLength = 8;
+    static constexpr uint64_t kIndexChainLength = 16;
     static constexpr uint64_t kIndexMinimumCount = 64;
 
     void buildIndex()
