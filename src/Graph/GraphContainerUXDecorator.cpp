@@ -130,16 +130,26 @@ void GraphContainerUXDecorator::forEachGraphEdgeAmong(const VertexTable& among, 
     Graph* full = graph();
     if (!full)
         return;
+    auto visitIfAmong = [&](Edge* edge) {
+        if (edge && edge->source() && edge->target() && among.containsKey(edge->source()->identifier()) &&
+            among.containsKey(edge->target()->identifier()))
+            visit(edge);
+    };
+    // A view of a good part of the graph reads the graph's edges in one walk;
+    // a small one reads the edges of its own vertices.
+    if (among.count() * 4 >= full->vertexCount()) {
+        std::unique_ptr<EdgeIterator> edges(full->edgeIterator());
+        while (edges && edges->next())
+            visitIfAmong(edges->current());
+        return;
+    }
     for (const auto& entry : among.entries()) {
         Vertex* source = full->vertexWithId(entry.key());
         if (!source || !full->hasOutgoingEdges(source))
             continue;
         std::unique_ptr<EdgeIterator> edges(full->outgoingEdgesIterator(source));
-        while (edges && edges->next()) {
-            Edge* edge = edges->current();
-            if (edge && edge->target() && among.containsKey(edge->target()->identifier()))
-                visit(edge);
-        }
+        while (edges && edges->next())
+            visitIfAmong(edges->current());
     }
 }
 

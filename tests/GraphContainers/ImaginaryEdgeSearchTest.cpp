@@ -19,13 +19,15 @@ using Pair = std::pair<int64_t, int64_t>;
 std::set<Pair> search(const Graph* graph, const std::set<int64_t>& hidden)
 {
     VertexHashTable visible;
+    std::vector<Vertex*> shown;
     std::unique_ptr<VertexIterator> all(graph->vertexIterator());
     while (all->next())
-        if (!hidden.count(all->current()->identifier()))
+        if (!hidden.count(all->current()->identifier())) {
             visible.add(all->current());
-    VertexHashTable::Iterator walk(visible);
+            shown.push_back(all->current());
+        }
     std::set<Pair> found;
-    for (auto [a, b] : ImaginaryEdgeSearch::run(graph, walk)) {
+    for (auto [a, b] : ImaginaryEdgeSearch::run(graph, shown)) {
         EXPECT_TRUE(visible.containsObject(a) && visible.containsObject(b));
         EXPECT_TRUE(found.emplace(a->identifier(), b->identifier()).second) << "twice";
     }
