@@ -182,6 +182,11 @@ public:
     // A null function removes the callback.
     void setObjectRegisteredCallback(ObjectCallback callback, void* context);
     void setObjectUnregisteredCallback(ObjectCallback callback, void* context);
+    // The installed callbacks and their contexts (null when none).
+    ObjectCallback objectRegisteredCallback() const { return _objectRegisteredCallback; }
+    void* objectRegisteredContext() const { return _objectRegisteredContext; }
+    ObjectCallback objectUnregisteredCallback() const { return _objectUnregisteredCallback; }
+    void* objectUnregisteredContext() const { return _objectUnregisteredContext; }
     // Forgets every cached object (states kept); posts will-reset, did-reset,
     // will-commit and did-commit.
     void dropAllCaches();

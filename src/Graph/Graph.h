@@ -35,14 +35,24 @@
 #include <initializer_list>
 #include <optional>
 
+namespace ZFoundation {
+class Notification;
+class XMLElement;
+}
+
 namespace ZDatabase {
 
 class Database;
+class DBObject;
+class Entity;
+enum class GraphMLType;
 class VertexDBData;
 
 using VertexTable = ZFoundation::MapFixedToTObject<long long, Vertex>;
 using EdgeKeyTable = ZFoundation::Map<ZFoundation::ForeignIDCallbacks, ZFoundation::ObjectCallbacks<Edge>>;
 using VertexHashTable = ZFoundation::HashTableTObject<Vertex>;
+// A GraphML node's id to the identifier of the vertex made for it.
+using GraphMLIdMap = ZFoundation::MapTObjectToFixed<const ZFoundation::String, long long>;
 
 class Graph : public ZFoundation::Object, public IGraph {
     ZF_CLASS(Graph)
@@ -51,6 +61,27 @@ public:
 
     // Makes the key index and turns change reporting on.
     Graph* initInMemory();
+
+    // The graph bound to a database (GraphDatabase.cpp). initWithDatabase:
+    // initInMemory, retains the database, installs the registration hooks
+    // (one graph per database: a later graph takes them over), loads the
+    // rows and follows the database's commits and resets. Every row the
+    // database creates or loads becomes a vertex or an edge, every row it
+    // deletes, reverts or drops leaves the graph; a commit is one change
+    // batch, at whose end new rows' vertices and edges move from their
+    // temporary ids to their final ones.
+    Graph* initWithDatabase(Database* database);
+    // Loads every row of the vertex entities and of "edge" in one batch.
+    virtual void loadFromDatabase();
+    // Vertex class name (String) to the Entity whose rows become vertices of
+    // that class (borrowed); null in Graph, which then takes the rows of the
+    // model's "vertex" entity as plain vertices.
+    virtual const ZFoundation::Dictionary* vertexEntities() const { return nullptr; }
+    // The vertex class of a row: Vertex without vertex entities, else the
+    // class named by the first entry whose Entity is the row's; or null.
+    const ZFoundation::FoundationClass* vertexClassForRow(const VertexDBData* row) const;
+    // Empties every table without reports (the database's will-reset).
+    virtual void clearTables();
 
     // A new in-memory graph of this class with a copy of every vertex (values
     // only when asked) and a plain Edge under the same key for every edge
@@ -92,6 +123,9 @@ public:
     // the vertex is bound to it and takes its rowid; without, it is numbered
     // 1, 2, 3, ... by this graph. Not yet in the graph; the caller owns it.
     Vertex* createVertex(const ZFoundation::FoundationClass* vertexClass, VertexDBData* row = nullptr);
+    // Bound: a new vertex gets a new unsaved row of the vertex's entity, and
+    // an edge a new link row between its ends' rows (null when an end has
+    // none); neither row passes through the registration hook.
     // A new edge of the class between the two vertices (null unless it makes
     // an Edge). Not yet in the graph; the caller owns it.
     Edge* createEdge(const ZFoundation::FoundationClass* edgeClass, Vertex* source, Vertex* target);
@@ -117,6 +151,24 @@ public:
     Database* database() const { return _database.get(); }
     void setReportingChanges(bool on) { _reportingChanges = on; }
 
+    // Reads a GraphML file (GraphMLImport.cpp): a vertex of the default
+    // vertex class per node, with its typed properties, then an edge per
+    // edge whose ends were read before it; then commit with the path. Change
+    // reporting is off meanwhile. A file that cannot be read, is not
+    // well-formed or has no graph element adds nothing and commits nothing.
+    // On a stored graph only properties naming a column of the vertex's
+    // entity, with the column's type, are written; a duplicate edge is
+    // skipped; when the commit fails, the import's rows are deleted again.
+    // What is skipped is said on standard output.
+    virtual void importGraphML(const ZFoundation::String* path);
+    // Saves the database's pending rows; true without a database. The path
+    // is that of the file just imported.
+    virtual bool commit(const ZFoundation::String* path);
+    // Writes the graph as GraphML: every vertex with its values, then every
+    // edge. False when the path is 1024 bytes or longer, or the file cannot
+    // be made or written.
+    bool exportGraphML(const ZFoundation::String* path) const;
+
     // New Set of the vertices that are the target of no edge.
     ZFoundation::Set* sourceVertices() const;
     // New Set of the vertices joined to the vertex by an edge either way.
@@ -138,7 +190,31 @@ public:
     // Public so that class objects can make graphs; release, never delete.
     ~Graph() override;
 
+protected:
+    // Drops the database's hooks and observations, then deletes.
+    void free() override;
+    // One "node" element of an import; the vertex added (borrowed), or null.
+    Vertex* readGraphMLNode(ZFoundation::XMLElement* element, GraphMLIdMap& ids);
+
 private:
+    // Registration hooks and notification handlers (GraphDatabase.cpp).
+    static void objectRegistered(DBObject* object, void* graph);
+    static void objectUnregistered(DBObject* object, void* graph);
+    void installRegistrationHook();
+    void placeRow(DBObject* object);
+    void databaseWillCommit(ZFoundation::Notification*, void*);
+    void databaseDidCommit(ZFoundation::Notification*, void*);
+    void databaseWillReset(ZFoundation::Notification*, void*) { clearTables(); }
+    void databaseDidReset(ZFoundation::Notification*, void*) { loadFromDatabase(); }
+    void rekeyVertices(Entity* entity);
+    // Moves each edge of the Set to its row's current key.
+    void rekeyEdges(ZFoundation::Set* edges);
+    Entity* modelEntity(const char* name) const;
+
+    // Import steps (GraphMLImport.cpp).
+    Edge* readGraphMLEdge(ZFoundation::XMLElement* element, const GraphMLIdMap& ids);
+    bool acceptsImportedProperty(Vertex* vertex, ZFoundation::String* key, GraphMLType type);
+
     enum class Change { InsertedVertex, RemovedVertex, InsertedEdge, RemovedEdge };
     void report(Change change, ZFoundation::Object* object);
     void forgetCachedAnswers() const;
@@ -154,6 +230,8 @@ private:
     int64_t _nextIdentifier = 1;
     bool _reportingChanges = false;
     int64_t _batchDepth = 0;
+    // A commit's batch is open (will-commit opened it).
+    bool _commitBatchOpen = false;
     ZFoundation::ObjPtr<ZFoundation::Set> _insertedVertices;
     ZFoundation::ObjPtr<ZFoundation::Set> _insertedEdges;
     ZFoundation::ObjPtr<ZFoundation::Set> _removedVertices;

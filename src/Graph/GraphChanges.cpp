@@ -1,7 +1,10 @@
 // Making, adding and removing vertices and edges; change batches and reports.
 
+#include "Database/Database.h"
 #include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
+#include "Graph/RegistrationPause.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 
@@ -16,11 +19,23 @@ using ZFoundation::Set;
 
 Vertex* Graph::createVertex(const ZFoundation::FoundationClass* vertexClass, VertexDBData* row)
 {
+    RegistrationPause pause(_database.get());
     ZFoundation::Object* instance = vertexClass ? vertexClass->newInstance() : nullptr;
     auto* vertex = dynamic_cast<Vertex*>(instance);
     if (!vertex) {
         ZFoundation::releaseObject(instance);
         return nullptr;
+    }
+    if (_database && !row) {
+        DBObject* object = _database->createObject(modelEntity(vertex->entityName()));
+        row = dynamic_cast<VertexDBData*>(object);
+        if (!row) {
+            // Not a vertex row: it must not be saved either.
+            if (object)
+                _database->deleteObject(object);
+            vertex->release();
+            return nullptr;
+        }
     }
     if (row) {
         vertex->initWithRow(row);
@@ -40,7 +55,25 @@ Edge* Graph::createEdge(const ZFoundation::FoundationClass* edgeClass, Vertex* s
         ZFoundation::releaseObject(instance);
         return nullptr;
     }
-    return edge->initWithVertices(source, target);
+    if (!_database)
+        return edge->initWithVertices(source, target);
+    VertexDBData* sourceRow = source ? source->row() : nullptr;
+    VertexDBData* targetRow = target ? target->row() : nullptr;
+    if (!sourceRow || !targetRow) {
+        edge->release();
+        return nullptr;
+    }
+    RegistrationPause pause(_database.get());
+    DBObject* object = _database->createLinkObject(modelEntity(edge->entityName()), {sourceRow, targetRow});
+    auto* row = dynamic_cast<EdgeDBData*>(object);
+    if (!row || !edge->initWithRow(row)) {
+        if (object)
+            _database->deleteObject(object);
+        edge->release();
+        return nullptr;
+    }
+    row->setEdge(edge);
+    return edge;
 }
 
 void Graph::addVertex(Vertex* vertex)

@@ -1,0 +1,235 @@
+// The graph bound to a database: loading, the registration hooks, re-keying
+// at did-commit, reset and the commit after an import.
+
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/Model.h"
+#include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
+#include "Graph/Graph.h"
+#include "Graph/RegistrationPause.h"
+#include "Graph/Vertex.h"
+#include "Graph/VertexDBData.h"
+
+#include <vector>
+
+namespace ZDatabase {
+
+using ZFoundation::adopt;
+using ZFoundation::Notification;
+using ZFoundation::Object;
+using ZFoundation::ObjPtr;
+using ZFoundation::Set;
+using ZFoundation::String;
+
+Graph* Graph::initWithDatabase(Database* database)
+{
+    initInMemory();
+    _database = database;
+    if (!_database)
+        return this;
+    installRegistrationHook();
+    _database->setObjectUnregisteredCallback(&Graph::objectUnregistered, this);
+    loadFromDatabase();
+    _database->willCommitNotification()->addObserver<&Graph::databaseWillCommit>(this);
+    _database->didCommitNotification()->addObserver<&Graph::databaseDidCommit>(this);
+    _database->willResetNotification()->addObserver<&Graph::databaseWillReset>(this);
+    _database->didResetNotification()->addObserver<&Graph::databaseDidReset>(this);
+    return this;
+}
+
+void Graph::free()
+{
+    if (_database) {
+        // Another graph may have taken the hooks over: those stay.
+        if (_database->objectRegisteredContext() == this)
+            _database->setObjectRegisteredCallback(nullptr, nullptr);
+        if (_database->objectUnregisteredContext() == this)
+            _database->setObjectUnregisteredCallback(nullptr, nullptr);
+        _database->willCommitNotification()->removeObserver(this);
+        _database->didCommitNotification()->removeObserver(this);
+        _database->willResetNotification()->removeObserver(this);
+        _database->didResetNotification()->removeObserver(this);
+    }
+    Object::free();
+}
+
+void Graph::installRegistrationHook()
+{
+    if (_database)
+        _database->setObjectRegisteredCallback(&Graph::objectRegistered, this);
+}
+
+Entity* Graph::modelEntity(const char* name) const
+{
+    Model* model = _database ? _database->model() : nullptr;
+    return model ? model->entityNamedCString(name) : nullptr;
+}
+
+void Graph::loadFromDatabase()
+{
+    if (!_database)
+        return;
+    std::vector<Entity*> entities;
+    if (const ZFoundation::Dictionary* byClass = vertexEntities()) {
+        for (const auto& entry : byClass->entries())
+            if (auto* entity = dynamic_cast<Entity*>(entry.value()))
+                entities.push_back(entity);
+    } else if (Entity* vertexEntity = modelEntity("vertex")) {
+        entities.push_back(vertexEntity);
+    }
+    if (Entity* edgeEntity = modelEntity("edge"))
+        entities.push_back(edgeEntity);
+    beginUpdates();
+    for (Entity* entity : entities) {
+        auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@",
+                                                           entity->tableName()));
+        // Rows the database knew before came through no hook.
+        for (Object* row : *rows)
+            placeRow(static_cast<DBObject*>(row));
+    }
+    endUpdates();
+}
+
+const ZFoundation::FoundationClass* Graph::vertexClassForRow(const VertexDBData* row) const
+{
+    const ZFoundation::Dictionary* byClass = vertexEntities();
+    if (!byClass)
+        return &Vertex::ownClass();
+    if (!row)
+        return nullptr;
+    for (const auto& entry : byClass->entries()) {
+        auto* name = dynamic_cast<String*>(entry.key());
+        if (name && entry.value() == row->entity())
+            return ZFoundation::classNamed(name->utf8String());
+    }
+    return nullptr;
+}
+
+void Graph::placeRow(DBObject* object)
+{
+    if (auto* row = dynamic_cast<VertexDBData*>(object)) {
+        if (row->vertex() && row->vertex()->graph() == this)
+            return;
+        auto vertex = adopt(createVertex(vertexClassForRow(row), row));
+        if (vertex)
+            addVertex(vertex.get());
+    } else if (auto* row = dynamic_cast<EdgeDBData*>(object)) {
+        Edge* bound = row->edge();
+        if (bound && edgeWithForeignID(bound->key()) == bound)
+            return;
+        auto edge = adopt(dynamic_cast<Edge*>(Edge::ownClass().newInstance()));
+        if (!edge || !edge->initWithRow(row))
+            return;
+        row->setEdge(edge.get());
+        addEdge(edge.get());
+    }
+}
+
+void Graph::objectRegistered(DBObject* object, void* graph)
+{
+    if (object && graph)
+        static_cast<Graph*>(graph)->placeRow(object);
+}
+
+void Graph::objectUnregistered(DBObject* object, void* context)
+{
+    auto* graph = static_cast<Graph*>(context);
+    if (!object || !graph)
+        return;
+    if (auto* row = dynamic_cast<VertexDBData*>(object)) {
+        Vertex* vertex = row->vertex();
+        if (vertex && vertex->graph() == graph)
+            graph->removeVertex(vertex, false);
+    } else if (auto* row = dynamic_cast<EdgeDBData*>(object)) {
+        Edge* edge = row->edge();
+        if (edge && (graph->edgeWithForeignID(edge->key()) == edge || graph->edgeWithForeignID(edge->storedKey()) == edge))
+            graph->removeEdge(edge);
+    }
+}
+
+void Graph::databaseWillCommit(Notification*, void*)
+{
+    if (_reportingChanges && !_commitBatchOpen) {
+        _commitBatchOpen = true;
+        beginUpdates();
+    }
+}
+
+void Graph::databaseDidCommit(Notification*, void*)
+{
+    if (const Database::EntityTable* touched = _database->touchedEntities()) {
+        if (const ZFoundation::Dictionary* byClass = vertexEntities()) {
+            for (const auto& entry : byClass->entries())
+                rekeyVertices(dynamic_cast<Entity*>(entry.value()));
+        } else {
+            // Temporary ids are unique across entities: every entity's map can be applied.
+            std::vector<Entity*> entities;
+            for (Entity* entity : *touched)
+                entities.push_back(entity);
+            for (Entity* entity : entities)
+                rekeyVertices(entity);
+        }
+    }
+    if (_commitBatchOpen) {
+        _commitBatchOpen = false;
+        endUpdates();
+    }
+}
+
+void Graph::rekeyVertices(Entity* entity)
+{
+    const Database::RowidRemap* remap = entity ? _database->entityRowidRemapGet(entity) : nullptr;
+    if (!remap)
+        return;
+    for (const auto& pair : remap->entries()) {
+        ObjPtr<Vertex> vertex = _vertices.valueForKey(pair.key());
+        if (!vertex)
+            continue;
+        _vertices.removeValueForKey(pair.key());
+        _vertices.setValueForKey(pair.value(), vertex.get());
+        vertex->setIdentifier(pair.value());
+        if (hasOutgoingEdges(vertex.get()))
+            rekeyEdges(adopt(outgoingEdges(vertex.get())).get());
+        if (hasIncomingEdges(vertex.get()))
+            rekeyEdges(adopt(incomingEdges(vertex.get())).get());
+    }
+}
+
+void Graph::rekeyEdges(Set* edges)
+{
+    if (!edges)
+        return;
+    for (Object* member : *edges) {
+        auto* edge = static_cast<Edge*>(member);
+        if (_edges.valueForKey(edge->storedKey()) == edge)
+            _edges.removeValueForKey(edge->storedKey());
+        if (edge->row() && edge->row()->foreignID().count != 0)
+            edge->setKey(edge->row()->foreignID());
+        _edges.setValueForKey(edge->key(), edge);
+    }
+}
+
+void Graph::clearTables()
+{
+    _incoming.clear();
+    _outgoing.clear();
+    _edges.removeAllObjects();
+    for (const auto& entry : _vertices.entries())
+        if (entry.value()->graph() == this)
+            entry.value()->setGraph(nullptr);
+    _vertices.removeAllObjects();
+    _keyIndex = adopt(new ZFoundation::Dictionary(10));
+    forgetCachedAnswers();
+}
+
+bool Graph::commit(const String*)
+{
+    if (!_database)
+        return true;
+    bool saved = _database->commit();
+    installRegistrationHook();
+    return saved;
+}
+
+} // namespace ZDatabase

@@ -1,0 +1,214 @@
+// The graph bound to a database: loading, rows made through the graph,
+// commits with temporary and final ids, deletions, reverts and resets.
+
+#include "BoundGraphSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace BoundGraphTest;
+
+namespace {
+
+void insertRows(Database* db)
+{
+    ASSERT_TRUE(db->executeFormat("INSERT INTO vertices (id, title, done) VALUES (3, 'a', 0), (5, 'b', 1), "
+                                  "(8, 'c', 0);"));
+    ASSERT_TRUE(db->executeFormat("INSERT INTO edges (source_id, target_id) VALUES (3, 5), (5, 8);"));
+}
+
+} // namespace
+
+TEST(BoundGraph, LoadsEveryRowInOneReport)
+{
+    auto db = openBound();
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    EXPECT_EQ(graph->vertexCount(), 3u);
+    EXPECT_EQ(graph->edgeCount(), 2u);
+    ASSERT_TRUE(graph->vertexWithId(5));
+    EXPECT_EQ(graph->vertexWithId(5)->stringForKey(str("title").get())->utf8(), "b");
+    EXPECT_TRUE(graph->vertexWithId(5)->boolForKey(str("done").get()));
+    Edge* edge = graph->edgeWithForeignID(ForeignID(3, 5));
+    ASSERT_TRUE(edge);
+    EXPECT_EQ(edge->source(), graph->vertexWithId(3));
+    EXPECT_EQ(edge->target(), graph->vertexWithId(5));
+    EXPECT_EQ(graph->reports, (std::vector<Report>{{3, 0, 2, 0}}));
+}
+
+TEST(BoundGraph, RowsLoadedLaterJoinTheGraph)
+{
+    auto db = openBound();
+    auto graph = bindGraph(db.get());
+    insertRows(db.get());
+    ASSERT_TRUE(db->objectWithID(8, vertexEntity(db.get())));
+    EXPECT_TRUE(graph->vertexWithId(8));
+    // A link row brings its ends along through its relationships.
+    adopt(db->objectsForQueryFormat(edgeEntity(db.get()), "SELECT rowid AS rowid, * FROM edges WHERE source_id = 3"));
+    EXPECT_TRUE(graph->vertexWithId(3));
+    EXPECT_TRUE(graph->vertexWithId(5));
+    EXPECT_TRUE(graph->edgeWithForeignID(ForeignID(3, 5)));
+    EXPECT_EQ(graph->vertexCount(), 3u);
+    EXPECT_EQ(graph->edgeCount(), 1u);
+}
+
+TEST(BoundGraph, NewVerticesAndEdgesMoveToTheirFinalIdsAtCommit)
+{
+    auto db = openBound();
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    graph->reports.clear();
+
+    Vertex* a = addVertex(graph.get(), "new a");
+    Vertex* b = addVertex(graph.get(), "new b");
+    Vertex* old = graph->vertexWithId(8);
+    ASSERT_TRUE(a && b);
+    int64_t tempA = a->identifier();
+    int64_t tempB = b->identifier();
+    EXPECT_LT(tempA, 0);
+    EXPECT_LT(tempB, 0);
+    EXPECT_EQ(graph->vertexWithId(tempA), a);
+    Edge* ab = addEdge(graph.get(), a, b);
+    Edge* oldToA = addEdge(graph.get(), old, a);
+    ASSERT_TRUE(ab && oldToA);
+    EXPECT_EQ(graph->edgeWithForeignID(ForeignID(tempA, tempB)), ab);
+    EXPECT_EQ(graph->vertexCount(), 5u);
+    // Nothing came back through the registration hook: one vertex per row.
+    EXPECT_EQ(graph->reports.size(), 4u);
+
+    ASSERT_TRUE(graph->commit(nullptr));
+    int64_t finalA = a->identifier();
+    int64_t finalB = b->identifier();
+    EXPECT_GT(finalA, 8);
+    EXPECT_GT(finalB, 8);
+    EXPECT_FALSE(graph->vertexWithId(tempA));
+    EXPECT_FALSE(graph->vertexWithId(tempB));
+    EXPECT_EQ(graph->vertexWithId(finalA), a);
+    EXPECT_EQ(graph->vertexWithId(finalB), b);
+    EXPECT_EQ(a->storedIdentifier(), finalA);
+    EXPECT_FALSE(graph->edgeWithForeignID(ForeignID(tempA, tempB)));
+    EXPECT_EQ(graph->edgeWithForeignID(ForeignID(finalA, finalB)), ab);
+    EXPECT_EQ(graph->edgeWithForeignID(ForeignID(8, finalA)), oldToA);
+    EXPECT_EQ(graph->edgeCount(), 4u);
+    EXPECT_TRUE(graph->areConnected(a, b));
+    EXPECT_EQ(graph->outgoingEdgesCount(a), 1u);
+    EXPECT_EQ(graph->incomingEdgesCount(a), 1u);
+    EXPECT_EQ(dump(db.get(), "SELECT source_id, target_id FROM edges ORDER BY source_id, target_id"),
+              "3|5\n5|8\n8|" + std::to_string(finalA) + "\n" + std::to_string(finalA) + "|" +
+                  std::to_string(finalB) + "\n");
+    // Re-keying is no change of the graph.
+    EXPECT_EQ(graph->reports.size(), 4u);
+}
+
+TEST(BoundGraph, ACommitThatDeletesRowsIsOneReport)
+{
+    auto db = openBound();
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    graph->reports.clear();
+    Vertex* middle = graph->vertexWithId(5);
+    // The links go with the row through the table's cascade.
+    db->deleteObject(middle->row());
+    EXPECT_EQ(graph->vertexCount(), 3u);
+    ASSERT_TRUE(graph->commit(nullptr));
+    EXPECT_EQ(graph->reports, (std::vector<Report>{{0, 1, 0, 2}}));
+    EXPECT_EQ(graph->vertexCount(), 2u);
+    EXPECT_EQ(graph->edgeCount(), 0u);
+    EXPECT_FALSE(graph->vertexWithId(5));
+    EXPECT_FALSE(middle->graph());
+    EXPECT_FALSE(graph->hasOutgoingEdges(graph->vertexWithId(3)));
+}
+
+TEST(BoundGraph, DeletingALinkRowRemovesOnlyItsEdge)
+{
+    auto db = openBound();
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    graph->reports.clear();
+    Edge* edge = graph->edgeWithForeignID(ForeignID(3, 5));
+    db->deleteObject(edge->row());
+    ASSERT_TRUE(graph->commit(nullptr));
+    EXPECT_EQ(graph->reports, (std::vector<Report>{{0, 0, 0, 1}}));
+    EXPECT_FALSE(graph->edgeWithForeignID(ForeignID(3, 5)));
+    EXPECT_EQ(graph->vertexCount(), 3u);
+    EXPECT_EQ(dump(db.get(), "SELECT source_id, target_id FROM edges"), "5|8\n");
+}
+
+TEST(BoundGraph, AnUnsavedVertexRowLeavesAloneItsEdgesStay)
+{
+    auto db = openBound();
+    auto graph = bindGraph(db.get());
+    Vertex* a = addVertex(graph.get(), "a");
+    Vertex* b = addVertex(graph.get(), "b");
+    Edge* edge = addEdge(graph.get(), a, b);
+    graph->reports.clear();
+    db->deleteObject(a->row());
+    EXPECT_EQ(graph->reports, (std::vector<Report>{{-1, 1, -1, -1}}));
+    EXPECT_FALSE(graph->vertexWithId(a->storedIdentifier()));
+    EXPECT_EQ(graph->edgeWithForeignID(edge->key()), edge);
+    // Its link row goes when it is deleted in turn.
+    db->deleteObject(edge->row());
+    EXPECT_EQ(graph->edgeCount(), 0u);
+    ASSERT_TRUE(graph->commit(nullptr));
+    EXPECT_EQ(dump(db.get(), "SELECT title FROM vertices"), "b\n");
+}
+
+TEST(BoundGraph, ARevertDropsTheNewVertices)
+{
+    auto db = openBound();
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    Vertex* a = addVertex(graph.get(), "a");
+    addEdge(graph.get(), a, graph->vertexWithId(3));
+    ASSERT_TRUE(db->revert());
+    EXPECT_EQ(graph->vertexCount(), 3u);
+    EXPECT_EQ(graph->edgeCount(), 2u);
+}
+
+TEST(BoundGraph, ResetEmptiesTheGraphAndLoadsTheNewFile)
+{
+    DatabaseTest::TempFolder folder;
+    auto db = openBound(folder.file("graph.sqlite"));
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    ObjPtr<Vertex> kept = graph->vertexWithId(3);
+    graph->reports.clear();
+    ASSERT_TRUE(db->deleteAllData());
+    EXPECT_TRUE(graph->isEmpty());
+    EXPECT_FALSE(kept->graph());
+    EXPECT_TRUE(graph->reports.empty());
+    // The graph goes on following the new file.
+    Vertex* a = addVertex(graph.get(), "after");
+    ASSERT_TRUE(graph->commit(nullptr));
+    EXPECT_EQ(graph->vertexWithId(a->identifier()), a);
+    EXPECT_GT(a->identifier(), 0);
+}
+
+TEST(BoundGraph, ASecondGraphTakesTheHooksOverAndKeepsThem)
+{
+    auto db = openBound();
+    auto first = bindGraph(db.get());
+    auto second = bindGraph(db.get());
+    first.reset();
+    insertRows(db.get());
+    ASSERT_TRUE(db->objectWithID(3, vertexEntity(db.get())));
+    EXPECT_TRUE(second->vertexWithId(3));
+    second.reset();
+    EXPECT_FALSE(db->objectRegisteredCallback());
+    EXPECT_FALSE(db->objectUnregisteredCallback());
+}
+
+TEST(BoundGraph, ABatchAroundACommitReportsOnceAtItsEnd)
+{
+    auto db = openBound();
+    insertRows(db.get());
+    auto graph = bindGraph(db.get());
+    graph->reports.clear();
+    graph->beginUpdates();
+    Vertex* a = addVertex(graph.get(), "a");
+    addEdge(graph.get(), graph->vertexWithId(3), a);
+    db->deleteObject(graph->vertexWithId(8)->row());
+    ASSERT_TRUE(graph->commit(nullptr));
+    EXPECT_TRUE(graph->reports.empty());
+    graph->endUpdates();
+    EXPECT_EQ(graph->reports, (std::vector<Report>{{1, 1, 1, 1}}));
+}
