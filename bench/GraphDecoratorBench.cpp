@@ -165,9 +165,10 @@ std::string modelPath()
 
 ObjPtr<ZFoundation::String> text(const char* s) { return adopt(ZFoundation::String::fromUTF8(s)); }
 
-// 10,000 tasks in 20 lists, read by list with the list's position as an
-// extra column and the section key; each run drops the rows and reads them
-// again (the row objects stay cached, as after a commit).
+// 10,000 tasks in 20 lists; each run drops the rows and reads them again
+// (the row objects stay cached, as after a commit). Argument 0: the table
+// alone; 1: by list, with the list's position as an extra column and the
+// section key.
 void BM_ObjectContainerRequery(benchmark::State& state)
 {
     auto db = adopt(new Database());
@@ -177,15 +178,21 @@ void BM_ObjectContainerRequery(benchmark::State& state)
     db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
                       "INSERT INTO tasks (title, done, list_id) SELECT 'Task ' || i, 0, 1 + i %% 20 FROM n;",
                       kTasks);
-    auto extra = adopt(new ZFoundation::Set());
-    extra->addObject(adopt((new Column())->initWithType(text("list_position").get(), Column::Int)).get());
+    bool byList = state.range(0) != 0;
     auto container = adopt(new DBObjectsContainer());
-    container->initWithQuery(text("SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
-                                  "JOIN lists l ON l.rowid = t.list_id ORDER BY l.position, t.rowid")
-                                 .get(),
-                             db->model()->entityNamedCString("task"), db.get(), extra.get());
-    container->setSectionKey(text("list_position").get());
-    if (container->count() != kTasks || container->sectionsCount() != 20)
+    if (byList) {
+        auto extra = adopt(new ZFoundation::Set());
+        extra->addObject(adopt((new Column())->initWithType(text("list_position").get(), Column::Int)).get());
+        container->initWithQuery(text("SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
+                                      "JOIN lists l ON l.rowid = t.list_id ORDER BY l.position, t.rowid")
+                                     .get(),
+                                 db->model()->entityNamedCString("task"), db.get(), extra.get());
+        container->setSectionKey(text("list_position").get());
+    } else {
+        container->initWithQuery(text("SELECT rowid AS rowid, * FROM tasks").get(),
+                                 db->model()->entityNamedCString("task"), db.get(), nullptr);
+    }
+    if (container->count() != kTasks || container->sectionsCount() != (byList ? 20u : 1u))
         state.SkipWithError("unexpected rows");
     for (auto _ : state) {
         container->invalidate();
@@ -199,4 +206,4 @@ void BM_ObjectContainerRequery(benchmark::State& state)
 BENCHMARK(BM_ImaginaryEdgeSearch)->Arg(20)->Arg(kTasks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImaginaryEdgeRecompute)->Arg(20)->Arg(kTasks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LockedUXMerge)->Arg(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ObjectContainerRequery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ObjectContainerRequery)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
