@@ -62,6 +62,13 @@ DBObject* DBObject::init(Entity* entity, Database* database, bool isNew)
     return this;
 }
 
+void DBObject::setState(int32_t state)
+{
+    _state = state;
+    if (_database && isPending())
+        _database->_mayHavePendingObjects = true;
+}
+
 bool DBObject::isLinkObject() const { return _entity && _entity->externalID(); }
 
 void DBObject::setRowid(int64_t rowid)
@@ -159,7 +166,7 @@ void DBObject::setObject(Object* key, Object* value)
         map.setValueForKey(column, value);
     }
     if (_state == Clean || _state == Modified) {
-        _state = Modified;
+        setState(Modified);
         if (!_changedColumns)
             _changedColumns = adopt(makeSet(_entity->columns().count()));
         _changedColumns->addObject(const_cast<String*>(column));
@@ -260,7 +267,7 @@ void DBObject::markRelationshipChanged(const Relationship* relationship)
 {
     std::lock_guard lock(_mutex);
     if (_state == Clean)
-        _state = Modified;
+        setState(Modified);
     if (!_changedRelationships)
         _changedRelationships = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
     _changedRelationships->addObject(const_cast<Relationship*>(relationship));

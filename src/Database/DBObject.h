@@ -152,7 +152,8 @@ protected:
     void setRowid(int64_t rowid);
     void setForeignID(const ForeignID& foreignID) { _foreignID = foreignID; }
     void setForeignIDComponent(size_t index, int64_t id, uint32_t count);
-    void setState(int32_t state) { _state = state; }
+    // Entering a pending state tells the database that its next commit has work.
+    void setState(int32_t state);
     // The SQLite rowid the database indexes the row under (the row id for
     // ordinary entities), 0 when not indexed.
     int64_t indexRowid() const { return _indexRowid; }

@@ -64,7 +64,8 @@ ObjPtr<DBBindable> DBObject::relationshipBinding(const Relationship* relationshi
             related = id < 0 ? relatedObject(relationship) : nullptr;
         }
     }
-    if (!related || related->state() == Deleted || related->boundRowid() == 0)
+    // A row deleted before or by this commit cannot be referred to.
+    if (!related || related->state() == Deleted || related->state() == DeletionPending || related->boundRowid() == 0)
         return nullBinding();
     if (related->boundRowid() < 0) {
         // No row yet: write NULL now; the commit sets the id once it has one.

@@ -236,6 +236,7 @@ protected:
     void free() override;
 
 private:
+    friend class DBObject;
     friend class QueryResult;
     enum NotificationKind { Close, WillCommit, DidCommit, WillReset, DidReset, NotificationKindCount };
     ZFoundation::Notification* notification(NotificationKind kind);
@@ -287,6 +288,9 @@ private:
     std::unique_ptr<DBObjectCache> _cache;
     std::unique_ptr<CommitPass> _pass;
     ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
+    // Set when an object may have become pending since the last look: a
+    // commit with nothing to do does not walk the caches.
+    bool _mayHavePendingObjects = false;
     ObjectCallback _objectRegisteredCallback = nullptr;
     void* _objectRegisteredContext = nullptr;
     ObjectCallback _objectUnregisteredCallback = nullptr;

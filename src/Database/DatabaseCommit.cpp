@@ -158,6 +158,7 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
         _pass->saves.clear();
         _pass->deferred.clear();
         _rowChanges.clear();
+        _mayHavePendingObjects = true;
     } else {
         _pass->rowChanges = takeRowChanges();
     }
@@ -402,7 +403,8 @@ bool Database::reloadObject(DBObject* object, bool keepChanges)
 
 void Database::markObjectDeleted(DBObject* object)
 {
-    if (!object)
+    // Once only: the unregistered callback must not hear of it twice.
+    if (!object || (object->state() == DBObject::Deleted && !object->database()))
         return;
     object->setState(DBObject::Deleted);
     unregisterObject(object, true);
@@ -428,8 +430,12 @@ bool Database::revert()
         return false;
     ObjPtr<Database> hold(this);
     _pass = std::make_unique<CommitPass>();
-    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder())
+    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder()) {
         revertPending(object.get());
+        // Deletions stay pending, and so does an object whose row is gone.
+        if (object->isPending() && object->database() == this)
+            _mayHavePendingObjects = true;
+    }
     endPass();
     return true;
 }

@@ -47,6 +47,8 @@ void Database::registerObject(DBObject* object, bool notify)
         map->setValueForKey(object->rowid(), object);
     }
     object->setDatabase(this);
+    if (object->isPending())
+        _mayHavePendingObjects = true;
     if (notify && _objectRegisteredCallback)
         _objectRegisteredCallback(object, _objectRegisteredContext);
 }

@@ -59,39 +59,42 @@ bool isNotNull(const NotNullReferences& references, DBObject* referrer, DBObject
     auto it = references.find({referrer, referenced});
     return it != references.end() && it->second;
 }
-} // namespace
 
-namespace {
 class SavingOrderGraph {
 public:
     SavingOrderGraph() : _graph(adopt((new Graph())->initInMemory())) { _graph->setReportingChanges(false); }
 
-    // The spec'd dependencies of one pending object.
+    // One vertex for the object, and an edge to it from each pending object it
+    // refers to, unless the two are joined already.
     void addDependencies(DBObject* object)
     {
         Vertex* vertex = vertexFor(object);
+        std::vector<DBObject*> related;
         for (Object* o : object->entity()->relationships()) {
             auto* relationship = static_cast<Relationship*>(o);
-            DBObject* related = object->relatedObject(relationship);
-            if (!related || !related->isPending() || related == object)
+            DBObject* other = object->relatedObject(relationship);
+            if (!other || !other->isPending() || other == object)
                 continue;
-            bool& notNull = _notNull[{object, related}];
+            bool& notNull = _notNull[{object, other}];
             notNull = notNull || relationship->notNull();
-            Vertex* relatedVertex = vertexFor(related);
-            if (Edge* reverse = _graph->edgeWithForeignID(ForeignID(vertex->identifier(), relatedVertex->identifier()))) {
-                // The pair refer to each other and `related` is saved after
-                // this object. Turn the edge round when only that keeps a NOT
-                // NULL reference from being written before its object has a row.
-                bool needsRelatedFirst = related->state() == DBObject::New && relationship->notNull();
-                bool needsThisFirst = object->state() == DBObject::New && isNotNull(_notNull, related, object);
-                if (needsRelatedFirst && !needsThisFirst) {
+            related.push_back(other);
+        }
+        for (DBObject* other : related) {
+            Vertex* otherVertex = vertexFor(other);
+            if (Edge* reverse = _graph->edgeWithForeignID(ForeignID(vertex->identifier(), otherVertex->identifier()))) {
+                // The two refer to each other and `other` is saved after this
+                // object. Turn the edge round when only that keeps a NOT NULL
+                // reference from being written before its object has a row.
+                bool needsOtherFirst = other->state() == DBObject::New && isNotNull(_notNull, object, other);
+                bool needsThisFirst = object->state() == DBObject::New && isNotNull(_notNull, other, object);
+                if (needsOtherFirst && !needsThisFirst) {
                     _graph->removeEdge(reverse);
-                    addEdge(relatedVertex, vertex);
+                    addEdge(otherVertex, vertex);
                 }
                 continue;
             }
-            if (!_graph->areConnected(relatedVertex, vertex))
-                addEdge(relatedVertex, vertex);
+            if (!_graph->areConnected(otherVertex, vertex))
+                addEdge(otherVertex, vertex);
         }
     }
 
@@ -106,8 +109,16 @@ public:
         }
         std::vector<ObjPtr<DBObject>> objects;
         objects.reserve(_graph->vertexCount());
-        for (Object* o : *ordered)
+        HashTablePointer<Vertex> done;
+        for (Object* o : *ordered) {
+            done.add(static_cast<Vertex*>(o));
             objects.emplace_back(static_cast<DBObjectVertex*>(o)->object());
+        }
+        // Never leave an object out: its references are set once all have rows.
+        std::unique_ptr<VertexIterator> vertices(_graph->vertexIterator());
+        while (ordered->count() < _graph->vertexCount() && vertices->next())
+            if (!done.containsObject(vertices->current()))
+                objects.emplace_back(static_cast<DBObjectVertex*>(vertices->current())->object());
         return objects;
     }
 
@@ -168,6 +179,9 @@ private:
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
 {
+    if (!_mayHavePendingObjects)
+        return {};
+    _mayHavePendingObjects = false;
     std::vector<DBObject*> pending;
     for (auto& entity : _cache->allObjectsByRowid().entries())
         appendPending(*entity.value(), pending);

@@ -3,13 +3,16 @@
 // new entries go to the head of their chain, and iteration runs through the
 // occupied buckets in ascending order. The nominal bucket count fixes the
 // order; the buckets themselves are allocated in pages on first use, so an
-// empty or small table costs little.
+// empty or small table costs little. When the chains grow long (a table
+// with far more entries than nominal buckets), lookups go through an index
+// by full hash instead of walking the chain; the chains keep the order.
 
 #include "Foundation/TRange.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace ZFoundation {
 
@@ -27,6 +30,23 @@ public:
     uint64_t bucketFor(uint64_t hash) const { return hash % _bucketCount; }
     uint64_t count() const { return _count; }
     const TRange& range() const { return _range; }
+
+    // The entry with this hash for which `match` answers true, or null.
+    template <class Match>
+    Entry* find(uint64_t hash, Match match) const
+    {
+        if (_index) {
+            auto [first, last] = _index->equal_range(hash);
+            for (auto it = first; it != last; ++it)
+                if (match(it->second))
+                    return it->second;
+            return nullptr;
+        }
+        for (Entry* e = head(bucketFor(hash)); e; e = e->next)
+            if (e->hash == hash && match(e))
+                return e;
+        return nullptr;
+    }
 
     Entry* head(uint64_t bucket) const
     {
@@ -46,6 +66,10 @@ public:
         slot = entry;
         ++_count;
         widen(bucket);
+        if (_index)
+            _index->emplace(entry->hash, entry);
+        else if (_count >= kIndexMinimumCount && _count > kIndexChainLength * _bucketCount)
+            buildIndex();
     }
 
     void unlink(uint64_t bucket, Entry* entry)
@@ -60,6 +84,15 @@ public:
         uint64_t before = _count--;
         if (!slot)
             narrow(bucket, before);
+        if (_index) {
+            auto [first, last] = _index->equal_range(entry->hash);
+            for (auto it = first; it != last; ++it) {
+                if (it->second == entry) {
+                    _index->erase(it);
+                    break;
+                }
+            }
+        }
     }
 
     // Detaches every entry and hands each to `dispose`.
@@ -78,6 +111,7 @@ public:
             }
         }
         _pages.reset();
+        _index.reset();
         _count = 0;
         _range = TRange{};
     }
@@ -99,6 +133,18 @@ public:
     }
 
 private:
+    static constexpr uint64_t kIndexChainLength = 16;
+    static constexpr uint64_t kIndexMinimumCount = 64;
+
+    void buildIndex()
+    {
+        _index = std::make_unique<std::unordered_multimap<uint64_t, Entry*>>();
+        _index->reserve(_count * 2);
+        for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1))
+            for (Entry* e = head(b); e; e = e->next)
+                _index->emplace(e->hash, e);
+    }
+
     Entry*& headSlot(uint64_t bucket)
     {
         uint64_t pageCount = (_bucketCount + kPageSize - 1) / kPageSize;
@@ -178,6 +224,7 @@ private:
     std::unique_ptr<std::unique_ptr<Entry*[]>[]> _pages;
     uint64_t _count = 0;
     TRange _range;
+    std::unique_ptr<std::unordered_multimap<uint64_t, Entry*>> _index;
 };
 
 } // namespace ZFoundation

@@ -135,12 +135,9 @@ private:
         const TRange& range = _buckets.range();
         return range.isEmpty() ? nullptr : _buckets.head(range.last());
     }
-    Entry* find(uint64_t bucket, uint64_t h, const T& element) const
+    Entry* find(uint64_t, uint64_t h, const T& element) const
     {
-        for (Entry* e = _buckets.head(bucket); e; e = e->next)
-            if (e->hash == h && Policy::equal(e->element, element))
-                return e;
-        return nullptr;
+        return _buckets.find(h, [&](const Entry* e) { return Policy::equal(e->element, element); });
     }
     void clearUnlocked()
     {

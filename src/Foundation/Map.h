@@ -143,12 +143,9 @@ private:
         Entry* prev;
     };
 
-    Entry* find(uint64_t bucket, uint64_t h, const K& key) const
+    Entry* find(uint64_t, uint64_t h, const K& key) const
     {
-        for (Entry* e = _buckets.head(bucket); e; e = e->next)
-            if (e->hash == h && KeyPolicy::equal(e->key, key))
-                return e;
-        return nullptr;
+        return _buckets.find(h, [&](const Entry* e) { return KeyPolicy::equal(e->key, key); });
     }
     static void disposeEntry(Entry* e)
     {

@@ -234,6 +234,7 @@ TEST_F(CommitTest, AFailingStatementLeavesFileAndObjectsAsTheyWere)
     ObjectDatabase::set(second, "code", "same");
     int64_t listID = list->rowid();
     int64_t firstID = first->rowid();
+    int64_t secondID = second->rowid();
     auto contents = [&] { return data.rows("SELECT * FROM lists ORDER BY id;") + data.rows("SELECT * FROM tasks ORDER BY id;"); };
     std::string before = contents();
     int didCommits = 0;
@@ -254,6 +255,9 @@ TEST_F(CommitTest, AFailingStatementLeavesFileAndObjectsAsTheyWere)
     EXPECT_EQ(data.db->cachedObject(listID, data.lists()), list);
     EXPECT_EQ(first->rowid(), firstID);
     EXPECT_EQ(first->state(), DBObject::New);
+    // The failed insert took no id, not even the row inserted before it.
+    EXPECT_EQ(second->rowid(), secondID);
+    EXPECT_EQ(second->boundRowid(), secondID);
     EXPECT_EQ(stored->state(), DBObject::Modified);
     EXPECT_EQ(ObjectDatabase::text(stored, "title"), "edited");
 
@@ -332,7 +336,14 @@ TEST_F(CommitTest, NewObjectsReferringToEachOtherAreSaved)
     DBObject* dropped = data.newList("dropped");
     orphan->setRelatedObject(dropped, data.relationship("task", "list"));
     data.db->deleteObject(dropped);
+    // And so is one to a stored list deleted by the same commit.
+    ASSERT_TRUE(data.db->executeFormat("INSERT INTO lists (id, title) VALUES (40, 'going');"));
+    DBObject* going = data.db->objectWithID(40, data.lists());
+    DBObject* late = data.newTask("late", going);
+    data.db->deleteObject(going);
     ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(row("tasks", late, "list_id"), "NULL\n");
+    EXPECT_EQ(going->state(), DBObject::Deleted);
     EXPECT_EQ(row("tasks", a, "parent_id"), std::to_string(b->rowid()) + "\n");
     EXPECT_EQ(row("tasks", b, "parent_id"), std::to_string(a->rowid()) + "\n");
     EXPECT_EQ(row("tasks", self, "parent_id"), std::to_string(self->rowid()) + "\n");

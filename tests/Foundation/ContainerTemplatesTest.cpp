@@ -187,3 +187,29 @@ TEST(Vector, InsertRemoveMoveAndRetain)
     VectorObject copy(v);
     EXPECT_EQ(b->retainCount(), 3);
 }
+
+TEST(HashTable, CrowdedBucketsKeepTheirOrderAndFindEveryElement)
+{
+    // 25 nominal buckets and thousands of elements: lookups go through the
+    // full-hash index, iteration still follows the chains.
+    HashTableFixed<uint64_t> table(25);
+    std::vector<std::vector<uint64_t>> chains(25);
+    for (uint64_t v = 0; v < 5000; ++v) {
+        table.add(v * 7);
+        chains[(v * 7) % 25].insert(chains[(v * 7) % 25].begin(), v * 7);
+    }
+    EXPECT_FALSE(table.add(70));
+    std::vector<uint64_t> expected;
+    for (auto& chain : chains)
+        expected.insert(expected.end(), chain.begin(), chain.end());
+    EXPECT_EQ(elements(table), expected);
+    for (uint64_t v = 0; v < 5000; v += 2)
+        EXPECT_TRUE(table.removeObject(v * 7));
+    EXPECT_EQ(table.count(), 2500u);
+    EXPECT_FALSE(table.containsObject(0));
+    EXPECT_TRUE(table.containsObject(7));
+    table.removeAllObjects();
+    EXPECT_FALSE(table.containsObject(7));
+    table.add(7);
+    EXPECT_TRUE(table.containsObject(7));
+}
