@@ -28,6 +28,7 @@ DBObjectsContainer* DBObjectsContainer::initWithQuery(ZFoundation::String* query
     if (database != _database)
         stopObservingDatabase();
     _entity = entity;
+    _sectionKeyIsColumn = -1;
     _database = database;
     _extraColumns = extraColumns;
     _auxValues = extraColumns ? adopt(new ZFoundation::Array()) : nullptr;
@@ -51,6 +52,7 @@ void DBObjectsContainer::setQuery(ZFoundation::String* query)
 void DBObjectsContainer::setSectionKey(ZFoundation::String* key)
 {
     _sectionKey = key;
+    _sectionKeyIsColumn = -1;
     invalidate();
 }
 
@@ -163,8 +165,10 @@ bool DBObjectsContainer::isSameSection(const ContainerRecord& first, const Conta
 {
     if (!_sectionKey)
         return true;
+    if (_sectionKeyIsColumn < 0)
+        _sectionKeyIsColumn = _entity && _entity->columnNamed(_sectionKey.get()) ? 1 : 0;
     auto sectionValue = [this](const ContainerRecord& record) -> Object* {
-        if (_entity && _entity->columnNamed(_sectionKey.get())) {
+        if (_sectionKeyIsColumn) {
             auto* row = dynamic_cast<DBObject*>(record.object.get());
             return row ? row->objectForKey(_sectionKey.get()) : nullptr;
         }

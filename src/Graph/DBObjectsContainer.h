@@ -148,6 +148,8 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Array> _rows;
     ZFoundation::ObjPtr<ZFoundation::Array> _auxValues;
     ZFoundation::ObjPtr<ZFoundation::String> _sectionKey;
+    // Whether the section key names a column of the entity; -1 until asked.
+    int _sectionKeyIsColumn = -1;
     std::unique_ptr<ZFoundation::Notification> _changeObservingNotification;
     CommitObserving _commitObserving{this};
     bool _reportingChanges = false;

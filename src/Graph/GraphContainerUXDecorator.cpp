@@ -130,16 +130,26 @@ void GraphContainerUXDecorator::forEachGraphEdgeAmong(const VertexTable& among, 
     Graph* full = graph();
     if (!full)
         return;
+    auto visitIfAmong = [&](Edge* edge) {
+        if (edge && edge->source() && edge->target() && among.containsKey(edge->source()->identifier()) &&
+            among.containsKey(edge->target()->identifier()))
+            visit(edge);
+    };
+    // A view of a good part of the graph reads the graph's edges in one walk;
+    // a small one reads the edges of its own vertices.
+    if (among.count() * 4 >= full->vertexCount()) {
+        std::unique_ptr<EdgeIterator> edges(full->edgeIterator());
+        while (edges && edges->next())
+            visitIfAmong(edges->current());
+        return;
+    }
     for (const auto& entry : among.entries()) {
         Vertex* source = full->vertexWithId(entry.key());
         if (!source || !full->hasOutgoingEdges(source))
             continue;
         std::unique_ptr<EdgeIterator> edges(full->outgoingEdgesIterator(source));
-        while (edges && edges->next()) {
-            Edge* edge = edges->current();
-            if (edge && edge->target() && among.containsKey(edge->target()->identifier()))
-                visit(edge);
-        }
+        while (edges && edges->next())
+            visitIfAmong(edges->current());
     }
 }
 
@@ -229,31 +239,32 @@ void GraphContainerUXDecorator::postChangeNotification()
     if (!view || !live)
         return;
     const GraphSnapshot& current = *view->graph;
-    bool changed = false;
+    auto stays = [&](const Vertex* vertex) {
+        return vertex && current.vertices().containsKey(vertex->identifier()) && !live->isVertexDeleted(vertex);
+    };
+    // New links between vertices that stay in the view join it.
+    std::vector<Edge*> joining;
+    for (Edge* edge : insertedEdges())
+        if (stays(edge->source()) && stays(edge->target()) && !current.edgeWithForeignID(edge->key()))
+            joining.push_back(edge);
+    bool leaving = false;
+    for (auto it = current.vertices().entriesBegin(); !leaving && it != current.vertices().entriesEnd(); ++it)
+        leaving = live->isVertexDeleted(it.value());
+    for (auto it = current.edges().entriesBegin(); !leaving && it != current.edges().entriesEnd(); ++it)
+        leaving = live->isEdgeDeleted(it.value());
+    if (joining.empty() && !leaving)
+        return;
 
     auto vertices = std::make_unique<VertexTable>(std::clamp<uint64_t>(current.vertexCount(), 10, 10240));
-    for (const auto& entry : current.vertices().entries()) {
-        if (live->isVertexDeleted(entry.value()))
-            changed = true;
-        else
+    for (const auto& entry : current.vertices().entries())
+        if (!live->isVertexDeleted(entry.value()))
             vertices->setValueForKeyUnlocked(entry.key(), entry.value());
-    }
     auto edges = std::make_unique<EdgeKeyTable>(10240);
-    for (const auto& entry : current.edges().entries()) {
-        if (live->isEdgeDeleted(entry.value()))
-            changed = true;
-        else
+    for (const auto& entry : current.edges().entries())
+        if (!live->isEdgeDeleted(entry.value()) && stays(entry.value()->source()) && stays(entry.value()->target()))
             edges->setValueForKeyUnlocked(entry.key(), entry.value());
-    }
-    for (Edge* edge : insertedEdges()) {
-        if (edge->source() && edge->target() && current.vertices().containsKey(edge->source()->identifier()) &&
-            current.vertices().containsKey(edge->target()->identifier()) && !edges->containsKey(edge->key())) {
-            edges->setValueForKeyUnlocked(edge->key(), edge);
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
+    for (Edge* edge : joining)
+        edges->setValueForKeyUnlocked(edge->key(), edge);
     if (frozen())
         setFrozen(makeView(adopt((new GraphSnapshot())->initWithTables(std::move(vertices), std::move(edges))).get()));
     postStructureChangeIfMade();

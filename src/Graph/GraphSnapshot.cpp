@@ -5,6 +5,7 @@
 #include "Graph/Vertex.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ZDatabase {
 
@@ -12,19 +13,123 @@ ZF_DEFINE_ROOT_CLASS(GraphSnapshot)
 
 using ZFoundation::RetainingIterator;
 
+namespace {
+
+// An iterator over a run of edges held by a snapshot.
+class EdgeRunIterator : public EdgeIterator {
+public:
+    EdgeRunIterator(Edge* const* first, Edge* const* last) : _first(first), _last(last) {}
+    bool next() override
+    {
+        if (_next == _last)
+            return false;
+        _current = _next ? _next : _first;
+        _next = _current + 1;
+        return true;
+    }
+    Edge* current() const override { return _current ? *_current : nullptr; }
+    void reset() override { _current = _next = nullptr; }
+    bool isAtEnd() const override { return (_next ? _next : _first) == _last; }
+
+private:
+    Edge* const* _first;
+    Edge* const* _last;
+    Edge* const* _current = nullptr;
+    Edge* const* _next = nullptr;
+};
+
+uint64_t mixAddress(const void* p)
+{
+    uint64_t x = reinterpret_cast<uintptr_t>(p);
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return x;
+}
+
+} // namespace
+
 GraphSnapshot* GraphSnapshot::initWithTables(std::unique_ptr<VertexTable> vertices, std::unique_ptr<EdgeKeyTable> edges)
 {
     _vertices = vertices ? std::move(vertices) : std::make_unique<VertexTable>(1);
     _edges = edges ? std::move(edges) : std::make_unique<EdgeKeyTable>(1);
-    uint64_t buckets = std::clamp<uint64_t>(_vertices->count(), 10, 10240);
-    _incoming = std::make_unique<VertexEdgeTables>(buckets);
-    _outgoing = std::make_unique<VertexEdgeTables>(buckets);
+    size_t slots = 16;
+    while (slots < 2 * (_edges->count() + 1) && slots < (size_t(1) << 31))
+        slots *= 2;
+    _endSlots.assign(slots, {nullptr, kNoVertex});
+    _endCount = 0;
+    std::vector<std::pair<uint32_t, Edge*>> byTarget, bySource;
+    byTarget.reserve(_edges->count());
+    bySource.reserve(_edges->count());
     for (const auto& entry : _edges->entries()) {
         Edge* edge = entry.value();
-        _incoming->add(edge->target(), edge);
-        _outgoing->add(edge->source(), edge);
+        byTarget.emplace_back(addEnd(edge->target()), edge);
+        bySource.emplace_back(addEnd(edge->source()), edge);
     }
+    buildSide(_incoming, byTarget);
+    buildSide(_outgoing, bySource);
     return this;
+}
+
+uint32_t GraphSnapshot::addEnd(const Vertex* vertex)
+{
+    size_t mask = _endSlots.size() - 1;
+    for (size_t slot = mixAddress(vertex) & mask;; slot = (slot + 1) & mask) {
+        auto& [end, number] = _endSlots[slot];
+        if (end == vertex)
+            return number;
+        if (number == kNoVertex) {
+            end = vertex;
+            number = _endCount++;
+            return number;
+        }
+    }
+}
+
+uint32_t GraphSnapshot::endIndex(const Vertex* vertex) const
+{
+    if (_endSlots.empty())
+        return kNoVertex;
+    size_t mask = _endSlots.size() - 1;
+    for (size_t slot = mixAddress(vertex) & mask;; slot = (slot + 1) & mask) {
+        const auto& [end, number] = _endSlots[slot];
+        if (number == kNoVertex || end == vertex)
+            return number;
+    }
+}
+
+void GraphSnapshot::buildSide(Side& side, const std::vector<std::pair<uint32_t, Edge*>>& byEnd)
+{
+    side.start.assign(_endCount + 1, 0);
+    for (const auto& [end, edge] : byEnd)
+        ++side.start[end + 1];
+    for (uint32_t v = 0; v < _endCount; ++v)
+        side.start[v + 1] += side.start[v];
+    side.edges.resize(byEnd.size());
+    std::vector<uint32_t> next(side.start.begin(), side.start.end() - 1);
+    for (const auto& [end, edge] : byEnd)
+        side.edges[next[end]++] = edge;
+}
+
+EdgeIterator* GraphSnapshot::sideIterator(const Side& side, const Vertex* vertex) const
+{
+    uint32_t v = endIndex(vertex);
+    if (v == kNoVertex || side.count(v) == 0)
+        return nullptr;
+    const Edge* const* base = side.edges.data();
+    auto* first = const_cast<Edge* const*>(base + side.start[v]);
+    return RetainingIterator<Edge*>::wrap(this, new EdgeRunIterator(first, first + side.count(v)));
+}
+
+ZFoundation::Set* GraphSnapshot::sideSet(const Side& side, const Vertex* vertex) const
+{
+    uint32_t v = endIndex(vertex);
+    if (v == kNoVertex || side.count(v) == 0)
+        return nullptr;
+    auto* set = new ZFoundation::Set();
+    for (uint32_t i = side.start[v]; i < side.start[v + 1]; ++i)
+        set->addObject(side.edges[i]);
+    return set;
 }
 
 GraphSnapshot* GraphSnapshot::makeFromGraph(const IGraph* graph)
@@ -110,48 +215,46 @@ EdgeIterator* GraphSnapshot::edgeIterator() const
 
 Edge* GraphSnapshot::edgeWithForeignID(ForeignID key) const { return _edges->valueForKey(key); }
 
-bool GraphSnapshot::hasIncomingEdges(const Vertex* vertex) const { return _incoming && _incoming->has(vertex); }
+bool GraphSnapshot::hasIncomingEdges(const Vertex* vertex) const { return incomingEdgesCount(vertex) > 0; }
 
 uint64_t GraphSnapshot::incomingEdgesCount(const Vertex* vertex) const
 {
-    return _incoming ? _incoming->count(vertex) : 0;
+    uint32_t v = endIndex(vertex);
+    return v == kNoVertex ? 0 : _incoming.count(v);
 }
 
-bool GraphSnapshot::hasOutgoingEdges(const Vertex* vertex) const { return _outgoing && _outgoing->has(vertex); }
+bool GraphSnapshot::hasOutgoingEdges(const Vertex* vertex) const { return outgoingEdgesCount(vertex) > 0; }
 
 uint64_t GraphSnapshot::outgoingEdgesCount(const Vertex* vertex) const
 {
-    return _outgoing ? _outgoing->count(vertex) : 0;
+    uint32_t v = endIndex(vertex);
+    return v == kNoVertex ? 0 : _outgoing.count(v);
 }
 
-ZFoundation::Set* GraphSnapshot::incomingEdges(const Vertex* vertex) const
-{
-    return _incoming ? _incoming->newSet(vertex) : nullptr;
-}
+ZFoundation::Set* GraphSnapshot::incomingEdges(const Vertex* vertex) const { return sideSet(_incoming, vertex); }
 
-ZFoundation::Set* GraphSnapshot::outgoingEdges(const Vertex* vertex) const
-{
-    return _outgoing ? _outgoing->newSet(vertex) : nullptr;
-}
+ZFoundation::Set* GraphSnapshot::outgoingEdges(const Vertex* vertex) const { return sideSet(_outgoing, vertex); }
 
 Edge* GraphSnapshot::firstIncomingEdge(const Vertex* vertex) const
 {
-    return _incoming ? _incoming->first(vertex) : nullptr;
+    uint32_t v = endIndex(vertex);
+    return v == kNoVertex || _incoming.count(v) == 0 ? nullptr : _incoming.edges[_incoming.start[v]];
 }
 
 Edge* GraphSnapshot::firstOutgoingEdge(const Vertex* vertex) const
 {
-    return _outgoing ? _outgoing->first(vertex) : nullptr;
+    uint32_t v = endIndex(vertex);
+    return v == kNoVertex || _outgoing.count(v) == 0 ? nullptr : _outgoing.edges[_outgoing.start[v]];
 }
 
 EdgeIterator* GraphSnapshot::outgoingEdgesIterator(const Vertex* vertex) const
 {
-    return _outgoing ? RetainingIterator<Edge*>::wrap(this, _outgoing->newIterator(vertex)) : nullptr;
+    return sideIterator(_outgoing, vertex);
 }
 
 EdgeIterator* GraphSnapshot::incomingEdgesIterator(const Vertex* vertex) const
 {
-    return _incoming ? RetainingIterator<Edge*>::wrap(this, _incoming->newIterator(vertex)) : nullptr;
+    return sideIterator(_incoming, vertex);
 }
 
 bool GraphSnapshot::areConnected(const Vertex* a, const Vertex* b) const

@@ -1,16 +1,17 @@
 #pragma once
 // An immutable picture of a graph's vertices and edges: made once, then only
 // read, from any thread. Vertices are kept by identifier, edges by key, and
-// each vertex's incoming and outgoing edges in tables of their own. Every
+// each vertex's incoming and outgoing edges in two arrays listed by vertex
+// (found through one open-addressing index of the edges' ends). Every
 // iterator it hands out keeps it alive, so a reader on another thread may
 // walk an old snapshot while its owner has moved on to a newer one; no lock
 // is held across a walk.
 
 #include "Graph/Graph.h"
 #include "Graph/IGraph.h"
-#include "Graph/VertexEdgeTables.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZDatabase {
 
@@ -60,10 +61,29 @@ public:
     bool areConnected(const Vertex* a, const Vertex* b) const override;
 
 private:
+    // The edges of one side of each vertex: vertex v's are edges[start[v],
+    // start[v + 1]).
+    struct Side {
+        std::vector<uint32_t> start;
+        std::vector<Edge*> edges;
+        uint32_t count(uint32_t v) const { return start[v + 1] - start[v]; }
+    };
+    static constexpr uint32_t kNoVertex = UINT32_MAX;
+
+    // The number of an edge end, or kNoVertex.
+    uint32_t endIndex(const Vertex* vertex) const;
+    uint32_t addEnd(const Vertex* vertex);
+    void buildSide(Side& side, const std::vector<std::pair<uint32_t, Edge*>>& byEnd);
+    EdgeIterator* sideIterator(const Side& side, const Vertex* vertex) const;
+    ZFoundation::Set* sideSet(const Side& side, const Vertex* vertex) const;
+
     std::unique_ptr<VertexTable> _vertices = std::make_unique<VertexTable>(1);
     std::unique_ptr<EdgeKeyTable> _edges = std::make_unique<EdgeKeyTable>(1);
-    std::unique_ptr<VertexEdgeTables> _incoming;
-    std::unique_ptr<VertexEdgeTables> _outgoing;
+    // Open addressing over the edges' ends: slot -> (end, its number).
+    std::vector<std::pair<const Vertex*, uint32_t>> _endSlots;
+    uint32_t _endCount = 0;
+    Side _incoming;
+    Side _outgoing;
 };
 
 } // namespace ZDatabase

@@ -16,10 +16,11 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 class Search {
 public:
-    Search(const IGraph* full, VertexIterator& visible) : _full(full)
+    Search(const IGraph* full, const std::vector<Vertex*>& visible) : _full(full)
     {
-        while (visible.next())
-            if (Vertex* v = visible.current())
+        _visible.reserve(visible.size());
+        for (Vertex* v : visible)
+            if (v)
                 _visible.emplace(v->identifier(), v);
     }
 
@@ -232,7 +233,7 @@ private:
 
 } // namespace
 
-ImaginaryEdgeSearch::Pairs ImaginaryEdgeSearch::run(const IGraph* fullGraph, VertexIterator& visible)
+ImaginaryEdgeSearch::Pairs ImaginaryEdgeSearch::run(const IGraph* fullGraph, const std::vector<Vertex*>& visible)
 {
     if (!fullGraph)
         return {};

@@ -26,9 +26,9 @@ public:
     // Visible vertex pairs (source, target), as the visible vertices given.
     using Pairs = std::vector<std::pair<Vertex*, Vertex*>>;
 
-    // `visible` yields the visible vertices (null entries are skipped); they
-    // stay alive during the call. The full graph must not change meanwhile.
-    static Pairs run(const IGraph* fullGraph, VertexIterator& visible);
+    // The visible vertices (null entries are skipped) stay alive during the
+    // call; the full graph must not change meanwhile.
+    static Pairs run(const IGraph* fullGraph, const std::vector<Vertex*>& visible);
 };
 
 } // namespace ZDatabase

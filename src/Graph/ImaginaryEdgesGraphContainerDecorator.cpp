@@ -1,17 +1,19 @@
 #include "Graph/ImaginaryEdgesGraphContainerDecorator.h"
 
+#include "Foundation/ChainedIterator.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphSnapshot.h"
 #include "Graph/ImaginaryEdge.h"
 #include "Graph/ImaginaryEdgeSearch.h"
 
-#include <algorithm>
+#include <vector>
 
 namespace ZDatabase {
 
 ZF_DEFINE_CLASS(ImaginaryEdgesGraphContainerDecorator, GraphContainerDecorator)
 
 using ZFoundation::adopt;
+using ZFoundation::ChainedIterator;
 using ZFoundation::ObjPtr;
 
 ImaginaryEdgesGraphContainerDecorator::ImaginaryEdgesGraphContainerDecorator() = default;
@@ -23,10 +25,10 @@ ImaginaryEdgesGraphContainerDecorator* ImaginaryEdgesGraphContainerDecorator::in
 {
     GraphContainerDecorator::initWithContainer(container);
     _fullGraph = fullGraph;
-    auto fresh = adopt(computeEdges());
+    auto fresh = adopt(computeImaginaryEdges());
     {
         std::lock_guard lock(_edgesMutex);
-        _edges = fresh;
+        _imaginary = fresh;
     }
     observeOwnNotifications();
     return this;
@@ -37,7 +39,7 @@ void ImaginaryEdgesGraphContainerDecorator::free()
     stopObservingOwnNotifications();
     {
         std::lock_guard lock(_edgesMutex);
-        _edges.reset();
+        _imaginary.reset();
     }
     GraphContainerDecorator::free();
 }
@@ -54,37 +56,32 @@ void ImaginaryEdgesGraphContainerDecorator::stopObservingOwnNotifications()
     _announceNotification.removeObserver(this);
 }
 
-ObjPtr<GraphSnapshot> ImaginaryEdgesGraphContainerDecorator::edges() const
+ObjPtr<GraphSnapshot> ImaginaryEdgesGraphContainerDecorator::imaginaryEdges() const
 {
     std::lock_guard lock(_edgesMutex);
-    return _edges;
+    return _imaginary;
 }
 
-GraphSnapshot* ImaginaryEdgesGraphContainerDecorator::computeEdges() const
+GraphSnapshot* ImaginaryEdgesGraphContainerDecorator::computeImaginaryEdges() const
 {
+    auto edges = std::make_unique<EdgeKeyTable>(1024);
     GraphContainer* shown = decorated();
-    uint64_t vertexCount = shown ? shown->vertexCount() : 0;
-    auto vertices = std::make_unique<VertexTable>(std::clamp<uint64_t>(vertexCount, 10, 10240));
-    auto edges = std::make_unique<EdgeKeyTable>(10240);
-    if (shown) {
-        std::unique_ptr<EdgeIterator> real(shown->edgeIterator());
-        while (real && real->next())
-            if (Edge* edge = real->current())
-                edges->setValueForKeyUnlocked(edge->key(), edge);
+    if (shown && _fullGraph) {
         // Only vertices that belong to a graph take part.
+        std::vector<Vertex*> visible;
+        visible.reserve(shown->vertexCount());
         std::unique_ptr<VertexIterator> all(shown->vertexIterator());
         while (all && all->next())
             if (Vertex* vertex = all->current(); vertex && vertex->graph())
-                vertices->setValueForKeyUnlocked(vertex->identifier(), vertex);
-    }
-    if (_fullGraph) {
-        VertexTable::Iterator visible(*vertices);
+                visible.push_back(vertex);
         for (auto [source, target] : ImaginaryEdgeSearch::run(_fullGraph, visible)) {
             auto edge = adopt(static_cast<Edge*>(new ImaginaryEdge())->initWithVertices(source, target));
-            edges->setValueForKeyUnlocked(edge->key(), edge.get());
+            // An edge the decorated container shows under that key stays the one shown.
+            if (!shown->edgeWithForeignID(edge->key()))
+                edges->setValueForKeyUnlocked(edge->key(), edge.get());
         }
     }
-    return (new GraphSnapshot())->initWithTables(std::move(vertices), std::move(edges));
+    return (new GraphSnapshot())->initWithTables(nullptr, std::move(edges));
 }
 
 void ImaginaryEdgesGraphContainerDecorator::requestRecompute()
@@ -105,13 +102,15 @@ void ImaginaryEdgesGraphContainerDecorator::postChangeNotification() { requestRe
 
 void ImaginaryEdgesGraphContainerDecorator::recompute()
 {
-    auto fresh = adopt(computeEdges());
+    auto fresh = adopt(computeImaginaryEdges());
     ObjPtr<GraphSnapshot> previous;
     {
         std::lock_guard lock(_edgesMutex);
-        previous = _edges;
-        _edges = fresh;
+        previous = _imaginary;
+        _imaginary = fresh;
     }
+    // The decorated container's own edges change only with a structure
+    // change of it, which forces the announcement.
     bool announced = _forceAnnounce || !previous || !fresh->hasEqualEdges(previous.get());
     _forceAnnounce = false;
     if (announced) {
@@ -123,70 +122,82 @@ void ImaginaryEdgesGraphContainerDecorator::recompute()
 
 void ImaginaryEdgesGraphContainerDecorator::announce() { postStructureChangeIfMade(); }
 
+// Edge queries: the decorated container's edges, then the imaginary ones.
+
 bool ImaginaryEdgesGraphContainerDecorator::containsEdge(const Edge* edge) const
 {
-    auto current = edges();
-    return current && edge && current->edgeWithForeignID(edge->key()) != nullptr;
+    return edge && edgeWithForeignID(edge->key()) != nullptr;
 }
 
 uint64_t ImaginaryEdgesGraphContainerDecorator::edgeCount() const
 {
-    auto current = edges();
-    return current ? current->edgeCount() : 0;
+    auto imaginary = imaginaryEdges();
+    return GraphContainerDecorator::edgeCount() + (imaginary ? imaginary->edgeCount() : 0);
 }
 
 EdgeIterator* ImaginaryEdgesGraphContainerDecorator::edgeIterator() const
 {
-    auto current = edges();
-    return current ? current->edgeIterator() : nullptr;
+    auto imaginary = imaginaryEdges();
+    return ChainedIterator<Edge*>::join(GraphContainerDecorator::edgeIterator(),
+                                        imaginary ? imaginary->edgeIterator() : nullptr);
 }
 
 Edge* ImaginaryEdgesGraphContainerDecorator::edgeWithForeignID(ForeignID key) const
 {
-    auto current = edges();
-    return current ? current->edgeWithForeignID(key) : nullptr;
+    if (Edge* edge = GraphContainerDecorator::edgeWithForeignID(key))
+        return edge;
+    auto imaginary = imaginaryEdges();
+    return imaginary ? imaginary->edgeWithForeignID(key) : nullptr;
 }
 
 bool ImaginaryEdgesGraphContainerDecorator::hasIncomingEdges(const Vertex* vertex) const
 {
-    auto current = edges();
-    return current && current->hasIncomingEdges(vertex);
+    if (GraphContainerDecorator::hasIncomingEdges(vertex))
+        return true;
+    auto imaginary = imaginaryEdges();
+    return imaginary && imaginary->hasIncomingEdges(vertex);
 }
 
 uint64_t ImaginaryEdgesGraphContainerDecorator::incomingEdgesCount(const Vertex* vertex) const
 {
-    auto current = edges();
-    return current ? current->incomingEdgesCount(vertex) : 0;
+    auto imaginary = imaginaryEdges();
+    return GraphContainerDecorator::incomingEdgesCount(vertex) + (imaginary ? imaginary->incomingEdgesCount(vertex) : 0);
 }
 
 bool ImaginaryEdgesGraphContainerDecorator::hasOutgoingEdges(const Vertex* vertex) const
 {
-    auto current = edges();
-    return current && current->hasOutgoingEdges(vertex);
+    if (GraphContainerDecorator::hasOutgoingEdges(vertex))
+        return true;
+    auto imaginary = imaginaryEdges();
+    return imaginary && imaginary->hasOutgoingEdges(vertex);
 }
 
 uint64_t ImaginaryEdgesGraphContainerDecorator::outgoingEdgesCount(const Vertex* vertex) const
 {
-    auto current = edges();
-    return current ? current->outgoingEdgesCount(vertex) : 0;
+    auto imaginary = imaginaryEdges();
+    return GraphContainerDecorator::outgoingEdgesCount(vertex) + (imaginary ? imaginary->outgoingEdgesCount(vertex) : 0);
 }
 
 EdgeIterator* ImaginaryEdgesGraphContainerDecorator::outgoingEdgesIterator(const Vertex* vertex) const
 {
-    auto current = edges();
-    return current ? current->outgoingEdgesIterator(vertex) : nullptr;
+    auto imaginary = imaginaryEdges();
+    return ChainedIterator<Edge*>::join(GraphContainerDecorator::outgoingEdgesIterator(vertex),
+                                        imaginary ? imaginary->outgoingEdgesIterator(vertex) : nullptr);
 }
 
 EdgeIterator* ImaginaryEdgesGraphContainerDecorator::incomingEdgesIterator(const Vertex* vertex) const
 {
-    auto current = edges();
-    return current ? current->incomingEdgesIterator(vertex) : nullptr;
+    auto imaginary = imaginaryEdges();
+    return ChainedIterator<Edge*>::join(GraphContainerDecorator::incomingEdgesIterator(vertex),
+                                        imaginary ? imaginary->incomingEdgesIterator(vertex) : nullptr);
 }
 
 bool ImaginaryEdgesGraphContainerDecorator::areConnected(const Vertex* a, const Vertex* b) const
 {
-    auto current = edges();
-    return current && current->areConnected(a, b);
+    if (GraphContainerDecorator::areConnected(a, b))
+        return true;
+    auto imaginary = imaginaryEdges();
+    return imaginary && imaginary->areConnected(a, b);
 }
 
 } // namespace ZDatabase

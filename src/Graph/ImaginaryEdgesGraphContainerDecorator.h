@@ -5,18 +5,19 @@
 // A and B are not joined directly), so that dependencies through hidden
 // tasks stay visible.
 //
-// The edges (real and imaginary) are recomputed after every structure change
-// of the decorated container and every commit. Requests go through a private
+// The imaginary edges are recomputed after every structure change of the
+// decorated container and every commit. Requests go through a private
 // notification; each request drops the one still waiting in the delivery
 // queue, so a burst of changes leads to one recomputation, run after
 // everything queued before the last request. A recomputation announces a
 // structure change after every structure change below, and after a commit
 // only when the edges changed.
 //
-// The edges are an immutable snapshot replaced as a whole: readers on any
-// thread may keep an edge iterator across a recomputation. The vertex
-// queries, the edge Sets and the first edges answer from the decorated
-// container, without imaginary edges.
+// The edge queries answer with the decorated container's edges followed by
+// the imaginary ones. The imaginary edges are an immutable snapshot replaced
+// as a whole: readers on any thread may keep an edge iterator across a
+// recomputation. The vertex queries, the edge Sets and the first edges
+// answer from the decorated container alone.
 
 #include "Foundation/Notification.h"
 #include "Graph/GraphContainerDecorator.h"
@@ -36,7 +37,8 @@ public:
     // retained and must outlive the decorator. Computes the edges at once.
     ImaginaryEdgesGraphContainerDecorator* initWithContainer(GraphContainer* container, const IGraph* fullGraph);
 
-    // Computes the edges anew; announces when asked to or when they changed.
+    // Computes the imaginary edges anew; announces when asked to or when
+    // they changed.
     virtual void recompute();
     // Posts the structure change.
     virtual void announce();
@@ -64,10 +66,10 @@ protected:
     void free() override;
 
 private:
-    // The current edges, or null before the first computation.
-    ZFoundation::ObjPtr<GraphSnapshot> edges() const;
-    // A new snapshot of the visible vertices and every edge to show.
-    GraphSnapshot* computeEdges() const;
+    // The current imaginary edges, or null before the first computation.
+    ZFoundation::ObjPtr<GraphSnapshot> imaginaryEdges() const;
+    // A new snapshot of the imaginary edges.
+    GraphSnapshot* computeImaginaryEdges() const;
     void requestRecompute();
     void recomputeRequested(ZFoundation::Notification*, void*) { recompute(); }
     void announceRequested(ZFoundation::Notification*, void*) { announce(); }
@@ -75,7 +77,7 @@ private:
     void stopObservingOwnNotifications();
 
     mutable std::mutex _edgesMutex;
-    ZFoundation::ObjPtr<GraphSnapshot> _edges;
+    ZFoundation::ObjPtr<GraphSnapshot> _imaginary;
     const IGraph* _fullGraph = nullptr;
     ZFoundation::Notification _recomputeNotification;
     ZFoundation::Notification _announceNotification;

@@ -153,16 +153,23 @@ TEST(GraphContainerUXDecorator, DeletionsAndAdditionsReachTheFrozenView)
 
 TEST(GraphContainerUXDecorator, ALinkToAHiddenFrozenTaskJoins)
 {
-    Chain c;
-    c.ux->lock();
-    c.inner->commit([&] {
-        c.inner->hidden = {3};
-        c.inner->updated = {3};
-    });
-    // The new link ends at a task only the frozen view still shows.
-    c.inner->commit([&] { c.link(4, 3); });
-    EXPECT_EQ(edgeEnds(c.ux.get()), (std::vector<EdgeEnds>{{1, 2}, {1, 4}, {2, 3}, {4, 3}}));
-    EXPECT_EQ(c.structure->posts, 1);
+    // Also when the frozen view is a small part of a large graph.
+    for (int extra : {0, 40}) {
+        Chain c;
+        std::set<int64_t> others;
+        for (int i = 0; i < extra; ++i)
+            others.insert(c.addVertex()->identifier());
+        c.inner->commit([&] { c.inner->hidden = others; });
+        c.ux->lock();
+        c.inner->commit([&] {
+            c.inner->hidden.insert(3);
+            c.inner->updated = {3};
+        });
+        // The new link ends at a task only the frozen view still shows.
+        c.inner->commit([&] { c.link(4, 3); });
+        EXPECT_EQ(edgeEnds(c.ux.get()), (std::vector<EdgeEnds>{{1, 2}, {1, 4}, {2, 3}, {4, 3}})) << extra;
+        EXPECT_EQ(c.structure->posts, 1) << extra;
+    }
 }
 
 TEST(GraphContainerUXDecorator, UnlockWithAnEqualViewPostsNothing)

@@ -16,17 +16,27 @@ namespace {
 
 using Pair = std::pair<int64_t, int64_t>;
 
+// The vertices not hidden, in a table and in a list.
+struct Visible {
+    VertexHashTable table;
+    std::vector<Vertex*> list;
+    Visible(const Graph* graph, const std::set<int64_t>& hidden)
+    {
+        std::unique_ptr<VertexIterator> all(graph->vertexIterator());
+        while (all->next())
+            if (!hidden.count(all->current()->identifier())) {
+                table.add(all->current());
+                list.push_back(all->current());
+            }
+    }
+};
+
 std::set<Pair> search(const Graph* graph, const std::set<int64_t>& hidden)
 {
-    VertexHashTable visible;
-    std::unique_ptr<VertexIterator> all(graph->vertexIterator());
-    while (all->next())
-        if (!hidden.count(all->current()->identifier()))
-            visible.add(all->current());
-    VertexHashTable::Iterator walk(visible);
+    Visible visible(graph, hidden);
     std::set<Pair> found;
-    for (auto [a, b] : ImaginaryEdgeSearch::run(graph, walk)) {
-        EXPECT_TRUE(visible.containsObject(a) && visible.containsObject(b));
+    for (auto [a, b] : ImaginaryEdgeSearch::run(graph, visible.list)) {
+        EXPECT_TRUE(visible.table.containsObject(a) && visible.table.containsObject(b));
         EXPECT_TRUE(found.emplace(a->identifier(), b->identifier()).second) << "twice";
     }
     return found;
@@ -35,18 +45,12 @@ std::set<Pair> search(const Graph* graph, const std::set<int64_t>& hidden)
 // Every ordered pair, as the rule reads.
 std::set<Pair> pairByPair(const Graph* graph, const std::set<int64_t>& hidden)
 {
-    VertexHashTable visible;
-    std::vector<Vertex*> shown;
-    std::unique_ptr<VertexIterator> all(graph->vertexIterator());
-    while (all->next())
-        if (!hidden.count(all->current()->identifier())) {
-            visible.add(all->current());
-            shown.push_back(all->current());
-        }
+    Visible visible(graph, hidden);
     std::set<Pair> found;
-    for (Vertex* a : shown)
-        for (Vertex* b : shown)
-            if (a != b && !graph->areConnected(a, b) && isReachableThroughOutsideVertices(graph, a, b, &visible))
+    for (Vertex* a : visible.list)
+        for (Vertex* b : visible.list)
+            if (a != b && !graph->areConnected(a, b) &&
+                isReachableThroughOutsideVertices(graph, a, b, &visible.table))
                 found.emplace(a->identifier(), b->identifier());
     return found;
 }

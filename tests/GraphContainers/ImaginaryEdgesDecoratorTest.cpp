@@ -116,7 +116,7 @@ TEST(ImaginaryEdgesDecorator, PerVertexQueriesSeeImaginaryEdgesOnlyWhereTheyShou
     EXPECT_EQ(in->current()->getClass(), &ImaginaryEdge::ownClass());
     // The Sets and first edges come from the container below.
     EXPECT_EQ(c.deco->firstIncomingEdge(two), nullptr);
-    EXPECT_EQ(c.deco->incomingEdges(two), nullptr);
+    EXPECT_FALSE(adopt(c.deco->incomingEdges(two)));
     EXPECT_TRUE(c.deco->hasOutgoingEdges(c.v(1)));
     EXPECT_FALSE(c.deco->hasOutgoingEdges(c.v(4)));
 }

@@ -1,9 +1,11 @@
 #pragma once
-// A graph container over an in-memory graph for decorator tests: it shows
-// the graph without the vertices the test hides or deletes, keeps that view
-// between commits, and plays a database commit: the concerned vertices and
-// edges, the reload with its structure and content changes, the change
+// A graph container for decorator tests: it shows its graph without the
+// vertices the test hides or deletes, and keeps that view between commits.
+// Over an in-memory graph it plays a database commit: the concerned vertices
+// and edges, the reload with its structure and content changes, the change
 // notification, and the did-commit of the containers that observe commits.
+// Over a graph bound to a database (rowsDecide) the rows' states and the
+// commit's change sets decide instead, and the database's did-commit reloads.
 
 #include "Foundation/Notification.h"
 #include "Graph/GraphContainer.h"
@@ -37,6 +39,10 @@ public:
     bool sectioningChanged = false;
     // Containers whose did-commit handler runs after this one's.
     std::vector<GraphContainer*> commitObservers;
+    // Hides vertices too when set.
+    std::function<bool(const Vertex*)> hides;
+    // Concerns and deletions come from the database's rows.
+    bool rowsDecide = false;
 
     TestGraphContainer* initWithGraph(Graph* graph)
     {
@@ -97,7 +103,26 @@ public:
     // Posts the structure change as a reload that changed the sets would.
     void postStructure() { postStructureChangeIfMade(); }
 
-    bool shows(const Vertex* v) const { return !hidden.count(v->identifier()) && !deleted.count(v->identifier()); }
+    bool shows(const Vertex* v) const
+    {
+        return !hidden.count(v->identifier()) && !isVertexDeleted(v) && !(hides && hides(v));
+    }
+
+    // The database's did-commit (only with rowsDecide): reload and report.
+    void postChangeNotification() override
+    {
+        if (!rowsDecide)
+            return;
+        if (reload())
+            postStructureChangeIfMade();
+        bool contentChanged = false;
+        std::unique_ptr<VertexIterator> all(vertexIterator());
+        while (all->next())
+            contentChanged |= concernsObject(all->current()) == 1;
+        if (contentChanged)
+            postContentChangeIfMade();
+        GraphContainer::postChangeNotification();
+    }
 
     bool containsEdge(const Edge* edge) const override { return view()->containsEqualEdge(edge); }
     bool supportsSectioning() const override { return bool(sectionKey); }
@@ -114,6 +139,8 @@ public:
     bool sectioningDidChange() const override { return sectioningChanged; }
     int concernsObject(ZFoundation::Object* object) override
     {
+        if (rowsDecide)
+            return GraphContainer::concernsObject(object);
         if (auto* v = dynamic_cast<Vertex*>(object))
             return deleted.count(v->identifier()) ? 2 : updated.count(v->identifier()) ? 1 : 0;
         if (auto* e = dynamic_cast<Edge*>(object)) {
@@ -124,9 +151,14 @@ public:
         }
         return 0;
     }
-    bool isVertexDeleted(const Vertex* v) const override { return deleted.count(v->identifier()) > 0; }
+    bool isVertexDeleted(const Vertex* v) const override
+    {
+        return rowsDecide ? GraphContainer::isVertexDeleted(v) : deleted.count(v->identifier()) > 0;
+    }
     bool isEdgeDeleted(const Edge* e) const override
     {
+        if (rowsDecide)
+            return GraphContainer::isEdgeDeleted(e);
         return deletedEdges.count(EdgeEnds(e->source()->identifier(), e->target()->identifier())) > 0;
     }
 
