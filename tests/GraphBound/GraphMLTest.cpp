@@ -185,6 +185,7 @@ TEST(GraphMLImport, UnreadableFilesAddNothing)
     auto missing = adopt((new Graph())->initInMemory());
     testing::internal::CaptureStdout();
     missing->importGraphML(str("/nonexistent/file.graphml").get());
+    missing->importGraphML(nullptr);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(missing->vertexCount(), 0u);
 }
