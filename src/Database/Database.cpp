@@ -129,6 +129,13 @@ bool Database::open()
     // Before the first statement, so that opening waits for another
     // process's lock instead of failing at once.
     sqlite3_busy_timeout(_connection, 500);
+    // Write-ahead log: readers never block the writer. Synchronous FULL also
+    // syncs the log at every commit, so a commit that returned survives a
+    // power loss, not only a crash of the program.
+    if (!enableWriteAheadLog()) {
+        closeConnection();
+        return false;
+    }
     registerSQLFunctions(_connection, this);
     // Nothing is created in a file the upgrade could not bring up to date.
     if (!ensureInfoTable() || !upgradeModel()) {
@@ -140,6 +147,23 @@ bool Database::open()
     sqlite3_update_hook(_connection, updateHook, this);
     didOpen();
     return ok;
+}
+
+bool Database::enableWriteAheadLog()
+{
+    auto mode = adopt(queryFormat("PRAGMA journal_mode = WAL;"));
+    if (!mode || !mode->step()) {
+        reportError(nullptr, sqlite3_errmsg(_connection));
+        return false;
+    }
+    auto name = adopt(mode->stringColumn(0));
+    mode.reset();
+    // An in-memory database keeps its "memory" journal.
+    if (!name || !(name->isEqualToCString("wal") || name->isEqualToCString("memory"))) {
+        reportError(nullptr, "the file cannot use a write-ahead log");
+        return false;
+    }
+    return executeFormat("PRAGMA synchronous = FULL;");
 }
 
 bool Database::hasTables()
@@ -249,7 +273,9 @@ sqlite3_stmt* Database::prepareStatement(const String* sql)
         reportError(text, "database is not open");
         return nullptr;
     }
-    sqlite3_stmt* statement = nullptr;
+    sqlite3_stmt* statement = _statements.take(text);
+    if (statement)
+        return statement;
     if (sqlite3_prepare_v2(_connection, text, -1, &statement, nullptr) != SQLITE_OK) {
         reportError(text, sqlite3_errmsg(_connection));
         sqlite3_finalize(statement);
@@ -355,6 +381,7 @@ bool Database::closeConnection()
     for (QueryResult* result : _liveResults)
         result->finalizeStatement();
     _liveResults.clear();
+    _statements.clear();
     while (sqlite3_stmt* statement = sqlite3_next_stmt(_connection, nullptr))
         sqlite3_finalize(statement);
     sqlite3_update_hook(_connection, nullptr, nullptr);
@@ -388,7 +415,7 @@ bool Database::watchDatabaseFile(FileHandler handler)
     _fileWatch.reset();
     _fileWatch = Platform::FileWatch::start(
         _path->utf8(), [this, handler = std::move(handler)] { handler(this); },
-        [](std::function<void()> task) { Platform::RunLoop::main()->perform(std::move(task)); });
+        [](std::function<void()> task) { Platform::RunLoop::main()->perform(std::move(task)); }, {"-wal"});
     return _fileWatch != nullptr;
 }
 

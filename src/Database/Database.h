@@ -5,6 +5,7 @@
 // the statement operations here, on the caller's thread.
 
 #include "Database/DBStatement.h"
+#include "Database/StatementCache.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
@@ -269,6 +270,9 @@ private:
     QueryResult* wrapStatement(sqlite3_stmt* statement);
     sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
     void forgetResult(QueryResult* result) { _liveResults.erase(result); }
+    // A freed result's statement, kept for the next statement of the same text.
+    void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
+    bool enableWriteAheadLog();
     bool ensureInfoTable();
     bool hasTables();
     // Finalizes every statement and closes the connection; false when SQLite refuses.
@@ -283,6 +287,8 @@ private:
     ZFoundation::MapTObjectToTObject<const ZFoundation::String, ZFoundation::Container> _registeredContainers;
     // Results whose statements are still prepared on the connection.
     std::unordered_set<QueryResult*> _liveResults;
+    // Idle prepared statements; finalized before the connection closes.
+    StatementCache _statements;
     std::vector<RowChange> _rowChanges;
     // Row objects and the running commit or revert pass.
     std::unique_ptr<DBObjectCache> _cache;

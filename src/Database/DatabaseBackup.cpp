@@ -22,6 +22,8 @@ bool backupDatabase(sqlite3* connection, const std::string& destination)
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", connection, "main");
         ok = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
         ok = sqlite3_backup_finish(backup) == SQLITE_OK && ok;
+        // The copy stands alone: its pages go back from a log into the file.
+        ok = ok && sqlite3_exec(target, "PRAGMA journal_mode = DELETE;", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
     ok = sqlite3_close_v2(target) == SQLITE_OK && ok;
     if (!ok)

@@ -126,8 +126,12 @@ void QueryResult::finalizeStatement()
 
 void QueryResult::free()
 {
-    if (_database)
+    if (_database) {
         _database->forgetResult(this);
+        if (_statement)
+            _database->recycleStatement(_statement);
+        _statement = nullptr;
+    }
     finalizeStatement();
     Object::free();
 }

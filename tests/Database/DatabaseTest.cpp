@@ -262,8 +262,16 @@ TEST(Database, DeleteAllDataStartsAFreshFile)
               "_info\nedges\nlists\ntasks\n");
     EXPECT_EQ(db->intForQuery("SELECT COUNT(*) FROM lists;"), 0);
     EXPECT_EQ(db->intForQuery("PRAGMA foreign_keys;"), 1);
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
+    // The stale companions went with the file; the fresh file runs with a
+    // write-ahead log of its own.
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::ifstream companion(path + suffix);
+        std::string head(5, '\0');
+        companion.read(head.data(), 5);
+        EXPECT_NE(head, "stale") << suffix;
+    }
+    EXPECT_EQ(dump(db.get(), "PRAGMA journal_mode;"), "wal\n");
     EXPECT_EQ(modeOf(path), 0600u);
 
     // The old result is finished, not dangling.

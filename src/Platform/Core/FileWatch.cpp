@@ -10,14 +10,17 @@
 
 namespace Platform {
 
-std::unique_ptr<FileWatch> FileWatch::start(const std::string& path, Handler handler, Deliver deliver)
+std::unique_ptr<FileWatch> FileWatch::start(const std::string& path, Handler handler, Deliver deliver,
+                                            const std::vector<std::string>& suffixes)
 {
     if (!handler || !deliver)
         return nullptr;
     std::filesystem::path file(path);
     std::string folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
     std::unique_ptr<FileWatch> watch(new FileWatch());
-    watch->_name = file.filename().string();
+    watch->_names.push_back(file.filename().string());
+    for (const std::string& suffix : suffixes)
+        watch->_names.push_back(file.filename().string() + suffix);
     watch->_deliver = std::move(deliver);
     watch->_shared = std::make_shared<Shared>();
     watch->_shared->handler = std::move(handler);
@@ -45,6 +48,14 @@ FileWatch::~FileWatch()
         close(_wake);
 }
 
+bool FileWatch::isFollowed(const char* name) const
+{
+    for (const std::string& followed : _names)
+        if (followed == name)
+            return true;
+    return false;
+}
+
 void FileWatch::run()
 {
     alignas(inotify_event) char buffer[4096];
@@ -63,7 +74,7 @@ void FileWatch::run()
             for (ssize_t offset = 0; offset < length;) {
                 auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
                 // A full event queue may have dropped this file's events.
-                if ((event->len && _name == event->name) || (event->mask & IN_Q_OVERFLOW))
+                if ((event->len && isFollowed(event->name)) || (event->mask & IN_Q_OVERFLOW))
                     written = true;
                 offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }

@@ -1,5 +1,6 @@
 #pragma once
-// Reports writes to one file. inotify watches the file's folder (so a file
+// Reports writes to one file and, when named, its companion files (a
+// database's write-ahead log is written before the file itself). inotify watches the file's folder (so a file
 // that is removed and made again is still followed); a thread of the watch
 // waits for events and hands each burst to `deliver`, which runs the handler
 // where the program wants it, normally the main loop. Writes that arrive
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Platform {
 
@@ -20,7 +22,9 @@ public:
     using Deliver = std::function<void(std::function<void()>)>;
 
     // Null when the folder cannot be watched.
-    static std::unique_ptr<FileWatch> start(const std::string& path, Handler handler, Deliver deliver);
+    // `suffixes` name companions: path + suffix is followed too.
+    static std::unique_ptr<FileWatch> start(const std::string& path, Handler handler, Deliver deliver,
+                                            const std::vector<std::string>& suffixes = {});
     ~FileWatch();
     FileWatch(const FileWatch&) = delete;
     FileWatch& operator=(const FileWatch&) = delete;
@@ -35,7 +39,9 @@ private:
     FileWatch() = default;
     void run();
 
-    std::string _name;
+    bool isFollowed(const char* name) const;
+
+    std::vector<std::string> _names;
     Deliver _deliver;
     std::shared_ptr<Shared> _shared;
     int _inotify = -1;
