@@ -65,8 +65,8 @@ DBObject* DBObject::init(Entity* entity, Database* database, bool isNew)
 void DBObject::setState(int32_t state)
 {
     _state = state;
-    if (_database && isPending())
-        _database->_mayHavePendingObjects = true;
+    if (_database)
+        _database->objectStateDidChange(this);
 }
 
 bool DBObject::isLinkObject() const { return _entity && _entity->externalID(); }

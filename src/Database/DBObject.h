@@ -152,8 +152,15 @@ protected:
     void setRowid(int64_t rowid);
     void setForeignID(const ForeignID& foreignID) { _foreignID = foreignID; }
     void setForeignIDComponent(size_t index, int64_t id, uint32_t count);
-    // Entering a pending state tells the database that its next commit has work.
+    // Entering or leaving a pending state tells the database, which keeps its
+    // registered pending objects together.
     void setState(int32_t state);
+    // Registered in its database's caches (set by the database).
+    bool isRegistered() const { return _registered; }
+    void setRegistered(bool registered) { _registered = registered; }
+    // When its cache entry was made: entries of one bucket iterate by age.
+    uint64_t cacheAge() const { return _cacheAge; }
+    void setCacheAge(uint64_t age) { _cacheAge = age; }
     // The SQLite rowid the database indexes the row under (the row id for
     // ordinary entities), 0 when not indexed.
     int64_t indexRowid() const { return _indexRowid; }
@@ -197,6 +204,8 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedRelationships;
     int64_t _indexRowid = 0;
     int64_t _insertedRowid = 0;
+    uint64_t _cacheAge = 0;
+    bool _registered = false;
 };
 
 // Reads the given columns of the current row into any storage, by column

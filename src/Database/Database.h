@@ -239,6 +239,8 @@ protected:
 private:
     friend class DBObject;
     friend class QueryResult;
+    // Tests read the caches and the pending set.
+    friend struct DatabaseTestAccess;
     enum NotificationKind { Close, WillCommit, DidCommit, WillReset, DidReset, NotificationKindCount };
     ZFoundation::Notification* notification(NotificationKind kind);
     void post(NotificationKind kind);
@@ -254,7 +256,15 @@ private:
     // Commit helpers (DatabaseCommit.cpp).
     enum class PassResult { Nothing, Saved, Failed };
     PassResult runCommitPass();
-    bool hasPendingObjects() const;
+    bool hasPendingObjects() const { return !_pendingObjects.empty(); }
+    // Keeps _pendingObjects current (DBObject::setState calls it).
+    void objectStateDidChange(DBObject* object);
+    // Sorts registered objects as the caches iterate them: entity by entity,
+    // each entity's objects as a copy of its map iterates.
+    void sortInCacheOrder(std::vector<DBObject*>& objects) const;
+    // The object takes the cache entry of `previous` (the object under the
+    // same key before, or null: a new entry); `previous` leaves the caches.
+    void takeCacheEntry(DBObject* object, DBObject* previous);
     // Every pending object, each after the pending objects it refers to
     // (DatabaseSavingOrder.cpp).
     std::vector<ZFoundation::ObjPtr<DBObject>> pendingObjectsInSavingOrder();
@@ -262,6 +272,7 @@ private:
     bool runDeferredReferences();
     void applySavedObjects();
     void remapForeignIDs();
+    void remapForeignID(DBObject* link);
     void reloadChangedObjects();
     void reloadKeepingPendingChanges(DBObject* object);
     void revertPending(DBObject* object);
@@ -294,9 +305,11 @@ private:
     std::unique_ptr<DBObjectCache> _cache;
     std::unique_ptr<CommitPass> _pass;
     ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
-    // Set when an object may have become pending since the last look: a
-    // commit with nothing to do does not walk the caches.
-    bool _mayHavePendingObjects = false;
+    // The registered objects in a pending state (not retained: the caches
+    // hold them), so that a commit never walks the caches to find them.
+    std::unordered_set<DBObject*> _pendingObjects;
+    // Ages of cache entries (see DBObject::cacheAge).
+    uint64_t _lastCacheAge = 0;
     ObjectCallback _objectRegisteredCallback = nullptr;
     void* _objectRegisteredContext = nullptr;
     ObjectCallback _objectUnregisteredCallback = nullptr;

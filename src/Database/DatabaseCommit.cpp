@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ZDatabase {
@@ -124,13 +125,6 @@ Database::PassResult Database::runCommitPass()
     return saved ? PassResult::Saved : PassResult::Failed;
 }
 
-bool Database::hasPendingObjects() const
-{
-    bool pending = false;
-    _cache->forEachObject([&](DBObject* object) { pending = pending || object->isPending(); });
-    return pending;
-}
-
 bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
 {
     if (!_connection) {
@@ -158,7 +152,6 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
         _pass->saves.clear();
         _pass->deferred.clear();
         _rowChanges.clear();
-        _mayHavePendingObjects = true;
     } else {
         _pass->rowChanges = takeRowChanges();
     }
@@ -310,39 +303,67 @@ void Database::applySavedObjects()
 
 void Database::remapForeignIDs()
 {
-    // One sweep over the link objects: every component that held a temporary
-    // id of a row inserted by this pass takes the final id.
-    for (auto& linkEntity : _cache->allObjectsByForeignID().entries()) {
-        ExternalID* externalID = linkEntity.key()->externalID();
-        if (!externalID)
+    // Only a link object saved by this pass, or still pending, can hold the
+    // temporary id of a row this pass inserted. They move to their final
+    // keys in the order their maps iterate (buckets ascending, the newer
+    // entry first within a bucket), so that the maps end as they would
+    // after a sweep over every link object.
+    if (_pass->allRowidRemaps().count() == 0)
+        return;
+    std::vector<DBObject*> links;
+    for (const CommitPass::Save& save : _pass->saves)
+        if (save.object->isLinkObject() && save.object->isRegistered() && save.object->database() == this)
+            links.push_back(save.object.get());
+    for (DBObject* object : _pendingObjects)
+        if (object->isLinkObject())
+            links.push_back(object);
+    std::sort(links.begin(), links.end());
+    links.erase(std::unique(links.begin(), links.end()), links.end());
+    sortInCacheOrder(links);
+    // Within one bucket of one entity the newer entry comes first.
+    for (size_t begin = 0; begin < links.size();) {
+        size_t end = begin + 1;
+        auto sameBucket = [&](DBObject* a, DBObject* b) {
+            auto* map = _cache->objectsByForeignID(a->entity(), false);
+            return a->entity() == b->entity() && map &&
+                   ForeignIDCallbacks::hash(a->foreignID()) % map->bucketCount() ==
+                       ForeignIDCallbacks::hash(b->foreignID()) % map->bucketCount();
+        };
+        while (end < links.size() && sameBucket(links[begin], links[end]))
+            ++end;
+        std::reverse(links.begin() + begin, links.begin() + end);
+        begin = end;
+    }
+    std::vector<ObjPtr<DBObject>> held(links.begin(), links.end());
+    for (DBObject* link : links)
+        remapForeignID(link);
+}
+
+void Database::remapForeignID(DBObject* link)
+{
+    ExternalID* externalID = link->entity()->externalID();
+    auto* map = _cache->objectsByForeignID(link->entity(), false);
+    if (!externalID || !map)
+        return;
+    ForeignID key = link->foreignID();
+    bool changed = false;
+    for (size_t i = 0; i < 2 && i < externalID->count(); ++i) {
+        if (key.ids[i] >= 0)
             continue;
-        auto* map = linkEntity.value();
-        std::vector<std::pair<ForeignID, ObjPtr<DBObject>>> moved;
-        {
-            std::lock_guard lock(map->mutex());
-            for (auto& entry : map->entries()) {
-                ForeignID key = entry.key();
-                bool changed = false;
-                for (size_t i = 0; i < 2 && i < externalID->count(); ++i) {
-                    if (key.ids[i] >= 0)
-                        continue;
-                    auto* remap = _pass->rowidRemap(externalID->components()[i]->target(), false);
-                    int64_t final = 0;
-                    if (remap && remap->lookup(key.ids[i], final)) {
-                        key.ids[i] = final;
-                        changed = true;
-                    }
-                }
-                if (changed)
-                    moved.emplace_back(key, entry.value());
-            }
-        }
-        for (auto& [key, object] : moved) {
-            map->removeValueForKey(object->foreignID());
-            object->setForeignID(key);
-            map->setValueForKey(key, object.get());
+        auto* remap = _pass->rowidRemap(externalID->components()[i]->target(), false);
+        int64_t final = 0;
+        if (remap && remap->lookup(key.ids[i], final)) {
+            key.ids[i] = final;
+            changed = true;
         }
     }
+    if (!changed)
+        return;
+    ObjPtr<DBObject> hold(link);
+    map->removeValueForKey(link->foreignID());
+    link->setForeignID(key);
+    takeCacheEntry(link, map->valueForKey(key));
+    map->setValueForKey(key, link);
 }
 
 void Database::reloadChangedObjects()
@@ -430,12 +451,9 @@ bool Database::revert()
         return false;
     ObjPtr<Database> hold(this);
     _pass = std::make_unique<CommitPass>();
-    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder()) {
+    // Deletions stay pending, and so does an object whose row is gone.
+    for (const ObjPtr<DBObject>& object : pendingObjectsInSavingOrder())
         revertPending(object.get());
-        // Deletions stay pending, and so does an object whose row is gone.
-        if (object->isPending() && object->database() == this)
-            _mayHavePendingObjects = true;
-    }
     endPass();
     return true;
 }

@@ -36,21 +36,42 @@ void Database::registerObject(DBObject* object, bool notify)
     if (object->isLinkObject()) {
         auto* map = _cache->objectsByForeignID(entity, true);
         previous = map->valueForKey(object->foreignID());
-        if (previous && previous != object)
-            removeFromRowidIndex(previous);
+        takeCacheEntry(object, previous);
         map->setValueForKey(object->foreignID(), object);
     } else {
         auto* map = _cache->objectsByRowid(entity, true);
         previous = map->valueForKey(object->rowid());
-        if (previous && previous != object)
-            removeFromRowidIndex(previous);
+        takeCacheEntry(object, previous);
         map->setValueForKey(object->rowid(), object);
     }
     object->setDatabase(this);
-    if (object->isPending())
-        _mayHavePendingObjects = true;
+    object->setRegistered(true);
+    objectStateDidChange(object);
     if (notify && _objectRegisteredCallback)
         _objectRegisteredCallback(object, _objectRegisteredContext);
+}
+
+void Database::takeCacheEntry(DBObject* object, DBObject* previous)
+{
+    if (!previous) {
+        object->setCacheAge(++_lastCacheAge);
+        return;
+    }
+    if (previous == object)
+        return;
+    // The map replaces the value in place: the entry keeps its age.
+    object->setCacheAge(previous->cacheAge());
+    removeFromRowidIndex(previous);
+    previous->setRegistered(false);
+    _pendingObjects.erase(previous);
+}
+
+void Database::objectStateDidChange(DBObject* object)
+{
+    if (object->isRegistered() && object->database() == this && object->isPending())
+        _pendingObjects.insert(object);
+    else
+        _pendingObjects.erase(object);
 }
 
 void Database::unregisterObject(DBObject* object, bool notify)
@@ -72,6 +93,8 @@ void Database::unregisterObject(DBObject* object, bool notify)
                 map->removeValueForKey(object->rowid());
         object->setRowid(0);
     }
+    object->setRegistered(false);
+    _pendingObjects.erase(object);
     object->setDatabase(nullptr);
     if (notify && _objectUnregisteredCallback)
         _objectUnregisteredCallback(object, _objectUnregisteredContext);
@@ -291,8 +314,10 @@ void Database::forgetAllObjects(bool markDeleted, bool detach)
 {
     // Objects held elsewhere outlive the caches: they must not point to a
     // database that has let them go.
+    _pendingObjects.clear();
     _cache->forEachObject([&](DBObject* object) {
         object->setIndexRowid(0);
+        object->setRegistered(false);
         if (markDeleted)
             object->setState(DBObject::Deleted);
         if (detach) {

@@ -1,6 +1,9 @@
-// The order in which a commit pass saves its objects: a temporary in-memory
-// graph with one vertex per pending object and an edge from each pending
-// object to the pending objects that refer to it, ordered topologically.
+// The order in which a commit pass saves its objects. The database keeps
+// its registered pending objects in a set, so a pass never walks the caches:
+// the set is sorted into the order the caches hold the objects (entity by
+// entity, then as a copy of each entity's map iterates), and ordered over
+// flat arrays exactly as the temporary graph of the pass would order them.
+// The graph itself is built only when references form a cycle.
 
 #include "Database/Database.h"
 
@@ -8,86 +11,71 @@
 #include "Database/DBObjectCache.h"
 #include "Database/Entity.h"
 #include "Database/Relationship.h"
+#include "Database/SavingOrder.h"
 #include "Graph/DBObjectVertex.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
+#include "Graph/PopOrderQueue.h"
+#include "Graph/ScratchMemory.h"
 
-#include <map>
+#include <algorithm>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 namespace ZDatabase {
 
 using namespace ZFoundation;
 
-namespace {
-// The pending objects of one per-entity map in the order a copy of the map
-// iterates: buckets ascending, and within a bucket the reverse of the map's
-// own order (the copy inserts each entry at the head of its chain).
-template <class KeyPolicy, class ValuePolicy>
-void appendPending(const Map<KeyPolicy, ValuePolicy>& map, std::vector<DBObject*>& out)
+void NotNullReferences::record(DBObject* referrer, DBObject* referenced, bool notNull)
 {
-    std::vector<DBObject*> bucketMembers;
-    uint64_t bucket = UINT64_MAX;
-    auto flush = [&] {
-        out.insert(out.end(), bucketMembers.rbegin(), bucketMembers.rend());
-        bucketMembers.clear();
-    };
-    std::lock_guard lock(map.mutex());
-    for (auto& entry : map.entries()) {
-        uint64_t entryBucket = KeyPolicy::hash(entry.key()) % map.bucketCount();
-        if (entryBucket != bucket) {
-            flush();
-            bucket = entryBucket;
-        }
-        DBObject* object = entry.value();
-        if (object && object->isPending())
-            bucketMembers.push_back(object);
+    bool& value = _references[{referrer, referenced}];
+    value = value || notNull;
+}
+
+bool NotNullReferences::contains(DBObject* referrer, DBObject* referenced) const
+{
+    auto it = _references.find({referrer, referenced});
+    return it != _references.end() && it->second;
+}
+
+std::vector<DBObject*> pendingReferences(DBObject* object, NotNullReferences& notNull)
+{
+    std::vector<DBObject*> related;
+    for (Object* o : object->entity()->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        DBObject* other = object->relatedObject(relationship);
+        if (!other || !other->isPending() || other == object)
+            continue;
+        notNull.record(object, other, relationship->notNull());
+        related.push_back(other);
     }
-    flush();
+    return related;
 }
 
-// A reference from `referrer` to `referenced`, both pending.
-using Reference = std::pair<DBObject*, DBObject*>;
-
-// Whether some reference between the two is NOT NULL: such a reference
-// cannot be written as NULL first and set later.
-using NotNullReferences = std::map<Reference, bool>;
-
-bool isNotNull(const NotNullReferences& references, DBObject* referrer, DBObject* referenced)
+bool mustSaveOtherFirst(DBObject* object, DBObject* other, const NotNullReferences& notNull)
 {
-    auto it = references.find({referrer, referenced});
-    return it != references.end() && it->second;
+    bool needsOtherFirst = other->state() == DBObject::New && notNull.contains(object, other);
+    bool needsThisFirst = object->state() == DBObject::New && notNull.contains(other, object);
+    return needsOtherFirst && !needsThisFirst;
 }
 
+namespace {
+
+// The graph of one pass: a vertex per pending object and an edge to it from
+// each pending object it refers to, unless the two are joined already.
 class SavingOrderGraph {
 public:
     SavingOrderGraph() : _graph(adopt((new Graph())->initInMemory())) { _graph->setReportingChanges(false); }
 
-    // One vertex for the object, and an edge to it from each pending object it
-    // refers to, unless the two are joined already.
     void addDependencies(DBObject* object)
     {
         Vertex* vertex = vertexFor(object);
-        std::vector<DBObject*> related;
-        for (Object* o : object->entity()->relationships()) {
-            auto* relationship = static_cast<Relationship*>(o);
-            DBObject* other = object->relatedObject(relationship);
-            if (!other || !other->isPending() || other == object)
-                continue;
-            bool& notNull = _notNull[{object, other}];
-            notNull = notNull || relationship->notNull();
-            related.push_back(other);
-        }
-        for (DBObject* other : related) {
+        for (DBObject* other : pendingReferences(object, _notNull)) {
             Vertex* otherVertex = vertexFor(other);
             if (Edge* reverse = _graph->edgeWithForeignID(ForeignID(vertex->identifier(), otherVertex->identifier()))) {
-                // The two refer to each other and `other` is saved after this
-                // object. Turn the edge round when only that keeps a NOT NULL
-                // reference from being written before its object has a row.
-                bool needsOtherFirst = other->state() == DBObject::New && isNotNull(_notNull, object, other);
-                bool needsThisFirst = object->state() == DBObject::New && isNotNull(_notNull, other, object);
-                if (needsOtherFirst && !needsThisFirst) {
+                // The two refer to each other and `other` is saved after this object.
+                if (mustSaveOtherFirst(object, other, _notNull)) {
                     _graph->removeEdge(reverse);
                     addEdge(otherVertex, vertex);
                 }
@@ -160,7 +148,7 @@ private:
                 continue;
             auto* referenced = static_cast<DBObjectVertex*>(edge->source())->object();
             auto* referrer = static_cast<DBObjectVertex*>(edge->target())->object();
-            int rank = referenced->state() != DBObject::New ? 0 : !isNotNull(_notNull, referrer, referenced) ? 1 : 2;
+            int rank = referenced->state() != DBObject::New ? 0 : !_notNull.contains(referrer, referenced) ? 1 : 2;
             if (rank < bestRank) {
                 best = edge;
                 bestRank = rank;
@@ -175,26 +163,217 @@ private:
     ObjPtr<Graph> _graph;
     NotNullReferences _notNull;
 };
+
+// The same graph as numbers: vertex i has the identifier i + 1, as the
+// in-memory graph numbers the vertices it makes, and the order below
+// follows Graph::topologicalOrder over that graph step for step.
+class FlatSavingOrder {
+public:
+    explicit FlatSavingOrder(size_t expected)
+    {
+        _objects.reserve(expected);
+        _numbers.reserve(expected);
+    }
+
+    void addDependencies(DBObject* object)
+    {
+        uint32_t vertex = vertexFor(object);
+        for (DBObject* other : pendingReferences(object, _notNull)) {
+            uint32_t otherVertex = vertexFor(other);
+            auto reverse = _edgeByEnds.find(ends(vertex, otherVertex));
+            if (reverse != _edgeByEnds.end()) {
+                if (mustSaveOtherFirst(object, other, _notNull)) {
+                    _edges[reverse->second].removed = true;
+                    _edgeByEnds.erase(reverse);
+                    addEdge(otherVertex, vertex);
+                }
+                continue;
+            }
+            if (!_edgeByEnds.count(ends(otherVertex, vertex)))
+                addEdge(otherVertex, vertex);
+        }
+    }
+
+    // False when the references form a cycle.
+    bool order(std::vector<ObjPtr<DBObject>>& result)
+    {
+        const uint32_t n = static_cast<uint32_t>(_objects.size());
+        ScratchMemory scratch;
+        std::pmr::memory_resource* memory = scratch.resource();
+        // Each vertex's outgoing edges as the graph's orderings take them:
+        // by their order key, equal keys as the graph's edge table holds
+        // them (the later edge first; equal keys share its bucket).
+        std::pmr::vector<uint32_t> live(memory);
+        live.reserve(_edges.size());
+        for (uint32_t e = 0; e < _edges.size(); ++e)
+            if (!_edges[e].removed)
+                live.push_back(e);
+        std::sort(live.begin(), live.end(), [&](uint32_t a, uint32_t b) {
+            const FlatEdge& x = _edges[a];
+            const FlatEdge& y = _edges[b];
+            return std::tuple(x.source, orderKey(x), b) < std::tuple(y.source, orderKey(y), a);
+        });
+        std::pmr::vector<uint32_t> outStart(n + 1, 0, memory);
+        std::pmr::vector<uint32_t> remaining(n, 0, memory);
+        for (uint32_t e : live) {
+            ++outStart[_edges[e].source + 1];
+            ++remaining[_edges[e].target];
+        }
+        for (uint32_t v = 0; v < n; ++v)
+            outStart[v + 1] += outStart[v];
+
+        PopOrderQueue ready(n, memory);
+        for (uint32_t v : vertexTableOrder(memory))
+            if (remaining[v] == 0)
+                ready.push(v, setBucket(v));
+        result.clear();
+        result.reserve(n);
+        while (!ready.isEmpty()) {
+            uint32_t v = ready.pop();
+            result.emplace_back(_objects[v]);
+            for (uint32_t i = outStart[v]; i < outStart[v + 1]; ++i) {
+                uint32_t t = _edges[live[i]].target;
+                if (--remaining[t] == 0)
+                    ready.push(t, setBucket(t));
+            }
+        }
+        return result.size() == n;
+    }
+
+private:
+    struct FlatEdge {
+        uint32_t source;
+        uint32_t target;
+        bool removed;
+    };
+    static constexpr uint64_t kVertexTableBuckets = 10240;
+
+    static uint64_t ends(uint32_t source, uint32_t target) { return (uint64_t(source) << 32) | target; }
+    static uint64_t identifier(uint32_t vertex) { return uint64_t(vertex) + 1; }
+    static uint64_t setBucket(uint32_t vertex) { return identifier(vertex) % PopOrderQueue::kSetBuckets; }
+    static uint64_t orderKey(const FlatEdge& edge)
+    {
+        uint64_t h = ForeignIDCallbacks::hash(ForeignID(int64_t(identifier(edge.source)), int64_t(identifier(edge.target))));
+        return (h % PopOrderQueue::kSetBuckets) * 25 + (24 - h % 25);
+    }
+
+    // The vertices as the graph's vertex table iterates them: buckets
+    // ascending, the later vertex first within a bucket.
+    std::pmr::vector<uint32_t> vertexTableOrder(std::pmr::memory_resource* memory) const
+    {
+        std::pmr::vector<uint32_t> order(_objects.size(), memory);
+        for (uint32_t v = 0; v < order.size(); ++v)
+            order[v] = v;
+        if (order.size() > kVertexTableBuckets)
+            std::sort(order.begin(), order.end(), [](uint32_t a, uint32_t b) {
+                return std::pair(identifier(a) % kVertexTableBuckets, b) < std::pair(identifier(b) % kVertexTableBuckets, a);
+            });
+        return order;
+    }
+
+    uint32_t vertexFor(DBObject* object)
+    {
+        auto [it, made] = _numbers.try_emplace(object, static_cast<uint32_t>(_objects.size()));
+        if (made)
+            _objects.push_back(object);
+        return it->second;
+    }
+
+    void addEdge(uint32_t source, uint32_t target)
+    {
+        _edgeByEnds[ends(source, target)] = static_cast<uint32_t>(_edges.size());
+        _edges.push_back({source, target, false});
+    }
+
+    std::vector<DBObject*> _objects;
+    std::unordered_map<DBObject*, uint32_t> _numbers;
+    std::vector<FlatEdge> _edges;
+    std::unordered_map<uint64_t, uint32_t> _edgeByEnds;
+    NotNullReferences _notNull;
+};
+
+// Where a registered object stands as the caches iterate: its entity's
+// place, its bucket in the entity's map, and the age of its entry there (a
+// copy of the map lists a bucket's entries oldest first).
+struct CachePlace {
+    uint32_t entity;
+    uint64_t bucket;
+    uint64_t age;
+    DBObject* object;
+    bool operator<(const CachePlace& other) const
+    {
+        return std::tie(entity, bucket, age) < std::tie(other.entity, other.bucket, other.age);
+    }
+};
+
+template <class KeyPolicy, class ValuePolicy>
+uint64_t bucketIn(const Map<KeyPolicy, ValuePolicy>& map, const typename KeyPolicy::Type& key)
+{
+    return KeyPolicy::hash(key) % map.bucketCount();
+}
+
 } // namespace
+
+std::vector<ObjPtr<DBObject>> savingOrderThroughGraph(const std::vector<DBObject*>& collected)
+{
+    // Held while relationships are followed, which may load objects.
+    std::vector<ObjPtr<DBObject>> held(collected.begin(), collected.end());
+    SavingOrderGraph graph;
+    for (DBObject* object : collected)
+        graph.addDependencies(object);
+    return graph.order();
+}
+
+std::vector<ObjPtr<DBObject>> savingOrder(const std::vector<DBObject*>& collected)
+{
+    std::vector<ObjPtr<DBObject>> held(collected.begin(), collected.end());
+    FlatSavingOrder flat(collected.size());
+    for (DBObject* object : collected)
+        flat.addDependencies(object);
+    std::vector<ObjPtr<DBObject>> ordered;
+    if (flat.order(ordered))
+        return ordered;
+    return savingOrderThroughGraph(collected);
+}
+
+void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
+{
+    // Entities as the two outer maps iterate, ordinary entities first.
+    std::unordered_map<Entity*, uint32_t> rowidPlaces, foreignIDPlaces;
+    uint32_t place = 0;
+    for (auto& entry : _cache->allObjectsByRowid().entries())
+        rowidPlaces[entry.key()] = place++;
+    for (auto& entry : _cache->allObjectsByForeignID().entries())
+        foreignIDPlaces[entry.key()] = place++;
+    std::vector<CachePlace> places;
+    places.reserve(objects.size());
+    for (DBObject* object : objects) {
+        Entity* entity = object->entity();
+        if (object->isLinkObject()) {
+            auto* map = _cache->objectsByForeignID(entity, false);
+            auto it = foreignIDPlaces.find(entity);
+            if (map && it != foreignIDPlaces.end())
+                places.push_back({it->second, bucketIn(*map, object->foreignID()), object->cacheAge(), object});
+        } else {
+            auto* map = _cache->objectsByRowid(entity, false);
+            auto it = rowidPlaces.find(entity);
+            if (map && it != rowidPlaces.end())
+                places.push_back({it->second, bucketIn(*map, object->rowid()), object->cacheAge(), object});
+        }
+    }
+    std::sort(places.begin(), places.end());
+    objects.clear();
+    for (const CachePlace& p : places)
+        objects.push_back(p.object);
+}
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
 {
-    if (!_mayHavePendingObjects)
+    if (_pendingObjects.empty())
         return {};
-    _mayHavePendingObjects = false;
-    std::vector<DBObject*> pending;
-    for (auto& entity : _cache->allObjectsByRowid().entries())
-        appendPending(*entity.value(), pending);
-    for (auto& entity : _cache->allObjectsByForeignID().entries())
-        appendPending(*entity.value(), pending);
-    if (pending.empty())
-        return {};
-    // Held while relationships are followed, which may load objects.
-    std::vector<ObjPtr<DBObject>> held(pending.begin(), pending.end());
-    SavingOrderGraph graph;
-    for (DBObject* object : pending)
-        graph.addDependencies(object);
-    return graph.order();
+    std::vector<DBObject*> pending(_pendingObjects.begin(), _pendingObjects.end());
+    sortInCacheOrder(pending);
+    return savingOrder(pending);
 }
 
 } // namespace ZDatabase

@@ -1,0 +1,207 @@
+// The saving order of a commit pass, checked against a walk of the caches
+// and the temporary graph: random rounds of new, changed and deleted rows,
+// links re-keyed at commit, references in both directions and cycles, and
+// a pass of more objects than the ordering's buckets.
+
+#include "Database/DBObjectCache.h"
+#include "Database/SavingOrder.h"
+#include "ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+namespace ZDatabase {
+
+struct DatabaseTestAccess {
+    // The pending objects as a walk over a copy of every cache map finds them.
+    static std::vector<DBObject*> walk(Database& db)
+    {
+        std::vector<DBObject*> out;
+        auto append = [&](const auto& map) {
+            std::vector<DBObject*> bucketMembers;
+            uint64_t bucket = UINT64_MAX;
+            auto flush = [&] {
+                out.insert(out.end(), bucketMembers.rbegin(), bucketMembers.rend());
+                bucketMembers.clear();
+            };
+            for (auto& entry : map.entries()) {
+                uint64_t entryBucket = decltype(hashOf(map))::hash(entry.key()) % map.bucketCount();
+                if (entryBucket != bucket) {
+                    flush();
+                    bucket = entryBucket;
+                }
+                if (entry.value()->isPending())
+                    bucketMembers.push_back(entry.value());
+            }
+            flush();
+        };
+        for (auto& entity : db._cache->allObjectsByRowid().entries())
+            append(*entity.value());
+        for (auto& entity : db._cache->allObjectsByForeignID().entries())
+            append(*entity.value());
+        return out;
+    }
+    static std::vector<DBObject*> collected(Database& db)
+    {
+        std::vector<DBObject*> pending(db._pendingObjects.begin(), db._pendingObjects.end());
+        db.sortInCacheOrder(pending);
+        return pending;
+    }
+
+private:
+    template <class K, class V>
+    static K hashOf(const ZFoundation::Map<K, V>&);
+};
+
+} // namespace ZDatabase
+
+namespace {
+
+using namespace ZDatabase;
+using namespace ZFoundation;
+using DatabaseTest::ObjectDatabase;
+
+std::vector<DBObject*> raw(const std::vector<ObjPtr<DBObject>>& objects)
+{
+    std::vector<DBObject*> out;
+    for (const auto& o : objects)
+        out.push_back(o.get());
+    return out;
+}
+
+class Rounds {
+public:
+    // Starts from a stored node anchored to itself: a new node cannot be.
+    Rounds(ObjectDatabase& data, uint32_t seed) : _random(seed)
+    {
+        data.db->executeFormat("INSERT INTO nodes (id, name, anchor_id) VALUES (1, 'root', 1);");
+        keep(_nodes, data.db->objectWithID(1, data.nodes()));
+    }
+
+    // Pending work of every kind on the database's objects.
+    void changeSome(ObjectDatabase& data, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            switch (pick(8)) {
+            case 0:
+                keep(_lists, data.newList("list"));
+                break;
+            case 1:
+            case 2: {
+                DBObject* task = data.newTask("task", any(_lists));
+                if (DBObject* parent = any(_tasks); parent && pick(2))
+                    task->setRelatedObject(parent, data.relationship("task", "parent"));
+                keep(_tasks, task);
+                break;
+            }
+            case 3:
+                if (DBObject* task = any(_tasks)) {
+                    ObjectDatabase::set(task, "title", "changed");
+                    if (pick(2))
+                        task->setRelatedObject(any(_lists), data.relationship("task", "list"));
+                }
+                break;
+            case 4:
+                // Not a task with links made here: their ends may not be NULL.
+                if (DBObject* task = any(_tasks); task && pick(3) == 0 && !hasLinks(task))
+                    data.db->deleteObject(task);
+                break;
+            case 5: {
+                DBObject* a = any(_tasks);
+                DBObject* b = any(_tasks);
+                if (a && b && a != b && a->state() != DBObject::DeletionPending &&
+                    b->state() != DBObject::DeletionPending && _linked.insert({a, b}).second)
+                    data.db->createLinkObject(data.links(), {a, b});
+                break;
+            }
+            case 6: {
+                // Nodes: a NOT NULL anchor to an older node, a peer anywhere
+                // (peers refer to each other, so some passes have cycles).
+                DBObject* node = data.db->createObject(data.nodes());
+                ObjectDatabase::set(node, "name", "n");
+                DBObject* anchor = any(_nodes);
+                node->setRelatedObject(anchor ? anchor : _nodes.front().get(), data.relationship("node", "anchor"));
+                keep(_nodes, node);
+                break;
+            }
+            case 7:
+                if (DBObject* node = any(_nodes))
+                    node->setRelatedObject(any(_nodes), data.relationship("node", "peer"));
+                break;
+            }
+        }
+    }
+
+    void forgetDeleted()
+    {
+        for (auto* objects : {&_lists, &_tasks, &_nodes})
+            std::erase_if(*objects, [](const ObjPtr<DBObject>& o) { return o->state() == DBObject::Deleted; });
+        std::erase_if(_linked, [](const auto& pair) {
+            return pair.first->state() == DBObject::Deleted || pair.second->state() == DBObject::Deleted;
+        });
+    }
+
+private:
+    uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(_random); }
+    DBObject* any(const std::vector<ObjPtr<DBObject>>& objects)
+    {
+        if (objects.empty())
+            return nullptr;
+        DBObject* o = objects[pick(static_cast<uint32_t>(objects.size()))].get();
+        return o->state() == DBObject::Deleted ? nullptr : o;
+    }
+    bool hasLinks(DBObject* task) const
+    {
+        for (const auto& [a, b] : _linked)
+            if (a == task || b == task)
+                return true;
+        return false;
+    }
+    static void keep(std::vector<ObjPtr<DBObject>>& objects, DBObject* object) { objects.emplace_back(object); }
+
+    std::mt19937 _random;
+    std::vector<ObjPtr<DBObject>> _lists, _tasks, _nodes;
+    std::set<std::pair<DBObject*, DBObject*>> _linked;
+};
+
+TEST(SavingOrder, FollowsTheCachesAndTheGraphThroughRandomCommits)
+{
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        ObjectDatabase data;
+        Rounds rounds(data, seed);
+        for (int round = 0; round < 12; ++round) {
+            rounds.changeSome(data, 40);
+            std::vector<DBObject*> collected = DatabaseTestAccess::collected(*data.db);
+            ASSERT_EQ(collected, DatabaseTestAccess::walk(*data.db));
+            ASSERT_EQ(raw(savingOrder(collected)), raw(savingOrderThroughGraph(collected)));
+            ASSERT_TRUE(data.db->commit());
+            EXPECT_TRUE(DatabaseTest::dump(data.db.get(), "PRAGMA foreign_key_check;").empty());
+            EXPECT_TRUE(DatabaseTestAccess::collected(*data.db).empty());
+            rounds.forgetDeleted();
+        }
+    }
+}
+
+TEST(SavingOrder, APassLargerThanTheOrderingBucketsKeepsTheGraphsOrder)
+{
+    // 15,000 tasks, some under a parent: vertex numbers pass both the vertex
+    // table's 10,240 and the ordering's 14,336 buckets.
+    ObjectDatabase data;
+    std::vector<DBObject*> tasks;
+    for (int i = 0; i < 15000; ++i) {
+        DBObject* task = data.newTask("t");
+        if (i % 3 == 0 && !tasks.empty())
+            task->setRelatedObject(tasks[(i * 7919) % tasks.size()], data.relationship("task", "parent"));
+        tasks.push_back(task);
+    }
+    std::vector<DBObject*> collected = DatabaseTestAccess::collected(*data.db);
+    ASSERT_EQ(collected, DatabaseTestAccess::walk(*data.db));
+    EXPECT_EQ(raw(savingOrder(collected)), raw(savingOrderThroughGraph(collected)));
+    ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(data.db->intForQuery("SELECT COUNT(*) FROM tasks;"), 15000);
+}
+
+} // namespace
