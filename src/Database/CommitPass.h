@@ -43,6 +43,8 @@ public:
     CommitPass& operator=(const CommitPass&) = delete;
 
     Database::EntityTable& touchedEntities() { return _touchedEntities; }
+    // Entities with row changes outside the change sets (see Database::hasUntrackedChanges).
+    Database::EntityTable& untrackedEntities() { return _untrackedEntities; }
     // The entity's table in the change set of that kind; with create, made when missing.
     ObjectTable* objects(Kind kind, Entity* entity, bool create)
     {
@@ -71,6 +73,7 @@ public:
 
 private:
     Database::EntityTable _touchedEntities;
+    Database::EntityTable _untrackedEntities;
     PerEntity<ObjectTable> _objects[3];
     PerEntity<RowidRemap> _rowidRemap;
 };

@@ -174,7 +174,14 @@ public:
     ZFoundation::Array* objectsForQuery(Entity* entity, const ZFoundation::String* sql,
                                         const ZFoundation::Set* extraColumns, ZFoundation::Array* extraValues);
     ZFoundation::Array* objectsForQueryFormat(Entity* entity, const char* format, ...);
+    // The same for a statement with bound values.
+    ZFoundation::Array* objectsForStatement(Entity* entity, const DBStatement& statement,
+                                            const ZFoundation::Set* extraColumns, ZFoundation::Array* extraValues);
     void loadAllObjectsOfEntity(Entity* entity);
+    // During a commit's delivery: the pass changed rows of the entity that
+    // are in none of its change sets (inserted by a trigger, or not cached
+    // when updated or deleted). Containers then read the entity again.
+    bool hasUntrackedChanges(Entity* entity) const;
     int32_t countOfEntity(Entity* entity);
     bool isEmpty();
     // The cached object or null; never loads.
@@ -284,6 +291,8 @@ private:
     // A freed result's statement, kept for the next statement of the same text.
     void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
     bool enableWriteAheadLog();
+    ZFoundation::Array* objectsForResult(Entity* entity, QueryResult* result, const ZFoundation::Set* extraColumns,
+                                         ZFoundation::Array* extraValues);
     bool ensureInfoTable();
     bool hasTables();
     // Finalizes every statement and closes the connection; false when SQLite refuses.

@@ -52,12 +52,23 @@ void Database::applyRowChange(const RowChange& change)
 {
     if (_pass)
         _pass->touchedEntities().add(change.entity);
-    if (change.operation == SQLITE_INSERT)
-        return;
     auto* index = _cache->rowidIndex(change.entity, false);
     ObjPtr<DBObject> object = index ? index->valueForKey(change.rowid) : nullptr;
-    if (!object)
+    if (change.operation == SQLITE_INSERT) {
+        // A row the pass inserted for an object of its own is in its change
+        // set; any other (a trigger's) is not.
+        if (_pass) {
+            auto* inserted = _pass->objects(CommitPass::Kind::Inserted, change.entity, false);
+            if (!object || !inserted || !inserted->containsObject(object.get()))
+                _pass->untrackedEntities().add(change.entity);
+        }
         return;
+    }
+    if (!object) {
+        if (_pass)
+            _pass->untrackedEntities().add(change.entity);
+        return;
+    }
     if (change.operation == SQLITE_DELETE) {
         if (_pass)
             _pass->objects(CommitPass::Kind::Deleted, change.entity, true)->add(object.get());
@@ -504,6 +515,11 @@ int32_t Database::deleteObject(DBObject* object)
 // Change sets
 
 const Database::EntityTable* Database::touchedEntities() const { return _pass ? &_pass->touchedEntities() : nullptr; }
+
+bool Database::hasUntrackedChanges(Entity* entity) const
+{
+    return _pass && _pass->untrackedEntities().containsObject(entity);
+}
 
 const Database::ObjectTable* Database::insertedObjects(Entity* entity) const
 {

@@ -235,8 +235,18 @@ DBObject* Database::objectFromRow(QueryResult* row, Entity* entity)
 
 Array* Database::objectsForQuery(Entity* entity, const String* sql, const Set* extraColumns, Array* extraValues)
 {
+    return objectsForResult(entity, adopt(prepare(sql)).get(), extraColumns, extraValues);
+}
+
+Array* Database::objectsForStatement(Entity* entity, const DBStatement& statement, const Set* extraColumns,
+                                     Array* extraValues)
+{
+    return objectsForResult(entity, adopt(execute(statement)).get(), extraColumns, extraValues);
+}
+
+Array* Database::objectsForResult(Entity* entity, QueryResult* result, const Set* extraColumns, Array* extraValues)
+{
     auto objects = adopt(new Array());
-    auto result = adopt(prepare(sql));
     if (!entity || !result)
         return objects.leak();
     ExternalID* externalID = entity->externalID();
@@ -248,18 +258,18 @@ Array* Database::objectsForQuery(Entity* entity, const String* sql, const Set* e
     }
     int idColumn = result->columnIndex(DBObject::idKey());
     while (result->step()) {
-        DBObject* object = externalID ? objectForForeignID(entity, ForeignID(int64Column(result.get(), first),
-                                                                             int64Column(result.get(), second)))
-                                      : cachedObject(int64Column(result.get(), idColumn), entity);
+        DBObject* object = externalID ? objectForForeignID(entity, ForeignID(int64Column(result, first),
+                                                                             int64Column(result, second)))
+                                      : cachedObject(int64Column(result, idColumn), entity);
         if (!object)
-            object = objectFromRow(result.get(), entity);
+            object = objectFromRow(result, entity);
         if (!object)
             continue;
         objects->addObject(object);
         if (extraValues) {
             auto values = adopt(new Dictionary(extraColumns ? extraColumns->count() : 1));
             DictionaryUniversalStorageAdapter storage(values.get());
-            readColumnValues(&storage, result.get(), extraColumns);
+            readColumnValues(&storage, result, extraColumns);
             extraValues->addObject(values.get());
         }
     }

@@ -137,6 +137,57 @@ bool BaseGraphContainer::reload(unsigned flags)
     return verticesChanged || edgesChanged;
 }
 
+bool BaseGraphContainer::takeFreshVertices(std::vector<ZFoundation::ObjPtr<Vertex>>& left, std::vector<Vertex*>& came)
+{
+    VertexMap fresh(10240);
+    fillVertices(fresh);
+    if (_vertices.isEqualToMap(fresh))
+        return false;
+    takeOver(_vertices, fresh, left, came);
+    return true;
+}
+
+bool BaseGraphContainer::insertEdge(Edge* edge)
+{
+    if (!edge || _edges.containsKey(edge->key()))
+        return false;
+    _edges.setValueForKey(edge->key(), edge);
+    _incoming.add(edge->target(), edge);
+    _outgoing.add(edge->source(), edge);
+    return true;
+}
+
+bool BaseGraphContainer::removeEdge(Edge* edge)
+{
+    if (!edge || _edges.valueForKey(edge->key()) != edge)
+        return false;
+    ZFoundation::ObjPtr<Edge> hold(edge);
+    _incoming.remove(edge->target(), edge);
+    _outgoing.remove(edge->source(), edge);
+    _incoming.dropIfEmpty(edge->target());
+    _outgoing.dropIfEmpty(edge->source());
+    _edges.removeValueForKey(edge->key());
+    return true;
+}
+
+void BaseGraphContainer::appendEdgesOf(const Vertex* vertex, std::vector<Edge*>& edges) const
+{
+    for (const VertexEdgeTables* side : {&_outgoing, &_incoming})
+        if (VertexEdgeTables::EdgeTable* table = side->table(vertex)) {
+            std::lock_guard lock(table->mutex());
+            for (Edge* edge : *table)
+                edges.push_back(edge);
+        }
+}
+
+void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
+{
+    if (verticesChanged)
+        rebuildSections();
+    if (verticesChanged || edgesChanged)
+        postStructureChangeIfMade();
+}
+
 void BaseGraphContainer::clear()
 {
     _incoming.clear();
@@ -160,13 +211,29 @@ bool BaseGraphContainer::hasUpdatedVertices()
     const Database::EntityTable* touched = database ? database->touchedEntities() : nullptr;
     if (!touched)
         return false;
-    for (const auto& entry : _vertices.entries()) {
-        VertexDBData* row = entry.value()->row();
-        if (!row || !touched->containsObject(row->entity()))
+    // The commit's updated rows, looked up here: a commit changes few rows
+    // of many vertices.
+    std::vector<Entity*> entities;
+    {
+        std::lock_guard lock(touched->mutex());
+        for (Entity* entity : *touched)
+            entities.push_back(entity);
+    }
+    for (Entity* entity : entities) {
+        const Database::ObjectTable* updated = database->updatedObjects(entity);
+        if (!updated)
             continue;
-        const Database::ObjectTable* updated = database->updatedObjects(row->entity());
-        if (updated && updated->containsObject(row) && acceptsChangedColumns(row->committedChangedColumns()))
-            return true;
+        std::vector<DBObject*> rows;
+        {
+            std::lock_guard lock(updated->mutex());
+            for (DBObject* row : *updated)
+                rows.push_back(row);
+        }
+        for (DBObject* object : rows) {
+            auto* row = dynamic_cast<VertexDBData*>(object);
+            if (row && holdsVertex(row->vertex()) && acceptsChangedColumns(row->committedChangedColumns()))
+                return true;
+        }
     }
     return false;
 }

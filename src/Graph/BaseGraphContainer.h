@@ -8,6 +8,8 @@
 #include "Graph/GraphContainer.h"
 #include "Graph/VertexEdgeTables.h"
 
+#include <vector>
+
 namespace ZDatabase {
 
 class BaseGraphContainer : public GraphContainer {
@@ -80,6 +82,22 @@ public:
 protected:
     BaseGraphContainer() = default;
     void free() override;
+
+    // A commit applied without filling everything again: the operations
+    // below change the tables, finishChanges then rebuilds the sections when
+    // vertices changed and posts one structure change, as reload does.
+    // Fills the vertices afresh and takes over the difference: what left
+    // (held for the caller) and what came. True when anything changed.
+    bool takeFreshVertices(std::vector<ZFoundation::ObjPtr<Vertex>>& left, std::vector<Vertex*>& came);
+    // The vertex is this container's (the one under its identifier).
+    bool holdsVertex(const Vertex* vertex) const { return vertex && _vertices.valueForKey(vertex->identifier()) == vertex; }
+    // Takes the edge unless an edge under its key is held; true when taken.
+    bool insertEdge(Edge* edge);
+    // Drops the edge when it is the one held under its key; true when dropped.
+    bool removeEdge(Edge* edge);
+    // The held edges of the vertex, both sides.
+    void appendEdgesOf(const Vertex* vertex, std::vector<Edge*>& edges) const;
+    void finishChanges(bool verticesChanged, bool edgesChanged);
 
 private:
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }

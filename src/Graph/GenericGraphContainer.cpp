@@ -1,5 +1,6 @@
 #include "Graph/GenericGraphContainer.h"
 
+#include "Database/DBBindable.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
@@ -8,6 +9,10 @@
 #include "Graph/EdgeDBData.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace ZDatabase {
 
@@ -65,11 +70,10 @@ void GenericGraphContainer::vertexContainerDidChange(ZFoundation::Notification*,
 {
     // The links a commit touched are read with the new rows: one reload,
     // one structure change.
-    unsigned flags = _vertexContainer->objectCountDidChange() ? unsigned(ReloadAll) : 0u;
-    if (commitTouchedEdges())
-        flags |= ReloadEdges;
-    if (flags)
-        reload(flags);
+    bool vertices = _vertexContainer->objectCountDidChange();
+    bool edges = vertices || commitTouchedEdges();
+    if (edges)
+        update(vertices, edges);
     if (!_vertexContainer->objectCountDidChange() && _vertexContainer->sectioningDidChange())
         rebuildSections();
     if (_vertexContainer->objectContentDidChange() || _vertexContainer->sectioningDidChange())
@@ -79,7 +83,94 @@ void GenericGraphContainer::vertexContainerDidChange(ZFoundation::Notification*,
 void GenericGraphContainer::vertexContainerDidCommit(ZFoundation::Notification*, void*)
 {
     if (commitTouchedEdges())
-        reload(ReloadEdges);
+        update(false, true);
+}
+
+bool GenericGraphContainer::canApplyCommit(Entity* edges) const
+{
+    Database* database = graph() ? graph()->database() : nullptr;
+    if (!database || !edges || !database->touchedEntities() || database->hasUntrackedChanges(edges))
+        return false;
+    // An updated link may have changed its ends.
+    const Database::ObjectTable* updated = database->updatedObjects(edges);
+    return !updated || updated->count() == 0;
+}
+
+void GenericGraphContainer::update(bool vertices, bool edges)
+{
+    Entity* edgeEntity = this->edgeEntity();
+    if (!canApplyCommit(edgeEntity)) {
+        reload((vertices ? unsigned(ReloadVertices) : 0u) | (edges ? unsigned(ReloadEdges) : 0u));
+        return;
+    }
+    Database* database = graph()->database();
+    std::vector<ZFoundation::ObjPtr<Vertex>> left;
+    std::vector<Vertex*> came;
+    bool verticesChanged = vertices && takeFreshVertices(left, came);
+    bool edgesChanged = false;
+    // Links of vertices that left, and links the commit deleted.
+    std::vector<Edge*> gone;
+    for (const auto& vertex : left)
+        appendEdgesOf(vertex.get(), gone);
+    if (const Database::ObjectTable* deleted = database->deletedObjects(edgeEntity)) {
+        std::lock_guard lock(deleted->mutex());
+        for (DBObject* object : *deleted)
+            if (auto* row = dynamic_cast<EdgeDBData*>(object))
+                gone.push_back(row->edge());
+    }
+    for (Edge* edge : gone)
+        edgesChanged = removeEdge(edge) || edgesChanged;
+    // Links the commit inserted, and the stored links of vertices that came.
+    std::vector<Edge*> candidates = storedEdgesOf(came);
+    if (const Database::ObjectTable* inserted = database->insertedObjects(edgeEntity)) {
+        std::lock_guard lock(inserted->mutex());
+        for (DBObject* object : *inserted)
+            if (auto* row = dynamic_cast<EdgeDBData*>(object))
+                candidates.push_back(row->edge());
+    }
+    // In key order, so that the tables do not depend on the order of the sets.
+    std::sort(candidates.begin(), candidates.end(), [](Edge* a, Edge* b) {
+        return std::pair(a ? a->key().ids[0] : 0, a ? a->key().ids[1] : 0) <
+               std::pair(b ? b->key().ids[0] : 0, b ? b->key().ids[1] : 0);
+    });
+    for (Edge* edge : candidates)
+        if (edge && holdsVertex(edge->source()) && holdsVertex(edge->target()))
+            edgesChanged = insertEdge(edge) || edgesChanged;
+    finishChanges(verticesChanged, edgesChanged);
+}
+
+std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex*>& vertices) const
+{
+    std::vector<Edge*> edges;
+    Database* database = graph()->database();
+    Entity* entity = edgeEntity();
+    if (vertices.empty() || !isSQLIdentifier(entity->tableName()))
+        return edges;
+    std::string ids = "[";
+    for (Vertex* vertex : vertices) {
+        VertexDBData* row = vertex->row();
+        if (!row)
+            continue;
+        if (ids.size() > 1)
+            ids += ",";
+        ids += std::to_string(row->rowid());
+    }
+    ids += "]";
+    // Both ends, each through its own index.
+    auto sql = adopt(new String("SELECT rowid AS rowid, * FROM %@ WHERE source_id IN (SELECT value FROM json_each(?)) "
+                                "UNION SELECT rowid AS rowid, * FROM %@ WHERE target_id IN (SELECT value FROM json_each(?))",
+                                entity->tableName(), entity->tableName()));
+    auto text = adopt(String::fromUTF8(ids));
+    DBStatement statement;
+    DBStatement::Bindings bindings;
+    bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
+    bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
+    statement.init(sql.get(), bindings);
+    auto rows = adopt(database->objectsForStatement(entity, statement, nullptr, nullptr));
+    for (Object* object : *rows)
+        if (auto* row = dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(object)))
+            edges.push_back(row->edge());
+    return edges;
 }
 
 bool GenericGraphContainer::commitTouchedEdges() const
@@ -105,7 +196,7 @@ void GenericGraphContainer::postChangeNotification()
     Database* database = graph() ? graph()->database() : nullptr;
     if (!_vertexContainer || _vertexContainer->database() != database) {
         if (commitTouchedEdges())
-            reload(ReloadEdges);
+            update(false, true);
     }
 }
 

@@ -4,7 +4,10 @@
 // of the container's query). It follows the object container, which tells
 // of every commit once, after its rows are current: the vertices are read
 // again when their count changed, the edges when the commit touched the
-// link entity, in one reload with at most one structure change.
+// link entity, with at most one structure change. A commit's changes are
+// applied as they are (the links it inserted or deleted, the links of
+// vertices that came or left); the links are read in full only when the
+// commit changed link rows it does not account for, or updated one.
 
 #include "Graph/BaseGraphContainer.h"
 #include "Graph/DBObjectsContainer.h"
@@ -44,6 +47,13 @@ private:
     void vertexContainerDidCommit(ZFoundation::Notification*, void*);
     void stopObservingVertexContainer();
     bool commitTouchedEdges() const;
+    // Brings vertices (when their count may have changed) and edges (when
+    // the commit touched links) up to date: by the commit's changes when it
+    // can, else by a reload.
+    void update(bool vertices, bool edges);
+    bool canApplyCommit(Entity* edgeEntity) const;
+    // The stored edges with an end among the vertices.
+    std::vector<Edge*> storedEdgesOf(const std::vector<Vertex*>& vertices) const;
     Entity* edgeEntity() const;
 
     ZFoundation::ObjPtr<DBObjectsContainer> _vertexContainer;
