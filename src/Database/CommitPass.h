@@ -10,6 +10,8 @@
 #include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace ZDatabase {
@@ -68,6 +70,9 @@ public:
     // Deferred references whose object got no row in this pass: saved by the next.
     std::vector<Deferred> unresolved;
     std::vector<Database::RowChange> rowChanges;
+    // The rows the pass's own DELETE statements removed (their objects have
+    // left the index by the time the records are read).
+    std::set<std::pair<Entity*, int64_t>> deletedRows;
     // The statements are running inside the pass's transaction.
     bool runningStatements = false;
 

@@ -65,7 +65,7 @@ void Database::applyRowChange(const RowChange& change)
         return;
     }
     if (!object) {
-        if (_pass)
+        if (_pass && !(change.operation == SQLITE_DELETE && _pass->deletedRows.count({change.entity, change.rowid})))
             _pass->untrackedEntities().add(change.entity);
         return;
     }
@@ -299,6 +299,8 @@ void Database::applySavedObjects()
             break;
         case Kind::Deleted:
             _pass->objects(Kind::Deleted, entity, true)->add(object);
+            if (object->indexRowid())
+                _pass->deletedRows.insert({entity, object->indexRowid()});
             markObjectDeleted(object);
             break;
         }

@@ -4,6 +4,7 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Foundation/Dictionary.h"
+#include "Graph/QueryNames.h"
 
 #include <vector>
 
@@ -34,6 +35,7 @@ DBObjectsContainer* DBObjectsContainer::initWithQuery(ZFoundation::String* query
     _auxValues = extraColumns ? adopt(new ZFoundation::Array()) : nullptr;
     if (query != _query.get()) {
         _query = query;
+        _queryNames.reset();
         invalidate();
     }
     observeDatabase();
@@ -46,6 +48,7 @@ void DBObjectsContainer::setQuery(ZFoundation::String* query)
     if (query == _query.get())
         return;
     _query = query;
+    _queryNames.reset();
     invalidate();
 }
 
@@ -266,7 +269,14 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
     _reportingChanges = true;
     reload();
     if (objectCountDidChange() || objectOrderDidChange()) {
-        invalidate();
+        if (_rows && applyCommitToRows()) {
+            if (supportsSectioning())
+                updateSections();
+            didReload();
+            postChangeNotification();
+        } else {
+            invalidate();
+        }
     } else if (objectContentDidChange()) {
         if (supportsSectioning() && sectioningDidChange())
             updateSections();

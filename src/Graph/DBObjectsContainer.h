@@ -9,9 +9,11 @@
 // changed. A commit that touches neither its entity nor an entity it
 // observes changes nothing: only its change-observing notification is
 // posted, for decorators that hold rows steady. Otherwise the subclass's
-// reload hook sets the change flags: count or order changed drops the rows
-// (the next read runs the query again), content alone keeps them (the row
-// objects carry the new values), nothing reports only to change observers.
+// reload hook sets the change flags: count or order changed brings the rows
+// up to date with the commit's own changes (DBObjectsContainerCommit.cpp),
+// or drops them when it cannot (the next read runs the query again);
+// content alone keeps them (the row objects carry the new values), nothing
+// reports only to change observers.
 // The base's reload leaves every flag set, so a plain container re-queries
 // after every commit that concerns it.
 //
@@ -28,11 +30,14 @@
 #include "Foundation/String.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZDatabase {
 
 class Database;
+class DBObject;
 class Entity;
+class QueryNames;
 
 class DBObjectsContainer : public ZFoundation::Container {
     ZF_CLASS(DBObjectsContainer)
@@ -131,6 +136,18 @@ private:
 
     void fetchIfNeeded();
     void dropRows();
+    // Brings loaded rows up to date with the commit's changes to the entity,
+    // as reading them again would give them. False when the commit changed
+    // what the rows cannot be told from (the rows are dropped then).
+    bool applyCommitToRows();
+    // The changed columns of an updated row may move it or take it out.
+    bool changesMayMove(DBObject* row);
+    // The changed rows that the query still yields, with their extra values.
+    bool readChangedRows(const std::vector<DBObject*>& changed, ZFoundation::Array* rows,
+                         ZFoundation::Array* auxValues);
+    // The row ids the query yields, in its order.
+    bool readRowOrder(std::vector<int64_t>& rowids);
+    const QueryNames& queryNames();
     bool commitConcernsContainer() const;
     void postChangeObservingNotification();
     void observeDatabase();
@@ -148,6 +165,7 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Array> _rows;
     ZFoundation::ObjPtr<ZFoundation::Array> _auxValues;
     ZFoundation::ObjPtr<ZFoundation::String> _sectionKey;
+    std::unique_ptr<QueryNames> _queryNames;
     // Whether the section key names a column of the entity; -1 until asked.
     int _sectionKeyIsColumn = -1;
     std::unique_ptr<ZFoundation::Notification> _changeObservingNotification;

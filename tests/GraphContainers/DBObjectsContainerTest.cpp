@@ -29,24 +29,30 @@ namespace {
 ObjPtr<String> text(const char* s) { return adopt(String::fromUTF8(s)); }
 
 // Counts the statements SQLite runs on the connection while it lives.
+// Counts the SELECT statements run on a connection; with `containing`, only
+// those whose text holds it (a container's query, whole or restricted).
 class QueryCounter {
 public:
-    explicit QueryCounter(sqlite3* connection) : _connection(connection)
+    explicit QueryCounter(sqlite3* connection, std::string containing = {})
+        : _connection(connection), _containing(std::move(containing))
     {
         sqlite3_trace_v2(
             _connection, SQLITE_TRACE_STMT,
             [](unsigned, void* context, void*, void* sql) {
-                if (std::string(static_cast<const char*>(sql)).rfind("SELECT", 0) == 0)
-                    ++*static_cast<int*>(context);
+                auto* counter = static_cast<QueryCounter*>(context);
+                std::string text(static_cast<const char*>(sql));
+                if (text.rfind("SELECT", 0) == 0 && text.find(counter->_containing) != std::string::npos)
+                    ++counter->selects;
                 return 0;
             },
-            &selects);
+            this);
     }
     ~QueryCounter() { sqlite3_trace_v2(_connection, 0, nullptr, nullptr); }
     int selects = 0;
 
 private:
     sqlite3* _connection;
+    std::string _containing;
 };
 
 // Three lists of tasks: "a" (two tasks), "b" (one task, done), no list (one task).
@@ -160,17 +166,21 @@ TEST(DBObjectsContainer, EmptyContainersHaveOneSectionOnlyWithoutAKey)
 
 TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
 {
+    // Queries of the container's own query, whole or restricted to the
+    // commit's rows: a changed row not named by the query is read alone; a
+    // new row is read alone and the order again as row ids; a commit of
+    // another followed entity reads everything.
     struct Case {
         const char* name;
         bool observeLists;
         std::function<void(Data&)> change;
-        bool requeried;
+        int queries;
     };
     const Case cases[] = {
-        {"a task changes", false, [](Data& d) { d.taskTitled("a1")->setInt(text("big").get(), 5); }, true},
-        {"a task is added", false, [](Data& d) { d.task("new", nullptr); }, true},
-        {"only a list changes", false, [](Data&) {}, false},
-        {"only a list changes, lists observed", true, [](Data&) {}, true},
+        {"a task changes", false, [](Data& d) { d.taskTitled("a1")->setInt(text("big").get(), 5); }, 1},
+        {"a task is added", false, [](Data& d) { d.task("new", nullptr); }, 2},
+        {"only a list changes", false, [](Data&) {}, 0},
+        {"only a list changes, lists observed", true, [](Data&) {}, 1},
     };
     for (const Case& test : cases) {
         Data data;
@@ -183,17 +193,16 @@ TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
         auto commits = adopt(new PostCounter());
         changes->observe(container->changeNotification());
         commits->observe(container->changeObserving()->changeNotification());
-        QueryCounter queries(data.db->connection());
+        QueryCounter queries(data.db->connection(), container->query()->utf8());
 
         test.change(data);
         auto lists = adopt(data.db->objectsForQueryFormat(data.entity("list"), "SELECT rowid AS rowid, * FROM lists"));
         lists->objectAtIndexAs<DBObject>(0)->setObject(text("note").get(), text(test.name).get());
         ASSERT_TRUE(data.db->commit()) << test.name;
-        queries.selects = 0;
         container->count();
-        EXPECT_EQ(queries.selects, test.requeried ? 1 : 0) << test.name;
-        EXPECT_EQ(changes->posts, test.requeried ? 1 : 0) << test.name;
-        EXPECT_EQ(commits->posts, test.requeried ? 0 : 1) << test.name;
+        EXPECT_EQ(queries.selects, test.queries) << test.name;
+        EXPECT_EQ(changes->posts, test.queries ? 1 : 0) << test.name;
+        EXPECT_EQ(commits->posts, test.queries ? 0 : 1) << test.name;
         container->changeNotification()->removeObserver(changes.get());
         container->changeObserving()->changeNotification()->removeObserver(commits.get());
     }

@@ -1,0 +1,210 @@
+// An object container's rows brought up to date by a commit's own changes.
+// Guarantee: the rows (and their extra values) afterwards are those a fresh
+// read of the query would give, in its order. The commit's deleted rows
+// leave; its inserted and updated rows are tested with the query
+// restricted to them (their ids bound); the order is read again, as row
+// ids alone, only when a row came, left, or changed a column the query
+// names. A commit the rows cannot be told from (another entity the
+// container follows changed, rows changed outside the change sets, a query
+// that reads its own table twice) answers false, and the rows are read anew.
+
+#include "Graph/DBObjectsContainer.h"
+
+#include "Database/DBBindable.h"
+#include "Database/DBObject.h"
+#include "Database/DBStatement.h"
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/QueryResult.h"
+#include "Database/Relationship.h"
+#include "Foundation/Dictionary.h"
+#include "Graph/QueryNames.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace ZDatabase {
+
+using ZFoundation::adopt;
+using ZFoundation::Array;
+using ZFoundation::Object;
+using ZFoundation::ObjPtr;
+using ZFoundation::String;
+
+namespace {
+
+// The members of a change set, held.
+std::vector<ObjPtr<DBObject>> membersOf(const Database::ObjectTable* table)
+{
+    std::vector<ObjPtr<DBObject>> members;
+    if (!table)
+        return members;
+    std::lock_guard lock(table->mutex());
+    for (DBObject* object : *table)
+        members.emplace_back(object);
+    return members;
+}
+
+} // namespace
+
+const QueryNames& DBObjectsContainer::queryNames()
+{
+    if (!_queryNames)
+        _queryNames = std::make_unique<QueryNames>(_query ? _query->utf8() : std::string());
+    return *_queryNames;
+}
+
+bool DBObjectsContainer::changesMayMove(DBObject* row)
+{
+    ZFoundation::Set* columns = row->committedChangedColumns();
+    ZFoundation::Set* relationships = row->committedChangedRelationships();
+    bool none = (!columns || columns->count() == 0) && (!relationships || relationships->count() == 0);
+    // No record of what changed (a trigger's or cascade's update): anything may have.
+    if (none || queryNames().ordersByPosition())
+        return true;
+    if (columns)
+        for (Object* name : *columns)
+            if (queryNames().mentions(static_cast<String*>(name)->utf8()))
+                return true;
+    if (relationships)
+        for (Object* o : *relationships)
+            if (queryNames().mentions(static_cast<Relationship*>(o)->column()->utf8()))
+                return true;
+    return false;
+}
+
+bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, Array* rows, Array* auxValues)
+{
+    std::string ids = "[";
+    for (DBObject* row : changed) {
+        if (ids.size() > 1)
+            ids += ",";
+        ids += std::to_string(row->rowid());
+    }
+    ids += "]";
+    auto sql = adopt(new String("SELECT * FROM (%@) WHERE rowid IN (SELECT value FROM json_each(?))", _query.get()));
+    auto text = adopt(String::fromUTF8(ids));
+    DBStatement statement;
+    DBStatement::Bindings bindings;
+    bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
+    statement.init(sql.get(), bindings);
+    auto result = adopt(_database->objectsForStatement(_entity.get(), statement, _extraColumns.get(), auxValues));
+    if (!result)
+        return false;
+    for (Object* row : *result)
+        rows->addObject(row);
+    return true;
+}
+
+bool DBObjectsContainer::readRowOrder(std::vector<int64_t>& rowids)
+{
+    auto result = adopt(_database->prepare(_query.get()));
+    if (!result)
+        return false;
+    int column = result->columnIndex(DBObject::rowidKey());
+    if (column < 0)
+        return false;
+    while (result->step())
+        rowids.push_back(result->longLongColumn(column));
+    return result->isDone();
+}
+
+bool DBObjectsContainer::applyCommitToRows()
+{
+    if (!_rows || !_database || !_query || !_entity || _entity->externalID())
+        return false;
+    const Database::EntityTable* touched = _database->touchedEntities();
+    if (!touched || _database->hasUntrackedChanges(_entity.get()))
+        return false;
+    if (_observedEntities) {
+        std::lock_guard lock(_observedEntities->mutex());
+        for (Entity* entity : *_observedEntities)
+            if (entity != _entity.get() && touched->containsObject(entity))
+                return false;
+    }
+    if (queryNames().sourceCount(_entity->tableName()->utf8()) != 1)
+        return false;
+
+    auto deleted = membersOf(_database->deletedObjects(_entity.get()));
+    std::vector<DBObject*> changed;
+    std::unordered_set<DBObject*> inserted;
+    for (const auto& row : membersOf(_database->insertedObjects(_entity.get()))) {
+        changed.push_back(row.get());
+        inserted.insert(row.get());
+    }
+    auto updated = membersOf(_database->updatedObjects(_entity.get()));
+    for (const auto& row : updated)
+        if (!inserted.count(row.get()))
+            changed.push_back(row.get());
+
+    // The rows as they stand, by object.
+    std::unordered_map<Object*, uint64_t> positions;
+    positions.reserve(_rows->count());
+    for (uint64_t i = 0; i < _rows->count(); ++i)
+        positions.emplace(_rows->objectAtIndex(i), i);
+
+    auto members = adopt(new Array());
+    auto memberValues = _auxValues ? adopt(new Array()) : ObjPtr<Array>();
+    if (!changed.empty() && !readChangedRows(changed, members.get(), memberValues.get()))
+        return false;
+    std::unordered_map<Object*, uint64_t> memberIndex;
+    for (uint64_t i = 0; i < members->count(); ++i)
+        memberIndex.emplace(members->objectAtIndex(i), i);
+
+    bool readOrder = false;
+    for (DBObject* row : changed) {
+        bool was = positions.count(row) != 0;
+        bool is = memberIndex.count(row) != 0;
+        if (was != is || (is && !inserted.count(row) && changesMayMove(row)))
+            readOrder = true;
+    }
+
+    auto rows = adopt(new Array());
+    auto values = _auxValues ? adopt(new Array()) : ObjPtr<Array>();
+    auto take = [&](Object* row) {
+        rows->addObject(row);
+        if (!values)
+            return;
+        auto member = memberIndex.find(row);
+        if (member != memberIndex.end())
+            values->addObject(memberValues->objectAtIndex(member->second));
+        else
+            values->addObject(_auxValues->objectAtIndex(positions[row]));
+    };
+    if (readOrder) {
+        std::vector<int64_t> order;
+        if (!readRowOrder(order))
+            return false;
+        std::unordered_map<int64_t, Object*> byRowid;
+        byRowid.reserve(positions.size() + members->count());
+        for (const auto& [row, position] : positions)
+            byRowid.emplace(static_cast<DBObject*>(row)->rowid(), row);
+        for (uint64_t i = 0; i < members->count(); ++i)
+            byRowid[static_cast<DBObject*>(members->objectAtIndex(i))->rowid()] = members->objectAtIndex(i);
+        for (int64_t rowid : order) {
+            auto it = byRowid.find(rowid);
+            // A row that neither stood here nor changed: the rows cannot be told.
+            if (it == byRowid.end())
+                return false;
+            take(it->second);
+        }
+    } else {
+        std::unordered_set<Object*> gone;
+        for (const auto& row : deleted)
+            gone.insert(row.get());
+        for (uint64_t i = 0; i < _rows->count(); ++i)
+            if (!gone.count(_rows->objectAtIndex(i)))
+                take(_rows->objectAtIndex(i));
+    }
+    _rows = rows;
+    if (_auxValues) {
+        _auxValues->removeAllObjects();
+        for (Object* value : *values)
+            _auxValues->addObject(value);
+    }
+    removeAllSections();
+    return true;
+}
+
+} // namespace ZDatabase

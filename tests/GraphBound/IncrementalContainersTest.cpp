@@ -1,0 +1,181 @@
+// Object containers and generic graph containers that apply each commit's
+// changes against containers read afresh after the same commit: random
+// rounds of new, changed and deleted vertices and links, with a filtered,
+// ordered and sectioned container with an extra column, and a plain one.
+
+#include "BoundGraphSupport.h"
+#include "Database/Column.h"
+#include "Foundation/Dictionary.h"
+#include "Foundation/Value.h"
+#include "Graph/DBObjectsContainer.h"
+#include "Graph/GenericGraphContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace {
+
+using namespace BoundGraphTest;
+using ZFoundation::TRange;
+
+const char* const kQueries[] = {
+    "SELECT rowid AS rowid, *, rank * 2 AS twice FROM vertices WHERE done = 0 ORDER BY rank, title, rowid",
+    "SELECT rowid AS rowid, *, rank * 2 AS twice FROM vertices",
+};
+
+struct Containers {
+    ObjPtr<DBObjectsContainer> rows = adopt(new DBObjectsContainer());
+    ObjPtr<GenericGraphContainer> graph = adopt(new GenericGraphContainer());
+
+    Containers(Database* db, Graph* bound, const char* query)
+    {
+        auto extra = adopt(new ZFoundation::Set());
+        extra->addObject(adopt((new Column())->initWithType(str("twice").get(), Column::Int)).get());
+        rows->initWithQuery(str(query).get(), vertexEntity(db), db, extra.get());
+        rows->setSectionKey(str("rank").get());
+        graph->initWithContainer(rows.get(), bound);
+    }
+    ~Containers()
+    {
+        graph->release();
+        graph.leak();
+    }
+
+    // What the containers show, as text: rows with their extra value,
+    // sections, vertices and links.
+    std::string shown()
+    {
+        std::string out;
+        for (uint64_t i = 0; i < rows->count(); ++i) {
+            auto* row = static_cast<DBObject*>(rows->objectAtIndex(i));
+            auto* twice = dynamic_cast<ZFoundation::Value*>(rows->auxValue(i, str("twice").get()));
+            out += std::to_string(row->rowid()) + ":" + (twice ? std::to_string(twice->longLongValue()) : "-") + " ";
+        }
+        out += "| sections";
+        for (uint64_t s = 0; s < rows->sectionsCount(); ++s) {
+            TRange range = rows->rangeForSectionAtIndex(s);
+            out += " " + std::to_string(range.location) + "+" + std::to_string(range.length);
+        }
+        std::set<int64_t> vertices;
+        std::unique_ptr<VertexIterator> v(graph->vertexIterator());
+        while (v->next())
+            vertices.insert(v->current()->identifier());
+        std::set<std::pair<int64_t, int64_t>> edges;
+        std::unique_ptr<EdgeIterator> e(graph->edgeIterator());
+        while (e->next())
+            edges.insert({e->current()->source()->identifier(), e->current()->target()->identifier()});
+        out += " | vertices";
+        for (int64_t id : vertices)
+            out += " " + std::to_string(id);
+        out += " | links";
+        for (auto [s, t] : edges)
+            out += " " + std::to_string(s) + ">" + std::to_string(t);
+        return out;
+    }
+};
+
+class Rounds {
+public:
+    Rounds(Graph* graph, Database* db, uint32_t seed) : _graph(graph), _db(db), _random(seed) {}
+
+    void changeSome(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            std::vector<Vertex*> all = vertices();
+            Vertex* some = all.empty() ? nullptr : all[pick(all.size())];
+            switch (pick(9)) {
+            case 0:
+            case 1: {
+                Vertex* v = addVertex(_graph, ("v" + std::to_string(pick(50))).c_str());
+                v->setLongLong(str("rank").get(), pick(4));
+                v->setBool(str("done").get(), pick(4) == 0);
+                break;
+            }
+            case 2:
+                if (some)
+                    some->setObject(str("title").get(), str(("t" + std::to_string(pick(50))).c_str()).get());
+                break;
+            case 3:
+                if (some)
+                    some->setBool(str("done").get(), !some->boolForKey(str("done").get()));
+                break;
+            case 4:
+                if (some)
+                    some->setLongLong(str("rank").get(), pick(4));
+                break;
+            case 5:
+                if (some)
+                    some->setObject(str("due").get(), adopt(new ZFoundation::Value(double(pick(100)))).get());
+                break;
+            case 6:
+                // Not under a link made in this round: its ends may not be NULL.
+                if (some && pick(3) == 0 && !hasNewLinks(some))
+                    _db->deleteObject(some->row());
+                break;
+            case 7:
+            case 8: {
+                Vertex* other = all.empty() ? nullptr : all[pick(all.size())];
+                if (some && other && some != other && !_graph->areConnected(some, other) && alive(some) && alive(other))
+                    addEdge(_graph, some, other);
+                else if (some && pick(2))
+                    if (Edge* edge = _graph->firstOutgoingEdge(some))
+                        _db->deleteObject(edge->row());
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    bool hasNewLinks(Vertex* v) const
+    {
+        for (EdgeIterator* it : {_graph->outgoingEdgesIterator(v), _graph->incomingEdgesIterator(v)}) {
+            std::unique_ptr<EdgeIterator> edges(it);
+            while (edges && edges->next())
+                if (edges->current()->row() && edges->current()->row()->state() == DBObject::New)
+                    return true;
+        }
+        return false;
+    }
+    static bool alive(Vertex* v) { return v->row() && v->row()->state() != DBObject::DeletionPending; }
+    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_random); }
+    std::vector<Vertex*> vertices() const
+    {
+        std::vector<Vertex*> out;
+        std::unique_ptr<VertexIterator> it(_graph->vertexIterator());
+        while (it->next())
+            if (alive(it->current()))
+                out.push_back(it->current());
+        std::sort(out.begin(), out.end(), [](Vertex* a, Vertex* b) { return a->identifier() < b->identifier(); });
+        return out;
+    }
+
+    Graph* _graph;
+    Database* _db;
+    std::mt19937 _random;
+};
+
+TEST(IncrementalContainers, ShowWhatAFreshReadShowsAfterEveryCommit)
+{
+    for (const char* query : kQueries) {
+        for (uint32_t seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(query) + " seed " + std::to_string(seed));
+            auto db = openBound();
+            auto graph = bindGraph(db.get());
+            Containers live(db.get(), graph.get(), query);
+            Rounds rounds(graph.get(), db.get(), seed);
+            for (int round = 0; round < 25; ++round) {
+                live.shown(); // loaded, so that the commit applies to rows
+                rounds.changeSome(1 + round % 6);
+                ASSERT_TRUE(graph->commit(nullptr));
+                Containers fresh(db.get(), graph.get(), query);
+                ASSERT_EQ(live.shown(), fresh.shown()) << "round " << round;
+            }
+        }
+    }
+}
+
+} // namespace
