@@ -11,9 +11,9 @@ AttributedString::AttributedString(std::u16string text, const Font& font) : _tex
 
 void AttributedString::setFont(const Font& font, size_t start, size_t length)
 {
-    size_t end = std::min(_text.size(), start + std::min(length, _text.size()));
-    if (start >= end)
+    if (start >= _text.size() || length == 0)
         return;
+    size_t end = start + std::min(length, _text.size() - start);
     std::vector<Run> runs;
     runs.reserve(_runs.size() + 2);
     // The parts of the old runs before and after the range, in order.
