@@ -51,12 +51,14 @@ bool layOutParagraph(const AttributedString& text, const Paragraph& paragraph, d
 {
     const std::u16string& string = text.string();
     QString part = QString::fromUtf16(string.data() + paragraph.start, qsizetype(paragraph.length));
-    QTextLayout layout(part, text.fontAt(paragraph.start).qFont());
+    const Kit::Font& base = text.fontAt(paragraph.start);
+    QTextLayout layout(part, base.qFont());
+    // Only runs in another font than the paragraph's first need formats.
     QList<QTextLayout::FormatRange> formats;
     for (const AttributedString::Run& run : text.runs()) {
         size_t from = std::max(run.start, paragraph.start);
         size_t to = std::min(run.start + run.length, paragraph.start + paragraph.length);
-        if (from >= to)
+        if (from >= to || run.font == base)
             continue;
         QTextLayout::FormatRange range;
         range.start = int(from - paragraph.start);
@@ -64,7 +66,8 @@ bool layOutParagraph(const AttributedString& text, const Paragraph& paragraph, d
         range.format.setFont(run.font.qFont());
         formats.append(range);
     }
-    layout.setFormats(formats);
+    if (!formats.isEmpty())
+        layout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);

@@ -196,20 +196,26 @@ BezierPath zx_strokePathWithWidth(const BezierPath& path, double width)
         return path;
 
     double h = width / 2;
-    auto segment = [&](size_t j) { return Segment{p[j], p[j + 1]}; };
-    auto joint = [&](size_t j, double side) {
-        return intersection(offsetSegment(segment(j - 1), side), offsetSegment(segment(j), side));
-    };
+    auto offset = [&](size_t j, double side) { return offsetSegment({p[j], p[j + 1]}, side); };
     BezierPath outline;
     outline.reserve(2 * n + 1);
-    outline.moveTo(offsetSegment(segment(0), h).start);
-    for (size_t j = 1; j + 1 < n; ++j)
-        outline.lineTo(joint(j, h));
-    outline.lineTo(offsetSegment(segment(n - 2), h).end);
-    outline.lineTo(offsetSegment(segment(n - 2), -h).end);
-    for (size_t j = n - 2; j >= 1; --j)
-        outline.lineTo(joint(j, -h));
-    outline.lineTo(offsetSegment(segment(0), -h).start);
+    // Each side in one pass, every segment offset once per side.
+    Segment before = offset(0, h);
+    outline.moveTo(before.start);
+    for (size_t j = 1; j + 1 < n; ++j) {
+        Segment after = offset(j, h);
+        outline.lineTo(intersection(before, after));
+        before = after;
+    }
+    outline.lineTo(before.end);
+    before = offset(n - 2, -h);
+    outline.lineTo(before.end);
+    for (size_t j = n - 2; j >= 1; --j) {
+        Segment after = offset(j - 1, -h);
+        outline.lineTo(intersection(after, before));
+        before = after;
+    }
+    outline.lineTo(before.start);
     outline.close();
     return outline;
 }

@@ -208,7 +208,44 @@ Rect BezierPath::controlPointBounds() const
 
 bool BezierPath::containsPoint(Point point) const
 {
-    return toQPainterPath().contains(QPointF(point.x, point.y));
+    bool hasCurves = std::any_of(_elements.begin(), _elements.end(),
+                                 [](const Element& e) { return e.kind == ElementKind::Curve; });
+    if (hasCurves)
+        return toQPainterPath().contains(QPointF(point.x, point.y));
+
+    // Polygons (link outlines among them) are counted here directly: the
+    // non-zero winding number, each subpath closed.
+    int winding = 0;
+    auto edge = [&](Point a, Point b) {
+        double side = (b.x - a.x) * (point.y - a.y) - (point.x - a.x) * (b.y - a.y);
+        if (a.y <= point.y) {
+            if (b.y > point.y && side > 0)
+                ++winding;
+        } else if (b.y <= point.y && side < 0) {
+            --winding;
+        }
+    };
+    Point start, current;
+    for (const Element& e : _elements) {
+        switch (e.kind) {
+        case ElementKind::Move:
+            edge(current, start);
+            start = current = e.points[0];
+            break;
+        case ElementKind::Line:
+            edge(current, e.points[0]);
+            current = e.points[0];
+            break;
+        case ElementKind::Close:
+            edge(current, start);
+            current = start;
+            break;
+        case ElementKind::Curve:
+            break;
+        }
+    }
+    edge(current, start);
+    return winding != 0;
 }
 
 QPainterPath BezierPath::toQPainterPath() const
