@@ -1,7 +1,12 @@
 #include "Platform/Kit/BezierPath.h"
+#include "Platform/Kit/GraphicsContext.h"
+
+#include "support/KitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 
 using Kit::BezierPath;
@@ -54,4 +59,30 @@ TEST(BezierPath, PolygonContainmentAgreesWithQt)
     EXPECT_TRUE(lineAfterClose.containsPoint({-8, -2}));
     EXPECT_FALSE(lineAfterClose.containsPoint({2, 8}));
     EXPECT_FALSE(BezierPath().containsPoint({0, 0}));
+}
+
+// Dashes and gaps are lengths in points, whatever the line width.
+TEST(BezierPath, DashedStrokes)
+{
+    KitTest::startApplication();
+    for (double width : {1.0, 2.0}) {
+        QImage image(40, 6, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        Kit::GraphicsContext context(painter);
+        BezierPath line;
+        line.moveTo({0, 3.5});
+        line.lineTo({40, 3.5});
+        line.setLineWidth(width);
+        line.setLineDash({4, 6}, 2); // from 2 points into the first dash
+        line.stroke(context);
+        painter.end();
+        std::string dashes;
+        for (int x = 0; x < 40; ++x)
+            dashes += qGray(image.pixel(x, 3)) < 128 ? '#' : '.';
+        EXPECT_EQ(dashes, "##......####......####......####......##") << width;
+    }
+    BezierPath solid;
+    solid.setLineDash({0, 0}, 0);
+    EXPECT_EQ(solid.lineDash().size(), 2u);
 }

@@ -52,7 +52,8 @@ void GraphicsContext::strokePath(const QPainterPath& path, double lineWidth, con
 {
     if (_collectsMask)
         return;
-    QPen pen(_state.stroke.qColor(), lineWidth);
+    // Butt ends and mitred joints, as paths are stroked by default.
+    QPen pen(_state.stroke.qColor(), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     // A pattern without length would never advance along the path.
     if (std::accumulate(dash.begin(), dash.end(), 0.0) > 0) {
         // Qt counts dashes in pen widths and wants pairs; an odd list repeats.
