@@ -45,9 +45,8 @@ TEST_F(TextGeometry, LinesAndBreaks)
         {u"One\r\nTwo", 2},   {u"One\rTwo\u2029Three", 3},
         {u"One\u2028Two", 2}, // a line separator breaks inside the paragraph
     };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(geom_heightForWidth(text(c.string), 1000), c.lines * line)
-            << std::u16string_view(c.string).size();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_DOUBLE_EQ(geom_heightForWidth(text(cases[i].string), 1000), cases[i].lines * line) << "case " << i;
 }
 
 TEST_F(TextGeometry, WrapsAtTheWidthAndStopsAtTheHeight)
