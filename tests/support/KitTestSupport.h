@@ -12,10 +12,19 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdlib>
+
 namespace KitTest {
 
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
+
+// The application, on Qt's offscreen platform unless the environment names one.
+inline void startApplication()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Kit::Application::shared();
+}
 
 // A window on screen, key, with the given content rectangle (screen coordinates).
 inline ObjPtr<Kit::Window> shownWindow(const Kit::Rect& contentRect = {100, 100, 300, 200})

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <numeric>
+
 namespace Kit {
 
 GraphicsContext::GraphicsContext(QPainter& painter, bool collectsMask) : _painter(painter), _collectsMask(collectsMask)
@@ -44,11 +47,25 @@ void GraphicsContext::fillPath(const QPainterPath& path)
     _painter.fillPath(path, _state.fill.qColor());
 }
 
-void GraphicsContext::strokePath(const QPainterPath& path, double lineWidth)
+void GraphicsContext::strokePath(const QPainterPath& path, double lineWidth, const std::vector<double>& dash,
+                                 double dashPhase)
 {
     if (_collectsMask)
         return;
-    _painter.strokePath(path, QPen(_state.stroke.qColor(), lineWidth));
+    // Butt ends and mitred joints, as paths are stroked by default.
+    QPen pen(_state.stroke.qColor(), lineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    // A pattern without length would never advance along the path.
+    if (std::accumulate(dash.begin(), dash.end(), 0.0) > 0) {
+        // Qt counts dashes in pen widths and wants pairs; an odd list repeats.
+        double unit = lineWidth > 0 ? lineWidth : 1;
+        QList<qreal> pattern;
+        for (int pass = 0; pass < (dash.size() % 2 ? 2 : 1); ++pass)
+            for (double length : dash)
+                pattern.append(std::max(length, 0.0) / unit);
+        pen.setDashPattern(pattern);
+        pen.setDashOffset(dashPhase / unit);
+    }
+    _painter.strokePath(path, pen);
 }
 
 } // namespace Kit

@@ -30,7 +30,9 @@ public:
 
     // Used by BezierPath.
     void fillPath(const QPainterPath& path);
-    void strokePath(const QPainterPath& path, double lineWidth);
+    // Dash and gap lengths in points; empty for a solid line.
+    void strokePath(const QPainterPath& path, double lineWidth, const std::vector<double>& dash = {},
+                    double dashPhase = 0);
     const QPainterPath& collectedMask() const { return _mask; }
 
 private:

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Kit {
 
 using ZFoundation::ObjPtr;
@@ -29,6 +31,16 @@ ObjPtr<Image> Image::fromFile(const std::string& path)
     QImage doubled(info.path() + "/" + info.completeBaseName() + "@2x." + info.suffix());
     if (!doubled.isNull())
         image->_bitmaps.push_back(doubled);
+    return image;
+}
+
+ObjPtr<Image> Image::withBitmaps(Size size, std::vector<QImage> bitmaps)
+{
+    auto image = ZFoundation::adopt(new Image());
+    image->_size = size;
+    std::erase_if(bitmaps, [](const QImage& b) { return b.isNull(); });
+    std::sort(bitmaps.begin(), bitmaps.end(), [](const QImage& a, const QImage& b) { return a.width() < b.width(); });
+    image->_bitmaps = std::move(bitmaps);
     return image;
 }
 

@@ -23,8 +23,12 @@ public:
     static ZFoundation::ObjPtr<Image> named(std::string_view name);
     // The PNG at `path` with its "@2x" sibling when there is one; null when unreadable.
     static ZFoundation::ObjPtr<Image> fromFile(const std::string& path);
+    // An image of that size in points over the bitmaps; null bitmaps are left out.
+    static ZFoundation::ObjPtr<Image> withBitmaps(Size size, std::vector<QImage> bitmaps);
 
     Size size() const { return _size; }
+    // Ascending pixel size; empty for an image without pixels.
+    const std::vector<QImage>& bitmaps() const { return _bitmaps; }
     // Scaled into the rectangle, upright in flipped and unflipped views alike.
     void drawInRect(GraphicsContext& context, const Rect& rect, double fraction = 1) const;
 
