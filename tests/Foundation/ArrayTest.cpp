@@ -68,14 +68,16 @@ TEST(Array, ChangesAndSort)
         {"remove in the middle", [](Array* a) { a->removeObjectAtIndex(1); }, "a c"},
         {"remove the last", [](Array* a) { a->removeLastObject(); }, "a b"},
         {"remove the first", [](Array* a) { a->removeFirstObject(); }, "b c"},
-        {"remove the last of each until empty, and once more",
+        {"remove the last until empty, and once more",
          [](Array* a) {
              for (int i = 0; i < 4; ++i)
                  a->removeLastObject();
          },
          ""},
-        {"sort descending through the context", [&](Array* a) { a->sortUsingFunction(byText, &descending); }, "c b a"},
-        {"sort ascending", [&](Array* a) {
+        {"sort descending through the context", [&](Array* a) { a->sortUsingFunction(byText, &descending); },
+         "c b a"},
+        {"sort ascending",
+         [&](Array* a) {
              a->insertObjectAtIndex(x.get(), 0);
              a->sortUsingFunction(byText, &ascending);
          },
