@@ -2,6 +2,7 @@
 // by a generic graph container over an object container of every vertex:
 // loading it all from the file, and one commit that adds a link.
 
+#include "BenchFolder.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
@@ -31,18 +32,6 @@ std::string modelPath()
     return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/graph/bound.xml").string();
 }
 
-const std::string& benchFolder()
-{
-    static const std::string folder = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "quillory-bound-bench-XXXXXX").string();
-        if (!mkdtemp(path.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(benchFolder()); });
-        return path;
-    }();
-    return folder;
-}
-
 ObjPtr<Database> openDatabase(const std::string& file)
 {
     auto db = adopt(new Database());
@@ -57,7 +46,7 @@ ObjPtr<Database> openDatabase(const std::string& file)
 const std::string& filledFile()
 {
     static const std::string file = [] {
-        std::string path = benchFolder() + "/graph.sqlite";
+        std::string path = QuilloryBench::benchFile("bound-graph.sqlite");
         auto db = openDatabase(path);
         db->executeFormat("BEGIN;");
         db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "
@@ -108,7 +97,7 @@ BENCHMARK(BM_LoadBoundGraphWithGenericContainer)->Unit(benchmark::kMillisecond);
 
 void BM_CommitOneLinkWithGenericContainer(benchmark::State& state)
 {
-    std::string file = benchFolder() + "/commit.sqlite";
+    std::string file = QuilloryBench::benchFile("bound-commit.sqlite");
     std::filesystem::copy_file(filledFile(), file, std::filesystem::copy_options::overwrite_existing);
     Bound bound(file);
     int64_t next = 1;

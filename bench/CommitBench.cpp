@@ -1,6 +1,7 @@
 // Committing row objects next to raw SQLite doing the same writes: one
 // changed row among 10,000 cached objects, and 10,000 new rows.
 
+#include "BenchFolder.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
@@ -25,22 +26,9 @@ std::string modelPath()
     return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/database/objects.xml").string();
 }
 
-// A private folder for the process's files, removed at exit.
-const std::string& benchFolder()
-{
-    static const std::string folder = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "quillory-commit-bench-XXXXXX").string();
-        if (!mkdtemp(path.data()))
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(benchFolder()); });
-        return path;
-    }();
-    return folder;
-}
-
 ObjPtr<Database> openDatabase(const std::string& name)
 {
-    std::string file = benchFolder() + "/" + name;
+    std::string file = QuilloryBench::benchFile(name);
     std::filesystem::remove(file);
     auto db = adopt(new Database());
     db->init(file.c_str(), modelPath().c_str());

@@ -1,5 +1,6 @@
 // Opening a database file of 10,000 rows, and 1,000 point queries by id.
 
+#include "BenchFolder.h"
 #include "Database/Database.h"
 #include "Database/QueryResult.h"
 
@@ -27,10 +28,7 @@ std::string modelPath()
 const std::string& sampleFile()
 {
     static const std::string path = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "quillory-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()))
-            std::abort();
-        std::string file = folder + "/data.sqlite";
+        std::string file = QuilloryBench::benchFile("tasks-10000.sqlite");
         auto db = adopt(new Database());
         db->init(file.c_str(), modelPath().c_str());
         db->executeFormat("BEGIN;");
@@ -42,7 +40,6 @@ const std::string& sampleFile()
         db->executeFormat("COMMIT;");
         if (db->intForQuery("SELECT COUNT(*) FROM tasks;") != kRows)
             std::abort();
-        std::atexit([] { std::filesystem::remove_all(std::filesystem::path(path).parent_path()); });
         return file;
     }();
     return path;

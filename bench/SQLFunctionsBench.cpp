@@ -2,6 +2,7 @@
 // statement (one searcher serves every row), with a pattern per row (a
 // searcher per row), and LIKE on the same rows for scale.
 
+#include "BenchFolder.h"
 #include "Database/Database.h"
 #include "Database/QueryResult.h"
 
@@ -28,13 +29,8 @@ std::string modelPath()
 Database* sampleDatabase()
 {
     static Database* db = [] {
-        std::string folder = (std::filesystem::temp_directory_path() / "quillory-bench-XXXXXX").string();
-        if (!mkdtemp(folder.data()))
-            std::abort();
-        static std::string root = folder;
-        std::atexit([] { std::filesystem::remove_all(root); });
         auto* made = new Database();
-        made->init((folder + "/data.sqlite").c_str(), modelPath().c_str());
+        made->init(QuilloryBench::benchFile("lists-10000.sqlite").c_str(), modelPath().c_str());
         made->executeFormat("BEGIN;");
         made->executeFormat(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d) "

@@ -396,16 +396,24 @@ bool Database::closeConnection()
 bool Database::deleteAllData()
 {
     post(WillReset);
-    if (!closeConnection())
-        return false;
-    // The rows go with the file, and so do their objects.
-    forgetAllObjects(true, false);
-    _rowChanges.clear();
-    if (_path)
-        removeDatabaseFiles(_path->utf8());
-    bool ok = open();
+    const char* failure = nullptr;
+    if (!closeConnection()) {
+        failure = "the database could not be closed; its file is left as it was";
+    } else {
+        // The rows go with the file, and so do their objects.
+        forgetAllObjects(true, false);
+        _rowChanges.clear();
+        // A file that stays would be opened again with its rows.
+        if (_path && !removeDatabaseFiles(_path->utf8()))
+            failure = "the database file could not be removed";
+        if (!open())
+            failure = failure ? "the database file could not be removed nor opened again"
+                              : "the new database file could not be opened";
+    }
+    if (failure)
+        reportError(nullptr, (std::string("Cannot delete all data: ") + failure).c_str());
     post(DidReset);
-    return ok;
+    return !failure;
 }
 
 bool Database::watchDatabaseFile(FileHandler handler)

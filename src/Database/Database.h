@@ -123,9 +123,11 @@ public:
     void unregisterContainer(const ZFoundation::String* key);
 
     // Replaces the file by a new empty one with every table, keeping this
-    // object usable; posts will-reset before and did-reset after. False when
-    // the old connection could not be closed (the file is then left alone)
-    // or the new file could not be opened.
+    // object usable; posts will-reset before and did-reset after, also when
+    // it fails. False, with a message saying what failed, when the old
+    // connection could not be closed (the file is then left alone), the old
+    // file could not be removed (it is opened again as it is) or the new
+    // file could not be opened.
     bool deleteAllData();
 
     // Calls `handler` on the main run loop whenever the file is written,

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Paths.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,12 +24,16 @@ bool preparePrivateFile(const std::string& path)
     return true;
 }
 
-void removeDatabaseFiles(const std::string& path)
+bool removeDatabaseFiles(const std::string& path)
 {
     if (path.empty() || path == ":memory:")
-        return;
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        unlink((path + suffix).c_str());
+        return true;
+    // The companions first: a journal left beside a new file would be
+    // played back into it.
+    for (const char* suffix : {"-journal", "-wal", "-shm", ""})
+        if (unlink((path + suffix).c_str()) != 0 && errno != ENOENT)
+            return false;
+    return true;
 }
 
 } // namespace ZDatabase

@@ -10,7 +10,9 @@ namespace ZDatabase {
 // (mode 0600) when it does not exist. False when that fails. ":memory:" and
 // an empty path need nothing.
 bool preparePrivateFile(const std::string& path);
-// Removes the file and its "-journal", "-wal" and "-shm" companions.
-void removeDatabaseFiles(const std::string& path);
+// Removes the "-journal", "-wal" and "-shm" companions, then the file. False
+// when one of them exists and could not be removed: the rest, the file
+// included, is then left where it is.
+bool removeDatabaseFiles(const std::string& path);
 
 } // namespace ZDatabase

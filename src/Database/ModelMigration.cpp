@@ -4,11 +4,14 @@
 #include "Database/MigrationActionUpdateEntity.h"
 #include "Database/MigrationScheme.h"
 #include "Database/Model.h"
+#include "Foundation/Dictionary.h"
+#include "Foundation/Set.h"
+#include "Graph/Edge.h"
+#include "Graph/EntityMigrationSchemeVertex.h"
+#include "Graph/Graph.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <deque>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace ZDatabase {
@@ -16,53 +19,54 @@ namespace ZDatabase {
 using namespace ZFoundation;
 
 namespace {
+constexpr size_t kVertexMapBuckets = 10240;
+
 struct Step {
     const String* entityName;
     ObjPtr<MigrationAction> action;
 };
 
-// The entity schemes in dependency order: each after the schemes it depends
-// on, otherwise in the order given. False when some are on a cycle.
+// The entity schemes in dependency order: one vertex per scheme, an edge
+// from each scheme to the schemes that depend on it, and the graph's
+// topological order. False when some are held back by a dependency cycle.
 bool orderByDependencies(std::vector<ObjPtr<EntityMigrationScheme>>& schemes)
 {
-    size_t count = schemes.size();
-    std::map<std::u16string, size_t> indexByName;
-    for (size_t i = 0; i < count; ++i)
-        indexByName.emplace(schemes[i]->entityName()->text(), i);
-    std::vector<std::vector<size_t>> dependents(count);
-    std::vector<size_t> waitingFor(count, 0);
-    for (size_t i = 0; i < count; ++i) {
-        for (Object* name : schemes[i]->dependencies()) {
-            auto found = indexByName.find(static_cast<String*>(name)->text());
+    auto graph = adopt((new Graph())->initInMemory());
+    graph->setReportingChanges(false);
+    auto vertexByName = adopt(new Dictionary(kVertexMapBuckets));
+    for (auto& scheme : schemes) {
+        auto vertex = adopt(static_cast<EntityMigrationSchemeVertex*>(
+            graph->createVertex(&EntityMigrationSchemeVertex::ownClass())));
+        vertex->setScheme(scheme.get());
+        graph->addVertex(vertex.get());
+        vertexByName->setObjectForKey(scheme->entityName(), vertex.get());
+    }
+    for (auto& scheme : schemes) {
+        auto* dependent = static_cast<Vertex*>(vertexByName->objectForKey(scheme->entityName()));
+        for (Object* name : scheme->dependencies()) {
             // Entities without a step here impose nothing.
-            if (found == indexByName.end())
-                continue;
-            dependents[found->second].push_back(i);
-            ++waitingFor[i];
+            auto* first = static_cast<Vertex*>(vertexByName->objectForKey(name));
+            if (first)
+                graph->addEdge(adopt(graph->createEdge(&Edge::ownClass(), first, dependent)).get());
         }
     }
-    std::deque<size_t> ready;
-    for (size_t i = 0; i < count; ++i)
-        if (waitingFor[i] == 0)
-            ready.push_back(i);
-    std::vector<ObjPtr<EntityMigrationScheme>> ordered;
-    while (!ready.empty()) {
-        size_t i = ready.front();
-        ready.pop_front();
-        ordered.push_back(schemes[i]);
-        for (size_t dependent : dependents[i])
-            if (--waitingFor[dependent] == 0)
-                ready.push_back(dependent);
-    }
-    if (ordered.size() < count) {
-        std::fprintf(stderr, "Migration description: a dependency cycle involves");
-        for (size_t i = 0; i < count; ++i)
-            if (waitingFor[i] > 0)
-                std::fprintf(stderr, " %s", schemes[i]->entityName()->utf8String());
+    auto ordered = adopt(graph->topologicalOrder());
+    if (ordered->count() < schemes.size()) {
+        auto placed = adopt(new Set(std::max<uint64_t>(ordered->count(), 1)));
+        for (Object* vertex : *ordered)
+            placed->addObject(static_cast<EntityMigrationSchemeVertex*>(vertex)->scheme());
+        std::fprintf(stderr, "Migration description: a dependency cycle holds back");
+        for (auto& scheme : schemes)
+            if (!placed->containsObject(scheme.get()))
+                std::fprintf(stderr, " %s", scheme->entityName()->utf8String());
         std::fputc('\n', stderr);
         return false;
     }
-    schemes.swap(ordered);
+    std::vector<ObjPtr<EntityMigrationScheme>> inOrder;
+    inOrder.reserve(schemes.size());
+    for (Object* vertex : *ordered)
+        inOrder.emplace_back(static_cast<EntityMigrationSchemeVertex*>(vertex)->scheme());
+    schemes.swap(inOrder);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Trees of Dictionary, Array, String and Value to JSON text and back.
-// 64-bit integers, doubles and booleans keep their kinds both ways; doubles
-// are written so that they read back unchanged.
+// 64-bit integers and doubles keep their kinds both ways; doubles are
+// written so that they read back unchanged. Booleans are written as 1 and 0
+// (the sync peer reads numbers) and read as bool Values.
 
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
@@ -24,7 +25,8 @@ String* jsonStringFromObject(Object* object);
 
 // A new tree: objects become Dictionaries, arrays Arrays, integers 64-bit
 // Values, fractions double Values, true and false bool Values; JSON null
-// leaves its entry out. Null unless the text is a JSON object or array.
+// leaves its entry out. Null unless the text is a JSON object or array, and
+// for a whole number beyond the signed 64-bit range (with a message).
 Object* objectFromJSONString(const String* text);
 Object* objectFromJSONText(std::string_view utf8);
 

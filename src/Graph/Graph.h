@@ -139,9 +139,12 @@ public:
     // With edges, its edges go first (incoming, then outgoing); without, they
     // stay in the graph.
     void removeVertex(Vertex* vertex, bool withEdges);
-    // Removes every vertex the iterator yields, with its edges.
+    // Removes every vertex the iterator yields (from its start), with its
+    // edges; the iterator may be one of this graph's own.
     void removeVertices(VertexIterator& vertices);
     void removeEdge(Edge* edge);
+    // Removes every edge the iterator yields (from its start); it may be one
+    // of this graph's own, a vertex's edge iterator included.
     void removeEdges(EdgeIterator& edges);
     void beginUpdates();
     // Ignored without an open batch.

@@ -9,6 +9,7 @@
 #include "Graph/VertexDBData.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ZDatabase {
 
@@ -176,11 +177,16 @@ void Graph::removeVertex(Vertex* vertex, bool withEdges)
     _outgoing.dropIfEmpty(vertex);
 }
 
+// Both take what the iterator yields before removing anything: it may walk
+// one of the tables the removals change (the graph's own iterators do).
 void Graph::removeVertices(VertexIterator& vertices)
 {
+    std::vector<ObjPtr<Vertex>> taken;
     vertices.reset();
     while (vertices.next())
-        removeVertex(vertices.current(), true);
+        taken.emplace_back(vertices.current());
+    for (const ObjPtr<Vertex>& vertex : taken)
+        removeVertex(vertex.get(), true);
 }
 
 void Graph::removeEdge(Edge* edge)
@@ -201,9 +207,12 @@ void Graph::removeEdge(Edge* edge)
 
 void Graph::removeEdges(EdgeIterator& edges)
 {
+    std::vector<ObjPtr<Edge>> taken;
     edges.reset();
     while (edges.next())
-        removeEdge(edges.current());
+        taken.emplace_back(edges.current());
+    for (const ObjPtr<Edge>& edge : taken)
+        removeEdge(edge.get());
 }
 
 void Graph::beginUpdates()

@@ -3,7 +3,7 @@
 // succeed.
 
 #include "Database/Relationship.h"
-#include "ObjectTestSupport.h"
+#include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
 

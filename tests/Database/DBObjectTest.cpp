@@ -1,6 +1,6 @@
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
-#include "ObjectTestSupport.h"
+#include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Database/Model.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

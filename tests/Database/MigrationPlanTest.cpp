@@ -4,7 +4,7 @@
 #include "Database/MigrationActionUpdateEntity.h"
 #include "Database/MigrationScheme.h"
 #include "Database/Model.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,6 +73,19 @@ protected:
     ObjPtr<Model> v1, v2;
 };
 
+// Whether `chain` appears in `steps` in its order, other steps between.
+bool containsInOrder(const std::vector<std::string>& steps, const std::vector<std::string>& chain)
+{
+    auto at = steps.begin();
+    for (const std::string& step : chain) {
+        at = std::find(at, steps.end(), step);
+        if (at == steps.end())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
 } // namespace
 
 TEST_F(MigrationPlan, WithoutADescriptionAdditionsComeFirst)
@@ -90,49 +103,76 @@ TEST_F(MigrationPlan, WithoutADescriptionAdditionsComeFirst)
 
 TEST_F(MigrationPlan, DescriptionsOrderStepsAndWrapThemInPhases)
 {
+    // Every plan holds the three steps; `chain` is the order the description
+    // imposes (steps outside it may come anywhere).
     struct Case {
         const char* name;
         std::string body;
-        std::vector<std::string> expected;
+        std::vector<std::string> chain;
+        size_t phases;
     } cases[] = {
         {"tasks after lists after areas",
          R"(<entity name="task" prephase="PlanTestPhase" postphase="PlanTestPhase"><depends from="list"/></entity>
             <entity name="list" postphase="PlanTestPhase"><depends from="area"/></entity>
             <entity name="area" prephase="PlanTestPhase"/>)",
          {"PlanTestPhase", "add areas", "update lists", "PlanTestPhase", "PlanTestPhase", "update tasks",
-          "PlanTestPhase"}},
-        {"lists after tasks",
-         R"(<entity name="list"><depends from="task"/></entity>)",
-         {"add areas", "update tasks", "update lists"}},
+          "PlanTestPhase"},
+         4},
+        {"lists after tasks", R"(<entity name="list"><depends from="task"/></entity>)", {"update tasks", "update lists"}, 0},
         {"dependencies on entities without a step are ignored",
          R"(<entity name="area"><depends from="setting"/><depends from="tag"/><depends from="nothing"/></entity>
             <entity name="task"><depends from="list"/></entity>)",
-         {"add areas", "update lists", "update tasks"}},
+         {"update lists", "update tasks"},
+         0},
         {"unknown and unsuitable phase classes give no action",
          R"(<entity name="area" prephase="NoSuchClass" postphase="String"/>
             <entity name="list" prephase="MigrationAction"><depends from="area"/></entity>
             <entity name="task"><depends from="list"/></entity>)",
-         {"add areas", "update lists", "update tasks"}},
+         {"add areas", "update lists", "update tasks"},
+         0},
         {"a later element replaces an earlier one",
          R"(<entity name="list"><depends from="task"/></entity>
             <entity name="list"/><entity name="task"><depends from="list"/></entity>)",
-         {"add areas", "update lists", "update tasks"}},
-        {"two entities depending on each other", R"(<entity name="list"><depends from="task"/></entity>
-            <entity name="task"><depends from="list"/></entity>)",
-         {"<none>"}},
-        {"an entity depending on itself", R"(<entity name="area"><depends from="area"/></entity>)", {"<none>"}},
+         {"update lists", "update tasks"},
+         0},
     };
     for (const Case& c : cases) {
         auto description = scheme(c.body);
         ASSERT_TRUE(description) << c.name;
         EXPECT_EQ(description->target(), 2) << c.name;
+        std::vector<std::string> steps = plan(v2.get(), v1.get(), description.get());
+        EXPECT_TRUE(containsInOrder(steps, c.chain)) << c.name << ": " << testing::PrintToString(steps);
+        EXPECT_EQ(steps.size(), 3 + c.phases) << c.name;
+        for (const char* step : {"add areas", "update lists", "update tasks"})
+            EXPECT_EQ(std::count(steps.begin(), steps.end(), step), 1) << c.name << ": " << step;
+    }
+}
+
+TEST_F(MigrationPlan, DependencyCyclesGiveNoPlan)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* heldBack;
+    } cases[] = {
+        {"two entities depending on each other",
+         R"(<entity name="list"><depends from="task"/></entity><entity name="task"><depends from="list"/></entity>)",
+         "list"},
+        {"an entity depending on itself", R"(<entity name="area"><depends from="area"/></entity>)", "area"},
+        {"an entity after a cycle",
+         R"(<entity name="area"><depends from="list"/></entity>
+            <entity name="list"><depends from="area"/></entity><entity name="task"><depends from="list"/></entity>)",
+         "task"},
+    };
+    for (const Case& c : cases) {
+        auto description = scheme(c.body);
+        ASSERT_TRUE(description) << c.name;
         testing::internal::CaptureStderr();
         std::vector<std::string> steps = plan(v2.get(), v1.get(), description.get());
         std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(steps, c.expected) << c.name;
-        if (c.expected[0] == "<none>") {
-            EXPECT_NE(err.find("dependency cycle"), std::string::npos) << c.name;
-        }
+        EXPECT_EQ(steps, std::vector<std::string>{"<none>"}) << c.name;
+        EXPECT_NE(err.find("dependency cycle"), std::string::npos) << c.name;
+        EXPECT_NE(err.find(c.heldBack), std::string::npos) << c.name << ": " << err;
     }
 }
 

@@ -5,7 +5,7 @@
 #include "Database/MigrationScheme.h"
 #include "Database/Model.h"
 #include "Foundation/DateUtilities.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -1,11 +1,12 @@
 #include "Platform/Core/RunLoop.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +70,32 @@ TEST(DatabaseNotifications, ResetIsBracketedAndCloseComesFirstOnFree)
 
     db.reset();
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"will-reset", "did-reset", "close"}));
+}
+
+TEST(DatabaseNotifications, AFailedResetIsBracketedTooAndSaysWhatFailed)
+{
+    DatabaseTest::TempFolder folder;
+    std::string path = folder.file("data.sqlite");
+    auto recorder = adopt(new Recorder());
+    auto db = DatabaseTest::openFixture(path);
+    ASSERT_TRUE(db->executeFormat("INSERT INTO lists (title) VALUES ('kept');"));
+    Observed willReset{recorder.get(), db.get(), "will-reset"};
+    Observed didReset{recorder.get(), db.get(), "did-reset"};
+    db->willResetNotification()->addObserver(recorder.get(), record, &willReset);
+    db->didResetNotification()->addObserver(recorder.get(), record, &didReset);
+    // A companion file that cannot be removed.
+    std::filesystem::create_directory(path + "-wal");
+
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(db->deleteAllData());
+    std::string output = testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("Cannot delete all data: the database file could not be removed"), std::string::npos)
+        << output;
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will-reset", "did-reset"}));
+    // The file is left with its rows, not replaced by an empty one.
+    db = nullptr;
+    std::filesystem::remove_all(path + "-wal");
+    EXPECT_EQ(DatabaseTest::rawDump(path, "SELECT title FROM lists;"), "kept\n");
 }
 
 TEST(DatabaseFileWatch, WritesReachTheHandlerOnTheMainLoopUntilFreed)

@@ -2,7 +2,7 @@
 #include "Database/Relationship.h"
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
-#include "ObjectTestSupport.h"
+#include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,6 @@ using namespace ZFoundation;
 using DatabaseTest::ObjectDatabase;
 using DatabaseTest::StatementCounter;
 using DatabaseTest::str;
-
-namespace DatabaseTest {
-ZF_DEFINE_CLASS(TestTask, ZDatabase::DBObject)
-ZF_DEFINE_ROOT_CLASS(NotificationHook)
-} // namespace DatabaseTest
 
 namespace {
 
@@ -41,9 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.db->isOpen());
-        ASSERT_TRUE(data.db->executeFormat("INSERT INTO lists (id, title) VALUES (1, 'Home'), (2, 'Work');"));
-        ASSERT_TRUE(data.db->executeFormat("INSERT INTO tasks (id, title, list_id) VALUES (5, 'a', 1), (6, 'b', 2);"));
-        ASSERT_TRUE(data.db->executeFormat("INSERT INTO links (source_id, target_id) VALUES (5, 6);"));
+        ASSERT_TRUE(data.storeSample());
     }
 
     ObjectDatabase data;

@@ -1,6 +1,6 @@
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
-#include "ObjectTestSupport.h"
+#include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(data.db->isOpen());
-        ASSERT_TRUE(data.db->executeFormat("INSERT INTO lists (id, title) VALUES (1, 'Home'), (2, 'Work');"));
-        ASSERT_TRUE(data.db->executeFormat("INSERT INTO tasks (id, title, list_id) VALUES (5, 'a', 1), (6, 'b', 2);"));
-        ASSERT_TRUE(data.db->executeFormat("INSERT INTO links (source_id, target_id) VALUES (5, 6), (6, 5);"));
+        ASSERT_TRUE(data.storeSample());
+        ASSERT_TRUE(data.db->executeFormat("INSERT INTO links (source_id, target_id) VALUES (6, 5);"));
     }
     DBObject* task(int64_t id) { return data.db->objectWithID(id, data.tasks()); }
 

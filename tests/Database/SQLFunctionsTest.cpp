@@ -3,7 +3,7 @@
 
 #include "Database/RowObject.h"
 #include "Foundation/DateUtilities.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/ListContainer.h"
 
 #include <sqlite3.h>

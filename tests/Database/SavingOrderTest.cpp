@@ -5,7 +5,7 @@
 
 #include "Database/DBObjectCache.h"
 #include "Database/SavingOrder.h"
-#include "ObjectTestSupport.h"
+#include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
 

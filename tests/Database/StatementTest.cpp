@@ -1,5 +1,5 @@
 #include "Database/DBStatement.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -161,14 +161,3 @@ TEST_F(ContainerUIDecoratorTest, ChangeArrivingDuringDeliveryWaitsForItToEnd)
     EXPECT_TRUE(seen[2].removed.empty());
     EXPECT_EQ(seen[2].moves, (std::vector<PermutationMove>{{0, 1}}));
 }
-
-TEST_F(ContainerUIDecoratorTest, ClassFactoryMakesAnUnlockedDecorator)
-{
-    const FoundationClass* cls = classNamed("ContainerUIDecorator");
-    ASSERT_NE(cls, nullptr);
-    EXPECT_EQ(cls->superclass(), classNamed("ContainerDecorator"));
-    auto made = adopt(static_cast<ContainerUIDecorator*>(cls->newInstance()));
-    EXPECT_FALSE(made->isLockedUI());
-    made->lockUI();
-    EXPECT_EQ(made->count(), 0u);
-}

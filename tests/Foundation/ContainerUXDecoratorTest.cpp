@@ -259,17 +259,3 @@ TEST_F(ContainerIdleUXDecoratorTest, UserActivityHoldsTheRowsAndLockingEndsARegi
     EXPECT_EQ(IdleTimer::shared()->handlerCount(), 0u);
     EXPECT_EQ(ux->retainCount(), 1);
 }
-
-TEST(ContainerUXDecoratorClasses, FactoriesMakeUnlockedDecorators)
-{
-    for (const char* name : {"ContainerUXDecorator", "ContainerIdleUXDecorator"}) {
-        const FoundationClass* cls = classNamed(name);
-        ASSERT_NE(cls, nullptr) << name;
-        auto made = adopt(static_cast<ContainerUXDecorator*>(cls->newInstance()));
-        EXPECT_FALSE(made->isLockedUX());
-        made->lockUX();
-        EXPECT_EQ(made->count(), 0u);
-    }
-    EXPECT_EQ(classNamed("ContainerIdleUXDecorator")->superclass(), classNamed("ContainerUXDecorator"));
-    EXPECT_EQ(classNamed("ContainerUXDecorator")->superclass(), classNamed("ContainerDecorator"));
-}

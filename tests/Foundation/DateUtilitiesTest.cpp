@@ -1,5 +1,6 @@
 #include "Foundation/DateUtilities.h"
 #include "Platform/Core/Calendar.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 using namespace ZFoundation;
+using QuilloryTest::str;
+using QuilloryTest::utf8;
 
 namespace {
 
@@ -38,12 +41,6 @@ double berlin(int offset, int year, int month, int day, int hour = 0, int minute
 
 int32_t civilDay(int year, int month, int day) { return static_cast<int32_t>(std::floor(utc(year, month, day) / kDay)); }
 
-ObjPtr<String> str(const char* text) { return adopt(String::fromUTF8(text)); }
-std::string utf8(String* owned)
-{
-    auto s = adopt(owned);
-    return s ? s->utf8() : std::string("<null>");
-}
 
 void setZone(const char* zone)
 {
@@ -205,7 +202,7 @@ TEST_F(Dates, FixedPatternsIgnoreTheUsersLocaleAndCalendar)
     double t = utc(2024, 1, 5, 8, 9, 10.1234);
     for (const char* locale : {"en_US", "th_TH@calendar=buddhist", "ar_EG", "fa_IR"}) {
         setLocale(locale);
-        EXPECT_EQ(utf8(DateUtilities::formatDate(DateUtilities::timestampFormat(), t)), "20240105T090910.1230") << locale;
+        EXPECT_EQ(utf8(adopt(DateUtilities::formatDate(DateUtilities::timestampFormat(), t))), "20240105T090910.1230") << locale;
         auto iso = adopt(DateUtilities::formatDate(DateUtilities::absoluteDateFormat(), t));
         EXPECT_EQ(iso->utf8(), "2024-01-05T09:09:10+01:00") << locale;
         EXPECT_EQ(DateUtilities::dateFromString(iso.get(), DateUtilities::absoluteDateFormat()), utc(2024, 1, 5, 8, 9, 10));
@@ -218,12 +215,12 @@ TEST_F(Dates, RelativeDayTitles)
 {
     setLocale("en_US");
     int32_t today = DateUtilities::today();
-    EXPECT_EQ(utf8(DateUtilities::relativeDayTitle(today)), "Today");
-    EXPECT_EQ(utf8(DateUtilities::relativeDayTitle(today - 1)), "Yesterday");
-    EXPECT_EQ(utf8(DateUtilities::relativeDayTitle(today + 1)), "Tomorrow");
-    EXPECT_EQ(utf8(DateUtilities::relativeDayTitle(civilDay(2020, 7, 4))), "Jul 4, 2020");
+    EXPECT_EQ(utf8(adopt(DateUtilities::relativeDayTitle(today))), "Today");
+    EXPECT_EQ(utf8(adopt(DateUtilities::relativeDayTitle(today - 1))), "Yesterday");
+    EXPECT_EQ(utf8(adopt(DateUtilities::relativeDayTitle(today + 1))), "Tomorrow");
+    EXPECT_EQ(utf8(adopt(DateUtilities::relativeDayTitle(civilDay(2020, 7, 4)))), "Jul 4, 2020");
     setLocale("de_DE");
-    EXPECT_EQ(utf8(DateUtilities::relativeDayTitle(today)), "Heute");
+    EXPECT_EQ(utf8(adopt(DateUtilities::relativeDayTitle(today))), "Heute");
     setLocale("en_US");
 }
 

@@ -1,23 +1,15 @@
 #include "Foundation/FileManager.h"
 #include "Foundation/LocalizedString.h"
 #include "Foundation/RegularExpression.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 using namespace ZFoundation;
-
-namespace {
-
-ObjPtr<String> str(const char* utf8) { return adopt(String::fromUTF8(utf8)); }
-std::string utf8(String* owned)
-{
-    auto s = adopt(owned);
-    return s ? s->utf8() : std::string("<null>");
-}
-
-} // namespace
+using QuilloryTest::str;
+using QuilloryTest::utf8;
 
 TEST(StringPaths, OperationsFollowThePlatformExamples)
 {
@@ -38,18 +30,18 @@ TEST(StringPaths, OperationsFollowThePlatformExamples)
     auto tiff = str("tiff");
     for (const Case& c : cases) {
         auto path = str(c.path);
-        EXPECT_EQ(utf8(path->lastPathComponent()), c.last) << c.path;
-        EXPECT_EQ(utf8(path->stringByDeletingLastPathComponent()), c.deletingLast) << c.path;
-        EXPECT_EQ(utf8(path->stringByDeletingPathExtension()), c.deletingExtension) << c.path;
-        EXPECT_EQ(utf8(path->stringByAppendingPathExtension(tiff.get())), c.appendingTiff) << c.path;
+        EXPECT_EQ(utf8(adopt(path->lastPathComponent())), c.last) << c.path;
+        EXPECT_EQ(utf8(adopt(path->stringByDeletingLastPathComponent())), c.deletingLast) << c.path;
+        EXPECT_EQ(utf8(adopt(path->stringByDeletingPathExtension())), c.deletingExtension) << c.path;
+        EXPECT_EQ(utf8(adopt(path->stringByAppendingPathExtension(tiff.get()))), c.appendingTiff) << c.path;
     }
-    EXPECT_EQ(utf8(str("data")->stringByAppendingPathExtension(str("sqlite").get())), "data.sqlite");
+    EXPECT_EQ(utf8(adopt(str("data")->stringByAppendingPathExtension(str("sqlite").get()))), "data.sqlite");
 }
 
 TEST(StringPaths, JoinPathDoesNotNormalise)
 {
-    EXPECT_EQ(utf8(joinPath(str("a").get(), str("b").get())), "a/b");
-    EXPECT_EQ(utf8(joinPath(str("a/").get(), str("b").get())), "a//b");
+    EXPECT_EQ(utf8(adopt(joinPath(str("a").get(), str("b").get()))), "a/b");
+    EXPECT_EQ(utf8(adopt(joinPath(str("a/").get(), str("b").get()))), "a//b");
 }
 
 TEST(FileManager, CreatesCopiesAndRemovesItems)
@@ -69,7 +61,7 @@ TEST(FileManager, CreatesCopiesAndRemovesItems)
     std::ofstream(file->utf8()) << "h\xC3\xA9llo";
     EXPECT_TRUE(FileManager::fileExists(file.get(), &isDirectory));
     EXPECT_FALSE(isDirectory);
-    EXPECT_EQ(utf8(String::initWithContentsOfFile(file.get())), "h\xC3\xA9llo");
+    EXPECT_EQ(utf8(adopt(String::initWithContentsOfFile(file.get()))), "h\xC3\xA9llo");
 
     auto copy = adopt(joinPath(folder.get(), str("y.txt").get()));
     EXPECT_TRUE(FileManager::copyItem(file.get(), copy.get()));
@@ -105,9 +97,9 @@ TEST(FileManager, BundleAndSupportFolders)
 
 TEST(LocalizedString, MissingTranslationAnswersTheKey)
 {
-    EXPECT_EQ(utf8(localizedString(str("NoSuchKey.Anywhere").get())), "NoSuchKey.Anywhere");
-    EXPECT_EQ(utf8(localizedString(str("NoSuchKey").get(), str("NoSuchTable").get())), "NoSuchKey");
-    EXPECT_EQ(utf8(localizedStringForCString("Plain key")), "Plain key");
+    EXPECT_EQ(utf8(adopt(localizedString(str("NoSuchKey.Anywhere").get()))), "NoSuchKey.Anywhere");
+    EXPECT_EQ(utf8(adopt(localizedString(str("NoSuchKey").get(), str("NoSuchTable").get()))), "NoSuchKey");
+    EXPECT_EQ(utf8(adopt(localizedStringForCString("Plain key"))), "Plain key");
 }
 
 TEST(RegularExpression, WholeTextMatchesAndLineAnchors)

@@ -142,15 +142,3 @@ TEST_F(FilteringDecoratorTest, KeptRowsAreSectionedByTheDecoratedContainersRules
     EXPECT_EQ(f->sectionsCount(), 3u);
     EXPECT_EQ(f->sectionAtIndex(2), c->sectionAtIndex(2));
 }
-
-TEST_F(FilteringDecoratorTest, ClassFactoryMakesAnInertDecorator)
-{
-    const FoundationClass* cls = classNamed("FilteringDecorator");
-    ASSERT_NE(cls, nullptr);
-    EXPECT_EQ(cls->superclass(), classNamed("ContainerDecorator"));
-    auto f = adopt(static_cast<FilteringDecorator*>(cls->newInstance()));
-    ASSERT_NE(f, nullptr);
-    f->setQuery(str("x").get());
-    EXPECT_EQ(f->count(), 0u);
-    EXPECT_EQ(f->sectionsCount(), 1u);
-}

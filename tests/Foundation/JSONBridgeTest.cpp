@@ -1,6 +1,7 @@
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/JSONBridge.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +10,11 @@
 #include <string>
 
 using namespace ZFoundation;
+using QuilloryTest::str;
 
 namespace {
 
-ObjPtr<String> str(const char* text) { return adopt(String::fromUTF8(text)); }
-
-std::string json(Object* object)
-{
-    auto text = adopt(jsonStringFromObject(object));
-    return text ? text->utf8() : std::string("<null>");
-}
+std::string json(Object* object) { return QuilloryTest::utf8(adopt(jsonStringFromObject(object))); }
 
 ObjPtr<Object> parse(const std::string& text) { return adopt(objectFromJSONText(text)); }
 
@@ -158,15 +154,35 @@ TEST(JSONBridge, ReadingDropsNullsAndRefusesWhatIsNotACollection)
     EXPECT_EQ(dict->objectForKey(str("a").get()), nullptr);
     EXPECT_EQ(static_cast<Array*>(dict->objectForKey(str("c").get()))->count(), 1u);
 
-    // Above the 64-bit range an integer has no model form.
-    auto big = parse("{\"big\":18446744073709551615,\"ok\":1}");
-    ASSERT_TRUE(big);
-    EXPECT_EQ(static_cast<Dictionary*>(big.get())->count(), 1u);
-
     for (const char* bad : {"", "1", "\"s\"", "true", "null", "{", "[1,]", "{\"a\":1} x", "{'a':1}", "[1] [2]",
                             "{\"a\":\"\xC3\"}", "[NaN]", "[1e400]"})
         EXPECT_FALSE(parse(bad)) << bad;
     EXPECT_EQ(objectFromJSONString(nullptr), nullptr);
+}
+
+TEST(JSONBridge, WholeNumbersBeyondTheSigned64BitRangeAreRefusedWithAMessage)
+{
+    struct Case {
+        const char* number;
+        bool read;
+    } cases[] = {
+        {"9223372036854775807", true},    {"-9223372036854775808", true}, {"9223372036854775808", false},
+        {"18446744073709551615", false},  {"18446744073709551616", false}, {"-9223372036854775809", false},
+        {"1e19", true},                   {"18446744073709551616.0", true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        auto tree = parse(std::string("{\"n\":") + c.number + ",\"ok\":1}");
+        std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(bool(tree), c.read) << c.number;
+        if (c.read) {
+            EXPECT_EQ(static_cast<Dictionary*>(tree.get())->count(), 2u) << c.number;
+            EXPECT_EQ(message, "") << c.number;
+        } else {
+            EXPECT_NE(message.find(std::string("whole number ") + c.number + " is beyond"), std::string::npos)
+                << message;
+        }
+    }
 }
 
 TEST(JSONBridge, NestingIsBoundedBothWays)

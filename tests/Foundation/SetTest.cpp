@@ -123,16 +123,3 @@ TEST(Set, BuiltFromArraysAndIteratorsAndIteratorsKeepTheSetAlive)
         sum += it.current()->intValue();
     EXPECT_EQ(sum, 9);
 }
-
-TEST(Array, ComponentsJoinedByString)
-{
-    auto sep = adopt(String::fromUTF8(", "));
-    auto array = adopt(new Array());
-    auto joined = [&] { return adopt(array->componentsJoinedByString(sep.get()))->utf8(); };
-    EXPECT_EQ(joined(), "");
-    array->addObject(adopt(String::fromUTF8("a")).get());
-    EXPECT_EQ(joined(), "a");
-    array->addObject(adopt(String::fromUTF8("b")).get());
-    array->addObject(num(3).get());
-    EXPECT_EQ(joined(), "a, b, 3");
-}

@@ -1,6 +1,7 @@
 #include "Foundation/Array.h"
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,8 @@
 #include <cstdlib>
 
 using namespace ZFoundation;
+using QuilloryTest::utf8;
 
-static std::string utf8(String* s)
-{
-    std::string out = s->utf8String();
-    s->release();
-    return out;
-}
 
 TEST(String, FormatsObjectsNumbersAndCStrings)
 {
@@ -26,13 +22,13 @@ TEST(String, FormatsObjectsNumbersAndCStrings)
     struct Case {
         std::string got, want;
     } cases[] = {
-        {utf8(new String("%@ has %@ items", name.get(), number.get())), "Über has 42 items"},
-        {utf8(new String("%@", big.get())), "9007199254740993"},
-        {utf8(new String("%@", real.get())), "0.1"},
-        {utf8(new String("%@", static_cast<Object*>(nullptr))), "(null)"},
-        {utf8(new String("%d|%5.2f|%lld|%s|%%|%x", -3, 2.5, 1LL << 40, "ß", 255)), "-3| 2.50|1099511627776|ß|%|ff"},
-        {utf8(new String("%lu %zu %c", 7ul, size_t(8), 'z')), "7 8 z"},
-        {utf8(new String("plain text")), "plain text"},
+        {utf8(adopt(new String("%@ has %@ items", name.get(), number.get()))), "Über has 42 items"},
+        {utf8(adopt(new String("%@", big.get()))), "9007199254740993"},
+        {utf8(adopt(new String("%@", real.get()))), "0.1"},
+        {utf8(adopt(new String("%@", static_cast<Object*>(nullptr)))), "(null)"},
+        {utf8(adopt(new String("%d|%5.2f|%lld|%s|%%|%x", -3, 2.5, 1LL << 40, "ß", 255))), "-3| 2.50|1099511627776|ß|%|ff"},
+        {utf8(adopt(new String("%lu %zu %c", 7ul, size_t(8), 'z'))), "7 8 z"},
+        {utf8(adopt(new String("plain text"))), "plain text"},
     };
     for (auto& c : cases)
         EXPECT_EQ(c.got, c.want);
@@ -43,19 +39,19 @@ TEST(String, NumbersIgnoreTheProcessLocale)
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
-        // Compile a comma-decimal locale of our own when the system has none.
-        std::string dir = testing::TempDir() + "quillory-locales";
-        std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' 2>/dev/null";
-        if (std::system(command.c_str()) == 0)
-            setenv("LOCPATH", dir.c_str(), 1);
-        if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
-            GTEST_SKIP() << "no comma-decimal locale available";
+        // The one the build compiled when the system has none.
+        setenv("LOCPATH", QUILLORY_TEST_LOCALES, 1);
+        bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        unsetenv("LOCPATH");
+        if (!found)
+            GTEST_SKIP() << "no comma-decimal locale: the system has no de_DE.UTF-8 and the build could not "
+                            "compile one into " QUILLORY_TEST_LOCALES;
     }
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5"); // the process locale really uses a comma
     auto half = adopt(new Value(0.5));
-    EXPECT_EQ(utf8(new String("%@ %.1f", half.get(), 1.5)), "0.5 1.5");
+    EXPECT_EQ(utf8(adopt(new String("%@ %.1f", half.get(), 1.5))), "0.5 1.5");
     std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
@@ -71,8 +67,8 @@ TEST(String, DoubleDescriptionsRoundTrip)
 TEST(String, Escaping)
 {
     auto text = adopt(new String(std::u16string(u"it's 100% & <b>")));
-    EXPECT_EQ(utf8(text->sqlEscapedString()), "it''s 100%% & <b>");
-    EXPECT_EQ(utf8(text->xmlEscapedString()), "it's 100% &amp; <b>");
+    EXPECT_EQ(utf8(adopt(text->sqlEscapedString())), "it''s 100%% & <b>");
+    EXPECT_EQ(utf8(adopt(text->xmlEscapedString())), "it's 100% &amp; <b>");
 }
 
 TEST(String, SearchTokensKeepOnlyWords)
@@ -96,8 +92,8 @@ TEST(String, LengthCompareAndCase)
     EXPECT_FALSE(adopt(new String("True"))->isTrue());
     EXPECT_TRUE(adopt(new String("true"))->isTrue());
     auto accented = adopt(String::fromUTF8("ÉCOUTE Ǆ"));
-    EXPECT_EQ(utf8(accented->lowercaseString()), "écoute ǆ");
-    EXPECT_EQ(utf8(accented->foldedLowercaseString()), "ecoute ǆ");
+    EXPECT_EQ(utf8(adopt(accented->lowercaseString())), "écoute ǆ");
+    EXPECT_EQ(utf8(adopt(accented->foldedLowercaseString())), "ecoute ǆ");
 }
 
 TEST(String, CachedUTF8FollowsChangesAndHashFollowsContent)
@@ -111,7 +107,7 @@ TEST(String, CachedUTF8FollowsChangesAndHashFollowsContent)
     EXPECT_EQ(s->hash(), t->hash());
     EXPECT_TRUE(s->hasPrefix("ab"));
     EXPECT_TRUE(s->hasSuffix(t.get()));
-    EXPECT_EQ(utf8(s->substring(1, 10)), "bç");
+    EXPECT_EQ(utf8(adopt(s->substring(1, 10))), "bç");
     EXPECT_EQ(adopt(new String("  -12abc"))->intValue(), -12);
     EXPECT_EQ(adopt(new String("x"))->intValue(), 0);
     EXPECT_DOUBLE_EQ(adopt(new String("2.5e3"))->doubleValue(), 2500.0);
@@ -161,18 +157,3 @@ TEST(Data, CopiesOrBorrows)
     EXPECT_EQ(Null::null(), Null::null());
 }
 
-TEST(Array, JoinsAndCopies)
-{
-    auto sep = adopt(new String(", "));
-    auto array = adopt(new Array());
-    EXPECT_EQ(utf8(array->componentsJoinedByString(sep.get())), "");
-    array->addObject(adopt(new String("a")).get());
-    EXPECT_EQ(utf8(array->componentsJoinedByString(sep.get())), "a");
-    array->addObject(adopt(new Value(int32_t(2))).get());
-    array->addObject(adopt(new String("c")).get());
-    EXPECT_EQ(utf8(array->componentsJoinedByString(sep.get())), "a, 2, c");
-    auto copy = adopt(array->copy());
-    EXPECT_TRUE(copy->isEqualToArray(array.get()));
-    copy->removeFirstObject();
-    EXPECT_FALSE(copy->isEqualToArray(array.get()));
-}

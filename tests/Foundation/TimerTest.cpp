@@ -132,6 +132,22 @@ TEST_F(IdleTimerTest, HandlerRunsOnceBothIntervalsHavePassed)
     EXPECT_FALSE(idleTimer->isPolling());
 }
 
+TEST_F(IdleTimerTest, TheUserIsIdleFromTheIntervalOn)
+{
+    struct Case {
+        double idleSeconds, interval;
+        bool idle;
+    } cases[] = {
+        {0, 0, true}, {0, 0.5, false}, {59.5, 60, false}, {60, 60, true}, {3600, 60, true},
+    };
+    for (const Case& c : cases) {
+        idle = c.idleSeconds;
+        EXPECT_EQ(IdleTimer::shared()->isUserIdle(c.interval), c.idle) << c.idleSeconds << " of " << c.interval;
+    }
+    // Asking starts no polling.
+    EXPECT_FALSE(IdleTimer::shared()->isPolling());
+}
+
 TEST_F(IdleTimerTest, ReRegisteringKeepsOneRecordAndRestartsTheInterval)
 {
     auto observer = adopt(new Target());

@@ -1,10 +1,12 @@
 #include "Foundation/XMLTree.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 using namespace ZFoundation;
+using QuilloryTest::utf8;
 
 namespace {
 
@@ -15,7 +17,6 @@ ObjPtr<XMLTree> parse(const std::string& text)
     return tree;
 }
 
-std::string utf8(const String* s) { return s ? s->utf8() : std::string("<null>"); }
 
 XMLElement* child(const XMLNode* node, size_t index)
 {
@@ -169,11 +170,4 @@ TEST(XMLTree, MissingFileGivesNoRoot)
     EXPECT_EQ(tree->root(), nullptr);
     EXPECT_NE(tree->errorMessage().find("no-such-file.xml"), std::string::npos);
     EXPECT_EQ(loadXMLTree(path.get()), nullptr);
-}
-
-TEST(XMLTree, ClassesAreRegistered)
-{
-    EXPECT_EQ(classNamed("XMLElement")->superclass(), classNamed("XMLNode"));
-    EXPECT_EQ(classNamed("XMLTree")->superclass(), classNamed("XMLNode"));
-    EXPECT_EQ(classNamed("XMLNode")->superclass(), nullptr);
 }

@@ -1,7 +1,9 @@
-#include "GraphFixtures.h"
+#include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 using namespace GraphTest;
@@ -233,4 +235,83 @@ TEST(GraphChanges, AReportMayChangeTheGraphAgain)
     graph->endUpdates();
     EXPECT_EQ(graph->reports, 2);
     EXPECT_EQ(graph->vertexCount(), 2u);
+}
+
+TEST(GraphChanges, RemovingWhatAnIteratorYields)
+{
+    // Graph 1 -> 2 -> 3 -> 4 and 1 -> 3; each case removes what its iterator
+    // yields, from the start even when the iterator was used before.
+    using Make = std::function<std::unique_ptr<ZFoundation::GenericIterator<Vertex*>>(Graph*)>;
+    using MakeEdges = std::function<std::unique_ptr<ZFoundation::GenericIterator<Edge*>>(Graph*)>;
+    auto edge = [](Graph* g, int64_t a, int64_t b) { return g->edgeWithForeignID(ForeignID(a, b)); };
+    auto setOf = [](std::initializer_list<ZFoundation::Object*> members) {
+        auto set = adopt(new Set());
+        for (ZFoundation::Object* o : members)
+            set->addObject(o);
+        return set;
+    };
+    struct Case {
+        const char* name;
+        Make vertices;
+        MakeEdges edges;
+        std::vector<int64_t> verticesLeft;
+        std::vector<std::pair<int64_t, int64_t>> edgesLeft;
+    } cases[] = {
+        {"vertices of a set",
+         [&](Graph* g) {
+             return std::make_unique<Set::Iterator<Vertex>>(setOf({g->vertexWithId(2), g->vertexWithId(3)}).get());
+         },
+         {}, {1, 4}, {}},
+        {"every vertex through the graph's own iterator",
+         [](Graph* g) { return std::unique_ptr<VertexIterator>(g->vertexIterator()); }, {}, {}, {}},
+        {"edges of a set", {},
+         [&](Graph* g) {
+             return std::make_unique<Set::Iterator<Edge>>(setOf({edge(g, 1, 2), edge(g, 3, 4)}).get());
+         },
+         {1, 2, 3, 4}, {{1, 3}, {2, 3}}},
+        {"a vertex's outgoing edges through its own table", {},
+         [](Graph* g) { return std::unique_ptr<EdgeIterator>(g->outgoingEdgesIterator(g->vertexWithId(1))); },
+         {1, 2, 3, 4}, {{2, 3}, {3, 4}}},
+        {"every edge through the graph's own iterator", {},
+         [](Graph* g) { return std::unique_ptr<EdgeIterator>(g->edgeIterator()); }, {1, 2, 3, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto graph = recordingGraph();
+        for (int i = 0; i < 4; ++i)
+            add(graph.get());
+        for (auto [a, b] : std::vector<std::pair<int, int>>{{1, 2}, {2, 3}, {3, 4}, {1, 3}})
+            link(graph.get(), graph->vertexWithId(a), graph->vertexWithId(b));
+        if (c.vertices) {
+            auto it = c.vertices(graph.get());
+            while (it->next()) {
+            }
+            graph->removeVertices(*it);
+        } else {
+            auto it = c.edges(graph.get());
+            while (it->next()) {
+            }
+            graph->removeEdges(*it);
+        }
+        std::unique_ptr<VertexIterator> vertices(graph->vertexIterator());
+        std::vector<int64_t> ids;
+        while (vertices->next())
+            ids.push_back(vertices->current()->identifier());
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.verticesLeft);
+        std::vector<std::pair<int64_t, int64_t>> ends;
+        uint64_t outgoing = 0, incoming = 0;
+        std::unique_ptr<EdgeIterator> edges(graph->edgeIterator());
+        while (edges->next())
+            ends.emplace_back(edges->current()->source()->identifier(), edges->current()->target()->identifier());
+        std::sort(ends.begin(), ends.end());
+        EXPECT_EQ(ends, c.edgesLeft);
+        // The per-vertex tables agree with the edges left.
+        for (int64_t id : ids) {
+            outgoing += graph->outgoingEdgesCount(graph->vertexWithId(id));
+            incoming += graph->incomingEdgesCount(graph->vertexWithId(id));
+        }
+        EXPECT_EQ(outgoing, ends.size());
+        EXPECT_EQ(incoming, ends.size());
+    }
 }

@@ -8,6 +8,7 @@
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +16,7 @@
 
 using namespace ZDatabase;
 using namespace ZFoundation;
-
-namespace {
-
-ObjPtr<String> text(const char* s) { return adopt(String::fromUTF8(s)); }
-
-} // namespace
+using QuilloryTest::str;
 
 TEST(StoredRows, VerticesAndEdgesFollowTheirRowsThroughACommit)
 {
@@ -32,7 +28,7 @@ TEST(StoredRows, VerticesAndEdgesFollowTheirRowsThroughACommit)
     auto* a = dynamic_cast<VertexDBData*>(db->createObject(vertices));
     auto* b = dynamic_cast<VertexDBData*>(db->createObject(vertices));
     ASSERT_TRUE(a && b);
-    a->setObject(text("title").get(), text("A").get());
+    a->setObject(str("title").get(), str("A").get());
     auto* link = dynamic_cast<EdgeDBData*>(db->createLinkObject(edges, {a, b}));
     ASSERT_TRUE(link);
     EXPECT_EQ(link->sourceRow(), a);
@@ -47,8 +43,8 @@ TEST(StoredRows, VerticesAndEdgesFollowTheirRowsThroughACommit)
     graph->addEdge(edge.get());
     EXPECT_LT(va->identifier(), 0);
     auto values = adopt(va->allValues());
-    EXPECT_TRUE(values->objectForKey(text("title").get())->isEqual(text("A").get()));
-    EXPECT_EQ(adopt(vb->allValues())->objectForKey(text("title").get())->description(), u"");
+    EXPECT_TRUE(values->objectForKey(str("title").get())->isEqual(str("A").get()));
+    EXPECT_EQ(adopt(vb->allValues())->objectForKey(str("title").get())->description(), u"");
 
     ASSERT_TRUE(db->commit());
     EXPECT_GT(a->rowid(), 0);

@@ -2,8 +2,8 @@
 // the column allow-list, hostile files, a failed commit, and the round trip
 // import, commit, export, import.
 
-#include "BoundGraphSupport.h"
 #include "Foundation/Value.h"
+#include "support/BoundGraphSupport.h"
 
 #include <gtest/gtest.h>
 

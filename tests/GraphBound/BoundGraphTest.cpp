@@ -1,7 +1,7 @@
 // The graph bound to a database: loading, rows made through the graph,
 // commits with temporary and final ids, deletions, reverts and resets.
 
-#include "BoundGraphSupport.h"
+#include "support/BoundGraphSupport.h"
 
 #include <gtest/gtest.h>
 

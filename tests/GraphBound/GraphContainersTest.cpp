@@ -2,7 +2,6 @@
 // that post only real changes, the per-vertex tables, the sections, the
 // updated-vertex question, resets, and one notification per commit.
 
-#include "BoundGraphSupport.h"
 #include "Foundation/Notification.h"
 #include "Foundation/Value.h"
 #include "Graph/BaseGraphContainer.h"
@@ -10,6 +9,7 @@
 #include "Graph/GenericGraphContainer.h"
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/SimpleGraphContainer.h"
+#include "support/BoundGraphSupport.h"
 
 #include <gtest/gtest.h>
 

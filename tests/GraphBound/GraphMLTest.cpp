@@ -1,12 +1,12 @@
 // GraphML import and export of in-memory graphs: the grammar read, typed
 // properties, the fixed export lines, escaping, and a round trip.
 
-#include "Database/TestSupport.h"
 #include "Foundation/DateUtilities.h"
 #include "Foundation/Value.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 using ZFoundation::String;
 using ZFoundation::Value;
+using QuilloryTest::utf8;
 
 namespace {
 
@@ -69,8 +70,6 @@ Imported importText(const TempFolder& folder, const std::string& text)
     result.output = testing::internal::GetCapturedStdout();
     return result;
 }
-
-std::string utf8(String* s) { return s ? s->utf8() : "<null>"; }
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // rounds of new, changed and deleted vertices and links, with a filtered,
 // ordered and sectioned container with an extra column, and a plain one.
 
-#include "BoundGraphSupport.h"
+#include "support/BoundGraphSupport.h"
 #include "Database/Column.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/Value.h"

@@ -2,9 +2,9 @@
 // database: what real commits (completions, new links, deletions) do to the
 // frozen view, whatever order the database's observers run in.
 
-#include "GraphBound/BoundGraphSupport.h"
 #include "Graph/GraphContainerUXDecorator.h"
 #include "TestGraphContainer.h"
+#include "support/BoundGraphSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,11 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
-#include "Database/TestSupport.h"
 #include "Foundation/Value.h"
 #include "Graph/DBObjectsContainer.h"
 #include "TestGraphContainer.h"
+#include "support/DatabaseTestSupport.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -23,10 +24,9 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 using ZFoundation::String;
 using GraphTest::PostCounter;
+using QuilloryTest::str;
 
 namespace {
-
-ObjPtr<String> text(const char* s) { return adopt(String::fromUTF8(s)); }
 
 // Counts the statements SQLite runs on the connection while it lives.
 // Counts the SELECT statements run on a connection; with `containing`, only
@@ -63,7 +63,7 @@ struct Data {
         DBObject* b = list("b", 2);
         task("a1", a);
         task("a2", a);
-        task("b1", b)->setBool(text("done").get(), true);
+        task("b1", b)->setBool(str("done").get(), true);
         task("free", nullptr);
         EXPECT_TRUE(db->commit());
     }
@@ -71,16 +71,16 @@ struct Data {
     DBObject* list(const char* title, int position)
     {
         DBObject* list = db->createObject(entity("list"));
-        list->setObject(text("title").get(), text(title).get());
-        list->setInt(text("position").get(), position);
+        list->setObject(str("title").get(), str(title).get());
+        list->setInt(str("position").get(), position);
         return list;
     }
     DBObject* task(const char* title, DBObject* list)
     {
         DBObject* task = db->createObject(entity("task"));
-        task->setObject(text("title").get(), text(title).get());
+        task->setObject(str("title").get(), str(title).get());
         if (list)
-            task->setRelatedObject(list, entity("task")->relationshipNamed(text("list").get()));
+            task->setRelatedObject(list, entity("task")->relationshipNamed(str("list").get()));
         return task;
     }
     DBObject* taskTitled(const char* title)
@@ -94,9 +94,9 @@ struct Data {
     {
         ObjPtr<DBObjectsContainer> result(container ? container : adopt(new DBObjectsContainer()).get());
         auto extra = adopt(new ZFoundation::Set());
-        extra->addObject(adopt((new Column())->initWithType(text("list_position").get(), Column::Int)).get());
-        extra->addObject(adopt((new Column())->initWithType(text("missing").get(), Column::Int)).get());
-        result->initWithQuery(text("SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
+        extra->addObject(adopt((new Column())->initWithType(str("list_position").get(), Column::Int)).get());
+        extra->addObject(adopt((new Column())->initWithType(str("missing").get(), Column::Int)).get());
+        result->initWithQuery(str("SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
                                    "LEFT JOIN lists l ON l.rowid = t.list_id ORDER BY l.position, t.title")
                                   .get(),
                               entity("task"), db.get(), extra.get());
@@ -110,7 +110,7 @@ std::vector<std::string> titles(DBObjectsContainer* container)
 {
     std::vector<std::string> result;
     for (uint64_t i = 0; i < container->count(); ++i)
-        result.push_back(static_cast<DBObject*>(container->objectAtIndex(i))->stringForKey(text("title").get())->utf8());
+        result.push_back(static_cast<DBObject*>(container->objectAtIndex(i))->stringForKey(str("title").get())->utf8());
     return result;
 }
 
@@ -135,18 +135,18 @@ TEST(DBObjectsContainer, ReadsRowsOnceInQueryOrderWithExtraColumnsAndSections)
     EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 4}}));
     EXPECT_EQ(queries.selects, 1);
 
-    auto position = text("list_position");
+    auto position = str("list_position");
     EXPECT_EQ(container->auxValue(0, position.get()), nullptr);
     ASSERT_TRUE(container->auxValue(1, position.get()));
     EXPECT_EQ(static_cast<ZFoundation::Value*>(container->auxValue(3, position.get()))->intValue(), 2);
-    EXPECT_EQ(container->auxValue(1, text("missing").get()), nullptr);
+    EXPECT_EQ(container->auxValue(1, str("missing").get()), nullptr);
     ASSERT_TRUE(container->recordAtIndex(3).auxValues);
 
     // By an extra column: rows without a list share a section.
     container->setSectionKey(position.get());
     EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 1}, {1, 2}, {3, 1}}));
     // By a column of the entity.
-    container->setSectionKey(text("done").get());
+    container->setSectionKey(str("done").get());
     EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 3}, {3, 1}}));
     EXPECT_EQ(queries.selects, 3);
 }
@@ -155,11 +155,11 @@ TEST(DBObjectsContainer, EmptyContainersHaveOneSectionOnlyWithoutAKey)
 {
     Data data;
     auto container = adopt(new DBObjectsContainer());
-    container->initWithQuery(text("SELECT rowid AS rowid, * FROM tasks WHERE 0").get(), data.entity("task"),
+    container->initWithQuery(str("SELECT rowid AS rowid, * FROM tasks WHERE 0").get(), data.entity("task"),
                              data.db.get(), nullptr);
     EXPECT_FALSE(container->objectCountDidChange());
     EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 0}}));
-    container->setSectionKey(text("done").get());
+    container->setSectionKey(str("done").get());
     EXPECT_EQ(container->sectionsCount(), 0u);
     EXPECT_EQ(container->initWithQuery(nullptr, data.entity("task"), data.db.get(), nullptr), nullptr);
 }
@@ -177,7 +177,7 @@ TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
         int queries;
     };
     const Case cases[] = {
-        {"a task changes", false, [](Data& d) { d.taskTitled("a1")->setInt(text("big").get(), 5); }, 1},
+        {"a task changes", false, [](Data& d) { d.taskTitled("a1")->setInt(str("big").get(), 5); }, 1},
         {"a task is added", false, [](Data& d) { d.task("new", nullptr); }, 2},
         {"only a list changes", false, [](Data&) {}, 0},
         {"only a list changes, lists observed", true, [](Data&) {}, 1},
@@ -185,7 +185,7 @@ TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
     for (const Case& test : cases) {
         Data data;
         auto container = data.tasksByList();
-        container->setSectionKey(text("list_position").get());
+        container->setSectionKey(str("list_position").get());
         if (test.observeLists)
             container->addObservedEntity(data.entity("list"));
         EXPECT_EQ(container->sectionsCount(), 3u) << test.name;
@@ -197,7 +197,7 @@ TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
 
         test.change(data);
         auto lists = adopt(data.db->objectsForQueryFormat(data.entity("list"), "SELECT rowid AS rowid, * FROM lists"));
-        lists->objectAtIndexAs<DBObject>(0)->setObject(text("note").get(), text(test.name).get());
+        lists->objectAtIndexAs<DBObject>(0)->setObject(str("note").get(), str(test.name).get());
         ASSERT_TRUE(data.db->commit()) << test.name;
         container->count();
         EXPECT_EQ(queries.selects, test.queries) << test.name;
@@ -215,8 +215,8 @@ TEST(DBObjectsContainer, ObserversOfAReportSeeTheFlagsAndTheCommitsConcerns)
     DBObject* a1 = data.taskTitled("a1");
     DBObject* a2 = data.taskTitled("a2");
     container->count();
-    a1->setInt(text("big").get(), 1);
-    a2->setInt(text("big").get(), 1);
+    a1->setInt(str("big").get(), 1);
+    a2->setInt(str("big").get(), 1);
     data.db->deleteObject(a2);
     DBObject* added = data.task("added", nullptr);
 
@@ -256,7 +256,7 @@ TEST(DBObjectsContainer, AContentOnlyReloadKeepsTheRows)
     Data data;
     auto container = data.tasksByList(adopt(new ContentOnlyContainer()).get());
     auto* contentOnly = static_cast<ContentOnlyContainer*>(container.get());
-    container->setSectionKey(text("done").get());
+    container->setSectionKey(str("done").get());
     EXPECT_EQ(sections(container.get()), (std::vector<std::pair<uint64_t, uint64_t>>{{0, 3}, {3, 1}}));
     std::vector<bool> flags;
     auto changes = adopt(new PostCounter());
@@ -264,7 +264,7 @@ TEST(DBObjectsContainer, AContentOnlyReloadKeepsTheRows)
     changes->observe(container->changeNotification());
     QueryCounter queries(data.db->connection());
 
-    data.taskTitled("a1")->setBool(text("done").get(), true);
+    data.taskTitled("a1")->setBool(str("done").get(), true);
     contentOnly->resection = true;
     ASSERT_TRUE(data.db->commit());
     queries.selects = 0;
@@ -289,7 +289,7 @@ TEST(DBObjectsContainer, SettingTheQueryInvalidatesUnlessItIsTheSameString)
     EXPECT_TRUE(container->isLoaded());
     container->setQuery(adopt(container->query()->copy()).get());
     EXPECT_FALSE(container->isLoaded());
-    container->setSectionKey(text("done").get());
+    container->setSectionKey(str("done").get());
     container->setSectionKey(container->sectionKey());
     EXPECT_EQ(changes->posts, 3);
     container->changeNotification()->removeObserver(changes.get());
@@ -326,7 +326,7 @@ TEST(DBObjectsContainer, AResetReadsTheEmptiedDatabase)
     data.task("c1", list);
     ASSERT_TRUE(data.db->commit());
     EXPECT_EQ(titles(container.get()), (std::vector<std::string>{"c1"}));
-    EXPECT_EQ(static_cast<ZFoundation::Value*>(container->auxValue(0, text("list_position").get()))->intValue(), 3);
+    EXPECT_EQ(static_cast<ZFoundation::Value*>(container->auxValue(0, str("list_position").get()))->intValue(), 3);
     container->changeNotification()->removeObserver(changes.get());
 }
 

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace GraphTest;
 
@@ -49,6 +54,33 @@ struct Chain {
     }
 };
 
+// "a>b" of each edge, sorted and joined by spaces; "" for none or no iterator.
+std::string edgeList(EdgeIterator* iterator)
+{
+    std::unique_ptr<EdgeIterator> owned(iterator);
+    std::vector<std::string> texts;
+    while (owned && owned->next())
+        texts.push_back(std::to_string(owned->current()->source()->identifier()) + ">" +
+                        std::to_string(owned->current()->target()->identifier()));
+    std::sort(texts.begin(), texts.end());
+    std::string out;
+    for (const std::string& t : texts)
+        out += (out.empty() ? "" : " ") + t;
+    return out;
+}
+
+std::string edgeList(ZFoundation::Set* owned)
+{
+    auto set = adopt(owned);
+    return set ? edgeList(new ZFoundation::Set::Iterator<Edge>(set.get())) : "";
+}
+
+std::string edgeName(const Edge* edge)
+{
+    return edge ? std::to_string(edge->source()->identifier()) + ">" + std::to_string(edge->target()->identifier())
+                : "null";
+}
+
 TEST(GraphContainerDecorator, ForwardsAndRepostsEachChangeOnce)
 {
     Chain c;
@@ -73,6 +105,108 @@ TEST(GraphContainerDecorator, ForwardsAndRepostsEachChangeOnce)
     EXPECT_EQ(structure->posts, 1);
     EXPECT_EQ(content->posts, 1);
     EXPECT_EQ(vertexIds(outer.get()), (std::vector<int64_t>{1, 2, 3}));
+}
+
+TEST(GraphContainerDecorator, AnswersEveryQueryFromTheDecoratedContainer)
+{
+    // Graph 1 -> 2 -> 3, 1 -> 4 -> 3 and a vertex 5; the container hides 4,
+    // deletes 5 and the edge 2 -> 3, and sections by odd and even.
+    auto graph = graphWith(5, {{1, 2}, {2, 3}, {1, 4}, {4, 3}});
+    auto inner = adopt(new TestGraphContainer());
+    inner->hidden = {4};
+    inner->deleted = {5};
+    inner->deletedEdges = {{2, 3}};
+    inner->sectionKey = [](const Vertex* v) { return v->identifier() % 2; };
+    inner->initWithGraph(graph.get());
+    inner->rebuildSections();
+    auto outer = adopt(new ForwardingDecorator());
+    outer->initWithContainer(inner.get());
+
+    auto v = [&](int64_t id) { return graph->vertexWithId(id); };
+    auto side = [&](GraphContainer* c, int64_t id, bool outgoing) {
+        Vertex* vertex = v(id);
+        if (outgoing)
+            return std::to_string(c->outgoingEdgesCount(vertex)) + "|" + std::to_string(c->hasOutgoingEdges(vertex)) +
+                   "|" + edgeName(c->firstOutgoingEdge(vertex)) + "|" + edgeList(c->outgoingEdges(vertex)) + "|" +
+                   edgeList(c->outgoingEdgesIterator(vertex));
+        return std::to_string(c->incomingEdgesCount(vertex)) + "|" + std::to_string(c->hasIncomingEdges(vertex)) + "|" +
+               edgeName(c->firstIncomingEdge(vertex)) + "|" + edgeList(c->incomingEdges(vertex)) + "|" +
+               edgeList(c->incomingEdgesIterator(vertex));
+    };
+    auto id = [](const Vertex* vertex) { return vertex ? std::to_string(vertex->identifier()) : "null"; };
+    struct Case {
+        const char* name;
+        std::function<std::string(GraphContainer*)> ask;
+        const char* answer;
+    } cases[] = {
+        {"counts", [](GraphContainer* c) { return std::to_string(c->vertexCount()) + " " + std::to_string(c->edgeCount()); },
+         "3 2"},
+        {"vertexWithId of a shown, a hidden and a deleted vertex",
+         [&](GraphContainer* c) { return id(c->vertexWithId(1)) + " " + id(c->vertexWithId(4)) + " " + id(c->vertexWithId(5)); },
+         "1 null null"},
+        {"edges", [](GraphContainer* c) { return edgeList(c->edgeIterator()); }, "1>2 2>3"},
+        {"edgeWithForeignID and containsEdge",
+         [&](GraphContainer* c) {
+             return edgeName(c->edgeWithForeignID(ForeignID(1, 2))) + " " +
+                    edgeName(c->edgeWithForeignID(ForeignID(1, 4))) + " " +
+                    std::to_string(c->containsEdge(graph->edgeWithForeignID(ForeignID(4, 3))));
+         },
+         "1>2 null 0"},
+        {"outgoing side of 1", [&](GraphContainer* c) { return side(c, 1, true); }, "1|1|1>2|1>2|1>2"},
+        {"outgoing side of 3", [&](GraphContainer* c) { return side(c, 3, true); }, "0|0|null||"},
+        {"incoming side of 3", [&](GraphContainer* c) { return side(c, 3, false); }, "1|1|2>3|2>3|2>3"},
+        {"deleted tests",
+         [&](GraphContainer* c) {
+             return std::to_string(c->isVertexDeleted(v(5))) + std::to_string(c->isVertexDeleted(v(4))) +
+                    std::to_string(c->isEdgeDeleted(graph->edgeWithForeignID(ForeignID(2, 3)))) +
+                    std::to_string(c->isEdgeDeleted(graph->edgeWithForeignID(ForeignID(1, 2))));
+         },
+         "1010"},
+        {"sections",
+         [&](GraphContainer* c) {
+             std::string out = std::to_string(c->supportsSectioning()) + std::to_string(c->sectioningDidChange()) + ":";
+             for (uint64_t i = 0; i < c->sectionsCount(); ++i)
+                 out += " " + std::to_string(c->sectionKeyAtIndex(i)) + "(" + std::to_string(c->verticesCountInSection(i)) + ")";
+             return out + " " + std::to_string(c->sectionKeyForVertex(v(3))) + " " + std::to_string(c->compareSectionKeys(0, 1));
+         },
+         "10: 0(1) 1(2) 1 -1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.ask(inner.get()), c.answer) << c.name << " (the container itself)";
+        EXPECT_EQ(c.ask(outer.get()), c.answer) << c.name;
+    }
+}
+
+TEST(GraphContainerUXDecorator, CountsAndIteratorsAnswerFromTheFrozenViewUntilUnlock)
+{
+    Chain c;
+    c.ux->lock();
+    // Task 2 completes and the container stops showing it and its edges.
+    c.inner->commit([&] {
+        c.inner->hidden = {2};
+        c.inner->updated = {2};
+    });
+    auto v = [&](int64_t id) { return c.graph->vertexWithId(id); };
+    struct Case {
+        const char* name;
+        std::function<std::string()> ask;
+        const char* locked;
+        const char* unlocked;
+    } cases[] = {
+        {"vertexCount", [&] { return std::to_string(c.ux->vertexCount()); }, "4", "3"},
+        {"edgeCount", [&] { return std::to_string(c.ux->edgeCount()); }, "3", "1"},
+        {"edgeIterator", [&] { return edgeList(c.ux->edgeIterator()); }, "1>2 1>4 2>3", "1>4"},
+        {"outgoingEdgesIterator of 1", [&] { return edgeList(c.ux->outgoingEdgesIterator(v(1))); }, "1>2 1>4", "1>4"},
+        {"outgoingEdgesIterator of 2", [&] { return edgeList(c.ux->outgoingEdgesIterator(v(2))); }, "2>3", ""},
+        {"incomingEdgesIterator of 3", [&] { return edgeList(c.ux->incomingEdgesIterator(v(3))); }, "2>3", ""},
+        {"has-edges of 3", [&] { return std::to_string(c.ux->hasIncomingEdges(v(3))) + std::to_string(c.ux->hasOutgoingEdges(v(3))); },
+         "10", "00"},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(k.ask(), k.locked) << k.name << " while locked";
+    c.ux->unlock();
+    for (const Case& k : cases)
+        EXPECT_EQ(k.ask(), k.unlocked) << k.name << " after unlock";
 }
 
 TEST(GraphContainerUXDecorator, LockingTwiceKeepsTheFirstViewAndUnlockingUnlockedPostsNothing)

@@ -1,8 +1,8 @@
 // Snapshots of a graph: the same answers as the graph at the time they were
 // made, unaffected by later changes, alive for as long as an iterator is.
 
-#include "Graph/GraphFixtures.h"
 #include "Graph/GraphSnapshot.h"
+#include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
 

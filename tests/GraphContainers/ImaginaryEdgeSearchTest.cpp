@@ -2,8 +2,8 @@
 // and random graphs against the plain rule checked pair by pair.
 
 #include "Graph/GraphAlgorithms.h"
-#include "Graph/GraphFixtures.h"
 #include "Graph/ImaginaryEdgeSearch.h"
+#include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 using namespace GraphTest;
 
 namespace {
@@ -119,6 +122,40 @@ TEST(ImaginaryEdgesDecorator, PerVertexQueriesSeeImaginaryEdgesOnlyWhereTheyShou
     EXPECT_FALSE(adopt(c.deco->incomingEdges(two)));
     EXPECT_TRUE(c.deco->hasOutgoingEdges(c.v(1)));
     EXPECT_FALSE(c.deco->hasOutgoingEdges(c.v(4)));
+}
+
+TEST(ImaginaryEdgesDecorator, BothSidesOfEachVertexCountRealAndImaginaryEdges)
+{
+    // 1 -> 3 -> 2 with 3 hidden gives the imaginary 1 -> 2 (marked *); 2 -> 4 is real.
+    Chain c;
+    auto listed = [](EdgeIterator* iterator) {
+        std::unique_ptr<EdgeIterator> owned(iterator);
+        std::string out;
+        while (owned && owned->next()) {
+            Edge* e = owned->current();
+            out += (out.empty() ? "" : " ") + std::to_string(e->source()->identifier()) + ">" +
+                   std::to_string(e->target()->identifier()) +
+                   (e->getClass() == &ImaginaryEdge::ownClass() ? "*" : "");
+        }
+        return out;
+    };
+    struct Case {
+        int64_t vertex;
+        bool outgoing;
+        uint64_t count;
+        const char* edges;
+    } cases[] = {
+        {1, true, 1, "1>2*"}, {2, true, 1, "2>4"}, {4, true, 0, ""},
+        {1, false, 0, ""},    {2, false, 1, "1>2*"}, {4, false, 1, "2>4"},
+    };
+    for (const Case& k : cases) {
+        Vertex* v = c.v(k.vertex);
+        std::string name = std::to_string(k.vertex) + (k.outgoing ? " outgoing" : " incoming");
+        EXPECT_EQ(k.outgoing ? c.deco->outgoingEdgesCount(v) : c.deco->incomingEdgesCount(v), k.count) << name;
+        EXPECT_EQ(k.outgoing ? c.deco->hasOutgoingEdges(v) : c.deco->hasIncomingEdges(v), k.count > 0) << name;
+        EXPECT_EQ(listed(k.outgoing ? c.deco->outgoingEdgesIterator(v) : c.deco->incomingEdgesIterator(v)), k.edges)
+            << name;
+    }
 }
 
 TEST(ImaginaryEdgesDecorator, AnEdgeIteratorOutlivesARecompute)

@@ -9,8 +9,8 @@
 
 #include "Foundation/Notification.h"
 #include "Graph/GraphContainer.h"
-#include "Graph/GraphFixtures.h"
 #include "Graph/GraphSnapshot.h"
+#include "support/GraphFixtures.h"
 
 #include <functional>
 #include <memory>

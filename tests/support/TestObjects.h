@@ -1,5 +1,7 @@
 #pragma once
-// Short ways to make the objects tests use.
+// Short ways to make the objects tests use and to read them back.
+// Ownership: a helper never takes over an object handed to it; a test wraps
+// what it owns in adopt() first, as in utf8(adopt(string->copy())).
 
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
@@ -13,6 +15,10 @@ inline ZFoundation::ObjPtr<ZFoundation::String> str(const char* text)
 {
     return ZFoundation::adopt(ZFoundation::String::fromUTF8(text));
 }
+// The UTF-8 text of a String, or "<null>".
+inline std::string utf8(const ZFoundation::String* s) { return s ? s->utf8() : std::string("<null>"); }
+inline std::string utf8(const ZFoundation::ObjPtr<ZFoundation::String>& s) { return utf8(s.get()); }
+
 inline ZFoundation::ObjPtr<ZFoundation::Value> num(int32_t v) { return ZFoundation::adopt(new ZFoundation::Value(v)); }
 
 // Borrowed pointers of held objects, for APIs that take plain lists.

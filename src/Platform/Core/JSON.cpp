@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -20,11 +22,17 @@ public:
     bool number_unsigned(number_unsigned_t value) override
     {
         if (value > static_cast<number_unsigned_t>(INT64_MAX))
-            return _handler.null();
+            return refuseWholeNumber(std::to_string(value));
         return _handler.integer(static_cast<int64_t>(value));
     }
-    // nlohmann refuses numbers beyond double's range ("1e400") as a parse error.
-    bool number_float(number_float_t value, const string_t&) override { return _handler.number(value); }
+    // nlohmann refuses numbers beyond double's range ("1e400") as a parse
+    // error, and reads whole numbers beyond 64 bits either way as doubles.
+    bool number_float(number_float_t value, const string_t& text) override
+    {
+        if (text.find_first_of(".eE") == string_t::npos)
+            return refuseWholeNumber(text);
+        return _handler.number(value);
+    }
     bool string(string_t& value) override { return _handler.string(std::move(value)); }
     bool binary(binary_t&) override { return false; }
     bool start_object(std::size_t) override { return enter() && _handler.startObject(); }
@@ -44,6 +52,11 @@ public:
 
 private:
     bool enter() { return ++_depth <= JSONReader::kMaxDepth; }
+    static bool refuseWholeNumber(const std::string& text)
+    {
+        std::fprintf(stderr, "JSON: the whole number %s is beyond the 64-bit range\n", text.c_str());
+        return false;
+    }
 
     JSONHandler& _handler;
     size_t _depth = 0;

@@ -15,7 +15,7 @@ class JSONHandler {
 public:
     virtual ~JSONHandler() = default;
     // Each answers false to stop the reading.
-    virtual bool null() = 0; // also integers above the 64-bit range
+    virtual bool null() = 0;
     virtual bool boolean(bool value) = 0;
     virtual bool integer(int64_t value) = 0;
     virtual bool number(double value) = 0;
@@ -31,8 +31,9 @@ class JSONReader {
 public:
     static constexpr size_t kMaxDepth = 512;
     // False when the text is not JSON (RFC 8259, UTF-8), holds a number
-    // beyond double's range, nests deeper than
-    // kMaxDepth, or the handler stopped.
+    // beyond double's range or a whole number beyond the signed 64-bit
+    // range (told on standard error), nests deeper than kMaxDepth, or the
+    // handler stopped.
     static bool read(std::string_view text, JSONHandler& handler);
 };
 

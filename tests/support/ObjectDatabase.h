@@ -1,12 +1,13 @@
 #pragma once
 // A database over the object fixture model (lists, tasks, links, nodes) with
-// shortcuts for its entities and relationships, a row class for tasks, and a
-// statement counter.
+// shortcuts for its entities and relationships and a stored sample, a row
+// class for tasks, and a statement counter. The classes are defined in
+// ObjectDatabase.cpp.
 
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
-#include "TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 
 #include <sqlite3.h>
 
@@ -34,7 +35,6 @@ public:
                                     ZFoundation::adopt((new ZDatabase::BindableValueAdapter())->setValue(stamp.get())).get());
     }
 };
-
 
 class ObjectDatabase {
 public:
@@ -76,6 +76,15 @@ public:
     }
 
     std::string rows(const char* sql) const { return dump(db.get(), sql); }
+
+    // Stores lists 1 "Home" and 2 "Work", and tasks 5 "a" in list 1 and
+    // 6 "b" in list 2, linked from 5 to 6.
+    bool storeSample()
+    {
+        return db->executeFormat("INSERT INTO lists (id, title) VALUES (1, 'Home'), (2, 'Work');") &&
+               db->executeFormat("INSERT INTO tasks (id, title, list_id) VALUES (5, 'a', 1), (6, 'b', 2);") &&
+               db->executeFormat("INSERT INTO links (source_id, target_id) VALUES (5, 6);");
+    }
 
     ZFoundation::ObjPtr<ZDatabase::Database> db;
 };

@@ -4,6 +4,7 @@
 #include "Database/Database.h"
 #include "Database/QueryResult.h"
 #include "Foundation/String.h"
+#include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -13,6 +14,9 @@
 #include <string>
 
 namespace DatabaseTest {
+
+using QuilloryTest::str;
+using QuilloryTest::utf8;
 
 inline std::string fixture(const char* name) { return std::string(QUILLORY_FIXTURES) + "/database/" + name; }
 
@@ -86,11 +90,6 @@ inline std::string rawDump(const std::string& path, const char* sql)
         out = std::string("<failed: ") + sqlite3_errmsg(connection) + ">";
     sqlite3_close(connection);
     return out;
-}
-
-inline ZFoundation::ObjPtr<ZFoundation::String> str(const char* utf8)
-{
-    return ZFoundation::adopt(ZFoundation::String::fromUTF8(utf8));
 }
 
 } // namespace DatabaseTest

@@ -7,13 +7,13 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
-#include "Database/TestSupport.h"
 #include "Foundation/Set.h"
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/TestObjects.h"
 
 #include <string>
