@@ -84,7 +84,7 @@ TEST(DatabaseNotifications, AFailedResetIsBracketedTooAndSaysWhatFailed)
     db->willResetNotification()->addObserver(recorder.get(), record, &willReset);
     db->didResetNotification()->addObserver(recorder.get(), record, &didReset);
     // A companion file that cannot be removed.
-    std::filesystem::create_directory(path + "-wal");
+    std::filesystem::create_directory(path + "-journal");
 
     testing::internal::CaptureStdout();
     EXPECT_FALSE(db->deleteAllData());
@@ -94,7 +94,7 @@ TEST(DatabaseNotifications, AFailedResetIsBracketedTooAndSaysWhatFailed)
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"will-reset", "did-reset"}));
     // The file is left with its rows, not replaced by an empty one.
     db = nullptr;
-    std::filesystem::remove_all(path + "-wal");
+    std::filesystem::remove_all(path + "-journal");
     EXPECT_EQ(DatabaseTest::rawDump(path, "SELECT title FROM lists;"), "kept\n");
 }
 
