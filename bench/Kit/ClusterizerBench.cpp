@@ -1,6 +1,7 @@
-// Clusterizing task graphs to the end, beside a plain topological order of
-// the same edges (vectors only) as the baseline whose growth is the input's
-// own.
+// Clusterizing task graphs to the end, beside two baselines over the same
+// edges: a plain topological order (vectors only), whose growth is the
+// input's own, and a copy of the in-memory graph, which the clusterizer
+// makes first and whose tables it works in.
 //
 // Plans: one component the way people plan work. A few independent tasks
 // lead into a kick-off, then milestones follow one another, each reached
@@ -171,6 +172,16 @@ void BM_PlainTopologicalOrder(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The in-memory graph's own cost: the working graph starts as such a copy,
+// and every cluster is inserted through the same tables.
+void BM_GraphCopy(benchmark::State& state)
+{
+    auto graph = graphOf(edgesFor(state));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(adopt(graph->copy(true)));
+    state.SetComplexityN(state.range(0));
+}
+
 // (tasks, random DAG)
 void sizes(benchmark::internal::Benchmark* b)
 {
@@ -182,3 +193,4 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Clusterize)->Apply(sizes);
 BENCHMARK(BM_PlainTopologicalOrder)->Apply(sizes);
+BENCHMARK(BM_GraphCopy)->Apply(sizes);

@@ -2,9 +2,21 @@
 
 #include "Graph/Edge.h"
 
+#include <algorithm>
+
 namespace ZDatabase {
 
 ZF_DEFINE_ABSTRACT_CLASS(Cluster, Vertex)
+
+namespace {
+// Until an initialiser sizes them.
+constexpr uint64_t kInitialBuckets = 8;
+} // namespace
+
+Cluster::Cluster()
+    : _vertices(std::make_unique<VertexTable>(kInitialBuckets)), _edges(std::make_unique<EdgeTable>(kInitialBuckets))
+{
+}
 
 void Cluster::setClusterId(int64_t clusterId)
 {
@@ -40,16 +52,16 @@ Vertex* Cluster::representative(bool descend) const
     return start;
 }
 
-VertexIterator* Cluster::vertexIterator() const { return new VertexTable::Iterator(_vertices); }
+VertexIterator* Cluster::vertexIterator() const { return new VertexTable::Iterator(*_vertices); }
 
-EdgeIterator* Cluster::edgeIterator() const { return new EdgeTable::Iterator(_edges); }
+EdgeIterator* Cluster::edgeIterator() const { return new EdgeTable::Iterator(*_edges); }
 
 template <class Matches>
 uint64_t Cluster::countMemberEdges(Matches matches) const
 {
-    std::lock_guard lock(_edges.mutex());
+    std::lock_guard lock(_edges->mutex());
     uint64_t count = 0;
-    for (Edge* edge : _edges)
+    for (Edge* edge : *_edges)
         count += matches(edge);
     return count;
 }
@@ -64,14 +76,14 @@ uint64_t Cluster::outgoingEdgesCount(const Vertex* vertex) const
     return countMemberEdges([&](const Edge* edge) { return edge->source() == vertex; });
 }
 
-void Cluster::setMembers(const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges)
+void Cluster::setMembers(const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges, size_t extra)
 {
-    _vertices.removeAllObjects();
-    _edges.removeAllObjects();
+    _edges = std::make_unique<EdgeTable>(std::max<uint64_t>(edges.size(), 1));
+    _vertices = std::make_unique<VertexTable>(vertices.size() + extra);
     for (Vertex* vertex : vertices)
-        _vertices.add(vertex);
+        _vertices->add(vertex);
     for (Edge* edge : edges)
-        _edges.add(edge);
+        _edges->add(edge);
 }
 
 } // namespace ZDatabase

@@ -8,6 +8,9 @@
 // Identity. A cluster answers its clusterId (-1, -2, ...) as identifier and
 // hashes by it, so it keys graph tables like any in-memory vertex.
 //
+// Member tables are sized to their members, so their iteration order is
+// that of their own bucket count.
+//
 // As an IGraph a cluster answers only counts and iterators of its members;
 // lookups by identifier or key answer null. The clusterizer makes a cluster
 // the owning graph of every member it absorbs.
@@ -16,6 +19,7 @@
 #include "Graph/IGraph.h"
 #include "Graph/Vertex.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -50,15 +54,15 @@ public:
     // descent, the task vertex reached through nested clusters.
     Vertex* representative(bool descend) const;
 
-    const VertexTable& memberVertices() const { return _vertices; }
-    const EdgeTable& memberEdges() const { return _edges; }
-    bool isMemberEdge(Edge* edge) const { return _edges.containsObject(edge); }
+    const VertexTable& memberVertices() const { return *_vertices; }
+    const EdgeTable& memberEdges() const { return *_edges; }
+    bool isMemberEdge(Edge* edge) const { return _edges->containsObject(edge); }
 
-    bool isEmpty() const override { return _vertices.isEmpty(); }
-    uint64_t vertexCount() const override { return _vertices.count(); }
+    bool isEmpty() const override { return _vertices->isEmpty(); }
+    uint64_t vertexCount() const override { return _vertices->count(); }
     VertexIterator* vertexIterator() const override;
     Vertex* vertexWithId(int64_t) const override { return nullptr; }
-    uint64_t edgeCount() const override { return _edges.count(); }
+    uint64_t edgeCount() const override { return _edges->count(); }
     EdgeIterator* edgeIterator() const override;
     Edge* edgeWithForeignID(ForeignID) const override { return nullptr; }
     // Counted over the member edges only.
@@ -75,7 +79,7 @@ public:
     bool areConnected(const Vertex*, const Vertex*) const override { return false; }
 
 protected:
-    Cluster() = default;
+    Cluster();
 
     // One level of descent: the member named for the side, and the side to
     // ask of it when it is itself a cluster. Null member when none.
@@ -84,10 +88,11 @@ protected:
     // The member the representative starts from, or null.
     virtual Vertex* representativeStart() const { return sideVertex(Side::Entry).first; }
 
-    void addMemberVertex(Vertex* vertex) { _vertices.add(vertex); }
-    void addMemberEdge(Edge* edge) { _edges.add(edge); }
-    // Replaces the members by these.
-    void setMembers(const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges);
+    void addMemberVertex(Vertex* vertex) { _vertices->add(vertex); }
+    void addMemberEdge(Edge* edge) { _edges->add(edge); }
+    // Replaces the members by these, in tables sized for them and `extra`
+    // vertices more.
+    void setMembers(const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges, size_t extra = 0);
 
 private:
     // Iterative, so that deeply nested trees do not deepen the stack.
@@ -96,8 +101,11 @@ private:
     uint64_t countMemberEdges(Matches matches) const;
 
     int64_t _clusterId = 0;
-    VertexTable _vertices;
-    EdgeTable _edges;
+    // Sized to the members: a cluster holds a handful of them, and the
+    // full-size tables' bucket index alone would be larger than most
+    // clusters. Edges go first when the cluster is destroyed.
+    std::unique_ptr<VertexTable> _vertices;
+    std::unique_ptr<EdgeTable> _edges;
 };
 
 } // namespace ZDatabase

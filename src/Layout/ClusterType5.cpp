@@ -16,11 +16,14 @@ void ClusterType5::setPath(GraphPath* path, Vertex* first, Vertex* last)
     _exit = last;
     if (!path)
         return;
-    uint64_t edges = path->edgeCount();
-    for (uint64_t i = 0; edges && i <= edges; ++i)
-        addMemberVertex(path->vertexAtIndex(i));
-    for (uint64_t i = 0; i < edges; ++i)
-        addMemberEdge(path->edgeAtIndex(i));
+    uint64_t count = path->edgeCount();
+    std::vector<Vertex*> vertices;
+    std::vector<Edge*> edges;
+    for (uint64_t i = 0; count && i <= count; ++i)
+        vertices.push_back(path->vertexAtIndex(i));
+    for (uint64_t i = 0; i < count; ++i)
+        edges.push_back(path->edgeAtIndex(i));
+    setMembers(vertices, edges);
 }
 
 std::pair<Vertex*, Cluster::Side> ClusterType5::sideVertex(Side side) const

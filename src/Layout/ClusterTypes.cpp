@@ -34,7 +34,7 @@ std::pair<Vertex*, Cluster::Side> ClusterType1::sideVertex(Side side) const
 void ClusterType2::setMembers(const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges, Vertex* entry,
                               Vertex* exit)
 {
-    Cluster::setMembers(vertices, edges);
+    Cluster::setMembers(vertices, edges, 2);
     addMemberVertex(entry);
     addMemberVertex(exit);
     _entry = entry;
@@ -48,7 +48,7 @@ std::pair<Vertex*, Cluster::Side> ClusterType2::sideVertex(Side side) const
 
 void FanCluster::setMembers(const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges, Vertex* root)
 {
-    Cluster::setMembers(vertices, edges);
+    Cluster::setMembers(vertices, edges, 1);
     _root = root;
     addMemberVertex(root);
 }

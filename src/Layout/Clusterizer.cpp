@@ -116,25 +116,18 @@ bool Clusterizer::reduceIsolatedVertices()
 void Clusterizer::insertCluster(Cluster* cluster)
 {
     _graph->addVertex(cluster);
-    // Taken before adding: the new edges must not join the lists walked.
-    auto edgesOf = [](EdgeIterator* iterator) {
-        std::vector<ObjPtr<Edge>> edges;
-        std::unique_ptr<EdgeIterator> owned(iterator);
-        while (owned && owned->next())
-            edges.emplace_back(owned->current());
-        return edges;
-    };
     auto link = [&](Edge* replaced, Vertex* source, Vertex* target) {
         auto edge = adopt(static_cast<ClusterEdge*>(_graph->createEdge(&ClusterEdge::ownClass(), source, target)));
         edge->setReplacedEdge(replaced);
         _graph->addEdge(edge.get());
     };
-    if (Vertex* entry = cluster->entryVertex(false); entry && _graph->hasIncomingEdges(entry))
-        for (const ObjPtr<Edge>& edge : edgesOf(_graph->incomingEdgesIterator(entry)))
+    // The edges are taken before any is added.
+    if (Vertex* entry = cluster->entryVertex(false))
+        for (const ObjPtr<Edge>& edge : edgesOf(entry, true, false))
             if (!cluster->isMemberEdge(edge.get()))
                 link(edge.get(), edge->source(), cluster);
-    if (Vertex* exit = cluster->exitVertex(false); exit && _graph->hasOutgoingEdges(exit))
-        for (const ObjPtr<Edge>& edge : edgesOf(_graph->outgoingEdgesIterator(exit)))
+    if (Vertex* exit = cluster->exitVertex(false))
+        for (const ObjPtr<Edge>& edge : edgesOf(exit, false, true))
             if (!cluster->isMemberEdge(edge.get()))
                 link(edge.get(), cluster, edge->target());
     std::vector<Vertex*> members;
@@ -144,7 +137,30 @@ void Clusterizer::insertCluster(Cluster* cluster)
             members.push_back(vertex);
     }
     for (Vertex* vertex : members) {
-        _graph->removeVertex(vertex, true);
+        removeWithEdges(vertex);
         vertex->setGraph(cluster);
     }
+}
+
+std::vector<ObjPtr<Edge>> Clusterizer::edgesOf(const Vertex* vertex, bool incoming, bool outgoing) const
+{
+    std::vector<ObjPtr<Edge>> edges;
+    for (bool in : {true, false}) {
+        if (!(in ? incoming : outgoing))
+            continue;
+        std::unique_ptr<EdgeIterator> side(in ? _graph->incomingEdgesIterator(vertex)
+                                              : _graph->outgoingEdgesIterator(vertex));
+        while (side && side->next())
+            edges.emplace_back(side->current());
+    }
+    return edges;
+}
+
+void Clusterizer::removeWithEdges(Vertex* vertex)
+{
+    // The edges go one by one: the graph's own removal would gather them in
+    // a full-size Set per side.
+    for (const ObjPtr<Edge>& edge : edgesOf(vertex, true, true))
+        _graph->removeEdge(edge.get());
+    _graph->removeVertex(vertex, false);
 }

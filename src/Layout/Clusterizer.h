@@ -77,6 +77,10 @@ private:
     T* newCluster() const;
     void giveNextClusterId(ZDatabase::Cluster* cluster);
     bool inGraph(const ZDatabase::Vertex* vertex) const;
+    // The vertex's edges in the working graph (held), incoming ones first.
+    std::vector<ZFoundation::ObjPtr<ZDatabase::Edge>> edgesOf(const ZDatabase::Vertex* vertex, bool incoming,
+                                                              bool outgoing) const;
+    void removeWithEdges(ZDatabase::Vertex* vertex);
 
     // The chain from `start` to `end` over first outgoing edges, as a chain
     // cluster; false when the walk does not reach `end`.

@@ -57,23 +57,6 @@ HashTableDirectedPathComponent* Clusterizer::findDirectedPathStarts() const
     return starts;
 }
 
-namespace {
-
-// The vertex's first edge other than `except`, incoming before outgoing, or null.
-Edge* otherEdge(const Graph* graph, Vertex* vertex, Edge* except)
-{
-    for (bool incoming : {true, false}) {
-        std::unique_ptr<EdgeIterator> edges(incoming ? graph->incomingEdgesIterator(vertex)
-                                                     : graph->outgoingEdgesIterator(vertex));
-        while (edges && edges->next())
-            if (edges->current() != except)
-                return edges->current();
-    }
-    return nullptr;
-}
-
-} // namespace
-
 bool Clusterizer::walkPath(const DirectedPathComponent& start, PathCandidate& candidate) const
 {
     auto path = adopt((new GraphPath())->init());
@@ -88,7 +71,11 @@ bool Clusterizer::walkPath(const DirectedPathComponent& start, PathCandidate& ca
         path->appendEdge(w);
         if (in + out != 2)
             break;
-        w = otherEdge(_graph.get(), k, w);
+        Edge* previous = w;
+        w = nullptr;
+        for (const ObjPtr<Edge>& edge : edgesOf(k, true, true))
+            if (edge.get() != previous)
+                w = edge.get();
         if (!w)
             break;
         k = w->source() == k ? w->target() : w->source();
@@ -120,10 +107,9 @@ bool Clusterizer::checkPathContraction(const Vertex* first, const Vertex* last, 
 {
     // The edges the contraction makes, as (source, target) identifiers.
     std::set<std::pair<int64_t, int64_t>> made;
-    auto sideIsClean = [&](EdgeIterator* iterator, bool incoming) {
-        std::unique_ptr<EdgeIterator> edges(iterator);
-        while (edges && edges->next()) {
-            Edge* edge = edges->current();
+    auto sideIsClean = [&](const Vertex* end, bool incoming) {
+        for (const ObjPtr<Edge>& held : edgesOf(end, incoming, !incoming)) {
+            Edge* edge = held.get();
             if (path->containsEdge(edge))
                 continue;
             Vertex* other = incoming ? edge->source() : edge->target();
@@ -138,8 +124,8 @@ bool Clusterizer::checkPathContraction(const Vertex* first, const Vertex* last, 
         }
         return true;
     };
-    bool clean = sideIsClean(_graph->incomingEdgesIterator(first), true);
-    return sideIsClean(_graph->outgoingEdgesIterator(last), false) && clean;
+    bool clean = sideIsClean(first, true);
+    return sideIsClean(last, false) && clean;
 }
 
 bool Clusterizer::reduceDirectedPaths()

@@ -246,8 +246,8 @@ TEST(Clusterizer, ClusterEdgesStandForTheEdgesTheyReplace)
         EXPECT_EQ(member->graph(), static_cast<Cluster*>(chain));
 }
 
-// A long chain and a deep nesting are walked without recursion.
-TEST(Clusterizer, LongChainAndDeepNesting)
+// Chains and nestings are walked in loops, not by recursion.
+TEST(Clusterizer, LongChain)
 {
     const int n = 100000;
     std::vector<std::pair<int, int>> chain;
@@ -261,7 +261,10 @@ TEST(Clusterizer, LongChainAndDeepNesting)
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->orderedVertices().count(), static_cast<size_t>(n));
     EXPECT_EQ(root->exitVertex(true)->identifier(), n);
+}
 
+TEST(Clusterizer, DeepNesting)
+{
     // A comb: every vertex of a line has a leaf; each step wraps the last
     // fan in the next one.
     const int teeth = 1500;
