@@ -286,3 +286,15 @@ TEST(Clusterizer, DeepNesting)
     EXPECT_EQ(top->entryVertex(true)->identifier(), 1);
     expectNothingLost(combGraph.get(), combClusterizer);
 }
+
+TEST(Clusterizer, SingleConnectionVerticesHaveAtMostOneEdgeEachWay)
+{
+    // 2 has one incoming and two outgoing edges; 5 none at all.
+    auto graph = GraphTest::graphWith(5, {{1, 2}, {2, 3}, {2, 4}});
+    std::unique_ptr<HashTableSingleConnectionVertex> records(findSingleConnectionVertices(graph.get()));
+    std::map<int64_t, std::pair<bool, bool>> found;
+    for (const SingleConnectionVertex& record : *records)
+        found[record.vertex->identifier()] = {record.incomingEdge != nullptr, record.outgoingEdge != nullptr};
+    std::map<int64_t, std::pair<bool, bool>> expected{{1, {false, true}}, {3, {true, false}}, {4, {true, false}}};
+    EXPECT_EQ(found, expected);
+}
