@@ -1,6 +1,7 @@
 #include "Layout/Cluster.h"
 
 #include "Graph/Edge.h"
+#include "Layout/FlatDeletion.h"
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ Cluster::Cluster()
     : _vertices(std::make_unique<VertexTable>(kInitialBuckets)), _edges(std::make_unique<EdgeTable>(kInitialBuckets))
 {
 }
+
+void Cluster::free() { deleteFlat(this, &destroyAs<Cluster>); }
 
 void Cluster::setClusterId(int64_t clusterId)
 {

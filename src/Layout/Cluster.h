@@ -80,6 +80,8 @@ public:
 
 protected:
     Cluster();
+    // Nested members are freed after this cluster, not inside it.
+    void free() override;
 
     // One level of descent: the member named for the side, and the side to
     // ask of it when it is itself a cluster. Null member when none.

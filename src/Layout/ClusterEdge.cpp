@@ -1,8 +1,12 @@
 #include "Layout/ClusterEdge.h"
 
+#include "Layout/FlatDeletion.h"
+
 namespace ZDatabase {
 
 ZF_DEFINE_CLASS(ClusterEdge, Edge)
+
+void ClusterEdge::free() { deleteFlat(this, &destroyAs<ClusterEdge>); }
 
 Edge* ClusterEdge::underlyingEdge()
 {

@@ -16,6 +16,10 @@ public:
     // The first edge down the replacedEdge chain that is not a cluster edge.
     Edge* underlyingEdge();
 
+protected:
+    // The replaced edge is freed after this one, not inside it.
+    void free() override;
+
 private:
     ZFoundation::ObjPtr<Edge> _replacedEdge;
 };

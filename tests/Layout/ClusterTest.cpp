@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <pthread.h>
+
 using namespace ClusterTest;
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
@@ -165,4 +168,50 @@ TEST_F(ClusterFixture, ClusterEdgesLeadToTheLinkUnderneath)
     EXPECT_EQ(ClusterEdge::ownClass().superclass(), &Edge::ownClass());
     EXPECT_EQ(ZFoundation::classNamed("ClusterType5")->superclass(), &Cluster::ownClass());
     EXPECT_EQ(Cluster::ownClass().newInstance(), nullptr);
+}
+
+namespace {
+
+// Runs `body` on a thread with a 256 KiB stack.
+void onSmallStack(std::function<void()> body)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+} // namespace
+
+// Each nested cluster and each replaced cluster edge is freed after the one
+// holding it, not inside it.
+TEST_F(ClusterFixture, DeepTreesAreFreedWithoutDeepRecursion)
+{
+    onSmallStack([this] {
+        const int depth = 20000;
+        ObjPtr<Vertex> nest = v(1);
+        ObjPtr<Edge> edge = e(1, 2);
+        for (int i = 1; i <= depth; ++i) {
+            auto cluster = adopt(new ClusterType1());
+            cluster->setChain({nest.get()}, {});
+            cluster->setClusterId(-i);
+            nest = cluster.get();
+            auto replacing = adopt(new ClusterEdge());
+            replacing->initWithVertices(v(1), v(2));
+            replacing->setReplacedEdge(edge.get());
+            edge = replacing.get();
+        }
+        EXPECT_EQ(static_cast<Cluster*>(nest.get())->entryVertex(true), v(1));
+        EXPECT_EQ(static_cast<ClusterEdge*>(edge.get())->underlyingEdge(), e(1, 2));
+        nest.reset();
+        edge.reset();
+    });
+    EXPECT_EQ(v(1)->retainCount(), 2);  // the graph's and the fixture edge's
 }
