@@ -104,7 +104,9 @@ private:
     bool checkPathContraction(const ZDatabase::Vertex* first, const ZDatabase::Vertex* last,
                               const ZDatabase::GraphPath* path, const VertexSet& pathVertices,
                               int64_t clusterId) const;
-    bool insertPathClusters(std::vector<PathCandidate*>& chosen);
+    // Inserts the chosen candidates in order, each after the first only when
+    // its contraction is still clean in the graph as it is then.
+    bool insertPathClusters(const std::vector<PathCandidate*>& chosen);
 
     ZFoundation::ObjPtr<ZDatabase::Graph> _graph;
     int32_t _stepCount = 0;

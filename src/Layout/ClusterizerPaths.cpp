@@ -203,7 +203,7 @@ bool Clusterizer::reduceDirectedPaths()
     return false;
 }
 
-bool Clusterizer::insertPathClusters(std::vector<PathCandidate*>& chosen)
+bool Clusterizer::insertPathClusters(const std::vector<PathCandidate*>& chosen)
 {
     bool inserted = false;
     for (PathCandidate* c : chosen) {
