@@ -48,6 +48,7 @@ const Case kCases[] = {
      {{1, 3}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {5, 7}},
      "fanout-3[chain-2[fanin-1[1 2 3] 4 5] 6 7]"},
     {"zigzag", 5, {{1, 2}, {3, 2}, {3, 4}, {5, 4}}, "path-1[1>2<3>4<5]"},
+    {"zigzag ending in a sink", 4, {{1, 2}, {3, 2}, {3, 4}}, "path-1[1>2<3>4]"},
     {"triangle", 3, {{1, 2}, {2, 3}, {1, 3}}, "dot{1 2 3}"},
     {"path whose contraction joins a vertex both ways",
      5,
