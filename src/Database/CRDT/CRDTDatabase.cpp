@@ -84,6 +84,8 @@ void CRDTDatabase::createMissingTables()
 {
     if (!model())
         return;
+    // One transaction for all tables; a table whose layout fails is taken back alone.
+    bool outer = executeFormat("SAVEPOINT sync_tables;");
     for (auto& entry : model()->entitiesByName().entries()) {
         Entity* entity = entry.value();
         if (tableExistsForEntity(entity) || !executeFormat("SAVEPOINT sync_table;"))
@@ -93,6 +95,8 @@ void CRDTDatabase::createMissingTables()
             executeFormat("ROLLBACK TO sync_table;");
         executeFormat("RELEASE sync_table;");
     }
+    if (outer)
+        executeFormat("RELEASE sync_tables;");
 }
 
 void CRDTDatabase::didCreateTable(Entity* entity)
