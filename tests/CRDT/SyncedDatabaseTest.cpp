@@ -125,11 +125,15 @@ TEST(SyncedObject, NewObjectsAndTheirHash)
     EXPECT_EQ(plain->hash(), plain->uuid().hash());
     auto link = adopt(dynamic_cast<ZCRDT::CRDTObject*>(db->newInstance(links, true)));
     EXPECT_TRUE(link->uuid().isNull());
-    // Received objects: no defaults, no random UUID.
+    // Received objects: no random UUID; a task that arrives without them
+    // still reads incomplete and without due date.
     ZFoundation::UUID a, b;
     auto received = adopt(new ZCRDT::CRDTObject());
-    received->initWithUUID(lists, db.get(), a);
+    received->initWithUUID(db->model()->entityNamedCString("task"), db.get(), a);
     EXPECT_EQ(received->uuid(), a);
+    EXPECT_TRUE(received->hasValue(str("complete").get()));
+    EXPECT_FALSE(received->boolForKey(str("hasDueDate").get()));
+    EXPECT_FALSE(received->hasValue(str("dueDate").get()));
     auto receivedLink = adopt(new ZCRDT::CRDTObject());
     receivedLink->initWithForeignUUID(links, db.get(), ZCRDT::ForeignUUID(a, b));
     EXPECT_TRUE(receivedLink->uuid().isNull());

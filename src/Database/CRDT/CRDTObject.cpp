@@ -58,7 +58,9 @@ CRDTObject* CRDTObject::init(ZDatabase::Entity* entity, ZDatabase::Database* dat
 CRDTObject* CRDTObject::initWithUUID(ZDatabase::Entity* entity, ZDatabase::Database* database, const UUID& uuid)
 {
     _uuid = uuid;
-    DBObject::init(entity, database, false);
+    // The NOT NULL columns' defaults, which the received values then
+    // override: an entry without them is still stored.
+    DBObject::init(entity, database, true);
     return this;
 }
 
@@ -66,7 +68,7 @@ CRDTObject* CRDTObject::initWithForeignUUID(ZDatabase::Entity* entity, ZDatabase
                                             const ForeignUUID& foreignUUID)
 {
     _foreignUUID = foreignUUID;
-    DBObject::init(entity, database, false);
+    DBObject::init(entity, database, true);
     return this;
 }
 

@@ -21,7 +21,8 @@ public:
     // The row part's init; a new object of an entity without an identity
     // also gets a random UUID.
     CRDTObject* init(ZDatabase::Entity* entity, ZDatabase::Database* database, bool isNew);
-    // An object arriving from another device: its identity, no defaults.
+    // An object arriving from another device: its identity and the
+    // defaults of its NOT NULL columns, no random UUID.
     CRDTObject* initWithUUID(ZDatabase::Entity* entity, ZDatabase::Database* database, const ZFoundation::UUID& uuid);
     CRDTObject* initWithForeignUUID(ZDatabase::Entity* entity, ZDatabase::Database* database,
                                     const ForeignUUID& foreignUUID);
