@@ -86,38 +86,68 @@ TEST_F(SyncedTableTest, LookupColumnsAreIndexed)
     EXPECT_EQ(sql("EXPLAIN QUERY PLAN SELECT * FROM edges WHERE target_id=1").find("SCAN"), std::string::npos);
 }
 
-TEST_F(SyncedTableTest, TriggersKeepTimestampsAndTombstones)
+// Each case starts from one list row (UUID ...01, `_timestamp` 5, title
+// "a") and no tombstone; "T" in an expected text stands for a timestamp
+// newer than every one handed out before the action.
+struct TriggerCase {
+    const char* what;
+    bool merging;
+    const char* action;
+    bool succeeds;
+    const char* check;
+    const char* expected;
+};
+
+const TriggerCase kTriggerCases[] = {
+    {"an update of a tracked column stamps the row", false, "UPDATE lists SET title='b'", true,
+     "SELECT CASE WHEN _timestamp > :before THEN 'T' ELSE _timestamp END FROM lists", "T\n"},
+    {"setting only _timestamp is not restamped", false, "UPDATE lists SET _timestamp=7", true,
+     "SELECT _timestamp FROM lists", "7.0\n"},
+    {"a merge's update keeps its timestamp", true, "UPDATE lists SET title='b'", true, "SELECT _timestamp FROM lists",
+     "5.0\n"},
+    {"a delete writes one tombstone", false, "DELETE FROM lists", true,
+     "SELECT hex(uuid), CASE WHEN timestamp > :before THEN 'T' END FROM _lists_deleted",
+     "00000000000000000000000000000001|T\n"},
+    {"a merge's delete writes none", true, "DELETE FROM lists", true, "SELECT count(*) FROM _lists_deleted", "0\n"},
+    {"an insert removes the UUID's tombstone", false,
+     "DELETE FROM lists; INSERT INTO lists (_uuid, _timestamp) VALUES (x'00000000000000000000000000000001', 9)", true,
+     "SELECT count(*) FROM _lists_deleted", "0\n"},
+    {"so does a merge's insert", true,
+     "INSERT INTO _lists_deleted VALUES (8, x'00000000000000000000000000000002'); "
+     "INSERT INTO lists (_uuid, _timestamp) VALUES (x'00000000000000000000000000000002', 9)",
+     true, "SELECT count(*) FROM _lists_deleted", "0\n"},
+    {"_uuid never changes, not even to itself", false, "UPDATE lists SET _uuid=_uuid", false,
+     "SELECT title FROM lists", "a\n"},
+    {"nor during a merge", true, "UPDATE lists SET _uuid=x'00000000000000000000000000000003'", false,
+     "SELECT hex(_uuid) FROM lists", "00000000000000000000000000000001\n"},
+};
+
+TEST_F(SyncedTableTest, TriggerCases)
 {
-    TestClock clock;
-    ASSERT_TRUE(run("INSERT INTO lists (_uuid, _timestamp, title) VALUES (x'00000000000000000000000000000001', 5, 'a')"));
-    int64_t before = ZCRDT::crdtLastTimestamp();
-
-    // Only a tracked column stamps the row.
-    ASSERT_TRUE(run("UPDATE lists SET _timestamp=7 WHERE title='a'"));
-    EXPECT_EQ(sql("SELECT _timestamp FROM lists"), "7.0\n");
-    ASSERT_TRUE(run("UPDATE lists SET title='b'"));
-    EXPECT_GT(db->longLongForQuery("SELECT _timestamp FROM lists;"), before);
-
-    // _uuid never changes, not even to itself.
-    EXPECT_FALSE(run("UPDATE lists SET _uuid=_uuid"));
-    EXPECT_EQ(sql("SELECT count(*) FROM lists WHERE title='b'"), "1\n");
-
-    // Delete writes one tombstone, newer than every value handed out before.
-    before = ZCRDT::crdtLastTimestamp();
-    ASSERT_TRUE(run("DELETE FROM lists"));
-    EXPECT_EQ(sql("SELECT hex(uuid) FROM _lists_deleted"), "00000000000000000000000000000001\n");
-    EXPECT_GT(db->longLongForQuery("SELECT timestamp FROM _lists_deleted;"), before);
-
-    // Inserting the UUID again removes its tombstone, also during a merge.
-    db->setSyncInProgress(true);
-    ASSERT_TRUE(run("INSERT INTO lists (_uuid, _timestamp, title) VALUES (x'00000000000000000000000000000001', 9, 'c')"));
-    EXPECT_EQ(sql("SELECT count(*) FROM _lists_deleted"), "0\n");
-    // During a merge updates keep their timestamp and deletes leave no tombstone.
-    ASSERT_TRUE(run("UPDATE lists SET title='d'"));
-    EXPECT_EQ(sql("SELECT _timestamp FROM lists"), "9.0\n");
-    ASSERT_TRUE(run("DELETE FROM lists"));
-    EXPECT_EQ(sql("SELECT count(*) FROM _lists_deleted"), "0\n");
-    db->setSyncInProgress(false);
+    for (const TriggerCase& c : kTriggerCases) {
+        SCOPED_TRACE(c.what);
+        db->setSyncInProgress(true);
+        ASSERT_TRUE(run("DELETE FROM lists") && run("DELETE FROM _lists_deleted"));
+        ASSERT_TRUE(run("INSERT INTO lists (_uuid, _timestamp, title) VALUES (x'00000000000000000000000000000001', 5, 'a')"));
+        db->setSyncInProgress(c.merging);
+        std::string before = std::to_string(ZCRDT::crdtLastTimestamp());
+        bool ok = true;
+        std::string action = c.action;
+        for (size_t start = 0, end; ok && start < action.size(); start = end + 2) {
+            end = action.find("; ", start);
+            end = end == std::string::npos ? action.size() : end;
+            ok = run(action.substr(start, end - start));
+            if (!ok && !c.succeeds) {
+                EXPECT_STREQ(sqlite3_errmsg(db->connection()), "Trying to modify UUID of object");
+            }
+        }
+        db->setSyncInProgress(false);
+        EXPECT_EQ(ok, c.succeeds);
+        std::string check = c.check;
+        if (size_t at = check.find(":before"); at != std::string::npos)
+            check.replace(at, 7, before);
+        EXPECT_EQ(sql(check), c.expected);
+    }
 }
 
 TEST_F(SyncedTableTest, AUUIDIsUniqueAndATombstoneIsReplaced)
