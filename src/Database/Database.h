@@ -240,6 +240,9 @@ public:
     // version update. True when the file is at the current version
     // afterwards; on any failure nothing changes.
     virtual bool upgradeModel();
+    // Called before the row-object caches are emptied (reset, dropped
+    // caches, free), while every cached object is still alive.
+    virtual void willForgetAllObjects() {}
 
 protected:
     ~Database() override;

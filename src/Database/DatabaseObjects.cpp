@@ -322,6 +322,7 @@ void Database::setObjectUnregisteredCallback(ObjectCallback callback, void* cont
 
 void Database::forgetAllObjects(bool markDeleted, bool detach)
 {
+    willForgetAllObjects();
     // Objects held elsewhere outlive the caches: they must not point to a
     // database that has let them go.
     _pendingObjects.clear();

@@ -45,9 +45,14 @@ Model* Model::loadFromFile(const String* path)
     }
     String* version = root->attribute(Keys::kVersion);
     _version = version ? version->intValue() : 0;
+    return readChildren(root) ? this : nullptr;
+}
+
+bool Model::readChildren(const XMLElement* root)
+{
     bool ok = true;
     forEachChild(root, Keys::kEntity, [&](XMLElement* e) { return ok = readEntity(e) != nullptr; });
-    return ok ? this : nullptr;
+    return ok;
 }
 
 Entity* Model::readEntity(const XMLElement* element)
@@ -58,7 +63,7 @@ Entity* Model::readEntity(const XMLElement* element)
         reportDescriptionError("entity without a name or a valid table", name, table);
         return nullptr;
     }
-    auto entity = adopt(new Entity());
+    auto entity = adopt(makeEntity(element));
     entity->init(name, table, element->attribute(Keys::kClass));
     addEntity(entity.get());
 
@@ -75,8 +80,8 @@ Entity* Model::readEntity(const XMLElement* element)
     forEachChild(element, Keys::kRelationship, [&](XMLElement* e) {
         if (!ok)
             return false;
-        auto relationship = adopt(new Relationship());
-        if (!relationship->initFromElement(e, this) || entity->relationshipNamed(relationship->name())) {
+        auto relationship = adopt(makeRelationship(e));
+        if (!relationship || entity->relationshipNamed(relationship->name())) {
             reportDescriptionError("bad or repeated relationship", name, e->attribute(Keys::kName));
             return ok = false;
         }
@@ -100,6 +105,14 @@ Entity* Model::readEntity(const XMLElement* element)
         ok = false;
     }
     return ok ? entity.get() : nullptr;
+}
+
+Entity* Model::makeEntity(const XMLElement*) const { return new Entity(); }
+
+Relationship* Model::makeRelationship(const XMLElement* element) const
+{
+    auto relationship = adopt(new Relationship());
+    return relationship->initFromElement(element, this) ? relationship.leak() : nullptr;
 }
 
 Column* Model::readColumn(const XMLElement* element)

@@ -59,6 +59,13 @@ public:
     static bool readExternalID(const ZFoundation::XMLElement* element, Entity* entity);
 
 protected:
+    // The objects readEntity makes, for models whose entities are subclasses:
+    // a new, uninitialised entity; a new relationship read from its element
+    // (null when it cannot be read).
+    virtual Entity* makeEntity(const ZFoundation::XMLElement* element) const;
+    virtual Relationship* makeRelationship(const ZFoundation::XMLElement* element) const;
+    // Reads the root's children after the version; false when one is refused.
+    virtual bool readChildren(const ZFoundation::XMLElement* root);
     void free() override;
 
 private:

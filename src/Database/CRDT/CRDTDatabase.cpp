@@ -1,0 +1,264 @@
+// Opening a synced database: the model, the synced layout of new tables
+// (made with the table in one savepoint, so that no table exists without
+// its tombstones and triggers), the SQL functions, the client identity and
+// the clock; and keeping the UUID caches in step with the object registry.
+
+#include "Database/CRDT/CRDTDatabase.h"
+
+#include "Database/CRDT/CRDT.h"
+#include "Database/CRDT/CRDTKeys.h"
+#include "Database/CRDT/CRDTModel.h"
+#include "Database/CRDT/CRDTTimestamp.h"
+#include "Database/ModelKeys.h"
+#include "Database/QueryResult.h"
+#include "Platform/Core/RunLoop.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+namespace ZCRDT {
+
+using namespace ZFoundation;
+using ZDatabase::DBObject;
+using ZDatabase::DBStatement;
+using ZDatabase::Entity;
+
+ZF_DEFINE_CLASS(CRDTDatabase, ZDatabase::Database)
+
+namespace {
+void timestampFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    sqlite3_result_double(context, static_cast<double>(crdtTimestamp()));
+}
+
+void syncInProgressFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    auto* database = static_cast<CRDTDatabase*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, database->syncInProgress() ? 1 : 0);
+}
+} // namespace
+
+CRDTDatabase::CRDTDatabase() = default;
+
+CRDTDatabase::~CRDTDatabase() = default;
+
+void CRDTDatabase::assertMainThread() { assert(Platform::RunLoop::current() == Platform::RunLoop::main()); }
+
+CRDTModel* CRDTDatabase::syncModel() const { return dynamic_cast<CRDTModel*>(model()); }
+
+ZDatabase::Model* CRDTDatabase::makeModel(const String* descriptionPath)
+{
+    auto model = adopt(new CRDTModel());
+    return model->loadFromFile(descriptionPath) ? model.leak() : nullptr;
+}
+
+bool CRDTDatabase::upgradeModel()
+{
+    assertMainThread();
+    if (intForQuery("SELECT CASE WHEN %@ IS NOT NULL THEN 1 ELSE 0 END FROM %@ WHERE %@='%@';",
+                    ZDatabase::Keys::infoValue(), ZDatabase::Keys::infoTable(), ZDatabase::Keys::infoKey(),
+                    Keys::clientUUID()))
+        return true;
+    // No identity yet: a new file, or one left before its identity was
+    // written. Tables without tombstones were not made by this store.
+    if (ZDatabase::Model* model = this->model())
+        for (auto& entry : model->entitiesByName().entries()) {
+            auto* entity = dynamic_cast<CRDT*>(entry.value());
+            if (!entity || !tableExistsForEntity(entity))
+                continue;
+            auto tombstones = adopt(String::fromUTF8("_" + entity->table() + "_deleted"));
+            if (!tableExists(tombstones.get())) {
+                std::fprintf(stderr, "Synced database: table %s has no sync columns\n", entity->table().c_str());
+                return false;
+            }
+        }
+    return executeFormat("UPDATE %@ SET %@=%d WHERE %@='%@';", ZDatabase::Keys::infoTable(),
+                         ZDatabase::Keys::infoValue(), model() ? model()->version() : 0, ZDatabase::Keys::infoKey(),
+                         ZDatabase::Keys::modelVersion());
+}
+
+void CRDTDatabase::createMissingTables()
+{
+    if (!model())
+        return;
+    // One transaction for all tables; a table whose layout fails is taken back alone.
+    bool outer = executeFormat("SAVEPOINT sync_tables;");
+    for (auto& entry : model()->entitiesByName().entries()) {
+        Entity* entity = entry.value();
+        if (tableExistsForEntity(entity) || !executeFormat("SAVEPOINT sync_table;"))
+            continue;
+        _layoutFailed = false;
+        if (!createTableIfMissing(entity) || _layoutFailed)
+            executeFormat("ROLLBACK TO sync_table;");
+        executeFormat("RELEASE sync_table;");
+    }
+    if (outer)
+        executeFormat("RELEASE sync_tables;");
+}
+
+void CRDTDatabase::didCreateTable(Entity* entity)
+{
+    auto* synced = dynamic_cast<CRDT*>(entity);
+    std::vector<std::string> statements = synced ? synced->syncLayoutSQL() : std::vector<std::string>();
+    _layoutFailed = statements.empty();
+    for (const std::string& sql : statements)
+        if (!executeSQL(adopt(String::fromUTF8(sql)).get())) {
+            _layoutFailed = true;
+            return;
+        }
+}
+
+void CRDTDatabase::didOpen()
+{
+    assertMainThread();
+    sqlite3_create_function(connection(), "__timestamp", 0, SQLITE_UTF8, nullptr, timestampFunction, nullptr, nullptr);
+    sqlite3_create_function(connection(), "__syncInProgress", 0, SQLITE_UTF8, this, syncInProgressFunction, nullptr,
+                            nullptr);
+    readClientUUID();
+    // Every change made from now on is newer than anything the file holds,
+    // even when the wall clock is behind it.
+    crdtObserveTimestamp(std::max(largestStoredTimestamp(), lastSyncTimestamp()));
+}
+
+void CRDTDatabase::readClientUUID()
+{
+    UUID fresh;
+    DBStatement::Bindings bindings;
+    bindings.append(adopt(new ZDatabase::BindableStringAdapter())->setString(fresh.string()));
+    DBStatement insert;
+    insert.init(adopt(new String("INSERT OR IGNORE INTO %@ (%@, %@) VALUES ('%@', ?)", ZDatabase::Keys::infoTable(),
+                                 ZDatabase::Keys::infoKey(), ZDatabase::Keys::infoValue(), Keys::clientUUID()))
+                    .get(),
+                bindings);
+    if (auto result = adopt(execute(insert)))
+        result->step();
+    auto stored = adopt(queryFormat("SELECT value FROM _info WHERE key='%@'", Keys::clientUUID()));
+    auto text = adopt(stored && stored->step() ? stored->stringColumn(0) : nullptr);
+    _clientUUID = text ? UUID(text.get()) : UUID::nullUUID();
+}
+
+int64_t CRDTDatabase::largestStoredTimestamp()
+{
+    int64_t largest = 0;
+    if (!model())
+        return largest;
+    for (auto& entry : model()->entitiesByName().entries()) {
+        auto* entity = dynamic_cast<CRDT*>(entry.value());
+        std::string table = entity ? entity->table() : std::string();
+        if (table.empty())
+            continue;
+        largest = std::max(largest, longLongForQuery("SELECT MAX(_timestamp) FROM %s;", table.c_str()));
+        largest = std::max(largest, longLongForQuery("SELECT MAX(timestamp) FROM _%s_deleted;", table.c_str()));
+    }
+    return largest;
+}
+
+Notification* CRDTDatabase::syncStateNotification()
+{
+    if (!_syncStateNotification)
+        _syncStateNotification = std::make_unique<Notification>();
+    return _syncStateNotification.get();
+}
+
+int64_t CRDTDatabase::lastSyncTimestamp()
+{
+    return longLongForQuery("SELECT value FROM _info WHERE key='%@';", Keys::lastSyncTimestamp());
+}
+
+bool CRDTDatabase::setLastSyncTimestamp(int64_t timestamp)
+{
+    DBStatement::Bindings bindings;
+    auto text = adopt(new String("%lld", static_cast<long long>(timestamp)));
+    bindings.append(adopt(new ZDatabase::BindableStringAdapter())->setString(text.get()));
+    DBStatement statement;
+    statement.init(adopt(new String("INSERT OR REPLACE INTO _info (key, value) VALUES ('%@', ?);",
+                                    Keys::lastSyncTimestamp()))
+                       .get(),
+                   bindings);
+    auto result = adopt(execute(statement));
+    bool ok = result && !result->step() && result->isDone();
+    if (ok)
+        crdtObserveTimestamp(timestamp);
+    return ok;
+}
+
+// The object registry
+
+void CRDTDatabase::registerObject(DBObject* object, bool notify)
+{
+    assertMainThread();
+    if (auto* synced = dynamic_cast<CRDTObject*>(object))
+        _caches.enterLive(synced);
+    Database::registerObject(object, notify);
+}
+
+void CRDTDatabase::unregisterObject(DBObject* object, bool notify)
+{
+    if (auto* synced = dynamic_cast<CRDTObject*>(object))
+        _caches.removeLive(synced);
+    Database::unregisterObject(object, notify);
+}
+
+DBObject* CRDTDatabase::newInstance(Entity* entity, bool isNew)
+{
+    if (!entity)
+        return nullptr;
+    // Rows of a synced table are synced objects, whatever class the entity names.
+    CRDTObject* object = nullptr;
+    const FoundationClass* rowClass = entity->entityClass();
+    if (rowClass && rowClass->isSubclassOf(&CRDTObject::ownClass())) {
+        Object* instance = rowClass->newInstance();
+        object = dynamic_cast<CRDTObject*>(instance);
+        if (!object)
+            releaseObject(instance);
+    }
+    if (!object)
+        object = new CRDTObject();
+    object->init(entity, this, isNew);
+    return object;
+}
+
+void CRDTDatabase::setForeignIDComponent(DBObject* link, DBObject* related, size_t index, size_t count)
+{
+    Database::setForeignIDComponent(link, related, index, count);
+    auto* syncedLink = dynamic_cast<CRDTObject*>(link);
+    auto* syncedRelated = dynamic_cast<CRDTObject*>(related);
+    if (syncedLink && syncedRelated)
+        syncedLink->setForeignUUIDComponent(index, syncedRelated->uuid(), static_cast<int32_t>(count));
+}
+
+bool CRDTDatabase::reloadObject(DBObject* object, bool keepChanges)
+{
+    if (!Database::reloadObject(object, keepChanges))
+        return false;
+    // The row's `_timestamp` may come from the update trigger.
+    if (auto* synced = dynamic_cast<CRDTObject*>(object)) {
+        auto row = adopt(execute(object->reloadSQL()));
+        int index = row && row->step() ? row->columnIndex(Keys::timestampColumn()) : -1;
+        if (index >= 0)
+            synced->setTimestamp(row->longLongColumn(index));
+    }
+    return true;
+}
+
+void CRDTDatabase::markObjectDeleted(DBObject* object)
+{
+    if (!object || (object->state() == DBObject::Deleted && !object->database()))
+        return;
+    ObjPtr<DBObject> hold(object);
+    Database::markObjectDeleted(object);
+    auto* synced = dynamic_cast<CRDTObject*>(object);
+    if (!synced)
+        return;
+    const bool isLink = object->isLinkObject();
+    auto row = adopt(tombstoneRow(object->entity(), isLink ? nullptr : &synced->uuid(),
+                                  isLink ? &synced->foreignUUID() : nullptr));
+    int index = row ? row->columnIndex(Keys::timestamp()) : -1;
+    synced->setTimestamp(index >= 0 ? row->longLongColumn(index) : 0);
+    _caches.enterDeleted(synced);
+}
+
+} // namespace ZCRDT

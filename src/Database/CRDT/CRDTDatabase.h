@@ -1,0 +1,112 @@
+#pragma once
+// The object database made fit for synchronisation. Its schema comes from a
+// sync model description; every table it creates gets the synced layout
+// (tombstones, triggers, indexes) in the same transaction. It registers the
+// SQL functions `__timestamp()` and `__syncInProgress()`, keeps the file's
+// client identity and last sync timestamp in `_info`, keeps every registered
+// synced object findable by UUID (or ForeignUUID) and remembers deleted
+// objects with their tombstones' timestamps. Opening moves the sync clock
+// past every timestamp the file holds. Main thread only.
+
+#include "Database/CRDT/CRDTObject.h"
+#include "Database/CRDT/CRDTObjectCaches.h"
+#include "Database/CRDT/ForeignUUID.h"
+#include "Database/Database.h"
+#include "Foundation/Notification.h"
+
+#include <memory>
+
+namespace ZCRDT {
+
+class CRDTModel;
+
+class CRDTDatabase : public ZDatabase::Database {
+    ZF_CLASS(CRDTDatabase)
+public:
+    CRDTDatabase();
+
+    CRDTModel* syncModel() const;
+
+    // The client identity, parsed from `_info` "client_uuid" (its text is
+    // the stored text); the null UUID before opening or for a damaged value.
+    const ZFoundation::UUID& clientUUID() const { return _clientUUID; }
+    // Set while a merge applies a received message: the triggers stand
+    // still and saves write the objects' own `_timestamp`.
+    bool syncInProgress() const { return _syncInProgress; }
+    void setSyncInProgress(bool inProgress) { _syncInProgress = inProgress; }
+    bool receivedObjects() const { return _receivedObjects; }
+    void setReceivedObjects(bool received) { _receivedObjects = received; }
+    // Made on first request, owned by the database.
+    ZFoundation::Notification* syncStateNotification();
+
+    // `_info` "last_sync_timestamp", 0 when none. Storing one also moves
+    // the sync clock past it.
+    int64_t lastSyncTimestamp();
+    bool setLastSyncTimestamp(int64_t timestamp);
+
+    // Lookups; objects are borrowed (the caches keep them), null when none.
+    // The live object, else the stored row's, else the deleted one (cached
+    // or read from the tombstone).
+    CRDTObject* objectWithUUID(const ZFoundation::UUID& uuid, ZDatabase::Entity* entity);
+    // The same for an edge entity, by the UUIDs of source and target.
+    CRDTObject* objectWithEdgeEnds(const ForeignUUID& foreignUUID, ZDatabase::Entity* entity);
+    // The deleted object a tombstone stands for, made and cached on first request.
+    CRDTObject* tombstoneWithUUID(const ZFoundation::UUID& uuid, ZDatabase::Entity* entity);
+    CRDTObject* tombstoneWithForeignUUID(const ForeignUUID& foreignUUID, ZDatabase::Entity* entity);
+    // The caches alone, without SQL.
+    CRDTObject* liveObjectWithUUID(const ZFoundation::UUID& uuid, ZDatabase::Entity* entity) const;
+    CRDTObject* liveObjectWithForeignUUID(const ForeignUUID& foreignUUID, ZDatabase::Entity* entity) const;
+    CRDTObject* deletedObjectWithUUID(const ZFoundation::UUID& uuid, ZDatabase::Entity* entity) const;
+    CRDTObject* deletedObjectWithForeignUUID(const ForeignUUID& foreignUUID, ZDatabase::Entity* entity) const;
+    void enterDeletedObject(CRDTObject* object) { _caches.enterDeleted(object); }
+    void removeDeletedObject(CRDTObject* object) { _caches.removeDeleted(object); }
+
+    // The "uuid" of a tombstone row; the identity UUIDs of a link entity's one.
+    static ZFoundation::UUID uuidOfTombstoneRow(const ZDatabase::QueryResult* row);
+    static ForeignUUID foreignUUIDOfTombstoneRow(const ZDatabase::QueryResult* row, ZDatabase::Entity* entity);
+
+    // A new, registered link object joining the two objects (identity
+    // order); its foreignUUID holds their UUIDs. Null for a bad entity.
+    using ZDatabase::Database::createLinkObject;
+    CRDTObject* createLinkObject(ZDatabase::Entity* entity, CRDTObject* first, CRDTObject* second);
+
+    // Overridden steps of the object database.
+    ZDatabase::Model* makeModel(const ZFoundation::String* descriptionPath) override;
+    bool upgradeModel() override;
+    void createMissingTables() override;
+    void didCreateTable(ZDatabase::Entity* entity) override;
+    void didOpen() override;
+    void registerObject(ZDatabase::DBObject* object, bool notify) override;
+    void unregisterObject(ZDatabase::DBObject* object, bool notify) override;
+    ZDatabase::DBObject* newInstance(ZDatabase::Entity* entity, bool isNew) override;
+    void setForeignIDComponent(ZDatabase::DBObject* link, ZDatabase::DBObject* related, size_t index,
+                               size_t count) override;
+    bool reloadObject(ZDatabase::DBObject* object, bool keepChanges) override;
+    void markObjectDeleted(ZDatabase::DBObject* object) override;
+    void willForgetAllObjects() override { _caches.clear(); }
+
+protected:
+    ~CRDTDatabase() override;
+
+private:
+    static void assertMainThread();
+    // The largest timestamp of every table and tombstone table.
+    int64_t largestStoredTimestamp();
+    void readClientUUID();
+    // The tombstone row of a plain object, or of a link object by its
+    // identity UUIDs; null when there is none.
+    ZDatabase::QueryResult* tombstoneRow(ZDatabase::Entity* entity, const ZFoundation::UUID* uuid,
+                                         const ForeignUUID* foreignUUID);
+    // A deleted object made from a tombstone row, entered in the cache.
+    CRDTObject* makeTombstoneObject(ZDatabase::Entity* entity, const ZDatabase::QueryResult* row);
+
+    ZFoundation::UUID _clientUUID = ZFoundation::UUID::nullUUID();
+    bool _receivedObjects = false;
+    bool _syncInProgress = false;
+    // Set when a statement of a new table's synced layout failed.
+    bool _layoutFailed = false;
+    std::unique_ptr<ZFoundation::Notification> _syncStateNotification;
+    CRDTObjectCaches _caches;
+};
+
+} // namespace ZCRDT

@@ -1,0 +1,25 @@
+#pragma once
+// The sync clock: whole milliseconds since 2001-01-01 00:00 UTC, strictly
+// increasing, never behind a timestamp it has been shown. Main thread only.
+
+#include <cstdint>
+
+namespace ZCRDT {
+
+// The next timestamp: the wall clock, or the last value + 1 when the wall
+// clock has not passed it (same millisecond, clock set back, or a later
+// timestamp seen in the file or from another device).
+int64_t crdtTimestamp();
+
+// Moves the clock up to `seen` (never back), so that every later timestamp
+// is greater: called with the largest stored timestamp at open and with
+// every timestamp received from another device.
+void crdtObserveTimestamp(int64_t seen);
+
+// The last value handed out or observed.
+int64_t crdtLastTimestamp();
+
+// Tests: the clock as a new process has it (last value 0).
+void crdtResetClockForTesting();
+
+} // namespace ZCRDT

@@ -1,0 +1,86 @@
+#pragma once
+// A synced database over the task schema in a private folder, with
+// shortcuts for its entities, and a wall clock the test sets.
+
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTModel.h"
+#include "Database/CRDT/CRDTTimestamp.h"
+#include "Database/Entity.h"
+#include "Database/TestSupport.h"
+#include "Foundation/DateUtilities.h"
+#include "Platform/Core/Paths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace SyncTest {
+
+using DatabaseTest::dump;
+using DatabaseTest::str;
+using ZFoundation::ObjPtr;
+
+inline std::string taskSchema() { return Platform::bundleResourcePath("main", "crdt").value_or(""); }
+
+inline ObjPtr<ZCRDT::CRDTDatabase> openSynced(const std::string& path, const std::string& description = taskSchema())
+{
+    auto db = ZFoundation::adopt(new ZCRDT::CRDTDatabase());
+    db->init(path.c_str(), description.c_str());
+    return db;
+}
+
+inline void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+// Wall clock in seconds since 2001, set by the test; the sync clock starts
+// as in a new process.
+class TestClock {
+public:
+    TestClock()
+    {
+        ZFoundation::DateUtilities::setClockForTesting([this] { return seconds; });
+        ZCRDT::crdtResetClockForTesting();
+    }
+    ~TestClock()
+    {
+        ZFoundation::DateUtilities::setClockForTesting(nullptr);
+        ZCRDT::crdtResetClockForTesting();
+    }
+    double seconds = 800000000.0;
+    int64_t millis() const { return static_cast<int64_t>(seconds * 1000.0); }
+};
+
+// A fresh task database file; reopen() closes and opens it again.
+class SyncedDatabaseTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("TZ", "Europe/Berlin", 1);
+        tzset();
+    }
+    void SetUp() override { open(); }
+
+    void open() { db = openSynced(folder.file("data.sqlite")); }
+    void reopen()
+    {
+        db.reset();
+        open();
+    }
+    ZDatabase::Entity* entity(const char* name) const { return db->model()->entityNamedCString(name); }
+    ZCRDT::CRDTObject* create(const char* entityName, const char* title = nullptr)
+    {
+        auto* object = dynamic_cast<ZCRDT::CRDTObject*>(db->createObject(entity(entityName)));
+        if (object && title)
+            object->setObject(str("title").get(), str(title).get());
+        return object;
+    }
+    std::string sql(const std::string& text) { return dump(db.get(), text.c_str()); }
+    bool run(const std::string& text) { return db->executeSQL(str(text.c_str()).get()); }
+
+    DatabaseTest::TempFolder folder;
+    ObjPtr<ZCRDT::CRDTDatabase> db;
+};
+
+} // namespace SyncTest

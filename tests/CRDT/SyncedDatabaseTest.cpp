@@ -1,0 +1,156 @@
+// The synced database: client identity, last sync timestamp, the SQL
+// functions, the clock across reopening, and what saving writes.
+
+#include "Database/CRDT/CRDTKeys.h"
+#include "Database/QueryResult.h"
+#include "SyncTestSupport.h"
+
+#include <cctype>
+
+namespace SyncTest {
+
+TEST_F(SyncedDatabaseTest, AFreshFileGetsAVersionAndAClientIdentityThatStays)
+{
+    ASSERT_TRUE(db->isOpen());
+    EXPECT_EQ(sql("SELECT value FROM _info WHERE key='model_version'"), "1\n");
+    std::string stored = sql("SELECT value FROM _info WHERE key='client_uuid'");
+    ASSERT_EQ(stored.size(), 37u);
+    stored.pop_back();
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(stored[i], '-');
+        else
+            EXPECT_TRUE(std::isxdigit(stored[i]) && !std::islower(stored[i])) << stored;
+    }
+    EXPECT_EQ(db->clientUUID().string()->utf8(), stored);
+    reopen();
+    EXPECT_EQ(db->clientUUID().string()->utf8(), stored);
+    EXPECT_EQ(sql("SELECT count(*) FROM _info"), "2\n");
+}
+
+TEST_F(SyncedDatabaseTest, LastSyncTimestampIsOneRow)
+{
+    EXPECT_EQ(db->lastSyncTimestamp(), 0);
+    ASSERT_TRUE(db->setLastSyncTimestamp(1234567890123));
+    ASSERT_TRUE(db->setLastSyncTimestamp(1234567890124));
+    EXPECT_EQ(db->lastSyncTimestamp(), 1234567890124);
+    EXPECT_EQ(sql("SELECT value FROM _info WHERE key='last_sync_timestamp'"), "1234567890124\n");
+}
+
+TEST_F(SyncedDatabaseTest, SQLFunctions)
+{
+    EXPECT_EQ(sql("SELECT __syncInProgress()"), "0\n");
+    db->setSyncInProgress(true);
+    EXPECT_EQ(sql("SELECT __syncInProgress()"), "1\n");
+    db->setSyncInProgress(false);
+    auto result = adopt(db->prepare(str("SELECT __timestamp(), __timestamp()").get()));
+    ASSERT_TRUE(result && result->step());
+    EXPECT_LT(result->longLongColumn(0), result->longLongColumn(1));
+}
+
+TEST_F(SyncedDatabaseTest, ClockStaysAheadOfTheFileAcrossARestart)
+{
+    TestClock clock;
+    ZCRDT::CRDTObject* list = create("list", "a");
+    ASSERT_TRUE(db->commit());
+    int64_t written = list->timestamp();
+    EXPECT_EQ(db->longLongForQuery("SELECT _timestamp FROM lists;"), written);
+    // A new process whose wall clock is an hour behind the file.
+    db.reset();
+    ZCRDT::crdtResetClockForTesting();
+    clock.seconds -= 3600;
+    open();
+    ASSERT_TRUE(run("UPDATE lists SET title='b'"));
+    EXPECT_GT(db->longLongForQuery("SELECT _timestamp FROM lists;"), written);
+    // The same for a tombstone and for the last sync timestamp.
+    ASSERT_TRUE(run("DELETE FROM lists"));
+    int64_t deleted = db->longLongForQuery("SELECT timestamp FROM _lists_deleted;");
+    ASSERT_TRUE(db->setLastSyncTimestamp(deleted + 5000));
+    db.reset();
+    ZCRDT::crdtResetClockForTesting();
+    open();
+    EXPECT_GT(ZCRDT::crdtTimestamp(), deleted + 5000);
+}
+
+TEST_F(SyncedDatabaseTest, ReceivedFutureTimestampKeepsLocalEditsNewer)
+{
+    TestClock clock;
+    ZCRDT::CRDTObject* list = create("list", "a");
+    ASSERT_TRUE(db->commit());
+    int64_t received = clock.millis() + 7 * 86400000LL;
+    ZCRDT::crdtObserveTimestamp(received);
+    list->setObject(str("title").get(), str("b").get());
+    ASSERT_TRUE(db->commit());
+    EXPECT_GT(db->longLongForQuery("SELECT _timestamp FROM lists;"), received);
+    EXPECT_EQ(list->timestamp(), db->longLongForQuery("SELECT _timestamp FROM lists;"))
+        << "a reloaded object takes over the trigger's timestamp";
+}
+
+TEST_F(SyncedDatabaseTest, SavingWritesIdentityAndTimestamp)
+{
+    ZCRDT::CRDTObject* list = create("list", "inbox");
+    ZCRDT::CRDTObject* task = create("task", "t");
+    task->setRelatedObject(list, entity("task")->relationshipNamed(str("list").get()));
+    ASSERT_FALSE(list->uuid().isNull());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(sql("SELECT hex(_uuid), _timestamp FROM lists"),
+              std::string(list->uuid().string()->utf8()).erase(23, 1).erase(18, 1).erase(13, 1).erase(8, 1) + "|" +
+                  std::to_string(list->timestamp()) + ".0\n");
+    EXPECT_EQ(sql("SELECT list_uuid = (SELECT _uuid FROM lists) FROM tasks"), "1\n");
+
+    // A reference moved to another list takes that list's UUID along.
+    ZCRDT::CRDTObject* other = create("list", "other");
+    task->setRelatedObject(other, entity("task")->relationshipNamed(str("list").get()));
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(sql("SELECT list_uuid = (SELECT _uuid FROM lists WHERE title='other') FROM tasks"), "1\n");
+
+    // During a merge the object's own timestamp is written.
+    db->setSyncInProgress(true);
+    list->setTimestamp(4242);
+    list->setObject(str("title").get(), str("merged").get());
+    ASSERT_TRUE(db->commit());
+    db->setSyncInProgress(false);
+    EXPECT_EQ(sql("SELECT _timestamp FROM lists WHERE title='merged'"), "4242.0\n");
+}
+
+TEST(SyncedObject, NewObjectsAndTheirHash)
+{
+    DatabaseTest::TempFolder folder;
+    auto db = openSynced(folder.file("data.sqlite"));
+    ZDatabase::Entity* lists = db->model()->entityNamedCString("list");
+    ZDatabase::Entity* links = db->model()->entityNamedCString("tag_link");
+    auto plain = adopt(dynamic_cast<ZCRDT::CRDTObject*>(db->newInstance(lists, true)));
+    EXPECT_FALSE(plain->uuid().isNull());
+    EXPECT_EQ(plain->foreignUUID().count, 0);
+    EXPECT_EQ(plain->hash(), plain->uuid().hash());
+    auto link = adopt(dynamic_cast<ZCRDT::CRDTObject*>(db->newInstance(links, true)));
+    EXPECT_TRUE(link->uuid().isNull());
+    // Received objects: no random UUID; a task that arrives without them
+    // still reads incomplete and without due date.
+    ZFoundation::UUID a, b;
+    auto received = adopt(new ZCRDT::CRDTObject());
+    received->initWithUUID(db->model()->entityNamedCString("task"), db.get(), a);
+    EXPECT_EQ(received->uuid(), a);
+    EXPECT_TRUE(received->hasValue(str("complete").get()));
+    EXPECT_FALSE(received->boolForKey(str("hasDueDate").get()));
+    EXPECT_FALSE(received->hasValue(str("dueDate").get()));
+    auto receivedLink = adopt(new ZCRDT::CRDTObject());
+    receivedLink->initWithForeignUUID(links, db.get(), ZCRDT::ForeignUUID(a, b));
+    EXPECT_TRUE(receivedLink->uuid().isNull());
+    EXPECT_EQ(receivedLink->hash(), (a.hash() << 32) | b.hash());
+    EXPECT_NE(receivedLink->hash(), ZCRDT::ForeignUUID(b, a).hash());
+}
+
+TEST_F(SyncedDatabaseTest, ResetForgetsEveryCachedObject)
+{
+    ZCRDT::CRDTObject* list = create("list", "a");
+    ASSERT_TRUE(db->commit());
+    ZFoundation::UUID uuid = list->uuid();
+    ZFoundation::UUID client = db->clientUUID();
+    ASSERT_TRUE(db->deleteAllData());
+    EXPECT_EQ(db->liveObjectWithUUID(uuid, entity("list")), nullptr);
+    EXPECT_EQ(db->objectWithUUID(uuid, entity("list")), nullptr);
+    EXPECT_NE(db->clientUUID(), client);
+}
+
+} // namespace SyncTest
