@@ -6,7 +6,7 @@
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Entity.h"
-#include "Database/TestSupport.h"
+#include "support/DatabaseTestSupport.h"
 #include "Foundation/DateUtilities.h"
 #include "Platform/Core/Paths.h"
 

@@ -11,7 +11,7 @@
 
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
-#include "Graph/GraphFixtures.h"
+#include "support/GraphFixtures.h"
 #include "Layout/ClusterType5.h"
 #include "Layout/ClusterTypes.h"
 #include "Layout/Clusterizer.h"
