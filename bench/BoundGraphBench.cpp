@@ -14,10 +14,12 @@
 #include "Graph/Vertex.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace ZDatabase;
 using namespace ZFoundation;
@@ -113,5 +115,176 @@ void BM_CommitOneLinkWithGenericContainer(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CommitOneLinkWithGenericContainer)->Unit(benchmark::kMillisecond);
+
+void BM_CommitOneChangedVertexWithGenericContainer(benchmark::State& state)
+{
+    std::string file = QuilloryBench::benchFile("bound-change.sqlite");
+    std::filesystem::copy_file(filledFile(), file, std::filesystem::copy_options::overwrite_existing);
+    Bound bound(file);
+    auto title = adopt(String::fromUTF8("title"));
+    int64_t i = 0;
+    for (auto _ : state) {
+        Vertex* vertex = bound.graph->vertexWithId(i % kVertices + 1);
+        vertex->setObject(title.get(), adopt(String::fromUTF8("Changed " + std::to_string(++i))).get());
+        if (!bound.graph->commit(nullptr) || bound.vertices->count() != kVertices)
+            state.SkipWithError("change not committed");
+    }
+}
+BENCHMARK(BM_CommitOneChangedVertexWithGenericContainer)->Unit(benchmark::kMillisecond);
+
+// Raw SQLite on its own connection to a copy of the same file, in the same
+// journal mode (write-ahead log, synchronous FULL), one prepared statement
+// reused for every commit.
+class RawConnection {
+public:
+    explicit RawConnection(const std::string& name) : _file(QuilloryBench::benchFile(name))
+    {
+        std::filesystem::copy_file(filledFile(), _file, std::filesystem::copy_options::overwrite_existing);
+        if (sqlite3_open_v2(_file.c_str(), &_connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+            sqlite3_exec(_connection, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;",
+                         nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~RawConnection()
+    {
+        sqlite3_finalize(_statement);
+        sqlite3_close_v2(_connection);
+    }
+    sqlite3_stmt* prepare(const char* sql)
+    {
+        sqlite3_finalize(_statement);
+        _statement = nullptr;
+        sqlite3_prepare_v2(_connection, sql, -1, &_statement, nullptr);
+        return _statement;
+    }
+    bool exec(const char* sql) { return sqlite3_exec(_connection, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    // Steps the prepared statement once inside its own transaction.
+    bool commitStep()
+    {
+        bool ok = exec("BEGIN;") && sqlite3_step(_statement) == SQLITE_DONE;
+        sqlite3_reset(_statement);
+        return exec("COMMIT;") && ok;
+    }
+
+private:
+    std::string _file;
+    sqlite3* _connection = nullptr;
+    sqlite3_stmt* _statement = nullptr;
+};
+
+void BM_RawSQLiteCommitOneLink(benchmark::State& state)
+{
+    RawConnection raw("raw-link.sqlite");
+    sqlite3_stmt* insert = raw.prepare("INSERT INTO edges (source_id, target_id) VALUES (?, ?);");
+    int64_t next = 1;
+    for (auto _ : state) {
+        sqlite3_bind_int64(insert, 1, next);
+        sqlite3_bind_int64(insert, 2, next + 3);
+        next = next % (kVertices - 3) + 1;
+        if (!raw.commitStep())
+            state.SkipWithError("insert failed");
+    }
+}
+BENCHMARK(BM_RawSQLiteCommitOneLink)->Unit(benchmark::kMillisecond);
+
+void BM_RawSQLiteCommitOneChangedVertex(benchmark::State& state)
+{
+    RawConnection raw("raw-change.sqlite");
+    sqlite3_stmt* update = raw.prepare("UPDATE vertices SET title = ? WHERE id = ?;");
+    int64_t i = 0;
+    for (auto _ : state) {
+        std::string title = "Changed " + std::to_string(++i);
+        sqlite3_bind_text(update, 1, title.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(update, 2, i % kVertices + 1);
+        if (!raw.commitStep())
+            state.SkipWithError("update failed");
+    }
+}
+BENCHMARK(BM_RawSQLiteCommitOneChangedVertex)->Unit(benchmark::kMillisecond);
+
+// 10,000 new vertices and 15,000 new links made through a bound graph and
+// saved by one commit, beside raw SQLite inserting the same rows.
+void BM_Commit10000VerticesAnd15000Links(benchmark::State& state)
+{
+    auto title = adopt(String::fromUTF8("title"));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string file = QuilloryBench::benchFile("new-graph-" + std::to_string(++round % 2) + ".sqlite");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file + suffix);
+        {
+            auto db = openDatabase(file);
+            auto graph = adopt(new Graph());
+            graph->initWithDatabase(db.get());
+            std::vector<Vertex*> vertices;
+            for (int i = 1; i <= kVertices; ++i) {
+                auto vertex = adopt(graph->createVertex(&Vertex::ownClass()));
+                vertex->setObject(title.get(), adopt(String::fromUTF8("Task " + std::to_string(i))).get());
+                graph->addVertex(vertex.get());
+                vertices.push_back(vertex.get());
+            }
+            for (int i = 0; i < kEdges; ++i) {
+                int source = i < kVertices - 1 ? i : i - (kVertices - 1);
+                int target = i < kVertices - 1 ? source + 1 : source + 7;
+                auto edge = adopt(graph->createEdge(&Edge::ownClass(), vertices[source], vertices[target]));
+                graph->addEdge(edge.get());
+            }
+            state.ResumeTiming();
+            if (!graph->commit(nullptr))
+                state.SkipWithError("commit failed");
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Commit10000VerticesAnd15000Links)->Unit(benchmark::kMillisecond);
+
+void BM_RawSQLiteInsert10000VerticesAnd15000Links(benchmark::State& state)
+{
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string file = QuilloryBench::benchFile("raw-new-graph-" + std::to_string(++round % 2) + ".sqlite");
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(file + suffix);
+        openDatabase(file); // the tables, then closed
+        sqlite3* connection = nullptr;
+        sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(connection, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON;",
+                     nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(connection, "BEGIN;", nullptr, nullptr, nullptr);
+        sqlite3_stmt* vertex = nullptr;
+        sqlite3_prepare_v2(connection, "INSERT INTO vertices (title, done) VALUES (?, 0);", -1, &vertex, nullptr);
+        std::vector<int64_t> ids;
+        for (int i = 1; i <= kVertices; ++i) {
+            std::string title = "Task " + std::to_string(i);
+            sqlite3_bind_text(vertex, 1, title.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(vertex) != SQLITE_DONE)
+                state.SkipWithError("insert failed");
+            sqlite3_reset(vertex);
+            ids.push_back(sqlite3_last_insert_rowid(connection));
+        }
+        sqlite3_stmt* link = nullptr;
+        sqlite3_prepare_v2(connection, "INSERT INTO edges (source_id, target_id) VALUES (?, ?);", -1, &link, nullptr);
+        for (int i = 0; i < kEdges; ++i) {
+            int source = i < kVertices - 1 ? i : i - (kVertices - 1);
+            int target = i < kVertices - 1 ? source + 1 : source + 7;
+            sqlite3_bind_int64(link, 1, ids[source]);
+            sqlite3_bind_int64(link, 2, ids[target]);
+            if (sqlite3_step(link) != SQLITE_DONE)
+                state.SkipWithError("insert failed");
+            sqlite3_reset(link);
+        }
+        sqlite3_finalize(vertex);
+        sqlite3_finalize(link);
+        sqlite3_exec(connection, "COMMIT;", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close_v2(connection);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RawSQLiteInsert10000VerticesAnd15000Links)->Unit(benchmark::kMillisecond);
 
 } // namespace

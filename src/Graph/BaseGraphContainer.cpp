@@ -147,6 +147,22 @@ bool BaseGraphContainer::takeFreshVertices(std::vector<ZFoundation::ObjPtr<Verte
     return true;
 }
 
+bool BaseGraphContainer::insertVertex(Vertex* vertex)
+{
+    if (!vertex || _vertices.containsKey(vertex->identifier()))
+        return false;
+    _vertices.setValueForKey(vertex->identifier(), vertex);
+    return true;
+}
+
+bool BaseGraphContainer::removeVertex(Vertex* vertex)
+{
+    if (!holdsVertex(vertex))
+        return false;
+    _vertices.removeValueForKey(vertex->identifier());
+    return true;
+}
+
 bool BaseGraphContainer::insertEdge(Edge* edge)
 {
     if (!edge || _edges.containsKey(edge->key()))

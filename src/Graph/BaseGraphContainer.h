@@ -89,6 +89,9 @@ protected:
     // Fills the vertices afresh and takes over the difference: what left
     // (held for the caller) and what came. True when anything changed.
     bool takeFreshVertices(std::vector<ZFoundation::ObjPtr<Vertex>>& left, std::vector<Vertex*>& came);
+    // Takes or drops one vertex; true when the tables changed.
+    bool insertVertex(Vertex* vertex);
+    bool removeVertex(Vertex* vertex);
     // The vertex is this container's (the one under its identifier).
     bool holdsVertex(const Vertex* vertex) const { return vertex && _vertices.valueForKey(vertex->identifier()) == vertex; }
     // Takes the edge unless an edge under its key is held; true when taken.

@@ -145,6 +145,17 @@ ZFoundation::Section* DBObjectsContainer::sectionAtIndex(uint64_t index) { retur
 
 ZFoundation::IChangeObserving* DBObjectsContainer::changeObserving() { return &_commitObserving; }
 
+bool DBObjectsContainer::rowChangesOfCommit(std::vector<DBObject*>& left, std::vector<DBObject*>& came) const
+{
+    if (!_rowChangesKnown)
+        return false;
+    for (const auto& row : _leftRows)
+        left.push_back(row.get());
+    for (const auto& row : _cameRows)
+        came.push_back(row.get());
+    return true;
+}
+
 ContainerRecord DBObjectsContainer::recordAtIndex(uint64_t index) { return makeRecord(index); }
 
 ContainerRecord DBObjectsContainer::makeRecord(uint64_t index)
@@ -273,7 +284,11 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
             if (supportsSectioning())
                 updateSections();
             didReload();
+            _rowChangesKnown = true;
             postChangeNotification();
+            _rowChangesKnown = false;
+            _leftRows.clear();
+            _cameRows.clear();
         } else {
             invalidate();
         }

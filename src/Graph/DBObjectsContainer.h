@@ -91,6 +91,11 @@ public:
     bool isRecordOutOfScope(const ZFoundation::ContainerRecord& record) override;
     bool isSameSection(const ZFoundation::ContainerRecord& first, const ZFoundation::ContainerRecord& other) override;
 
+    // While the change of a commit that was applied to the rows is reported:
+    // the rows that left and came (true); false when the rows were read anew
+    // or no such change is being reported.
+    bool rowChangesOfCommit(std::vector<DBObject*>& left, std::vector<DBObject*>& came) const;
+
     // The change-observing side (changeObserving answers with it): posted
     // after commits that leave the rows as they are; made on first request.
     ZFoundation::Notification* changeObservingNotification();
@@ -166,6 +171,10 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Array> _auxValues;
     ZFoundation::ObjPtr<ZFoundation::String> _sectionKey;
     std::unique_ptr<QueryNames> _queryNames;
+    // What applyCommitToRows changed, kept while its change is reported.
+    bool _rowChangesKnown = false;
+    std::vector<ZFoundation::ObjPtr<DBObject>> _leftRows;
+    std::vector<ZFoundation::ObjPtr<DBObject>> _cameRows;
     // Whether the section key names a column of the entity; -1 until asked.
     int _sectionKeyIsColumn = -1;
     std::unique_ptr<ZFoundation::Notification> _changeObservingNotification;

@@ -138,11 +138,25 @@ bool DBObjectsContainer::applyCommitToRows()
         if (!inserted.count(row.get()))
             changed.push_back(row.get());
 
-    // The rows as they stand, by object.
+    // Where the rows stand, by object: looked up row by row for a few
+    // changes, through a table for many.
     std::unordered_map<Object*, uint64_t> positions;
-    positions.reserve(_rows->count());
-    for (uint64_t i = 0; i < _rows->count(); ++i)
-        positions.emplace(_rows->objectAtIndex(i), i);
+    bool indexed = changed.size() + deleted.size() > 16;
+    if (indexed) {
+        positions.reserve(_rows->count());
+        for (uint64_t i = 0; i < _rows->count(); ++i)
+            positions.emplace(_rows->objectAtIndex(i), i);
+    }
+    auto positionOf = [&](Object* row) -> int64_t {
+        if (indexed) {
+            auto it = positions.find(row);
+            return it == positions.end() ? -1 : static_cast<int64_t>(it->second);
+        }
+        for (uint64_t i = 0; i < _rows->count(); ++i)
+            if (_rows->objectAtIndex(i) == row)
+                return static_cast<int64_t>(i);
+        return -1;
+    };
 
     auto members = adopt(new Array());
     auto memberValues = _auxValues ? adopt(new Array()) : ObjPtr<Array>();
@@ -153,49 +167,70 @@ bool DBObjectsContainer::applyCommitToRows()
         memberIndex.emplace(members->objectAtIndex(i), i);
 
     bool readOrder = false;
+    _leftRows.clear();
+    _cameRows.clear();
+    std::vector<int64_t> deletedPositions;
+    for (const auto& row : deleted)
+        if (int64_t position = positionOf(row.get()); position >= 0) {
+            _leftRows.push_back(row);
+            deletedPositions.push_back(position);
+        }
     for (DBObject* row : changed) {
-        bool was = positions.count(row) != 0;
+        bool was = positionOf(row) >= 0;
         bool is = memberIndex.count(row) != 0;
+        if (was && !is)
+            _leftRows.emplace_back(row);
+        else if (is && !was)
+            _cameRows.emplace_back(row);
         if (was != is || (is && !inserted.count(row) && changesMayMove(row)))
             readOrder = true;
     }
 
+    if (!readOrder) {
+        // In place: the deleted rows leave, the changed ones keep their
+        // places and take their new extra values.
+        std::sort(deletedPositions.begin(), deletedPositions.end());
+        for (auto it = deletedPositions.rbegin(); it != deletedPositions.rend(); ++it) {
+            _rows->removeObjectAtIndex(static_cast<size_t>(*it));
+            if (_auxValues && static_cast<uint64_t>(*it) < _auxValues->count())
+                _auxValues->removeObjectAtIndex(static_cast<size_t>(*it));
+        }
+        if (_auxValues && !deletedPositions.empty())
+            indexed = false; // positions moved
+        for (uint64_t i = 0; _auxValues && i < members->count(); ++i) {
+            int64_t position = positionOf(members->objectAtIndex(i));
+            if (position < 0 || static_cast<uint64_t>(position) >= _auxValues->count())
+                return false;
+            _auxValues->removeObjectAtIndex(static_cast<size_t>(position));
+            _auxValues->insertObjectAtIndex(memberValues->objectAtIndex(i), static_cast<size_t>(position));
+        }
+        removeAllSections();
+        return true;
+    }
+
+    std::vector<int64_t> order;
+    if (!readRowOrder(order))
+        return false;
+    // Every row that stands here or came, by row id.
+    std::unordered_map<int64_t, std::pair<Object*, Object*>> byRowid; // row, extra values
+    byRowid.reserve(_rows->count() + members->count());
+    for (uint64_t i = 0; i < _rows->count(); ++i) {
+        Object* row = _rows->objectAtIndex(i);
+        byRowid[static_cast<DBObject*>(row)->rowid()] = {row, _auxValues ? _auxValues->objectAtIndex(i) : nullptr};
+    }
+    for (uint64_t i = 0; i < members->count(); ++i)
+        byRowid[static_cast<DBObject*>(members->objectAtIndex(i))->rowid()] = {
+            members->objectAtIndex(i), memberValues ? memberValues->objectAtIndex(i) : nullptr};
     auto rows = adopt(new Array());
     auto values = _auxValues ? adopt(new Array()) : ObjPtr<Array>();
-    auto take = [&](Object* row) {
-        rows->addObject(row);
-        if (!values)
-            return;
-        auto member = memberIndex.find(row);
-        if (member != memberIndex.end())
-            values->addObject(memberValues->objectAtIndex(member->second));
-        else
-            values->addObject(_auxValues->objectAtIndex(positions[row]));
-    };
-    if (readOrder) {
-        std::vector<int64_t> order;
-        if (!readRowOrder(order))
+    for (int64_t rowid : order) {
+        auto it = byRowid.find(rowid);
+        // A row that neither stood here nor changed: the rows cannot be told.
+        if (it == byRowid.end())
             return false;
-        std::unordered_map<int64_t, Object*> byRowid;
-        byRowid.reserve(positions.size() + members->count());
-        for (const auto& [row, position] : positions)
-            byRowid.emplace(static_cast<DBObject*>(row)->rowid(), row);
-        for (uint64_t i = 0; i < members->count(); ++i)
-            byRowid[static_cast<DBObject*>(members->objectAtIndex(i))->rowid()] = members->objectAtIndex(i);
-        for (int64_t rowid : order) {
-            auto it = byRowid.find(rowid);
-            // A row that neither stood here nor changed: the rows cannot be told.
-            if (it == byRowid.end())
-                return false;
-            take(it->second);
-        }
-    } else {
-        std::unordered_set<Object*> gone;
-        for (const auto& row : deleted)
-            gone.insert(row.get());
-        for (uint64_t i = 0; i < _rows->count(); ++i)
-            if (!gone.count(_rows->objectAtIndex(i)))
-                take(_rows->objectAtIndex(i));
+        rows->addObject(it->second.first);
+        if (values)
+            values->addObject(it->second.second);
     }
     _rows = rows;
     if (_auxValues) {

@@ -106,7 +106,23 @@ void GenericGraphContainer::update(bool vertices, bool edges)
     Database* database = graph()->database();
     std::vector<ZFoundation::ObjPtr<Vertex>> left;
     std::vector<Vertex*> came;
-    bool verticesChanged = vertices && takeFreshVertices(left, came);
+    bool verticesChanged = false;
+    std::vector<DBObject*> leftRows, cameRows;
+    if (vertices && _vertexContainer->rowChangesOfCommit(leftRows, cameRows)) {
+        // The vertex container says which rows left and came.
+        for (DBObject* object : leftRows)
+            if (auto* row = dynamic_cast<VertexDBData*>(object); row && holdsVertex(row->vertex())) {
+                left.emplace_back(row->vertex());
+                verticesChanged = removeVertex(row->vertex()) || verticesChanged;
+            }
+        for (DBObject* object : cameRows)
+            if (auto* row = dynamic_cast<VertexDBData*>(object); row && row->vertex() && insertVertex(row->vertex())) {
+                came.push_back(row->vertex());
+                verticesChanged = true;
+            }
+    } else if (vertices) {
+        verticesChanged = takeFreshVertices(left, came);
+    }
     bool edgesChanged = false;
     // Links of vertices that left, and links the commit deleted.
     std::vector<Edge*> gone;
