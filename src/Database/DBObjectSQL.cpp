@@ -12,6 +12,9 @@
 #include "Database/SQLIdentifier.h"
 #include "Foundation/Array.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ZDatabase {
 
 using namespace ZFoundation;
@@ -90,14 +93,58 @@ DBStatement DBObject::saveStatement(DeferredReferences* deferred)
     }
 }
 
+namespace {
+
+// The columns of an INSERT in the order a BindingsByColumn map of them
+// iterates (buckets of the names' hashes ascending, the later name first
+// within a bucket; a name set again keeps its place), without making that
+// map for every row.
+class InsertColumns {
+public:
+    void set(const String* name, DBBindable* binding)
+    {
+        for (Item& item : _items)
+            if (item.name == name || item.name->isEqual(name)) {
+                item.binding = binding;
+                return;
+            }
+        _items.push_back({name, binding, name->hash() % DBStatement::BindingsByColumn::kDefaultBucketCount, _items.size()});
+    }
+    std::vector<DBStatement::Column> ordered()
+    {
+        std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+            return a.bucket != b.bucket ? a.bucket < b.bucket : a.sequence > b.sequence;
+        });
+        std::vector<DBStatement::Column> columns;
+        columns.reserve(_items.size());
+        for (const Item& item : _items)
+            columns.emplace_back(item.name, item.binding.get());
+        return columns;
+    }
+
+private:
+    struct Item {
+        const String* name;
+        ObjPtr<DBBindable> binding;
+        uint64_t bucket;
+        size_t sequence;
+    };
+    std::vector<Item> _items;
+};
+
+} // namespace
+
 DBStatement DBObject::insertStatement(DeferredReferences* deferred)
 {
     DBStatement statement;
     const String* table = checkedTableName();
     if (!table)
         return statement;
-    DBStatement::BindingsByColumn bindings;
-    addSaveBindings(bindings);
+    InsertColumns columns;
+    DBStatement::BindingsByColumn hookBindings;
+    addSaveBindings(hookBindings);
+    for (auto& entry : hookBindings.entries())
+        columns.set(entry.key(), const_cast<DBBindable*>(entry.value()));
     for (Object* o : _entity->columns()) {
         String* name = static_cast<Column*>(o)->name();
         ObjPtr<Object> value;
@@ -106,13 +153,13 @@ DBStatement DBObject::insertStatement(DeferredReferences* deferred)
             value = values().valueForKey(name);
         }
         if (ObjPtr<DBBindable> binding = valueBinding(value.get()))
-            bindings.setValueForKey(name, binding.get());
+            columns.set(name, binding.get());
     }
     for (Object* o : _entity->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);
-        bindings.setValueForKey(relationship->column(), relationshipBinding(relationship, false, deferred).get());
+        columns.set(relationship->column(), relationshipBinding(relationship, false, deferred).get());
     }
-    statement.initInsert(table, bindings);
+    statement.initInsert(table, columns.ordered());
     return statement;
 }
 

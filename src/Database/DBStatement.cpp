@@ -25,6 +25,15 @@ void DBStatement::init(String* text, const Bindings& bindings)
 
 bool DBStatement::initInsert(const String* table, const BindingsByColumn& bindings)
 {
+    std::vector<Column> columns;
+    std::lock_guard lock(bindings.mutex());
+    for (auto& entry : bindings.entries())
+        columns.emplace_back(entry.key(), entry.value());
+    return initInsert(table, columns);
+}
+
+bool DBStatement::initInsert(const String* table, const std::vector<Column>& columns)
+{
     _text.reset();
     _bindings.removeAll();
     if (!isSQLIdentifier(table))
@@ -32,17 +41,16 @@ bool DBStatement::initInsert(const String* table, const BindingsByColumn& bindin
     std::u16string names;
     std::u16string placeholders;
     Bindings ordered;
-    std::lock_guard lock(bindings.mutex());
-    for (auto& entry : bindings.entries()) {
-        if (!isSQLIdentifier(entry.key()))
+    for (const auto& [name, binding] : columns) {
+        if (!isSQLIdentifier(name))
             return false;
         if (!names.empty()) {
             names += u", ";
             placeholders += u", ";
         }
-        names += quotedIdentifier(entry.key()->text());
+        names += quotedIdentifier(name->text());
         placeholders += u'?';
-        ordered.append(entry.value());
+        ordered.append(binding);
     }
     std::u16string sql = u"INSERT INTO " + quotedIdentifier(table->text()) + u" (" + names + u") VALUES (" + placeholders + u");";
     init(adopt(new String(std::move(sql))).get(), ordered);

@@ -5,6 +5,9 @@
 #include "Foundation/Map.h"
 #include "Foundation/Vector.h"
 
+#include <utility>
+#include <vector>
+
 struct sqlite3_stmt;
 
 namespace ZDatabase {
@@ -24,6 +27,9 @@ public:
     // "INSERT INTO `table` (`c1`, `c2`) VALUES (?, ?);" over the map in its
     // iteration order. False, and no text, when a name is not a plain identifier.
     bool initInsert(const ZFoundation::String* table, const BindingsByColumn& bindings);
+    // The same over columns already in the order to write them.
+    using Column = std::pair<const ZFoundation::String*, const DBBindable*>;
+    bool initInsert(const ZFoundation::String* table, const std::vector<Column>& columns);
 
     ZFoundation::String* text() const { return _text.get(); }
     const Bindings& bindings() const { return _bindings; }
