@@ -5,22 +5,44 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace ZDatabase {
 
-bool preparePrivateFile(const std::string& path)
+namespace {
+// Asked with the effective identity and capabilities, as the open will be made.
+bool writable(const std::string& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+} // namespace
+
+FileAccess preparePrivateFile(const std::string& path, std::string& problem)
 {
+    problem.clear();
     if (path.empty() || path == ":memory:")
-        return true;
+        return FileAccess::ReadWrite;
     std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!folder.empty() && !Platform::makeDirectories(folder))
-        return false;
+    if (!folder.empty() && !Platform::makeDirectories(folder)) {
+        problem = "cannot make the folder " + folder + ": " + std::strerror(errno);
+        return FileAccess::Unusable;
+    }
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd >= 0) {
+        close(fd);
+        if (writable(folder.empty() ? "." : folder))
+            return FileAccess::ReadWrite;
+        problem = "the folder " + folder + " cannot be written";
+        return FileAccess::ReadOnly;
+    }
+    int openErrno = errno;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot open " + path + ": " + std::strerror(openErrno);
+        return FileAccess::Unusable;
+    }
     close(fd);
-    return true;
+    problem = "the file cannot be written (" + std::string(std::strerror(openErrno)) + ")";
+    return FileAccess::ReadOnly;
 }
 
 void removeDatabaseFiles(const std::string& path)

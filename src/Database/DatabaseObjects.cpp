@@ -212,10 +212,21 @@ DBObject* Database::objectFromRow(QueryResult* row, Entity* entity)
 
 Array* Database::objectsForQuery(Entity* entity, const String* sql, const Set* extraColumns, Array* extraValues)
 {
-    auto objects = adopt(new Array());
+    return readObjects(entity, sql, extraColumns, extraValues, nullptr);
+}
+
+Array* Database::readObjects(Entity* entity, const String* sql, const Set* extraColumns, Array* extraValues,
+                             bool* failed)
+{
+    if (failed)
+        *failed = false;
     auto result = adopt(prepare(sql));
-    if (!entity || !result)
-        return objects.leak();
+    if (!entity || !result) {
+        if (failed)
+            *failed = true;
+        return new Array();
+    }
+    auto objects = adopt(new Array());
     ExternalID* externalID = entity->externalID();
     int first = -1;
     int second = -1;
@@ -240,6 +251,11 @@ Array* Database::objectsForQuery(Entity* entity, const String* sql, const Set* e
             extraValues->addObject(values.get());
         }
     }
+    if (result->failed()) {
+        if (failed)
+            *failed = true;
+        return new Array();
+    }
     return objects.leak();
 }
 
@@ -256,8 +272,12 @@ void Database::loadAllObjectsOfEntity(Entity* entity)
 {
     if (!entity || _cache->loadedEntities().containsObject(entity))
         return;
-    adopt(objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@", entity->tableName()));
-    _cache->loadedEntities().add(entity);
+    auto sql = adopt(new String("SELECT rowid AS rowid, * FROM %@", entity->tableName()));
+    bool failed = false;
+    adopt(readObjects(entity, sql.get(), nullptr, nullptr, &failed));
+    // A failed read is tried again next time.
+    if (!failed)
+        _cache->loadedEntities().add(entity);
 }
 
 int32_t Database::countOfEntity(Entity* entity)

@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace DatabaseTest {
@@ -86,6 +88,24 @@ inline std::string rawDump(const std::string& path, const char* sql)
         out = std::string("<failed: ") + sqlite3_errmsg(connection) + ">";
     sqlite3_close(connection);
     return out;
+}
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Runs SQL through a connection of its own.
+inline void runOnOtherConnection(const std::string& path, const char* sql)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
 }
 
 inline ZFoundation::ObjPtr<ZFoundation::String> str(const char* utf8)
