@@ -257,8 +257,7 @@ sqlite3_stmt* Database::prepareStatement(const String* sql)
     }
     const char* text = sql->utf8String();
     if (!_connection) {
-        printError(text, "database is not open");
-        _lastError = {FailureReason::Other, 0, "database is not open"};
+        noteFailure(FailureReason::Other, "database is not open", text);
         return nullptr;
     }
     sqlite3_stmt* statement = nullptr;
@@ -269,16 +268,15 @@ sqlite3_stmt* Database::prepareStatement(const String* sql)
     }
     if (!statement) {
         // Only white space or a comment: nothing to run.
-        printError(text, "empty statement");
-        _lastError = {FailureReason::Other, 0, "empty statement"};
+        noteFailure(FailureReason::Other, "empty statement", text);
         return nullptr;
     }
     return statement;
 }
 
-void Database::noteFailure(FailureReason reason, const std::string& message)
+void Database::noteFailure(FailureReason reason, const std::string& message, const char* sql)
 {
-    printError(nullptr, message.c_str());
+    printError(sql, message.c_str());
     _lastError = {reason, 0, message};
 }
 
@@ -310,8 +308,8 @@ QueryResult* Database::execute(const DBStatement& statement)
     if (!prepared)
         return nullptr;
     if (!statement.bind(prepared)) {
-        printError(statement.text()->utf8String(), "the values do not match the statement's parameters");
-        _lastError = {FailureReason::Other, 0, "the values do not match the statement's parameters"};
+        noteFailure(FailureReason::Other, "the values do not match the statement's parameters",
+                    statement.text()->utf8String());
         sqlite3_finalize(prepared);
         return nullptr;
     }

@@ -86,8 +86,9 @@ public:
     // clearLastError(). Each failure is printed once when it happens.
     const DatabaseError& lastError() const { return _lastError; }
     void clearLastError() { _lastError = DatabaseError(); }
-    // Records (and prints) a failure that is not SQLite's.
-    void noteFailure(FailureReason reason, const std::string& message);
+    // Records (and prints) a failure that is not SQLite's; the SQL, when
+    // given, goes to standard error with its literals hidden.
+    void noteFailure(FailureReason reason, const std::string& message, const char* sql = nullptr);
     // Records (and prints) the connection's current SQLite error, with the
     // statement's SQL (literals hidden) on standard error.
     void noteSQLiteFailure(const char* sql);

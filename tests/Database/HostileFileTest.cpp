@@ -148,6 +148,21 @@ TEST(HostileFile, VersionsAreStrictAndNewerFilesAreRefused)
     }
 }
 
+TEST(HostileFile, FileLockedByAnotherConnectionIsToldAsLocked)
+{
+    DatabaseTest::TempFolder folder;
+    std::string path = goodFile(folder);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    auto db = openObjects(path);
+    EXPECT_FALSE(db->isOpen());
+    EXPECT_EQ(db->lastError().reason, FailureReason::Locked) << db->lastError().message;
+    sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(openObjects(path)->isOpen());
+}
+
 TEST(HostileFile, ReadOnlyFileOrFolderOpensReadOnlyWithItsReason)
 {
     DatabaseTest::TempFolder folder;
