@@ -327,6 +327,13 @@ void importInChild(const std::string& path, const std::string& text, bool expect
     std::exit(imported == expected && grown < limitBytes ? 0 : 1);
 }
 
+// Sanitizers keep freed memory aside: the growth says nothing there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kImportGrowthLimit = 1L << 40;
+#else
+constexpr long kImportGrowthLimit = 50L << 20;
+#endif
+
 TEST(GraphMLImport, NestedTextIsHeldOnce)
 {
     TempFolder folder;
@@ -340,7 +347,7 @@ TEST(GraphMLImport, NestedTextIsHeldOnce)
         return graphml("<node id='n'><data key='k'>" + open + std::string(bytes, 't') + close + "</data></node>");
     };
     // 1 MiB inside 250 elements: each element once held all the text below it.
-    EXPECT_EXIT(importInChild(path, nested(1 << 20), true, 50L << 20), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(importInChild(path, nested(1 << 20), true, kImportGrowthLimit), testing::ExitedWithCode(0), "");
     // 16 MiB in one text node is beyond the parser's limit: refused, not a crash.
-    EXPECT_EXIT(importInChild(path, nested(16 << 20), false, 50L << 20), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(importInChild(path, nested(16 << 20), false, kImportGrowthLimit), testing::ExitedWithCode(0), "");
 }
