@@ -5,6 +5,7 @@
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
+#include "MaxLength.h"
 
 #include <unistd.h>
 

@@ -3,6 +3,7 @@
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/JSONBridge.h"
+#include "MaxLength.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the XML reader and walks the resulting tree.
 #include "Foundation/XMLTree.h"
+#include "MaxLength.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -74,7 +74,7 @@ bool DBObject::isLinkObject() const { return _entity && _entity->externalID(); }
 void DBObject::setRowid(int64_t rowid)
 {
     std::lock_guard lock(_mutex);
-    _rowid = rowid;
+    _rowid.store(rowid, std::memory_order_relaxed);
     _idValue.reset();
 }
 
@@ -94,7 +94,7 @@ bool DBObject::isEqual(const Object* other) const
         return false;
     if (isLinkObject())
         return _foreignID.count != 0 && _foreignID == o->_foreignID;
-    return _rowid != 0 && _rowid == o->_rowid;
+    return rowid() != 0 && rowid() == o->rowid();
 }
 
 DBObject::ValueMap& DBObject::values() const
@@ -142,7 +142,7 @@ Object* DBObject::objectForKey(Object* key) const
     std::lock_guard lock(_mutex);
     if (idKey()->isEqual(name)) {
         if (!_idValue)
-            _idValue = adopt(new Value(static_cast<int64_t>(_rowid)));
+            _idValue = adopt(new Value(rowid()));
         return _idValue.get();
     }
     return values().valueForKey(name);

@@ -15,6 +15,7 @@
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -53,10 +54,10 @@ public:
     Database* database() const { return _database; }
     Entity* entity() const { return _entity; }
     // Negative while new, the table's id once inserted, 0 once unregistered.
-    int64_t rowid() const override { return _rowid; }
+    int64_t rowid() const override { return _rowid.load(std::memory_order_relaxed); }
     // The row id statements bind: the final one as soon as the running
     // commit pass has inserted the row, else rowid().
-    int64_t boundRowid() const { return _insertedRowid ? _insertedRowid : _rowid; }
+    int64_t boundRowid() const { return _insertedRowid ? _insertedRowid : rowid(); }
     // The identity of a link row: (2, first component's id, second's).
     virtual ForeignID foreignID() const { return _foreignID; }
     int32_t state() const { return _state; }
@@ -191,7 +192,9 @@ private:
     mutable std::recursive_mutex _mutex;
     Database* _database = nullptr;
     Entity* _entity = nullptr;
-    int64_t _rowid = 0;
+    // Atomic: other threads may read the ids of objects a snapshot holds
+    // while a commit renumbers new rows.
+    std::atomic<int64_t> _rowid{0};
     ForeignID _foreignID;
     int32_t _state = New;
     mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;

@@ -240,7 +240,7 @@ bool DBObject::rowCondition(std::u16string& condition, DBStatement::Bindings& bi
 {
     if (!isLinkObject()) {
         condition = quotedIdentifier(idKey()->text()) + u" = ?";
-        bindings.append(idBinding(_rowid).get());
+        bindings.append(idBinding(rowid()).get());
         return true;
     }
     auto text = adopt(externalIDCondition(bindings));
@@ -306,14 +306,14 @@ bool DBObject::addToSearchIndex(const String* text)
 {
     std::u16string sql = u"INSERT INTO " + quotedIdentifier(kSearchIndexTable) +
                          u" (`token`, `table_name`, `id`) VALUES (?, ?, ?);";
-    return forEachSearchWord(_database, text, checkedTableName(), _rowid, sql.c_str());
+    return forEachSearchWord(_database, text, checkedTableName(), rowid(), sql.c_str());
 }
 
 bool DBObject::removeFromSearchIndex(const String* text)
 {
     std::u16string sql = u"DELETE FROM " + quotedIdentifier(kSearchIndexTable) +
                          u" WHERE `token` = ? AND `table_name` = ? AND `id` = ?;";
-    return forEachSearchWord(_database, text, checkedTableName(), _rowid, sql.c_str());
+    return forEachSearchWord(_database, text, checkedTableName(), rowid(), sql.c_str());
 }
 
 } // namespace ZDatabase

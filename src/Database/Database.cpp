@@ -52,7 +52,7 @@ std::string redactedSQL(const char* sql)
     return out;
 }
 
-void reportError(const char* sql, const char* message)
+void printError(const char* sql, const char* message)
 {
     if (sql)
         std::fprintf(stderr, "%s\n", redactedSQL(sql).c_str());
@@ -60,7 +60,8 @@ void reportError(const char* sql, const char* message)
     std::fflush(stdout);
 }
 
-// Column 0 of the first row, read by `read`; the result is released.
+// Column 0 of the first row, read by `read`; the result is released. A
+// failed step leaves the value 0 and its error recorded by the step.
 template <class T>
 T scalarForQuery(QueryResult* result, T (QueryResult::*read)(int) const)
 {
@@ -115,36 +116,60 @@ bool Database::open()
 {
     if (_connection)
         return true;
-    if (!_path || !_model)
+    _readOnly = false;
+    if (!_path || !_model) {
+        noteFailure(FailureReason::Other, _model ? "no path to open" : "no model description");
         return false;
+    }
     std::string path = _path->utf8();
-    if (!preparePrivateFile(path))
+    std::string problem;
+    FileAccess access = preparePrivateFile(path, problem);
+    if (access == FileAccess::Unusable) {
+        noteFailure(FailureReason::ReadOnly, problem);
         return false;
+    }
+    int flags = access == FileAccess::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    // A file with a write-ahead log is read through the log's index, which
+    // a folder that cannot be written cannot hold: with no log left beside
+    // the file, the file alone is the database and is read as it stands.
+    std::string name = path;
+    if (access == FileAccess::ReadOnly && !folderIsWritable(path) && !fileExists(path + "-wal")) {
+        name = immutableFileURI(path);
+        flags |= SQLITE_OPEN_URI;
+    }
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.c_str(), &connection, flags, nullptr) != SQLITE_OK) {
+        std::string message = connection ? sqlite3_errmsg(connection) : "out of memory";
+        int code = connection ? sqlite3_extended_errcode(connection) : SQLITE_NOMEM;
+        int systemErrno = connection ? sqlite3_system_errno(connection) : 0;
         sqlite3_close(connection);
+        FailureReason reason = reasonForSQLiteCode(code, systemErrno);
+        noteFailure(reason == FailureReason::None ? FailureReason::Other : reason, "cannot open the file: " + message);
         return false;
     }
     _connection = connection;
+    _readOnly = access == FileAccess::ReadOnly || sqlite3_db_readonly(_connection, "main") == 1;
+    if (_readOnly && access != FileAccess::ReadOnly)
+        problem = "the file cannot be written";
     // Before the first statement, so that opening waits for another
     // process's lock instead of failing at once.
     sqlite3_busy_timeout(_connection, 500);
-    // Write-ahead log: readers never block the writer. Synchronous FULL also
-    // syncs the log at every commit, so a commit that returned survives a
-    // power loss, not only a crash of the program.
-    if (!enableWriteAheadLog()) {
-        closeConnection();
-        return false;
-    }
     registerSQLFunctions(_connection, this);
-    // Nothing is created in a file the upgrade could not bring up to date.
-    if (!ensureInfoTable() || !upgradeModel()) {
+    // Nothing is written to a file that fails the checks or that the
+    // upgrade could not bring up to date. The write-ahead log (readers never
+    // block the writer; synchronous FULL syncs it at every commit, so a
+    // commit that returned survives a power loss) is set up once the file
+    // passed its checks.
+    if (!checkFileBeforeWriting() || (!_readOnly && !enableWriteAheadLog()) || !upgradeModel() ||
+        !ensureInfoTable(_model->version()) || !createTablesOnOpen()) {
         closeConnection();
+        _readOnly = false;
         return false;
     }
-    createMissingTables();
     bool ok = executeFormat("PRAGMA foreign_keys = ON;");
     sqlite3_update_hook(_connection, updateHook, this);
+    if (_readOnly)
+        noteFailure(FailureReason::ReadOnly, "opened read-only: " + problem);
     didOpen();
     return ok;
 }
@@ -152,34 +177,23 @@ bool Database::open()
 bool Database::enableWriteAheadLog()
 {
     auto mode = adopt(queryFormat("PRAGMA journal_mode = WAL;"));
-    if (!mode || !mode->step()) {
-        reportError(nullptr, sqlite3_errmsg(_connection));
+    if (!mode || !mode->step())
         return false;
-    }
     auto name = adopt(mode->stringColumn(0));
     mode.reset();
     // An in-memory database keeps its "memory" journal.
     if (!name || !(name->isEqualToCString("wal") || name->isEqualToCString("memory"))) {
-        reportError(nullptr, "the file cannot use a write-ahead log");
+        noteFailure(FailureReason::Other, "the file cannot use a write-ahead log");
         return false;
     }
     return executeFormat("PRAGMA synchronous = FULL;");
 }
 
-bool Database::hasTables()
-{
-    return intForQuery("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%%' ESCAPE '\\';") >
-           0;
-}
-
-bool Database::ensureInfoTable()
+bool Database::ensureInfoTable(int64_t version)
 {
     String* table = Keys::infoTable();
     if (tableExists(table))
         return true;
-    // A file that already holds tables was written without a version: it is
-    // the oldest model, so that the upgrade brings it up to date.
-    int32_t version = hasTables() ? 0 : _model->version();
     if (!executeFormat("SAVEPOINT info_table;"))
         return false;
     bool ok = executeFormat("CREATE TABLE %@ (%@ TEXT UNIQUE NOT NULL PRIMARY KEY, %@ TEXT NOT NULL) WITHOUT ROWID;",
@@ -215,7 +229,7 @@ bool Database::createTableIfMissing(Entity* entity)
         return true;
     auto sql = adopt(entity->createTableSQL());
     if (!sql) {
-        reportError(nullptr, "invalid table definition");
+        noteFailure(FailureReason::Other, "invalid table definition");
         return false;
     }
     // The table and its indexes are made together or not at all.
@@ -236,7 +250,7 @@ bool Database::createIndexes(Entity* entity)
         auto* name = static_cast<String*>(index.key());
         auto* column = static_cast<String*>(index.value());
         if (!isSQLIdentifier(name) || !isSQLIdentifierList(column->text())) {
-            reportError(nullptr, "invalid index definition");
+            noteFailure(FailureReason::Other, "invalid index definition");
             return false;
         }
         if (!executeFormat("CREATE INDEX %@ ON %@(%@)", name, entity->tableName(), column))
@@ -265,28 +279,43 @@ bool Database::tableExistsForEntity(const Entity* entity) { return entity && tab
 sqlite3_stmt* Database::prepareStatement(const String* sql)
 {
     if (!sql) {
-        reportError(nullptr, "no SQL text");
+        noteFailure(FailureReason::Other, "no SQL text");
         return nullptr;
     }
     const char* text = sql->utf8String();
     if (!_connection) {
-        reportError(text, "database is not open");
+        noteFailure(FailureReason::Other, "database is not open", text);
         return nullptr;
     }
     sqlite3_stmt* statement = _statements.take(text);
     if (statement)
         return statement;
     if (sqlite3_prepare_v2(_connection, text, -1, &statement, nullptr) != SQLITE_OK) {
-        reportError(text, sqlite3_errmsg(_connection));
+        noteSQLiteFailure(text);
         sqlite3_finalize(statement);
         return nullptr;
     }
     if (!statement) {
         // Only white space or a comment: nothing to run.
-        reportError(text, "empty statement");
+        noteFailure(FailureReason::Other, "empty statement", text);
         return nullptr;
     }
     return statement;
+}
+
+void Database::noteFailure(FailureReason reason, const std::string& message, const char* sql)
+{
+    printError(sql, message.c_str());
+    _lastError = {reason, 0, message};
+}
+
+void Database::noteSQLiteFailure(const char* sql)
+{
+    int code = _connection ? sqlite3_extended_errcode(_connection) : SQLITE_MISUSE;
+    std::string message = _connection ? sqlite3_errmsg(_connection) : "database is not open";
+    FailureReason reason = reasonForSQLiteCode(code, _connection ? sqlite3_system_errno(_connection) : 0);
+    printError(sql, message.c_str());
+    _lastError = {reason == FailureReason::None ? FailureReason::Other : reason, code, message};
 }
 
 QueryResult* Database::wrapStatement(sqlite3_stmt* statement)
@@ -308,7 +337,8 @@ QueryResult* Database::execute(const DBStatement& statement)
     if (!prepared)
         return nullptr;
     if (!statement.bind(prepared)) {
-        reportError(statement.text()->utf8String(), "the values do not match the statement's parameters");
+        noteFailure(FailureReason::Other, "the values do not match the statement's parameters",
+                    statement.text()->utf8String());
         sqlite3_finalize(prepared);
         return nullptr;
     }
@@ -374,6 +404,21 @@ double Database::doubleForQueryV(const char* format, va_list args)
     return doubleForQuery(formatted(format, args).get());
 }
 
+bool Database::checkedLongLongForQuery(int64_t& value, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    auto sql = formatted(format, args);
+    va_end(args);
+    value = 0;
+    auto result = adopt(prepare(sql.get()));
+    if (!result)
+        return false;
+    if (result->step())
+        value = result->longLongColumn(0);
+    return !result->failed();
+}
+
 bool Database::closeConnection()
 {
     if (!_connection)
@@ -386,7 +431,7 @@ bool Database::closeConnection()
         sqlite3_finalize(statement);
     sqlite3_update_hook(_connection, nullptr, nullptr);
     if (sqlite3_close_v2(_connection) != SQLITE_OK) {
-        reportError(nullptr, sqlite3_errmsg(_connection));
+        noteSQLiteFailure(nullptr);
         return false;
     }
     _connection = nullptr;
@@ -411,7 +456,7 @@ bool Database::deleteAllData()
                               : "the new database file could not be opened";
     }
     if (failure)
-        reportError(nullptr, (std::string("Cannot delete all data: ") + failure).c_str());
+        noteFailure(FailureReason::Other, std::string("Cannot delete all data: ") + failure);
     post(DidReset);
     return !failure;
 }

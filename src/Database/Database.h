@@ -6,6 +6,7 @@
 
 #include "Database/DBStatement.h"
 #include "Database/StatementCache.h"
+#include "Database/DatabaseError.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
@@ -70,10 +71,33 @@ public:
     Database* init(const char* path, const char* modelDescription, const ModelsByVersion* modelsByVersion = nullptr,
                    const MigrationSchemes* migrationSchemes = nullptr);
     // Opens `path`: folder and file made private when missing, the SQL
-    // functions, `_info`, upgrade, missing tables and indexes, foreign keys,
-    // the update hook. False, with the connection closed, when the upgrade fails.
+    // functions, the checks below, upgrade, `_info`, missing tables and
+    // indexes, foreign keys, the update hook. Nothing is written before the
+    // file has passed `PRAGMA quick_check` and its model version is known
+    // to be at most the model's. False, with the connection closed and the
+    // reason in lastError(), when the file is no database, damaged, newer,
+    // cannot be upgraded, or a table cannot be made. A file or folder that
+    // cannot be written opens read-only (isReadOnly, lastError tells why)
+    // when it needs no upgrade and no table; otherwise the open fails.
     bool open();
     bool isOpen() const { return _connection != nullptr; }
+    bool isReadOnly() const { return _readOnly; }
+
+    // The last failure of any operation, kept until the next failure or
+    // clearLastError(). Each failure is printed once when it happens.
+    const DatabaseError& lastError() const { return _lastError; }
+    void clearLastError() { _lastError = DatabaseError(); }
+    // Records (and prints) a failure that is not SQLite's; the SQL, when
+    // given, goes to standard error with its literals hidden.
+    void noteFailure(FailureReason reason, const std::string& message, const char* sql = nullptr);
+    // Records (and prints) the connection's current SQLite error, with the
+    // statement's SQL (literals hidden) on standard error.
+    void noteSQLiteFailure(const char* sql);
+    // The "model_version" of `_info` as strict decimal digits; 0 when the
+    // row is missing or the file has tables but no `_info`, the model's
+    // version for a file without tables. False (with the reason recorded)
+    // when it cannot be read or is not a number in the 64-bit range.
+    bool storedModelVersion(int64_t& version);
 
     ZFoundation::String* path() const { return _path.get(); }
     Model* model() const { return _model.get(); }
@@ -95,7 +119,8 @@ public:
     bool executeSQL(const ZFoundation::String* sql);
     bool executeFormat(const char* format, ...);
     bool executeFormatV(const char* format, va_list args);
-    // Column 0 of the first row; 0 when there is none or the statement fails.
+    // Column 0 of the first row; 0 when there is none or the statement fails
+    // (the failure is in lastError()).
     int32_t intForQuery(const ZFoundation::String* sql);
     int32_t intForQuery(const char* format, ...);
     int32_t intForQueryV(const char* format, va_list args);
@@ -105,6 +130,9 @@ public:
     double doubleForQuery(const ZFoundation::String* sql);
     double doubleForQuery(const char* format, ...);
     double doubleForQueryV(const char* format, va_list args);
+    // The same, telling a failure from a zero: false when the statement
+    // failed; `value` 0 when it gave no row.
+    bool checkedLongLongForQuery(int64_t& value, const char* format, ...);
 
     bool tableExists(const ZFoundation::String* name);
     bool tableExistsForEntity(const Entity* entity);
@@ -172,13 +200,17 @@ public:
     // A new object read from the current row, registered and cached.
     DBObject* objectFromRow(QueryResult* row, Entity* entity);
     // A new Array of the objects of the rows the query yields (row id first,
-    // aliased "rowid"); with extraValues, one Dictionary of the extra columns per row.
+    // aliased "rowid"); with extraValues, one Dictionary of the extra columns
+    // per row. Empty when the statement fails, also after some rows (the
+    // reason is in lastError()).
     ZFoundation::Array* objectsForQuery(Entity* entity, const ZFoundation::String* sql,
                                         const ZFoundation::Set* extraColumns, ZFoundation::Array* extraValues);
     ZFoundation::Array* objectsForQueryFormat(Entity* entity, const char* format, ...);
-    // The same for a statement with bound values.
+    // The same for a statement with bound values; `failed`, when given, tells
+    // a failed query from one without rows.
     ZFoundation::Array* objectsForStatement(Entity* entity, const DBStatement& statement,
-                                            const ZFoundation::Set* extraColumns, ZFoundation::Array* extraValues);
+                                            const ZFoundation::Set* extraColumns, ZFoundation::Array* extraValues,
+                                            bool* failed = nullptr);
     void loadAllObjectsOfEntity(Entity* entity);
     // During a commit's delivery: the pass changed rows of the entity that
     // are in none of its change sets (inserted by a trigger, or not cached
@@ -265,6 +297,9 @@ private:
     // Cache helpers (DatabaseObjects.cpp).
     void forgetAllObjects(bool markDeleted, bool detach);
     void removeFromRowidIndex(DBObject* object);
+    // objectsForQuery telling whether the statement failed.
+    ZFoundation::Array* readObjects(Entity* entity, const ZFoundation::String* sql, const ZFoundation::Set* extraColumns,
+                                    ZFoundation::Array* extraValues, bool* failed);
     // Commit helpers (DatabaseCommit.cpp).
     enum class PassResult { Nothing, Saved, Failed };
     PassResult runCommitPass();
@@ -297,14 +332,23 @@ private:
     void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
     bool enableWriteAheadLog();
     ZFoundation::Array* objectsForResult(Entity* entity, QueryResult* result, const ZFoundation::Set* extraColumns,
-                                         ZFoundation::Array* extraValues);
-    bool ensureInfoTable();
-    bool hasTables();
+                                         ZFoundation::Array* extraValues, bool* failed);
+    // Makes `_info` holding `version` when it is missing.
+    bool ensureInfoTable(int64_t version);
+    // Open steps (DatabaseOpenChecks.cpp): the checks made before anything
+    // is written, and the missing tables made together or not at all.
+    bool checkFileBeforeWriting();
+    // A "NULL value in T.C" finding of the file check with no NULL in T.C.
+    bool isFalseNullFinding(const std::string& finding);
+    bool createTablesOnOpen();
+    bool writeModelVersion(int64_t version);
     // Finalizes every statement and closes the connection; false when SQLite refuses.
     bool closeConnection();
 
     ZFoundation::ObjPtr<ZFoundation::String> _path;
     sqlite3* _connection = nullptr;
+    bool _readOnly = false;
+    DatabaseError _lastError;
     std::unique_ptr<Platform::FileWatch> _fileWatch;
     ZFoundation::ObjPtr<Model> _model;
     ModelsByVersion _modelsByVersion;

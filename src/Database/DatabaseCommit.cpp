@@ -196,7 +196,9 @@ bool Database::saveObject(DBObject* object)
     if (!result)
         return false;
     if (result->step() || !result->isDone()) {
-        reportFailure(_connection, "saving a row");
+        // A failed step has told its error already.
+        if (!result->failed())
+            reportFailure(_connection, "saving a row");
         return false;
     }
     int changes = sqlite3_changes(_connection);
@@ -252,7 +254,8 @@ bool Database::runDeferredReferences()
                        bindings);
         auto result = adopt(execute(statement));
         if (!result || result->step() || !result->isDone() || sqlite3_changes(_connection) != 1) {
-            reportFailure(_connection, "setting a reference");
+            if (result && !result->failed())
+                reportFailure(_connection, "setting a reference");
             return false;
         }
     }

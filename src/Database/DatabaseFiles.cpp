@@ -6,22 +6,68 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace ZDatabase {
 
-bool preparePrivateFile(const std::string& path)
+namespace {
+// Asked with the effective identity and capabilities, as the open will be made.
+bool writable(const std::string& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+} // namespace
+
+FileAccess preparePrivateFile(const std::string& path, std::string& problem)
 {
+    problem.clear();
     if (path.empty() || path == ":memory:")
-        return true;
+        return FileAccess::ReadWrite;
     std::string folder = std::filesystem::path(path).parent_path().string();
-    if (!folder.empty() && !Platform::makeDirectories(folder))
-        return false;
+    if (!folder.empty() && !Platform::makeDirectories(folder)) {
+        problem = "cannot make the folder " + folder + ": " + std::strerror(errno);
+        return FileAccess::Unusable;
+    }
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd >= 0) {
+        close(fd);
+        if (writable(folder.empty() ? "." : folder))
+            return FileAccess::ReadWrite;
+        problem = "the folder " + folder + " cannot be written";
+        return FileAccess::ReadOnly;
+    }
+    int openErrno = errno;
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        problem = "cannot open " + path + ": " + std::strerror(openErrno);
+        return FileAccess::Unusable;
+    }
     close(fd);
-    return true;
+    problem = "the file cannot be written (" + std::string(std::strerror(openErrno)) + ")";
+    return FileAccess::ReadOnly;
+}
+
+bool folderIsWritable(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return writable(folder.empty() ? "." : folder);
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::string immutableFileURI(const std::string& path)
+{
+    std::string uri = "file:";
+    static const char* hex = "0123456789ABCDEF";
+    for (unsigned char c : std::filesystem::absolute(path).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 bool removeDatabaseFiles(const std::string& path)

@@ -235,20 +235,32 @@ DBObject* Database::objectFromRow(QueryResult* row, Entity* entity)
 
 Array* Database::objectsForQuery(Entity* entity, const String* sql, const Set* extraColumns, Array* extraValues)
 {
-    return objectsForResult(entity, adopt(prepare(sql)).get(), extraColumns, extraValues);
+    return readObjects(entity, sql, extraColumns, extraValues, nullptr);
+}
+
+Array* Database::readObjects(Entity* entity, const String* sql, const Set* extraColumns, Array* extraValues,
+                             bool* failed)
+{
+    return objectsForResult(entity, adopt(prepare(sql)).get(), extraColumns, extraValues, failed);
 }
 
 Array* Database::objectsForStatement(Entity* entity, const DBStatement& statement, const Set* extraColumns,
-                                     Array* extraValues)
+                                     Array* extraValues, bool* failed)
 {
-    return objectsForResult(entity, adopt(execute(statement)).get(), extraColumns, extraValues);
+    return objectsForResult(entity, adopt(execute(statement)).get(), extraColumns, extraValues, failed);
 }
 
-Array* Database::objectsForResult(Entity* entity, QueryResult* result, const Set* extraColumns, Array* extraValues)
+Array* Database::objectsForResult(Entity* entity, QueryResult* result, const Set* extraColumns, Array* extraValues,
+                                  bool* failed)
 {
+    if (failed)
+        *failed = false;
+    if (!entity || !result) {
+        if (failed)
+            *failed = true;
+        return new Array();
+    }
     auto objects = adopt(new Array());
-    if (!entity || !result)
-        return objects.leak();
     ExternalID* externalID = entity->externalID();
     int first = -1;
     int second = -1;
@@ -273,6 +285,11 @@ Array* Database::objectsForResult(Entity* entity, QueryResult* result, const Set
             extraValues->addObject(values.get());
         }
     }
+    if (result->failed()) {
+        if (failed)
+            *failed = true;
+        return new Array();
+    }
     return objects.leak();
 }
 
@@ -289,8 +306,12 @@ void Database::loadAllObjectsOfEntity(Entity* entity)
 {
     if (!entity || _cache->loadedEntities().containsObject(entity))
         return;
-    adopt(objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@", entity->tableName()));
-    _cache->loadedEntities().add(entity);
+    auto sql = adopt(new String("SELECT rowid AS rowid, * FROM %@", entity->tableName()));
+    bool failed = false;
+    adopt(readObjects(entity, sql.get(), nullptr, nullptr, &failed));
+    // A failed read is tried again next time.
+    if (!failed)
+        _cache->loadedEntities().add(entity);
 }
 
 int32_t Database::countOfEntity(Entity* entity)

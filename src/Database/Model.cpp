@@ -4,7 +4,10 @@
 #include "Database/SQLIdentifier.h"
 #include "Foundation/XMLTree.h"
 
+#include <sqlite3.h>
+
 #include <cstdio>
+#include <string>
 
 namespace ZDatabase {
 
@@ -55,12 +58,39 @@ bool Model::readChildren(const XMLElement* root)
     return ok;
 }
 
+// Why `table` cannot name an entity's table in this model, or null.
+const char* Model::tableNameProblem(const String* table) const
+{
+    if (!isSQLIdentifier(table))
+        return "table name is not a plain identifier";
+    std::string utf8 = table->utf8();
+    if (sqlite3_keyword_check(utf8.c_str(), static_cast<int>(utf8.size())))
+        return "table name is an SQL keyword";
+    std::string lower;
+    for (char c : utf8)
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (lower.rfind("sqlite_", 0) == 0)
+        return "table name is reserved by SQLite";
+    if (lower == Keys::infoTable()->utf8())
+        return "table name is the database's own";
+    // SQLite compares table names without case.
+    for (auto& entry : _entitiesByTable.entries())
+        if (entry.key()->utf8().size() == lower.size() &&
+            sqlite3_stricmp(entry.key()->utf8String(), utf8.c_str()) == 0)
+            return "table name is used by another entity";
+    return nullptr;
+}
+
 Entity* Model::readEntity(const XMLElement* element)
 {
     String* name = element->attribute(Keys::kName);
     String* table = element->attribute(Keys::kTable);
-    if (!name || !isSQLIdentifier(table)) {
-        reportDescriptionError("entity without a name or a valid table", name, table);
+    if (!name || entityNamed(name)) {
+        reportDescriptionError(name ? "repeated entity" : "entity without a name", name, table);
+        return nullptr;
+    }
+    if (const char* problem = tableNameProblem(table)) {
+        reportDescriptionError(problem, name, table);
         return nullptr;
     }
     auto entity = adopt(makeEntity(element));

@@ -27,7 +27,9 @@ public:
     // or describes something that cannot become a table: a missing name, a
     // name that is not a plain identifier, a reference to an entity not
     // declared before, an identity component that names no relationship, or
-    // a column or relationship name used twice in an entity.
+    // a column or relationship name used twice in an entity, an entity name
+    // used twice, or a table name that is an SQL keyword, starts with
+    // "sqlite_", is "_info" or is another entity's (compared without case).
     Model* loadFromFile(const ZFoundation::String* path);
 
     int32_t version() const { return _version; }
@@ -69,6 +71,8 @@ protected:
     void free() override;
 
 private:
+    const char* tableNameProblem(const ZFoundation::String* table) const;
+
     int32_t _version = -1;
     EntityMap _entitiesByName;
     EntityMap _entitiesByTable;

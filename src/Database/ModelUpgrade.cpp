@@ -24,12 +24,6 @@ namespace {
 constexpr const char* kBackupFolder = "Previous";
 constexpr const char* kBackupTimeFormat = "yyyyMMdd'T'HHmmss'.'SSSS";
 
-int32_t storedVersion(Database* database)
-{
-    return database->intForQuery("SELECT %@ FROM %@ WHERE %@='%@';", Keys::infoValue(), Keys::infoTable(),
-                                 Keys::infoKey(), Keys::modelVersion());
-}
-
 void reportUpgradeFailure(int32_t from, int32_t to, const char* reason)
 {
     std::fprintf(stderr, "Model upgrade from version %d to %d: %s\n", from, to, reason);
@@ -89,14 +83,19 @@ bool foreignKeysHold(Database* database)
     return check && !check->step() && check->isDone();
 }
 
-// Inside the upgrade's transaction. `backup` receives the backup's path.
-bool upgradeInTransaction(Database* database, std::string& backup)
+// Inside the upgrade's transaction. `backup` receives the backup's path;
+// `upgraded` tells whether anything was changed (the version is then written).
+bool upgradeInTransaction(Database* database, std::string& backup, bool& upgraded)
 {
+    upgraded = false;
     int32_t target = database->model()->version();
     // Read again under the transaction: another process may have upgraded the file.
-    int32_t from = storedVersion(database);
-    if (from >= target)
+    int64_t stored = 0;
+    if (!database->storedModelVersion(stored))
+        return false;
+    if (stored >= target)
         return true;
+    auto from = static_cast<int32_t>(stored);
     auto actions = adopt(collectActions(database, from));
     if (!actions)
         return false;
@@ -116,12 +115,7 @@ bool upgradeInTransaction(Database* database, std::string& backup)
         reportUpgradeFailure(from, target, "foreign keys do not hold after the upgrade");
         return false;
     }
-    if (!database->executeFormat("UPDATE %@ SET %@=%d WHERE %@='%@';", Keys::infoTable(), Keys::infoValue(), target,
-                                 Keys::infoKey(), Keys::modelVersion()) ||
-        sqlite3_changes(database->connection()) != 1) {
-        reportUpgradeFailure(from, target, "the version could not be written");
-        return false;
-    }
+    upgraded = true;
     return true;
 }
 } // namespace
@@ -130,7 +124,10 @@ bool Database::upgradeModel()
 {
     if (!_model || !_connection)
         return false;
-    if (storedVersion(this) >= _model->version())
+    int64_t stored = 0;
+    if (!storedModelVersion(stored))
+        return false;
+    if (stored >= _model->version())
         return true;
     bool foreignKeys = intForQuery("PRAGMA foreign_keys;") != 0;
     // Only outside a transaction does this take effect.
@@ -138,7 +135,13 @@ bool Database::upgradeModel()
     std::string backup;
     bool ok = executeFormat("BEGIN;");
     if (ok) {
-        ok = upgradeInTransaction(this, backup) && executeFormat("COMMIT;");
+        bool upgraded = false;
+        ok = upgradeInTransaction(this, backup, upgraded);
+        if (ok && upgraded && !writeModelVersion(_model->version())) {
+            std::fprintf(stderr, "Model upgrade to version %d: the version could not be written\n", _model->version());
+            ok = false;
+        }
+        ok = ok && executeFormat("COMMIT;");
         if (!ok) {
             executeFormat("ROLLBACK;");
             // The file is as it was: the copy is not needed.

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace ZDatabase {
@@ -36,6 +37,13 @@ bool QueryResult::step()
         return false;
     }
     _lastResultCode = sqlite3_step(_statement);
+    // Told before anything else runs a statement on the connection.
+    if (failed()) {
+        if (_database)
+            _database->noteSQLiteFailure(sqlite3_sql(_statement));
+        else
+            std::fprintf(stdout, "ERROR: %s\n", sqlite3_errmsg(sqlite3_db_handle(_statement)));
+    }
     // The update hook only records; the database acts once SQLite has returned.
     if (_database)
         _database->applyRowChanges();
@@ -43,6 +51,11 @@ bool QueryResult::step()
 }
 
 bool QueryResult::isDone() const { return _lastResultCode == SQLITE_DONE; }
+
+bool QueryResult::failed() const
+{
+    return _lastResultCode != 0 && _lastResultCode != SQLITE_ROW && _lastResultCode != SQLITE_DONE;
+}
 
 int QueryResult::columnCount() const { return _statement ? sqlite3_column_count(_statement) : 0; }
 

@@ -25,12 +25,15 @@ public:
     QueryResult* init(sqlite3_stmt* statement, Database* database = nullptr);
 
     // True when a row is available. SQLITE_DONE and errors give false;
-    // lastResultCode tells them apart.
+    // failed() tells them apart. An error is printed and recorded as the
+    // database's last error when it happens.
     bool step();
     // SQLite's code of the last step: SQLITE_ROW, SQLITE_DONE or an error; 0 before the first.
     int lastResultCode() const { return _lastResultCode; }
     // The last step ended the statement without an error.
     bool isDone() const;
+    // The last step failed: the rows read so far are not all there are.
+    bool failed() const;
 
     int columnCount() const;
     // A new String, or null for an index out of range.

@@ -1,5 +1,7 @@
 #include "Foundation/XMLNode.h"
 
+#include <vector>
+
 namespace ZFoundation {
 
 ZF_DEFINE_ROOT_CLASS(XMLNode)
@@ -22,6 +24,31 @@ Array* XMLNode::childrenNamed(const char* name) const
 {
     auto key = adopt(String::fromUTF8(name));
     return childrenNamed(key.get());
+}
+
+String* XMLNode::textContent() const
+{
+    // Nameless nodes are text or CDATA; named ones are elements or
+    // processing instructions, whose content is no text of the document.
+    if (!_name)
+        return new String(_stringValue ? _stringValue->text() : std::u16string());
+    std::u16string text;
+    std::vector<const XMLNode*> pending{this};
+    while (!pending.empty()) {
+        const XMLNode* node = pending.back();
+        pending.pop_back();
+        if (!node->_name) {
+            if (node->_stringValue)
+                text += node->_stringValue->text();
+            continue;
+        }
+        if (!node->_children)
+            continue;
+        // Children pushed last to first so that they come off in order.
+        for (uint64_t i = node->_children->count(); i > 0; --i)
+            pending.push_back(static_cast<XMLNode*>(node->_children->objectAtIndex(i - 1)));
+    }
+    return new String(std::move(text));
 }
 
 XMLNode* XMLNode::setName(String* name)

@@ -15,8 +15,12 @@ public:
     XMLNode() = default;
 
     String* name() const { return _name.get(); }
-    // Elements: all text and CDATA below them, in order; text nodes: their text.
+    // Text, CDATA and processing instructions: their text. Elements below the
+    // root: their own text, that of their text and CDATA children joined
+    // (so that a tree holds each text once); null for the root.
     String* stringValue() const { return _stringValue.get(); }
+    // A new String of all text and CDATA below this node, in document order.
+    String* textContent() const;
     // Not retained; null for the root.
     XMLNode* parent() const { return _parent; }
     // Null until the first child is added.

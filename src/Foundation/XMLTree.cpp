@@ -21,9 +21,9 @@ void copyAttributes(XMLElement* element, const Platform::XMLDocument::Node& from
         element->setAttribute(adopt(newString(name)).get(), adopt(newString(value)).get());
 }
 
-// Fills `element` from `from` and answers the text it holds: its own text
-// for text and CDATA, the children's texts joined for an element. Depth is
-// bounded by the document's nesting limit.
+// Fills `element` from `from` and answers its own text: the content of a
+// text or CDATA node, the direct text and CDATA children's joined for an
+// element. Depth is bounded by the document's nesting limit.
 std::u16string fill(XMLElement* element, const Platform::XMLDocument::Node& from)
 {
     Kind kind = from.kind();
@@ -47,7 +47,7 @@ std::u16string fill(XMLElement* element, const Platform::XMLDocument::Node& from
             node->setStringValue(adopt(newString(child.content())).get());
         else
             node->setStringValue(adopt(new String(childText)).get());
-        if (childKind != Kind::ProcessingInstruction)
+        if (childKind == Kind::Text || childKind == Kind::CDATA)
             text += childText;
     }
     return text;
@@ -83,6 +83,19 @@ XMLTree* XMLTree::loadXMLData(const char* bytes, size_t length)
     _root = rootOf(document, parsed);
     _error = parsed ? std::string() : document.errorMessage();
     return this;
+}
+
+XMLElement* newXMLElement(const Platform::XMLDocument::Node& node)
+{
+    if (node.isNull())
+        return nullptr;
+    auto element = adopt(new XMLElement());
+    std::string name = node.name();
+    if (!name.empty())
+        element->setName(adopt(newString(name)).get());
+    std::u16string text = fill(element.get(), node);
+    element->setStringValue(adopt(new String(text)).get());
+    return element.leak();
 }
 
 XMLTree* loadXMLTree(const String* path)

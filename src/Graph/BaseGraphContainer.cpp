@@ -108,28 +108,8 @@ bool BaseGraphContainer::reload(unsigned flags)
             verticesChanged = true;
         }
     }
-    if (flags & ReloadEdges) {
-        EdgeMap fresh(10240);
-        fillEdges(fresh);
-        if (!_edges.isEqualToMap(fresh)) {
-            // The per-vertex tables follow the difference: at 10,000 vertices
-            // rebuilding them all would cost more than the query.
-            std::vector<ZFoundation::ObjPtr<Edge>> left;
-            std::vector<Edge*> came;
-            takeOver(_edges, fresh, left, came);
-            for (const auto& edge : left) {
-                _incoming.remove(edge->target(), edge.get());
-                _outgoing.remove(edge->source(), edge.get());
-                _incoming.dropIfEmpty(edge->target());
-                _outgoing.dropIfEmpty(edge->source());
-            }
-            for (Edge* edge : came) {
-                _incoming.add(edge->target(), edge);
-                _outgoing.add(edge->source(), edge);
-            }
-            edgesChanged = true;
-        }
-    }
+    if (flags & ReloadEdges)
+        edgesChanged = refillEdges();
     if (verticesChanged)
         rebuildSections();
     if (verticesChanged || edgesChanged)
@@ -202,6 +182,32 @@ void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
         rebuildSections();
     if (verticesChanged || edgesChanged)
         postStructureChangeIfMade();
+}
+
+bool BaseGraphContainer::refillEdges()
+{
+    EdgeMap fresh(10240);
+    fillEdges(fresh);
+    if (!_edges.isEqualToMap(fresh)) {
+        // The per-vertex tables follow the difference: at 10,000 vertices
+        // rebuilding them all would cost more than the query.
+        std::vector<ZFoundation::ObjPtr<Edge>> left;
+        std::vector<Edge*> came;
+        takeOver(_edges, fresh, left, came);
+        for (const auto& edge : left) {
+            _incoming.remove(edge->target(), edge.get());
+            _outgoing.remove(edge->source(), edge.get());
+            _incoming.dropIfEmpty(edge->target());
+            _outgoing.dropIfEmpty(edge->source());
+        }
+        for (Edge* edge : came) {
+            _incoming.add(edge->target(), edge);
+            _outgoing.add(edge->source(), edge);
+        }
+        return true;
+    }
+
+    return false;
 }
 
 void BaseGraphContainer::clear()

@@ -101,6 +101,8 @@ protected:
     // The held edges of the vertex, both sides.
     void appendEdgesOf(const Vertex* vertex, std::vector<Edge*>& edges) const;
     void finishChanges(bool verticesChanged, bool edgesChanged);
+    // Fills the edges afresh and takes over the difference; posts nothing.
+    bool refillEdges();
 
 private:
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }

@@ -89,8 +89,9 @@ bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, 
     DBStatement::Bindings bindings;
     bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
     statement.init(sql.get(), bindings);
-    auto result = adopt(_database->objectsForStatement(_entity.get(), statement, _extraColumns.get(), auxValues));
-    if (!result)
+    bool failed = false;
+    auto result = adopt(_database->objectsForStatement(_entity.get(), statement, _extraColumns.get(), auxValues, &failed));
+    if (!result || failed)
         return false;
     for (Object* row : *result)
         rows->addObject(row);

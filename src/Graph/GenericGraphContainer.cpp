@@ -137,7 +137,13 @@ void GenericGraphContainer::update(bool vertices, bool edges)
     for (Edge* edge : gone)
         edgesChanged = removeEdge(edge) || edgesChanged;
     // Links the commit inserted, and the stored links of vertices that came.
-    std::vector<Edge*> candidates = storedEdgesOf(came);
+    bool complete = true;
+    std::vector<Edge*> candidates = storedEdgesOf(came, &complete);
+    if (!complete) {
+        // The links of the vertices that came could not be read: read them all.
+        finishChanges(verticesChanged, refillEdges() || edgesChanged);
+        return;
+    }
     if (const Database::ObjectTable* inserted = database->insertedObjects(edgeEntity)) {
         std::lock_guard lock(inserted->mutex());
         for (DBObject* object : *inserted)
@@ -155,8 +161,9 @@ void GenericGraphContainer::update(bool vertices, bool edges)
     finishChanges(verticesChanged, edgesChanged);
 }
 
-std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex*>& vertices) const
+std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex*>& vertices, bool* complete) const
 {
+    *complete = true;
     std::vector<Edge*> edges;
     Database* database = graph()->database();
     Entity* entity = edgeEntity();
@@ -182,7 +189,10 @@ std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex
     bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
     bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
     statement.init(sql.get(), bindings);
-    auto rows = adopt(database->objectsForStatement(entity, statement, nullptr, nullptr));
+    bool failed = false;
+    auto rows = adopt(database->objectsForStatement(entity, statement, nullptr, nullptr, &failed));
+    if (failed)
+        *complete = false;
     for (Object* object : *rows)
         if (auto* row = dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(object)))
             edges.push_back(row->edge());

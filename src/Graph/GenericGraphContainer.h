@@ -52,8 +52,9 @@ private:
     // can, else by a reload.
     void update(bool vertices, bool edges);
     bool canApplyCommit(Entity* edgeEntity) const;
-    // The stored edges with an end among the vertices.
-    std::vector<Edge*> storedEdgesOf(const std::vector<Vertex*>& vertices) const;
+    // The stored edges with an end among the vertices; `complete` false
+    // when they could not be read.
+    std::vector<Edge*> storedEdgesOf(const std::vector<Vertex*>& vertices, bool* complete) const;
     Entity* edgeEntity() const;
 
     ZFoundation::ObjPtr<DBObjectsContainer> _vertexContainer;

@@ -29,11 +29,13 @@
 #include "Foundation/Map.h"
 #include "Foundation/Set.h"
 #include "Graph/GraphConnectionsCache.h"
+#include "Graph/GraphMLLimits.h"
 #include "Graph/IGraph.h"
 #include "Graph/VertexEdgeTables.h"
 
 #include <initializer_list>
 #include <optional>
+#include <string>
 
 namespace ZFoundation {
 class Notification;
@@ -154,16 +156,19 @@ public:
     Database* database() const { return _database.get(); }
     void setReportingChanges(bool on) { _reportingChanges = on; }
 
-    // Reads a GraphML file (GraphMLImport.cpp): a vertex of the default
-    // vertex class per node, with its typed properties, then an edge per
-    // edge whose ends were read before it; then commit with the path. Change
-    // reporting is off meanwhile. A file that cannot be read, is not
-    // well-formed or has no graph element adds nothing and commits nothing.
-    // On a stored graph only properties naming a column of the vertex's
-    // entity, with the column's type, are written; a duplicate edge is
-    // skipped; when the commit fails, the import's rows are deleted again.
-    // What is skipped is said on standard output.
-    virtual void importGraphML(const ZFoundation::String* path);
+    // Reads a GraphML file (GraphMLImport.cpp), element by element: a vertex
+    // of the default vertex class per node, with its typed properties, then
+    // an edge per edge whose ends were read before it; then commit with the
+    // path. Change reporting is off meanwhile. A file that cannot be read,
+    // is larger than the limits allow, is not well-formed or has no graph
+    // element adds nothing and commits nothing. On a stored graph only
+    // properties naming a column of the vertex's entity, with the column's
+    // type, are written; a duplicate edge is skipped; when the commit fails,
+    // the import's rows are deleted again. What is skipped or refused is
+    // said on standard output. True when the file was read and committed.
+    virtual bool importGraphML(const ZFoundation::String* path);
+    const GraphMLLimits& graphMLLimits() const { return _graphMLLimits; }
+    void setGraphMLLimits(const GraphMLLimits& limits) { _graphMLLimits = limits; }
     // Saves the database's pending rows; true without a database. The path
     // is that of the file just imported.
     virtual bool commit(const ZFoundation::String* path);
@@ -214,7 +219,12 @@ private:
     void rekeyEdges(ZFoundation::Set* edges);
     Entity* modelEntity(const char* name) const;
 
-    // Import steps (GraphMLImport.cpp).
+    // Import steps (GraphMLImport.cpp). What an import has added so far is
+    // kept in the state, to be taken back when it fails.
+    struct GraphMLImportState;
+    // Empty when the file was read whole, else why not.
+    std::string readGraphMLFile(const ZFoundation::String* path, GraphMLImportState& state);
+    void undoGraphMLImport(GraphMLImportState& state);
     Edge* readGraphMLEdge(ZFoundation::XMLElement* element, const GraphMLIdMap& ids);
     bool acceptsImportedProperty(Vertex* vertex, ZFoundation::String* key, GraphMLType type);
 
@@ -231,6 +241,7 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _keyIndex;
     mutable std::optional<bool> _cycleFlag;
     int64_t _nextIdentifier = 1;
+    GraphMLLimits _graphMLLimits;
     bool _reportingChanges = false;
     int64_t _batchDepth = 0;
     // A commit's batch is open (will-commit opened it).

@@ -1,8 +1,10 @@
 // Reading GraphML into a graph: every node becomes a vertex with its typed
 // properties, every edge between two nodes read before it an edge; then one
-// commit. The file is untrusted: it is read by the hardened XML reader (no
-// DTD, no entities, bounded depth), and on a stored graph only properties
-// naming a column of the vertex's entity with the column's type are written.
+// commit. The file is untrusted: it is read in a stream by the hardened XML
+// reader (no DTD, no entities, bounded depth), one node or edge at a time,
+// within the graph's size limits; a file refused part way takes back what
+// it added. On a stored graph only properties naming a column of the
+// vertex's entity with the column's type are written.
 
 #include "Database/Column.h"
 #include "Database/Entity.h"
@@ -14,8 +16,10 @@
 #include "Graph/RegistrationPause.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
+#include "Platform/Core/XMLStreamReader.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -60,61 +64,115 @@ std::string shown(const String* text)
     return out;
 }
 
-XMLElement* firstGraphElement(XMLElement* root)
+std::string limitText(uint64_t limit, const char* what, const char* setting)
 {
-    if (!root)
-        return nullptr;
-    auto graphs = adopt(root->childrenNamed(&kGraph));
-    return graphs->count() > 0 ? dynamic_cast<XMLElement*>(graphs->objectAtIndex(0)) : nullptr;
+    return "more than " + std::to_string(limit) + " " + what + " (the " + setting + ")";
 }
 
 } // namespace
 
-void Graph::importGraphML(const String* path)
+struct Graph::GraphMLImportState {
+    std::vector<ObjPtr<Vertex>> vertices;
+    std::vector<ObjPtr<Edge>> edges;
+    std::vector<ObjPtr<DBObject>> rows;
+};
+
+bool Graph::importGraphML(const String* path)
 {
     bool wasReporting = _reportingChanges;
     _reportingChanges = false;
-    std::vector<ObjPtr<DBObject>> rows;
+    GraphMLImportState state;
+    std::string problem;
     {
         RegistrationPause pause(_database.get());
-        auto tree = adopt(new ZFoundation::XMLTree());
-        tree->loadXMLTree(path);
-        XMLElement* graphElement = firstGraphElement(tree->root());
-        if (!graphElement) {
-            std::printf("Cannot import %s: %s\n", shown(path).c_str(),
-                        tree->root() ? "no graph element" : tree->errorMessage().c_str());
-            _reportingChanges = wasReporting;
-            return;
-        }
-        GraphMLIdMap ids(10240);
-        if (Array* children = graphElement->children()) {
-            for (Object* child : *children) {
-                auto* element = dynamic_cast<XMLElement*>(child);
-                String* name = element ? element->name() : nullptr;
-                if (!name)
-                    continue;
-                if (name->isEqual(&kNode)) {
-                    Vertex* vertex = readGraphMLNode(element, ids);
-                    if (vertex && vertex->row())
-                        rows.emplace_back(static_cast<DBObject*>(vertex->row()));
-                } else if (name->isEqual(&kEdge)) {
-                    Edge* edge = readGraphMLEdge(element, ids);
-                    if (edge && edge->row())
-                        rows.emplace_back(static_cast<DBObject*>(edge->row()));
-                }
-            }
-        }
+        problem = readGraphMLFile(path, state);
     }
     _reportingChanges = wasReporting;
-    if (commit(path) || !_database)
-        return;
-    // Nothing of a failed import stays pending: its rows go again, quietly,
-    // links first.
+    if (!problem.empty()) {
+        std::printf("Cannot import %s: %s\n", shown(path).c_str(), problem.c_str());
+        undoGraphMLImport(state);
+        return false;
+    }
+    if (commit(path))
+        return true;
+    if (!_database)
+        return false;
+    // Nothing of a failed import stays pending.
     std::printf("Cannot import %s: the rows could not be saved\n", shown(path).c_str());
+    undoGraphMLImport(state);
+    return false;
+}
+
+std::string Graph::readGraphMLFile(const String* path, GraphMLImportState& state)
+{
+    if (!path)
+        return "no path given";
+    std::string file = path->utf8();
+    std::error_code error;
+    uint64_t size = std::filesystem::file_size(file, error);
+    if (error)
+        return "cannot be read (" + error.message() + ")";
+    if (size > _graphMLLimits.maxFileBytes)
+        return "the file is larger than " + std::to_string(_graphMLLimits.maxFileBytes) +
+               " bytes (the GraphML file size limit)";
+    Platform::XMLStreamReader reader;
+    if (!reader.open(file) || !reader.nextElement())
+        return reader.failed() ? reader.errorMessage() : "no root element";
+    // The first "graph" child of the root.
+    bool inGraph = reader.nextElement();
+    while (inGraph && reader.depth() == 1 && reader.name() != "graph")
+        inGraph = reader.skipElement();
+    if (!inGraph || reader.depth() != 1)
+        return reader.failed() ? reader.errorMessage() : "no graph element";
+    GraphMLIdMap ids(10240);
+    uint64_t nodes = 0;
+    uint64_t edges = 0;
+    bool more = reader.nextElement();
+    while (more && reader.depth() == 2) {
+        std::string name = reader.name();
+        bool isNode = name == "node";
+        if (isNode || name == "edge") {
+            if (isNode ? ++nodes > _graphMLLimits.maxNodes : ++edges > _graphMLLimits.maxEdges)
+                return isNode ? limitText(_graphMLLimits.maxNodes, "nodes", "GraphML node limit")
+                              : limitText(_graphMLLimits.maxEdges, "edges", "GraphML edge limit");
+            auto element = adopt(ZFoundation::newXMLElement(reader.expand()));
+            if (!element)
+                break;
+            if (isNode) {
+                if (Vertex* vertex = readGraphMLNode(element.get(), ids)) {
+                    state.vertices.emplace_back(vertex);
+                    if (vertex->row())
+                        state.rows.emplace_back(static_cast<DBObject*>(vertex->row()));
+                }
+            } else if (Edge* edge = readGraphMLEdge(element.get(), ids)) {
+                state.edges.emplace_back(edge);
+                if (edge->row())
+                    state.rows.emplace_back(static_cast<DBObject*>(edge->row()));
+            }
+        }
+        more = reader.skipElement();
+    }
+    // The rest of the file must be well-formed too.
+    while (more)
+        more = reader.skipElement();
+    return reader.failed() ? reader.errorMessage() : std::string();
+}
+
+void Graph::undoGraphMLImport(GraphMLImportState& state)
+{
+    bool wasReporting = _reportingChanges;
     _reportingChanges = false;
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
-        if ((*it)->state() == DBObject::New)
-            _database->deleteObject(it->get());
+    if (_database) {
+        // The rows go again, quietly, links first; their vertices and edges with them.
+        for (auto it = state.rows.rbegin(); it != state.rows.rend(); ++it)
+            if ((*it)->state() == DBObject::New)
+                _database->deleteObject(it->get());
+    } else {
+        for (auto it = state.edges.rbegin(); it != state.edges.rend(); ++it)
+            removeEdge(it->get());
+        for (auto it = state.vertices.rbegin(); it != state.vertices.rend(); ++it)
+            removeVertex(it->get(), true);
+    }
     _reportingChanges = wasReporting;
 }
 

@@ -54,24 +54,31 @@ GraphSnapshot* GraphSnapshot::initWithTables(std::unique_ptr<VertexTable> vertic
     _vertices = vertices ? std::move(vertices) : std::make_unique<VertexTable>(1);
     _edges = edges ? std::move(edges) : std::make_unique<EdgeKeyTable>(1);
     size_t slots = 16;
-    while (slots < 2 * (_edges->count() + 1) && slots < (size_t(1) << 31))
+    while (slots < 2 * (_vertices->count() + 2 * _edges->count() + 1) && slots < (size_t(1) << 31))
         slots *= 2;
     _endSlots.assign(slots, {nullptr, kNoVertex});
     _endCount = 0;
+    _identifiers.clear();
+    // Every vertex is numbered with the identifier it is held under.
+    for (const auto& entry : _vertices->entries())
+        addEnd(entry.value(), entry.key());
     std::vector<std::pair<uint32_t, Edge*>> byTarget, bySource;
+    std::vector<ForeignID> keys;
     byTarget.reserve(_edges->count());
     bySource.reserve(_edges->count());
+    keys.reserve(_edges->count());
     for (const auto& entry : _edges->entries()) {
         Edge* edge = entry.value();
-        byTarget.emplace_back(addEnd(edge->target()), edge);
-        bySource.emplace_back(addEnd(edge->source()), edge);
+        byTarget.emplace_back(addEnd(edge->target(), entry.key().ids[1]), edge);
+        bySource.emplace_back(addEnd(edge->source(), entry.key().ids[0]), edge);
+        keys.push_back(entry.key());
     }
-    buildSide(_incoming, byTarget);
-    buildSide(_outgoing, bySource);
+    buildSide(_incoming, byTarget, nullptr, nullptr);
+    buildSide(_outgoing, bySource, &keys, &_outgoingKeys);
     return this;
 }
 
-uint32_t GraphSnapshot::addEnd(const Vertex* vertex)
+uint32_t GraphSnapshot::addEnd(const Vertex* vertex, int64_t identifier)
 {
     size_t mask = _endSlots.size() - 1;
     for (size_t slot = mixAddress(vertex) & mask;; slot = (slot + 1) & mask) {
@@ -81,6 +88,7 @@ uint32_t GraphSnapshot::addEnd(const Vertex* vertex)
         if (number == kNoVertex) {
             end = vertex;
             number = _endCount++;
+            _identifiers.push_back(identifier);
             return number;
         }
     }
@@ -98,7 +106,8 @@ uint32_t GraphSnapshot::endIndex(const Vertex* vertex) const
     }
 }
 
-void GraphSnapshot::buildSide(Side& side, const std::vector<std::pair<uint32_t, Edge*>>& byEnd)
+void GraphSnapshot::buildSide(Side& side, const std::vector<std::pair<uint32_t, Edge*>>& byEnd,
+                              const std::vector<ForeignID>* keys, std::vector<ForeignID>* sideKeys)
 {
     side.start.assign(_endCount + 1, 0);
     for (const auto& [end, edge] : byEnd)
@@ -106,9 +115,32 @@ void GraphSnapshot::buildSide(Side& side, const std::vector<std::pair<uint32_t, 
     for (uint32_t v = 0; v < _endCount; ++v)
         side.start[v + 1] += side.start[v];
     side.edges.resize(byEnd.size());
+    if (sideKeys)
+        sideKeys->resize(byEnd.size());
     std::vector<uint32_t> next(side.start.begin(), side.start.end() - 1);
-    for (const auto& [end, edge] : byEnd)
-        side.edges[next[end]++] = edge;
+    for (size_t i = 0; i < byEnd.size(); ++i) {
+        uint32_t at = next[byEnd[i].first]++;
+        side.edges[at] = byEnd[i].second;
+        if (sideKeys)
+            (*sideKeys)[at] = (*keys)[i];
+    }
+}
+
+int64_t GraphSnapshot::identifierOf(const Vertex* vertex) const
+{
+    uint32_t v = vertex ? endIndex(vertex) : kNoVertex;
+    return v == kNoVertex ? 0 : _identifiers[v];
+}
+
+ForeignID GraphSnapshot::keyOf(const Edge* edge) const
+{
+    uint32_t v = edge ? endIndex(edge->source()) : kNoVertex;
+    if (v == kNoVertex)
+        return ForeignID();
+    for (uint32_t i = _outgoing.start[v]; i < _outgoing.start[v + 1]; ++i)
+        if (_outgoing.edges[i] == edge)
+            return _outgoingKeys[i];
+    return ForeignID();
 }
 
 EdgeIterator* GraphSnapshot::sideIterator(const Side& side, const Vertex* vertex) const
@@ -259,10 +291,13 @@ EdgeIterator* GraphSnapshot::incomingEdgesIterator(const Vertex* vertex) const
 
 bool GraphSnapshot::areConnected(const Vertex* a, const Vertex* b) const
 {
-    if (!a || !b)
+    uint32_t first = a ? endIndex(a) : kNoVertex;
+    uint32_t second = b ? endIndex(b) : kNoVertex;
+    if (first == kNoVertex || second == kNoVertex)
         return false;
-    return _edges->containsKey(ForeignID(a->identifier(), b->identifier())) ||
-           _edges->containsKey(ForeignID(b->identifier(), a->identifier()));
+    int64_t x = _identifiers[first];
+    int64_t y = _identifiers[second];
+    return _edges->containsKey(ForeignID(x, y)) || _edges->containsKey(ForeignID(y, x));
 }
 
 } // namespace ZDatabase

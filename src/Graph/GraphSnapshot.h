@@ -1,6 +1,9 @@
 #pragma once
 // An immutable picture of a graph's vertices and edges: made once, then only
-// read, from any thread. Vertices are kept by identifier, edges by key, and
+// read, from any thread. Each vertex's identifier and each edge's key are
+// recorded when it is made and answered from there: a commit that gives new
+// rows their ids later changes the objects, never the snapshot's answers.
+// Vertices are kept by identifier, edges by key, and
 // each vertex's incoming and outgoing edges in two arrays listed by vertex
 // (found through one open-addressing index of the edges' ends). Every
 // iterator it hands out keeps it alive, so a reader on another thread may
@@ -41,6 +44,13 @@ public:
     // The same number of edges, each with an equal edge in the other.
     bool hasEqualEdges(const GraphSnapshot* other) const;
 
+    // The vertex's identifier when the snapshot was made; 0 for a vertex it
+    // does not hold.
+    int64_t identifierOf(const Vertex* vertex) const;
+    // The edge's key when the snapshot was made; an empty key for an edge it
+    // does not hold.
+    ForeignID keyOf(const Edge* edge) const;
+
     bool isEmpty() const override;
     uint64_t vertexCount() const override;
     VertexIterator* vertexIterator() const override;
@@ -72,8 +82,10 @@ private:
 
     // The number of an edge end, or kNoVertex.
     uint32_t endIndex(const Vertex* vertex) const;
-    uint32_t addEnd(const Vertex* vertex);
-    void buildSide(Side& side, const std::vector<std::pair<uint32_t, Edge*>>& byEnd);
+    uint32_t addEnd(const Vertex* vertex, int64_t identifier);
+    // Fills the side; with keys, also the keys in the side's order.
+    void buildSide(Side& side, const std::vector<std::pair<uint32_t, Edge*>>& byEnd,
+                   const std::vector<ForeignID>* keys, std::vector<ForeignID>* sideKeys);
     EdgeIterator* sideIterator(const Side& side, const Vertex* vertex) const;
     ZFoundation::Set* sideSet(const Side& side, const Vertex* vertex) const;
 
@@ -82,6 +94,10 @@ private:
     // Open addressing over the edges' ends: slot -> (end, its number).
     std::vector<std::pair<const Vertex*, uint32_t>> _endSlots;
     uint32_t _endCount = 0;
+    // By vertex number: the identifier when taken.
+    std::vector<int64_t> _identifiers;
+    // Beside _outgoing.edges: each edge's key when taken.
+    std::vector<ForeignID> _outgoingKeys;
     Side _incoming;
     Side _outgoing;
 };

@@ -33,8 +33,8 @@ Vertex* Vertex::initWithRow(VertexDBData* row)
         return this;
     row->retain();
     _row = row;
-    _identifier = row->rowid();
-    _rowHashIdentifier = _identifier;
+    setIdentifier(row->rowid());
+    _rowHashIdentifier = row->rowid();
     return this;
 }
 
@@ -73,7 +73,7 @@ Vertex* Vertex::copy(bool withValues) const
     if (!copy)
         return nullptr;
     copy->initInMemory();
-    copy->_identifier = identifier();
+    copy->setIdentifier(identifier());
     if (withValues) {
         auto values = ZFoundation::adopt(allValues());
         for (const auto& entry : values->entries())
@@ -100,7 +100,7 @@ int64_t Vertex::identifier() const
         if (rowid != 0)
             return rowid;
     }
-    return _identifier;
+    return storedIdentifier();
 }
 
 Dictionary* Vertex::propertyDictionary()

@@ -24,6 +24,8 @@
 #include "Foundation/IUniversalDataStorage.h"
 #include "Foundation/Set.h"
 
+#include <atomic>
+
 namespace ZDatabase {
 
 class IGraph;
@@ -75,12 +77,12 @@ public:
     IGraph* graph() const { return _graph; }
     void setGraph(IGraph* graph) { _graph = graph; }
     VertexDBData* row() const { return _row; }
-    int64_t storedIdentifier() const { return _identifier; }
+    int64_t storedIdentifier() const { return _identifier.load(std::memory_order_relaxed); }
     // Sets the stored identifier: the graph numbers in-memory vertices before
     // they join any table, and re-keys stored vertices at commit.
-    void setIdentifier(int64_t identifier) { _identifier = identifier; }
+    void setIdentifier(int64_t identifier) { _identifier.store(identifier, std::memory_order_relaxed); }
     // The identifier the hash is made of (see above).
-    int64_t hashIdentifier() const { return _row ? _rowHashIdentifier : _identifier; }
+    int64_t hashIdentifier() const { return _row ? _rowHashIdentifier : storedIdentifier(); }
 
     // Public so that class objects can make vertices; release, never delete.
     ~Vertex() override;
@@ -93,7 +95,8 @@ private:
     IGraph* _graph = nullptr;
     VertexDBData* _row = nullptr;
     ZFoundation::Dictionary* _properties = nullptr;
-    int64_t _identifier = 0;
+    // Atomic: a commit renumbers vertices other threads may be reading.
+    std::atomic<int64_t> _identifier{0};
     int64_t _rowHashIdentifier = 0;
 };
 

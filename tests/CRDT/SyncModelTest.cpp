@@ -82,16 +82,16 @@ TEST_F(SyncModelTest, InvalidDescriptionsAreRefused)
         // edge end not read before
         R"(<graph><edge name="e" table="es" class="CRDTEdgeDBData" source="task" target="task"/></graph>)",
         // link entity whose identity keeps no UUID
-        R"(<entity name="a" table="as" class="CRDTObject"><column name="t" type="int"/></entity>
-           <entity name="l" table="ls" class="CRDTObject">
+        R"(<entity name="a" table="a_rows" class="CRDTObject"><column name="t" type="int"/></entity>
+           <entity name="l" table="l_rows" class="CRDTObject">
              <relationship name="x" column="x_id" reference="a" notnull="true"/>
              <relationship name="y" column="y_id" reference="a" notnull="true" uuid_column="y_uuid"/>
              <uid><component name="x"/><component name="y"/></uid></entity>)",
         // identity component naming no relationship
-        R"(<entity name="a" table="as" class="CRDTObject"><uid><component name="nope"/></uid></entity>)",
+        R"(<entity name="a" table="a_rows" class="CRDTObject"><uid><component name="nope"/></uid></entity>)",
         // UUID column that is not an identifier
-        R"(<entity name="a" table="as" class="CRDTObject"><column name="t" type="int"/></entity>
-           <entity name="b" table="bs" class="CRDTObject">
+        R"(<entity name="a" table="a_rows" class="CRDTObject"><column name="t" type="int"/></entity>
+           <entity name="b" table="b_rows" class="CRDTObject">
              <relationship name="a" column="a_id" reference="a" uuid_column="a uuid"/></entity>)",
     };
     for (const char* body : cases)
@@ -106,8 +106,8 @@ TEST_F(SyncModelTest, DependencyOrderPutsReferencedEntitiesFirst)
       <entity name="task" table="tasks" class="CRDTObject">
         <relationship name="list" column="list_id" reference="list"/>
         <relationship name="parent" column="parent_id" reference="task"/></entity>
-      <entity name="a" table="as" class="CRDTObject"><column name="t" type="int"/></entity>
-      <entity name="b" table="bs" class="CRDTObject"><relationship name="a" column="a_id" reference="a"/></entity>
+      <entity name="a" table="a_rows" class="CRDTObject"><column name="t" type="int"/></entity>
+      <entity name="b" table="b_rows" class="CRDTObject"><relationship name="a" column="a_id" reference="a"/></entity>
       <graph><edge name="edge" table="edges" class="CRDTEdgeDBData" source="task" target="task"/></graph>)");
     ASSERT_TRUE(model);
     // A cycle between two entities leaves both out.

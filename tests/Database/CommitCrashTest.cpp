@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -25,7 +27,17 @@ using DatabaseTest::ObjectDatabase;
 
 namespace {
 
-constexpr int kKills = 50;
+// QUILLORY_CRASH_KILLS and QUILLORY_CRASH_SEED choose a longer or another
+// run; CI keeps the short default.
+int numberFromEnvironment(const char* name, int fallback)
+{
+    const char* text = std::getenv(name);
+    if (!text || !*text)
+        return fallback;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    return *end == '\0' && value > 0 && value <= 1000000 ? static_cast<int>(value) : fallback;
+}
 
 std::string listTitle(int64_t n) { return "L" + std::to_string(n); }
 std::string taskTitle(int64_t n) { return "T" + std::to_string(n); }
@@ -152,10 +164,13 @@ TEST(CommitCrash, KilledWritersLeaveEveryReportedCommit)
 {
     DatabaseTest::TempFolder folder;
     std::string path = folder.file("data.sqlite");
-    std::mt19937 random(20240611u);
+    const int kills = numberFromEnvironment("QUILLORY_CRASH_KILLS", 50);
+    const auto seed = static_cast<unsigned>(numberFromEnvironment("QUILLORY_CRASH_SEED", 20240611));
+    RecordProperty("seed", static_cast<int>(seed));
+    std::mt19937 random(seed);
     std::set<int64_t> reported;
-    for (int round = 0; round < kKills; ++round) {
-        SCOPED_TRACE(round);
+    for (int round = 0; round < kills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", seed " + std::to_string(seed));
         int pipeFDs[2];
         ASSERT_EQ(pipe(pipeFDs), 0);
         pid_t child = fork();
@@ -178,9 +193,14 @@ TEST(CommitCrash, KilledWritersLeaveEveryReportedCommit)
         while (readReport(pipeFDs[0], n))
             reported.insert(n);
         close(pipeFDs[0]);
+        // Killed before the file was made: nothing can have been acknowledged.
+        if (!std::filesystem::exists(path)) {
+            ASSERT_TRUE(reported.empty());
+            continue;
+        }
         checkFile(path, reported);
         if (HasFatalFailure())
             return;
     }
-    EXPECT_GT(reported.size(), 20u);
+    EXPECT_GT(reported.size(), static_cast<size_t>(kills) * 2 / 5) << "seed " << seed;
 }

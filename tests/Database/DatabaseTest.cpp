@@ -12,6 +12,8 @@
 using namespace ZDatabase;
 using namespace ZFoundation;
 using DatabaseTest::dump;
+using DatabaseTest::fileBytes;
+using DatabaseTest::runOnOtherConnection;
 using DatabaseTest::str;
 
 namespace {
@@ -31,14 +33,6 @@ public:
     void didOpen() override { calls.push_back("open"); }
 };
 
-std::string fileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 mode_t modeOf(const std::string& path)
 {
     struct stat info {};
@@ -47,14 +41,6 @@ mode_t modeOf(const std::string& path)
 }
 
 // Runs SQL on a second connection of its own.
-void runOnOtherConnection(const std::string& path, const char* sql)
-{
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
-    sqlite3_close(other);
-}
-
 } // namespace
 
 TEST(Database, NewFileGetsInfoEveryTableAndPrivateModes)
@@ -111,12 +97,11 @@ TEST(Database, FileWithTablesButNoInfoIsTheOldestVersion)
     auto db = DatabaseTest::openFixture(path);
     std::string err = testing::internal::GetCapturedStderr();
     // No model of version 0 is known, so the file cannot be brought up to
-    // date: it is not opened, and no table is made in it.
+    // date: it is not opened, and nothing is written to it, not even `_info`.
     EXPECT_FALSE(db->isOpen());
     EXPECT_NE(err.find("from version 0 to 3"), std::string::npos) << err;
     auto rows = [&](const char* sql) { return DatabaseTest::rawDump(path, sql); };
-    EXPECT_EQ(rows("SELECT key, value FROM _info;"), "model_version|0\n");
-    EXPECT_EQ(rows("SELECT name FROM sqlite_master ORDER BY name;"), "_info\nlists\n");
+    EXPECT_EQ(rows("SELECT name FROM sqlite_master ORDER BY name;"), "lists\n");
     EXPECT_EQ(rows("SELECT title FROM lists;"), "old\n");
 }
 

@@ -256,16 +256,16 @@ TEST_F(ModelUpgrade, CurrentOrNewerFilesAreLeftAlone)
         ASSERT_TRUE(stamped->executeFormat("UPDATE _info SET value='%s';", stamp));
         stamped = nullptr;
         std::string before = snapshot(path);
-        auto db = open(upgradeFixture(std::string(stamp) == "1" ? "model_v1.xml" : "model_v2.xml"), {v1.get()},
-                       scheme.get());
-        EXPECT_TRUE(db->isOpen()) << stamp;
+        bool newer = std::string(stamp) == "5";
+        auto db = open(upgradeFixture(newer ? "model_v2.xml" : "model_v1.xml"), {v1.get()}, scheme.get());
+        // A newer file is refused: its tables may not be what this model expects.
+        EXPECT_EQ(db->isOpen(), !newer) << stamp;
+        if (newer)
+            EXPECT_EQ(db->lastError().reason, FailureReason::NewerVersion);
         db = nullptr;
         EXPECT_TRUE(backups(folder.path()).empty()) << stamp;
         EXPECT_EQ(g_phaseLog.size(), 0u);
-        if (std::string(stamp) == "1")
-            EXPECT_EQ(snapshot(path), before);
-        else
-            EXPECT_EQ(rawDump(path, "SELECT value FROM _info;"), "5\n");
+        EXPECT_EQ(snapshot(path), before);
     }
 }
 

@@ -69,7 +69,10 @@ TEST(XMLTree, MixedContentJoinsTextInOrder)
 {
     auto tree = parse("<r><p>one <b>two</b> three<?pi data?><!--x--></p></r>");
     XMLElement* p = child(tree->root(), 0);
-    EXPECT_EQ(utf8(p->stringValue()), "one two three");
+    // Its own text; the text below it on request.
+    EXPECT_EQ(utf8(p->stringValue()), "one  three");
+    EXPECT_EQ(utf8(adopt(p->textContent()).get()), "one two three");
+    EXPECT_EQ(utf8(adopt(tree->root()->textContent()).get()), "one two three");
     ASSERT_EQ(p->children()->count(), 4u);
     EXPECT_EQ(utf8(child(p, 0)->stringValue()), "one ");
     EXPECT_EQ(utf8(child(p, 1)->name()), "b");
@@ -108,7 +111,7 @@ TEST(XMLTree, FileWithCDATAAndComments)
     ASSERT_EQ(task->children()->count(), 1u);
     EXPECT_EQ(child(task, 0)->name(), nullptr);
     EXPECT_EQ(utf8(child(task, 0)->stringValue()), "a < b && c");
-    EXPECT_EQ(utf8(entities->objectAtIndexAs<XMLElement>(1)->stringValue()), "before bold after");
+    EXPECT_EQ(utf8(adopt(entities->objectAtIndexAs<XMLElement>(1)->textContent()).get()), "before bold after");
     // The comment goes; the white space on either side stays as two nodes.
     EXPECT_EQ(root->children()->count(), 6u);
 }

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -39,14 +43,6 @@ public:
 void writeFile(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::string graphml(const std::string& body)
@@ -201,7 +197,7 @@ TEST(GraphMLExport, FixedLinesWithEscapedTexts)
     TempFolder folder;
     std::string path = folder.file("out.graphml");
     ASSERT_TRUE(graph->exportGraphML(str(path.c_str()).get()));
-    EXPECT_EQ(readFile(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    EXPECT_EQ(DatabaseTest::fileBytes(path), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                               "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\">\n"
                               "<graph edgedefault=\"directed\">\n"
                               "\t<node id=\"1\">\n"
@@ -268,4 +264,89 @@ TEST(GraphMLExport, CharactersXMLCannotHoldAreDropped)
     back->importGraphML(str(path.c_str()).get());
     ASSERT_EQ(back->vertexCount(), 1u);
     EXPECT_EQ(utf8(back->vertexWithId(1)->stringForKey(str("t").get())), "ab\xF0\x9F\x98\x80");
+}
+
+TEST(GraphMLImport, LimitsAndLateFaultsRefuseTheWholeFile)
+{
+    const std::string threeNodes = graphml("<node id='a'/><node id='b'/><node id='c'/>"
+                                           "<edge source='a' target='b'/><edge source='b' target='c'/>");
+    struct Case {
+        const char* name;
+        std::string text;
+        GraphMLLimits limits;
+        const char* message;
+    } cases[] = {
+        {"size", threeNodes, {100, 10, 10}, "the file is larger than 100 bytes (the GraphML file size limit)"},
+        {"nodes", threeNodes, {1 << 20, 2, 10}, "more than 2 nodes (the GraphML node limit)"},
+        {"edges", threeNodes, {1 << 20, 10, 1}, "more than 1 edges (the GraphML edge limit)"},
+        {"fault after the graph", threeNodes + "<oops", {}, "in.graphml:"},
+        {"document type", "<!DOCTYPE g [<!ENTITY e 'x'>]><graphml><graph><node id='a'>&e;</node></graph></graphml>",
+         {}, "document type declarations"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        std::string path = folder.file("in.graphml");
+        writeFile(path, c.text);
+        auto graph = adopt((new Graph())->initInMemory());
+        graph->setGraphMLLimits(c.limits);
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(graph->importGraphML(str(path.c_str()).get())) << c.name;
+        std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(output.rfind("Cannot import ", 0), 0u) << c.name << ": " << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.name << ": " << output;
+        // What was read before the fault is taken back.
+        EXPECT_EQ(graph->vertexCount(), 0u) << c.name;
+        EXPECT_EQ(graph->edgeCount(), 0u) << c.name;
+    }
+    TempFolder folder;
+    std::string path = folder.file("in.graphml");
+    writeFile(path, threeNodes);
+    auto graph = adopt((new Graph())->initInMemory());
+    graph->setGraphMLLimits({1 << 20, 3, 2});
+    EXPECT_TRUE(graph->importGraphML(str(path.c_str()).get()));
+    EXPECT_EQ(graph->vertexCount(), 3u);
+    EXPECT_EQ(graph->edgeCount(), 2u);
+}
+
+// Imports `text` in a child process; exits 0 when the import answered
+// `expected` and the child grew by less than `limitBytes`.
+void importInChild(const std::string& path, const std::string& text, bool expected, long limitBytes)
+{
+    writeFile(path, text);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    auto graph = adopt((new Graph())->initInMemory());
+    testing::internal::CaptureStdout();
+    bool imported = graph->importGraphML(str(path.c_str()).get());
+    testing::internal::GetCapturedStdout();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    long grown = (after.ru_maxrss - before.ru_maxrss) * 1024;
+    std::fprintf(stderr, "imported %d, grew %ld bytes\n", imported, grown);
+    std::exit(imported == expected && grown < limitBytes ? 0 : 1);
+}
+
+// Sanitizers keep freed memory aside: the growth says nothing there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kImportGrowthLimit = 1L << 40;
+#else
+constexpr long kImportGrowthLimit = 50L << 20;
+#endif
+
+TEST(GraphMLImport, NestedTextIsHeldOnce)
+{
+    TempFolder folder;
+    std::string path = folder.file("nested.graphml");
+    auto nested = [](size_t bytes) {
+        std::string open, close;
+        for (int i = 0; i < 250; ++i) {
+            open += "<x>";
+            close += "</x>";
+        }
+        return graphml("<node id='n'><data key='k'>" + open + std::string(bytes, 't') + close + "</data></node>");
+    };
+    // 1 MiB inside 250 elements: each element once held all the text below it.
+    EXPECT_EXIT(importInChild(path, nested(1 << 20), true, kImportGrowthLimit), testing::ExitedWithCode(0), "");
+    // 16 MiB in one text node is beyond the parser's limit: refused, not a crash.
+    EXPECT_EXIT(importInChild(path, nested(16 << 20), false, kImportGrowthLimit), testing::ExitedWithCode(0), "");
 }

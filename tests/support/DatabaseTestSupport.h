@@ -11,6 +11,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace DatabaseTest {
@@ -91,5 +93,25 @@ inline std::string rawDump(const std::string& path, const char* sql)
     sqlite3_close(connection);
     return out;
 }
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Runs SQL through a connection of its own.
+inline void runOnOtherConnection(const std::string& path, const char* sql)
+{
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    sqlite3_close(other);
+}
+
+using QuilloryTest::str;
 
 } // namespace DatabaseTest

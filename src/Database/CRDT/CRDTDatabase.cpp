@@ -58,9 +58,12 @@ ZDatabase::Model* CRDTDatabase::makeModel(const String* descriptionPath)
 bool CRDTDatabase::upgradeModel()
 {
     assertMainThread();
-    if (intForQuery("SELECT CASE WHEN %@ IS NOT NULL THEN 1 ELSE 0 END FROM %@ WHERE %@='%@';",
-                    ZDatabase::Keys::infoValue(), ZDatabase::Keys::infoTable(), ZDatabase::Keys::infoKey(),
-                    Keys::clientUUID()))
+    // `_info` is made after the upgrade: a file without it is new (or holds
+    // tables this store did not make, refused below).
+    bool hasInfo = tableExists(ZDatabase::Keys::infoTable());
+    if (hasInfo && intForQuery("SELECT CASE WHEN %@ IS NOT NULL THEN 1 ELSE 0 END FROM %@ WHERE %@='%@';",
+                               ZDatabase::Keys::infoValue(), ZDatabase::Keys::infoTable(), ZDatabase::Keys::infoKey(),
+                               Keys::clientUUID()))
         return true;
     // No identity yet: a new file, or one left before its identity was
     // written. Tables without tombstones were not made by this store.
@@ -75,6 +78,8 @@ bool CRDTDatabase::upgradeModel()
                 return false;
             }
         }
+    if (!hasInfo)
+        return true;
     return executeFormat("UPDATE %@ SET %@=%d WHERE %@='%@';", ZDatabase::Keys::infoTable(),
                          ZDatabase::Keys::infoValue(), model() ? model()->version() : 0, ZDatabase::Keys::infoKey(),
                          ZDatabase::Keys::modelVersion());

@@ -55,12 +55,7 @@ void onStructuredError(void* ctx, xmlErrorPtr error)
     ParseState* state = stateOf(ctx);
     if (!state->error.empty())
         return;
-    std::string message = error->message ? error->message : "parse error";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
-        message.pop_back();
-    if (message.rfind("Excessive depth", 0) == 0)
-        message = "elements are nested more than " + std::to_string(XMLDocument::kMaxDepth) + " deep";
-    state->error = where(state, error->line) + message;
+    state->error = where(state, error->line) + XMLDocument::parserMessage(error->message);
 }
 
 // Errors raised without a parser context (encoding conversion) go to the
@@ -102,6 +97,16 @@ bool holdsEntityReference(const xmlNode* list)
 }
 
 } // namespace
+
+std::string XMLDocument::parserMessage(const char* text)
+{
+    std::string message = text ? text : "parse error";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+        message.pop_back();
+    if (message.rfind("Excessive depth", 0) == 0)
+        message = "elements are nested more than " + std::to_string(kMaxDepth) + " deep";
+    return message;
+}
 
 XMLDocument::~XMLDocument() { clear(); }
 

@@ -35,6 +35,7 @@ public:
 
     private:
         friend class XMLDocument;
+        friend class XMLStreamReader;
         explicit Node(void* node) : _node(node) {}
         void* _node = nullptr;
     };
@@ -52,6 +53,8 @@ public:
     Node rootElement() const;
     // "<where>:<line>: <reason>" for the first problem met.
     const std::string& errorMessage() const { return _error; }
+    // libxml2's message made fit for one line, its depth limit said in our words.
+    static std::string parserMessage(const char* text);
 
 private:
     void clear();
