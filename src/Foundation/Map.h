@@ -85,6 +85,10 @@ public:
     bool removeValueForKey(const K& key)
     {
         std::lock_guard lock(_mutex);
+        return removeValueForKeyUnlocked(key);
+    }
+    bool removeValueForKeyUnlocked(const K& key)
+    {
         uint64_t h = KeyPolicy::hash(key);
         uint64_t bucket = _buckets.bucketFor(h);
         Entry* e = find(bucket, h, key);

@@ -9,29 +9,32 @@ void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
 {
     if (!_tables)
         _tables = std::make_unique<TableMap>(_bucketCount);
-    EdgeTable* edges = nullptr;
-    {
-        std::lock_guard lock(_tables->mutex());
-        edges = _tables->valueForKeyUnlocked(vertex);
-        if (!edges) {
-            edges = new EdgeTable(kEdgeTableBuckets);
-            _tables->setValueForKeyUnlocked(vertex, edges);
-        }
+    std::lock_guard lock(_tables->mutex());
+    EdgeTable* edges = _tables->valueForKeyUnlocked(vertex);
+    if (!edges) {
+        edges = new EdgeTable();
+        _tables->setValueForKeyUnlocked(vertex, edges);
     }
     edges->add(edge);
 }
 
 void VertexEdgeTables::remove(const Vertex* vertex, Edge* edge)
 {
-    if (EdgeTable* edges = table(vertex))
-        edges->removeObject(edge);
+    if (!_tables)
+        return;
+    std::lock_guard lock(_tables->mutex());
+    if (EdgeTable* edges = _tables->valueForKeyUnlocked(vertex))
+        edges->remove(edge);
 }
 
 void VertexEdgeTables::dropIfEmpty(const Vertex* vertex)
 {
-    EdgeTable* edges = table(vertex);
+    if (!_tables)
+        return;
+    std::lock_guard lock(_tables->mutex());
+    EdgeTable* edges = _tables->valueForKeyUnlocked(vertex);
     if (edges && edges->isEmpty())
-        _tables->removeValueForKey(vertex);
+        _tables->removeValueForKeyUnlocked(vertex);
 }
 
 void VertexEdgeTables::clear() { _tables.reset(); }
@@ -41,34 +44,33 @@ VertexEdgeTables::EdgeTable* VertexEdgeTables::table(const Vertex* vertex) const
     return _tables ? _tables->valueForKey(vertex) : nullptr;
 }
 
-bool VertexEdgeTables::has(const Vertex* vertex) const
-{
-    EdgeTable* edges = table(vertex);
-    return edges && !edges->isEmpty();
-}
+bool VertexEdgeTables::has(const Vertex* vertex) const { return count(vertex) != 0; }
 
 uint64_t VertexEdgeTables::count(const Vertex* vertex) const
 {
-    EdgeTable* edges = table(vertex);
+    if (!_tables)
+        return 0;
+    std::lock_guard lock(_tables->mutex());
+    EdgeTable* edges = _tables->valueForKeyUnlocked(vertex);
     return edges ? edges->count() : 0;
 }
 
 ZFoundation::Set* VertexEdgeTables::newSet(const Vertex* vertex) const
 {
-    EdgeTable* edges = table(vertex);
-    if (!edges)
+    if (!table(vertex))
         return nullptr;
     auto* set = new ZFoundation::Set();
-    std::lock_guard lock(edges->mutex());
-    for (Edge* edge : *edges)
-        set->addObject(edge);
+    forEach(vertex, [&](Edge* edge) { set->addObject(edge); });
     return set;
 }
 
 Edge* VertexEdgeTables::first(const Vertex* vertex) const
 {
-    EdgeTable* edges = table(vertex);
-    return edges ? edges->anyObject() : nullptr;
+    if (!_tables)
+        return nullptr;
+    std::lock_guard lock(_tables->mutex());
+    EdgeTable* edges = _tables->valueForKeyUnlocked(vertex);
+    return edges ? edges->first() : nullptr;
 }
 
 ZFoundation::GenericIterator<Edge*>* VertexEdgeTables::newIterator(const Vertex* vertex) const

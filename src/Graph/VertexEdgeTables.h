@@ -1,11 +1,13 @@
 #pragma once
 // One side (incoming or outgoing) of a graph's per-vertex edge tables: for
-// each vertex, by its address, a table of its edges on that side. The edges
-// are not retained (the owner holds them elsewhere). A vertex gets its table
-// with its first edge on that side; the table stays, possibly empty.
+// each vertex, by its address, a list of its edges on that side in the order
+// a 25-bucket hash table would hand them out. The edges are not retained
+// (the owner holds them elsewhere). A vertex gets its list with its first
+// edge on that side; the list stays, possibly empty, until dropIfEmpty.
+// One lock (the map's) covers the map and every list.
 
-#include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
+#include "Graph/VertexEdgeList.h"
 
 #include <memory>
 
@@ -20,8 +22,8 @@ class Vertex;
 
 class VertexEdgeTables {
 public:
-    using EdgeTable = ZFoundation::HashTableNonRetainedTObject<Edge>;
-    static constexpr uint64_t kEdgeTableBuckets = 25;
+    using EdgeTable = VertexEdgeList;
+    static constexpr uint64_t kEdgeTableBuckets = VertexEdgeList::kBuckets;
 
     // The map of tables is made with the first edge, with `bucketCount` buckets.
     explicit VertexEdgeTables(uint64_t bucketCount = 10240) : _bucketCount(bucketCount) {}
@@ -38,6 +40,17 @@ public:
 
     // The vertex's table (borrowed), or null.
     EdgeTable* table(const Vertex* vertex) const;
+    // Calls f(edge) for each edge of the vertex's table, under the lock.
+    template <class F>
+    void forEach(const Vertex* vertex, F f) const
+    {
+        if (!_tables)
+            return;
+        std::lock_guard lock(_tables->mutex());
+        if (const EdgeTable* edges = _tables->valueForKeyUnlocked(vertex))
+            for (Edge* edge : *edges)
+                f(edge);
+    }
     // The vertex has a table with at least one edge.
     bool has(const Vertex* vertex) const;
     uint64_t count(const Vertex* vertex) const;
