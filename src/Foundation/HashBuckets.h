@@ -6,13 +6,17 @@
 // empty or small table costs little. When the chains grow long (a table
 // with far more entries than nominal buckets), lookups go through an index
 // by full hash instead of walking the chain; the chains keep the order.
+// Entries come from the table's own pool (EntryPool), so they sit together
+// in memory.
 
+#include "Foundation/EntryPool.h"
 #include "Foundation/TRange.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace ZFoundation {
 
@@ -20,11 +24,25 @@ template <class Entry>
 class HashBuckets {
 public:
     static constexpr uint64_t kPageSize = 64;
+    static constexpr uint64_t kFirstSlabLimit = 16;
 
-    explicit HashBuckets(uint64_t bucketCount) : _bucketCount(bucketCount ? bucketCount : 1) {}
+    // A small table's first slab of entries holds as many as it has buckets.
+    explicit HashBuckets(uint64_t bucketCount)
+        : _bucketCount(bucketCount ? bucketCount : 1), _pool(std::min<uint64_t>(_bucketCount, kFirstSlabLimit))
+    {
+    }
     HashBuckets(const HashBuckets&) = delete;
     HashBuckets& operator=(const HashBuckets&) = delete;
     ~HashBuckets() = default;
+
+    // A new entry from the pool, built from the arguments (not linked yet).
+    template <class... Args>
+    Entry* newEntry(Args&&... args)
+    {
+        return _pool.make(std::forward<Args>(args)...);
+    }
+    // Gives an entry that is not linked (any more) back to the pool.
+    void deleteEntry(Entry* entry) { _pool.destroy(entry); }
 
     uint64_t bucketCount() const { return _bucketCount; }
     uint64_t bucketFor(uint64_t hash) const { return hash % _bucketCount; }
@@ -95,21 +113,25 @@ public:
         }
     }
 
-    // Detaches every entry and hands each to `dispose`.
+    // Detaches every entry, hands each to `dispose` (which releases what it
+    // holds) and gives all entries back at once. With `walk` false, entries
+    // that hold nothing to release are dropped without a visit.
     template <class Dispose>
-    void clear(Dispose dispose)
+    void clear(Dispose dispose, bool walk = true)
     {
-        if (!_range.isEmpty()) {
+        if (walk && !_range.isEmpty()) {
             // Only occupied buckets: pages that were never made are skipped.
             for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1)) {
                 Entry* e = head(b);
                 while (e) {
                     Entry* next = e->next;
                     dispose(e);
+                    e->~Entry();
                     e = next;
                 }
             }
         }
+        _pool.releaseAll();
         _pages.reset();
         _index.reset();
         _count = 0;
@@ -221,6 +243,7 @@ private:
     }
 
     uint64_t _bucketCount;
+    EntryPool<Entry> _pool;
     std::unique_ptr<std::unique_ptr<Entry*[]>[]> _pages;
     uint64_t _count = 0;
     TRange _range;

@@ -12,7 +12,7 @@ void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
     std::lock_guard lock(_tables->mutex());
     EdgeTable* edges = _tables->valueForKeyUnlocked(vertex);
     if (!edges) {
-        edges = new EdgeTable();
+        edges = _lists.make();
         _tables->setValueForKeyUnlocked(vertex, edges);
     }
     edges->add(edge);
@@ -33,11 +33,23 @@ void VertexEdgeTables::dropIfEmpty(const Vertex* vertex)
         return;
     std::lock_guard lock(_tables->mutex());
     EdgeTable* edges = _tables->valueForKeyUnlocked(vertex);
-    if (edges && edges->isEmpty())
+    if (edges && edges->isEmpty()) {
         _tables->removeValueForKeyUnlocked(vertex);
+        _lists.destroy(edges);
+    }
 }
 
-void VertexEdgeTables::clear() { _tables.reset(); }
+void VertexEdgeTables::clear()
+{
+    if (!_tables)
+        return;
+    // Each list gives back the array it grew beyond its inline room; then
+    // the lists go at once.
+    for (const auto& entry : _tables->entries())
+        entry.value()->~EdgeTable();
+    _tables.reset();
+    _lists.releaseAll();
+}
 
 VertexEdgeTables::EdgeTable* VertexEdgeTables::table(const Vertex* vertex) const
 {

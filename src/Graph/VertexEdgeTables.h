@@ -6,6 +6,7 @@
 // edge on that side; the list stays, possibly empty, until dropIfEmpty.
 // One lock (the map's) covers the map and every list.
 
+#include "Foundation/EntryPool.h"
 #include "Foundation/Map.h"
 #include "Graph/VertexEdgeList.h"
 
@@ -27,6 +28,9 @@ public:
 
     // The map of tables is made with the first edge, with `bucketCount` buckets.
     explicit VertexEdgeTables(uint64_t bucketCount = 10240) : _bucketCount(bucketCount) {}
+    VertexEdgeTables(const VertexEdgeTables&) = delete;
+    VertexEdgeTables& operator=(const VertexEdgeTables&) = delete;
+    ~VertexEdgeTables() { clear(); }
 
     // Adds the edge to the vertex's table (made if needed) unless an equal
     // edge is in it.
@@ -62,10 +66,12 @@ public:
     ZFoundation::GenericIterator<Edge*>* newIterator(const Vertex* vertex) const;
 
 private:
-    using TableMap = ZFoundation::MapPointerToOwnedPointer<const Vertex, EdgeTable>;
+    // The lists live in the pool; the map only points to them.
+    using TableMap = ZFoundation::MapPointerToPointer<const Vertex, EdgeTable>;
 
     uint64_t _bucketCount;
     std::unique_ptr<TableMap> _tables;
+    ZFoundation::EntryPool<EdgeTable> _lists;
 };
 
 } // namespace ZDatabase
