@@ -4,13 +4,15 @@
 // a 25-bucket hash table would hand them out. The edges are not retained
 // (the owner holds them elsewhere). A vertex gets its list with its first
 // edge on that side; the list stays, possibly empty, until dropIfEmpty.
-// One lock (the map's) covers the map and every list.
+// Vertices find their lists through one open-addressing array; the lists
+// come from one pool and keep their place while they exist. One lock covers
+// the array and every list.
 
 #include "Foundation/EntryPool.h"
-#include "Foundation/Map.h"
 #include "Graph/VertexEdgeList.h"
 
 #include <memory>
+#include <mutex>
 
 namespace ZFoundation {
 class Set;
@@ -26,8 +28,7 @@ public:
     using EdgeTable = VertexEdgeList;
     static constexpr uint64_t kEdgeTableBuckets = VertexEdgeList::kBuckets;
 
-    // The map of tables is made with the first edge, with `bucketCount` buckets.
-    explicit VertexEdgeTables(uint64_t bucketCount = 10240) : _bucketCount(bucketCount) {}
+    VertexEdgeTables() = default;
     VertexEdgeTables(const VertexEdgeTables&) = delete;
     VertexEdgeTables& operator=(const VertexEdgeTables&) = delete;
     ~VertexEdgeTables() { clear(); }
@@ -48,10 +49,8 @@ public:
     template <class F>
     void forEach(const Vertex* vertex, F f) const
     {
-        if (!_tables)
-            return;
-        std::lock_guard lock(_tables->mutex());
-        if (const EdgeTable* edges = _tables->valueForKeyUnlocked(vertex))
+        std::lock_guard lock(_mutex);
+        if (const EdgeTable* edges = find(vertex))
             for (Edge* edge : *edges)
                 f(edge);
     }
@@ -66,11 +65,24 @@ public:
     ZFoundation::GenericIterator<Edge*>* newIterator(const Vertex* vertex) const;
 
 private:
-    // The lists live in the pool; the map only points to them.
-    using TableMap = ZFoundation::MapPointerToPointer<const Vertex, EdgeTable>;
+    struct Slot {
+        const Vertex* vertex;
+        EdgeTable* edges;
+    };
 
-    uint64_t _bucketCount;
-    std::unique_ptr<TableMap> _tables;
+    // The vertex's slot, or null; with the lock held.
+    Slot* slotOf(const Vertex* vertex) const;
+    EdgeTable* find(const Vertex* vertex) const;
+    // Places the vertex's table in a free slot, growing the array first when
+    // it is three quarters used.
+    void insert(const Vertex* vertex, EdgeTable* edges);
+    void rebuild(size_t capacity);
+
+    mutable std::mutex _mutex;
+    std::unique_ptr<Slot[]> _slots;
+    size_t _mask = 0;
+    // Slots holding a table or the mark of a removed one.
+    size_t _used = 0;
     ZFoundation::EntryPool<EdgeTable> _lists;
 };
 

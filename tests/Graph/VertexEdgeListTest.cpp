@@ -6,6 +6,7 @@
 
 #include "Foundation/HashTable.h"
 #include "Graph/VertexEdgeList.h"
+#include "Graph/VertexEdgeTables.h"
 
 #include <gtest/gtest.h>
 
@@ -94,4 +95,35 @@ TEST(VertexEdgeList, IteratorWalksByPosition)
     while (it.next())
         EXPECT_NE(it.current(), nullptr);
     EXPECT_EQ(graph->outgoingEdgesCount(v1), 3u);
+}
+
+TEST(VertexEdgeTables, TablesSurviveGrowthAndDroppedNeighbours)
+{
+    // 600 vertices each with one edge to the next: the array grows several
+    // times, and every other table is dropped and made again.
+    constexpr int kCount = 600;
+    std::vector<std::pair<int, int>> links;
+    for (int i = 1; i < kCount; ++i)
+        links.emplace_back(i, i + 1);
+    auto graph = graphWith(kCount, links);
+    VertexEdgeTables tables;
+    auto edgeFrom = [&](int i) { return graph->edgeWithForeignID(ForeignID(i, i + 1)); };
+    for (int i = 1; i < kCount; ++i)
+        tables.add(graph->vertexWithId(i), edgeFrom(i));
+    for (int i = 1; i < kCount; i += 2) {
+        tables.remove(graph->vertexWithId(i), edgeFrom(i));
+        tables.dropIfEmpty(graph->vertexWithId(i));
+    }
+    for (int i = 1; i < kCount; ++i) {
+        Vertex* v = graph->vertexWithId(i);
+        ASSERT_EQ(tables.table(v) != nullptr, i % 2 == 0) << i;
+        ASSERT_EQ(tables.first(v), i % 2 == 0 ? edgeFrom(i) : nullptr) << i;
+    }
+    for (int i = 1; i < kCount; i += 2)
+        tables.add(graph->vertexWithId(i), edgeFrom(i));
+    for (int i = 1; i < kCount; ++i)
+        ASSERT_EQ(tables.count(graph->vertexWithId(i)), 1u) << i;
+    EXPECT_EQ(tables.table(graph->vertexWithId(kCount)), nullptr);
+    tables.clear();
+    EXPECT_FALSE(tables.has(graph->vertexWithId(2)));
 }
