@@ -123,6 +123,8 @@ bool BaseGraphContainer::reload(unsigned flags)
                 _incoming.dropIfEmpty(edge->target());
                 _outgoing.dropIfEmpty(edge->source());
             }
+            _incoming.reserve(_vertices.count());
+            _outgoing.reserve(_vertices.count());
             for (Edge* edge : came) {
                 _incoming.add(edge->target(), edge);
                 _outgoing.add(edge->source(), edge);

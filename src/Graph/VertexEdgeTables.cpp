@@ -45,6 +45,14 @@ void VertexEdgeTables::rebuild(size_t capacity)
             insert(old[i].vertex, old[i].edges);
 }
 
+void VertexEdgeTables::reserve(size_t vertices)
+{
+    std::lock_guard lock(_mutex);
+    size_t capacity = std::bit_ceil(std::max(kFirstCapacity, vertices * 4 / 3 + 1));
+    if (!_slots || capacity > _mask + 1)
+        rebuild(capacity);
+}
+
 void VertexEdgeTables::insert(const Vertex* vertex, EdgeTable* edges)
 {
     if (!_slots || (_used + 1) * 4 > (_mask + 1) * 3) {

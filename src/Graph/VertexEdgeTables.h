@@ -42,6 +42,8 @@ public:
     void dropIfEmpty(const Vertex* vertex);
     // Drops every table.
     void clear();
+    // Makes room for tables of this many vertices in all before they come.
+    void reserve(size_t vertices);
 
     // The vertex's table (borrowed), or null.
     EdgeTable* table(const Vertex* vertex) const;
