@@ -68,10 +68,8 @@ public:
 
     Entry* head(uint64_t bucket) const
     {
-        if (!_pages)
-            return nullptr;
-        const auto& page = _pages[bucket / kPageSize];
-        return page ? page[bucket % kPageSize] : nullptr;
+        Entry* const* heads = page(bucket / kPageSize);
+        return heads ? heads[bucket % kPageSize] : nullptr;
     }
 
     void insertAtHead(uint64_t bucket, Entry* entry)
@@ -132,7 +130,8 @@ public:
             }
         }
         _pool.releaseAll();
-        _pages.reset();
+        _firstPage.reset();
+        _laterPages.reset();
         _index.reset();
         _count = 0;
         _range = TRange{};
@@ -167,27 +166,35 @@ private:
                 _index->emplace(e->hash, e);
     }
 
+    // The page of buckets [index * kPageSize, ...), or null when not made yet.
+    Entry* const* page(uint64_t index) const
+    {
+        if (index == 0)
+            return _firstPage.get();
+        return _laterPages ? _laterPages[index - 1].get() : nullptr;
+    }
+
     Entry*& headSlot(uint64_t bucket)
     {
-        uint64_t pageCount = (_bucketCount + kPageSize - 1) / kPageSize;
-        if (!_pages)
-            _pages = std::make_unique<std::unique_ptr<Entry*[]>[]>(pageCount);
-        auto& page = _pages[bucket / kPageSize];
+        uint64_t index = bucket / kPageSize;
+        if (index > 0 && !_laterPages)
+            _laterPages = std::make_unique<std::unique_ptr<Entry*[]>[]>((_bucketCount - 1) / kPageSize);
+        auto& heads = index == 0 ? _firstPage : _laterPages[index - 1];
         // A table smaller than a page gets a page of its own size.
-        if (!page)
-            page = std::make_unique<Entry*[]>(std::min(kPageSize, _bucketCount));
-        return page[bucket % kPageSize];
+        if (!heads)
+            heads = std::make_unique<Entry*[]>(std::min(kPageSize, _bucketCount));
+        return heads[bucket % kPageSize];
     }
 
     // The first occupied bucket at or after `from` within the range, or kNotFound.
     uint64_t nextOccupied(uint64_t from) const
     {
-        if (_range.isEmpty() || !_pages)
+        if (_range.isEmpty())
             return TRange::kNotFound;
         uint64_t last = _range.last();
         uint64_t b = from;
         while (b <= last) {
-            if (!_pages[b / kPageSize]) {
+            if (!page(b / kPageSize)) {
                 b = (b / kPageSize + 1) * kPageSize;
                 continue;
             }
@@ -201,7 +208,7 @@ private:
     uint64_t previousOccupied(uint64_t from) const
     {
         for (uint64_t b = from + 1; b-- > _range.location;) {
-            if (!_pages[b / kPageSize]) {
+            if (!page(b / kPageSize)) {
                 uint64_t pageStart = (b / kPageSize) * kPageSize;
                 if (pageStart <= _range.location)
                     break;
@@ -244,7 +251,9 @@ private:
 
     uint64_t _bucketCount;
     EntryPool<Entry> _pool;
-    std::unique_ptr<std::unique_ptr<Entry*[]>[]> _pages;
+    // The first page stands alone, so that a small table makes one allocation.
+    std::unique_ptr<Entry*[]> _firstPage;
+    std::unique_ptr<std::unique_ptr<Entry*[]>[]> _laterPages;
     uint64_t _count = 0;
     TRange _range;
     std::unique_ptr<std::unordered_multimap<uint64_t, Entry*>> _index;
