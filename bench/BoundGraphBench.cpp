@@ -1,6 +1,9 @@
 // A graph bound to a database of 10,000 vertices and 15,000 links, followed
 // by a generic graph container over an object container of every vertex:
-// loading it all from the file, and one commit that adds a link.
+// loading it all from the file, and one commit that adds a link. Beside the
+// load, in the same run: a plain C read of the same rows into structs, and
+// that read plus a plain graph over vectors. Each load reports the heap it
+// holds once built ("heap_bytes", counted by the allocator).
 
 #include "BenchFolder.h"
 #include "Database/DBObject.h"
@@ -14,11 +17,15 @@
 #include "Graph/Vertex.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using namespace ZDatabase;
@@ -84,18 +91,141 @@ struct Bound {
     }
 };
 
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Runs `load` (which answers what it built) for every iteration; the heap
+// the first result holds is reported.
+template <class Load>
+void measureLoad(benchmark::State& state, Load load)
+{
+    bool counted = false;
+    for (auto _ : state) {
+        size_t before = heapInUse();
+        auto loaded = load();
+        if (!counted) {
+            state.counters["heap_bytes"] = static_cast<double>(heapInUse() - before);
+            counted = true;
+        }
+        benchmark::DoNotOptimize(&loaded);
+    }
+}
+
 void BM_LoadBoundGraphWithGenericContainer(benchmark::State& state)
 {
     const std::string& file = filledFile();
-    for (auto _ : state) {
-        Bound bound(file);
-        if (bound.graph->vertexCount() != kVertices || bound.graph->edgeCount() != kEdges ||
-            bound.container->edgeCount() != kEdges)
+    measureLoad(state, [&] {
+        auto bound = std::make_unique<Bound>(file);
+        if (bound->graph->vertexCount() != kVertices || bound->graph->edgeCount() != kEdges ||
+            bound->container->edgeCount() != kEdges)
             state.SkipWithError("incomplete graph");
-        benchmark::DoNotOptimize(bound.container.get());
-    }
+        return bound;
+    });
 }
 BENCHMARK(BM_LoadBoundGraphWithGenericContainer)->Unit(benchmark::kMillisecond);
+
+// The baselines: the rows as a plain C program would hold them.
+struct PlainTask {
+    int64_t id;
+    std::string title;
+    bool done;
+    std::optional<double> due;
+    std::optional<int64_t> rank;
+    std::string code;
+};
+struct PlainLink {
+    int64_t source, target;
+};
+struct PlainRows {
+    sqlite3* connection = nullptr;
+    std::vector<PlainTask> tasks;
+    std::vector<PlainLink> links;
+    ~PlainRows() { sqlite3_close_v2(connection); }
+};
+// The rows and a graph over them: per task its outgoing and incoming link
+// positions, listed together by task.
+struct PlainGraph {
+    std::unique_ptr<PlainRows> rows;
+    std::unordered_map<int64_t, uint32_t> taskIndex;
+    std::vector<uint32_t> outStart, outLinks, inStart, inLinks;
+};
+
+std::string columnText(sqlite3_stmt* statement, int column)
+{
+    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+std::unique_ptr<PlainRows> plainRead(const std::string& file)
+{
+    auto rows = std::make_unique<PlainRows>();
+    if (sqlite3_open_v2(file.c_str(), &rows->connection, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        std::abort();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(rows->connection, "SELECT rowid, title, done, due, rank, code FROM vertices", -1, &statement,
+                       nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        PlainTask task{sqlite3_column_int64(statement, 0), columnText(statement, 1),
+                       sqlite3_column_int(statement, 2) != 0, std::nullopt, std::nullopt, columnText(statement, 5)};
+        if (sqlite3_column_type(statement, 3) != SQLITE_NULL)
+            task.due = sqlite3_column_double(statement, 3);
+        if (sqlite3_column_type(statement, 4) != SQLITE_NULL)
+            task.rank = sqlite3_column_int64(statement, 4);
+        rows->tasks.push_back(std::move(task));
+    }
+    sqlite3_finalize(statement);
+    sqlite3_prepare_v2(rows->connection, "SELECT source_id, target_id FROM edges", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        rows->links.push_back({sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)});
+    sqlite3_finalize(statement);
+    return rows;
+}
+
+// Positions of `links` grouped by their `end` task, in link order.
+void groupLinks(const PlainGraph& graph, int64_t PlainLink::*end, std::vector<uint32_t>& start,
+                std::vector<uint32_t>& grouped)
+{
+    const auto& links = graph.rows->links;
+    start.assign(graph.rows->tasks.size() + 1, 0);
+    for (const PlainLink& link : links)
+        ++start[graph.taskIndex.at(link.*end) + 1];
+    for (size_t t = 0; t < graph.rows->tasks.size(); ++t)
+        start[t + 1] += start[t];
+    grouped.resize(links.size());
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    for (uint32_t l = 0; l < links.size(); ++l)
+        grouped[next[graph.taskIndex.at(links[l].*end)]++] = l;
+}
+
+std::unique_ptr<PlainGraph> plainReadAndGraph(const std::string& file)
+{
+    auto graph = std::make_unique<PlainGraph>();
+    graph->rows = plainRead(file);
+    graph->taskIndex.reserve(graph->rows->tasks.size());
+    for (uint32_t t = 0; t < graph->rows->tasks.size(); ++t)
+        graph->taskIndex.emplace(graph->rows->tasks[t].id, t);
+    groupLinks(*graph, &PlainLink::source, graph->outStart, graph->outLinks);
+    groupLinks(*graph, &PlainLink::target, graph->inStart, graph->inLinks);
+    return graph;
+}
+
+void BM_PlainReadOfRows(benchmark::State& state)
+{
+    const std::string& file = filledFile();
+    measureLoad(state, [&] {
+        auto rows = plainRead(file);
+        if (rows->tasks.size() != kVertices || rows->links.size() != kEdges)
+            state.SkipWithError("incomplete rows");
+        return rows;
+    });
+}
+BENCHMARK(BM_PlainReadOfRows)->Unit(benchmark::kMillisecond);
+
+void BM_PlainReadAndGraph(benchmark::State& state)
+{
+    const std::string& file = filledFile();
+    measureLoad(state, [&] { return plainReadAndGraph(file); });
+}
+BENCHMARK(BM_PlainReadAndGraph)->Unit(benchmark::kMillisecond);
 
 void BM_CommitOneLinkWithGenericContainer(benchmark::State& state)
 {

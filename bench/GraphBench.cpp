@@ -1,15 +1,20 @@
 // Dependency order, levels and strongly connected components of random
 // graphs with 1.5 edges per vertex: a DAG, and the same with a few cycles.
+// Beside each, in the same run, the same computation over a plain graph of
+// vectors (BM_Plain*) holding the same edges.
 
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/Vertex.h"
 
+#include "BenchGraphs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <random>
+#include <set>
 #include <vector>
 
 using namespace ZDatabase;
@@ -19,18 +24,14 @@ using ZFoundation::ObjPtr;
 namespace {
 
 // n vertices, 1.5n edges from lower to higher identifiers; with `cycles`,
-// n/1000 + 1 of them turned backwards.
-ObjPtr<Graph> randomGraph(int n, bool cycles)
+// n/1000 + 1 of them turned backwards. `addEdge` is called with the two
+// vertex positions of each edge.
+template <class AddEdge>
+void randomEdges(int n, bool cycles, AddEdge addEdge)
 {
     std::mt19937 random(42);
-    auto graph = adopt((new Graph())->initInMemory());
-    std::vector<Vertex*> vertices;
-    for (int i = 0; i < n; ++i) {
-        auto v = adopt(graph->createVertex(&Vertex::ownClass()));
-        graph->addVertex(v.get());
-        vertices.push_back(v.get());
-    }
     std::uniform_int_distribution<int> pick(0, n - 1);
+    std::set<std::pair<int, int>> made;
     int edges = n * 3 / 2;
     int backwards = cycles ? n / 1000 + 1 : 0;
     for (int added = 0; added < edges;) {
@@ -40,13 +41,143 @@ ObjPtr<Graph> randomGraph(int n, bool cycles)
             continue;
         if ((a > b) != (added < backwards))
             std::swap(a, b);
-        auto edge = adopt(graph->createEdge(&Edge::ownClass(), vertices[a], vertices[b]));
-        if (graph->edgeWithForeignID(edge->key()))
+        if (!made.emplace(a, b).second)
             continue;
-        graph->addEdge(edge.get());
+        addEdge(a, b);
         ++added;
     }
+}
+
+ObjPtr<Graph> randomGraph(int n, bool cycles)
+{
+    std::vector<Vertex*> vertices;
+    auto graph = graphOfVertices(n, vertices);
+    randomEdges(n, cycles, [&](int a, int b) {
+        auto edge = adopt(graph->createEdge(&Edge::ownClass(), vertices[a], vertices[b]));
+        graph->addEdge(edge.get());
+    });
     return graph;
+}
+
+// The baseline: vertices 0..n-1 and each one's successors listed together.
+struct PlainGraph {
+    std::vector<uint32_t> outStart;
+    std::vector<uint32_t> targets;
+    size_t vertexCount() const { return outStart.size() - 1; }
+};
+
+PlainGraph randomPlainGraph(int n, bool cycles)
+{
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    randomEdges(n, cycles, [&](int a, int b) { edges.emplace_back(a, b); });
+    PlainGraph graph;
+    graph.outStart.assign(n + 1, 0);
+    for (auto [a, b] : edges)
+        ++graph.outStart[a + 1];
+    for (int v = 0; v < n; ++v)
+        graph.outStart[v + 1] += graph.outStart[v];
+    graph.targets.resize(edges.size());
+    std::vector<uint32_t> next(graph.outStart.begin(), graph.outStart.end() - 1);
+    for (auto [a, b] : edges)
+        graph.targets[next[a]++] = b;
+    return graph;
+}
+
+std::vector<uint32_t> inDegrees(const PlainGraph& graph)
+{
+    std::vector<uint32_t> degree(graph.vertexCount(), 0);
+    for (uint32_t t : graph.targets)
+        ++degree[t];
+    return degree;
+}
+
+std::vector<uint32_t> plainTopologicalOrder(const PlainGraph& graph)
+{
+    std::vector<uint32_t> remaining = inDegrees(graph);
+    std::vector<uint32_t> ready, order;
+    order.reserve(graph.vertexCount());
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
+        if (remaining[v] == 0)
+            ready.push_back(v);
+    while (!ready.empty()) {
+        uint32_t v = ready.back();
+        ready.pop_back();
+        order.push_back(v);
+        for (uint32_t i = graph.outStart[v]; i < graph.outStart[v + 1]; ++i)
+            if (--remaining[graph.targets[i]] == 0)
+                ready.push_back(graph.targets[i]);
+    }
+    return order;
+}
+
+std::vector<std::vector<uint32_t>> plainTopologicalLevels(const PlainGraph& graph)
+{
+    std::vector<uint32_t> remaining = inDegrees(graph);
+    std::vector<std::vector<uint32_t>> levels(1);
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
+        if (remaining[v] == 0)
+            levels[0].push_back(v);
+    while (!levels.back().empty()) {
+        std::vector<uint32_t> next;
+        for (uint32_t v : levels.back())
+            for (uint32_t i = graph.outStart[v]; i < graph.outStart[v + 1]; ++i)
+                if (--remaining[graph.targets[i]] == 0)
+                    next.push_back(graph.targets[i]);
+        levels.push_back(std::move(next));
+    }
+    levels.pop_back();
+    return levels;
+}
+
+// Tarjan's algorithm with an explicit stack; components of two or more.
+std::vector<std::vector<uint32_t>> plainComponents(const PlainGraph& graph)
+{
+    constexpr uint32_t kNone = UINT32_MAX;
+    size_t n = graph.vertexCount();
+    std::vector<uint32_t> index(n, kNone), low(n, 0), stack;
+    std::vector<bool> onStack(n, false);
+    std::vector<std::pair<uint32_t, uint32_t>> calls;
+    std::vector<std::vector<uint32_t>> components;
+    uint32_t counter = 0;
+    auto enter = [&](uint32_t v) {
+        index[v] = low[v] = counter++;
+        stack.push_back(v);
+        onStack[v] = true;
+        calls.emplace_back(v, graph.outStart[v]);
+    };
+    for (uint32_t root = 0; root < n; ++root) {
+        if (index[root] != kNone)
+            continue;
+        enter(root);
+        while (!calls.empty()) {
+            auto [v, next] = calls.back();
+            if (next < graph.outStart[v + 1]) {
+                ++calls.back().second;
+                uint32_t w = graph.targets[next];
+                if (index[w] == kNone)
+                    enter(w);
+                else if (onStack[w])
+                    low[v] = std::min(low[v], index[w]);
+                continue;
+            }
+            calls.pop_back();
+            if (low[v] == index[v]) {
+                std::vector<uint32_t> component;
+                uint32_t taken = 0;
+                do {
+                    taken = stack.back();
+                    stack.pop_back();
+                    onStack[taken] = false;
+                    component.push_back(taken);
+                } while (taken != v);
+                if (component.size() > 1)
+                    components.push_back(std::move(component));
+            }
+            if (!calls.empty())
+                low[calls.back().first] = std::min(low[calls.back().first], low[v]);
+        }
+    }
+    return components;
 }
 
 // The least any whole-graph pass does: walk the vertex and edge tables and
@@ -93,11 +224,26 @@ void BM_StronglyConnectedComponents(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+template <class Run>
+void measurePlain(benchmark::State& state, Run run)
+{
+    PlainGraph graph = randomPlainGraph(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        auto result = run(graph);
+        benchmark::DoNotOptimize(result.data());
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PlainTopologicalOrder(benchmark::State& state) { measurePlain(state, plainTopologicalOrder); }
+void BM_PlainTopologicalLevels(benchmark::State& state) { measurePlain(state, plainTopologicalLevels); }
+void BM_PlainStronglyConnectedComponents(benchmark::State& state) { measurePlain(state, plainComponents); }
+
 // (vertices, with cycles)
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int cycles : {0, 1})
-        for (int n : {1000, 10000})
+        for (int n : {1000, 10000, 100000})
             b->Args({n, cycles});
     b->ArgNames({"vertices", "cycles"})->Unit(benchmark::kMicrosecond);
 }
@@ -108,3 +254,6 @@ BENCHMARK(BM_WalkVerticesAndEdges)->Apply(sizes);
 BENCHMARK(BM_TopologicalOrder)->Apply(sizes);
 BENCHMARK(BM_TopologicalLevels)->Apply(sizes);
 BENCHMARK(BM_StronglyConnectedComponents)->Apply(sizes);
+BENCHMARK(BM_PlainTopologicalOrder)->Apply(sizes);
+BENCHMARK(BM_PlainTopologicalLevels)->Apply(sizes);
+BENCHMARK(BM_PlainStronglyConnectedComponents)->Apply(sizes);

@@ -18,6 +18,8 @@
 #include "Graph/ImaginaryEdgesGraphContainerDecorator.h"
 #include "Graph/Vertex.h"
 
+#include "BenchGraphs.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,13 +40,8 @@ constexpr int kTasks = 10000;
 ObjPtr<Graph> taskGraph(int n, int span)
 {
     std::mt19937 random(42);
-    auto graph = adopt((new Graph())->initInMemory());
     std::vector<Vertex*> vertices;
-    for (int i = 0; i < n; ++i) {
-        auto v = adopt(graph->createVertex(&Vertex::ownClass()));
-        graph->addVertex(v.get());
-        vertices.push_back(v.get());
-    }
+    auto graph = graphOfVertices(n, vertices);
     std::uniform_int_distribution<int> pick(0, n - 1);
     std::uniform_int_distribution<int> step(1, span);
     for (int added = 0; added < n * 3 / 2;) {

@@ -7,13 +7,26 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace ZFoundation {
+
+// Whether the policy says that releasing an element does nothing (its
+// kReleaseIsNoOp), so that a whole table can be dropped without a visit.
+template <class Policy>
+constexpr bool releaseIsNoOp()
+{
+    if constexpr (requires { Policy::kReleaseIsNoOp; })
+        return Policy::kReleaseIsNoOp;
+    else
+        return false;
+}
 
 // Plain values, hashed as the value itself.
 template <class T>
 struct FixedCallbacks {
     using Type = T;
+    static constexpr bool kReleaseIsNoOp = true;
     static void retain(const T&) {}
     static void release(T&) {}
     static uint64_t hash(const T& v) { return static_cast<uint64_t>(v); }
@@ -34,6 +47,7 @@ struct ObjectCallbacks {
 template <class T>
 struct NonRetainedObjectCallbacks {
     using Type = T*;
+    static constexpr bool kReleaseIsNoOp = true;
     static void retain(T* const&) {}
     static void release(T*&) {}
     static uint64_t hash(T* const& o) { return o ? o->hash() : 0; }
@@ -59,6 +73,7 @@ inline uint64_t hashAddress(const void* p) { return mixBits(static_cast<uint64_t
 template <class T>
 struct PointerCallbacks {
     using Type = T*;
+    static constexpr bool kReleaseIsNoOp = true;
     static void retain(T* const&) {}
     static void release(T*&) {}
     static uint64_t hash(T* const& p) { return hashAddress(p); }

@@ -20,6 +20,7 @@ struct ForeignID {
 
 struct ForeignIDCallbacks {
     using Type = ForeignID;
+    static constexpr bool kReleaseIsNoOp = true;
     static void retain(const ForeignID&) {}
     static void release(ForeignID&) {}
     static uint64_t hash(const ForeignID& f)

@@ -6,13 +6,17 @@
 // empty or small table costs little. When the chains grow long (a table
 // with far more entries than nominal buckets), lookups go through an index
 // by full hash instead of walking the chain; the chains keep the order.
+// Entries come from the table's own pool (EntryPool), so they sit together
+// in memory.
 
+#include "Foundation/EntryPool.h"
 #include "Foundation/TRange.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace ZFoundation {
 
@@ -20,11 +24,25 @@ template <class Entry>
 class HashBuckets {
 public:
     static constexpr uint64_t kPageSize = 64;
+    static constexpr uint64_t kFirstSlabLimit = 16;
 
-    explicit HashBuckets(uint64_t bucketCount) : _bucketCount(bucketCount ? bucketCount : 1) {}
+    // A small table's first slab of entries holds as many as it has buckets.
+    explicit HashBuckets(uint64_t bucketCount)
+        : _bucketCount(bucketCount ? bucketCount : 1), _pool(std::min<uint64_t>(_bucketCount, kFirstSlabLimit))
+    {
+    }
     HashBuckets(const HashBuckets&) = delete;
     HashBuckets& operator=(const HashBuckets&) = delete;
     ~HashBuckets() = default;
+
+    // A new entry from the pool, built from the arguments (not linked yet).
+    template <class... Args>
+    Entry* newEntry(Args&&... args)
+    {
+        return _pool.make(std::forward<Args>(args)...);
+    }
+    // Gives an entry that is not linked (any more) back to the pool.
+    void deleteEntry(Entry* entry) { _pool.destroy(entry); }
 
     uint64_t bucketCount() const { return _bucketCount; }
     uint64_t bucketFor(uint64_t hash) const { return hash % _bucketCount; }
@@ -50,10 +68,8 @@ public:
 
     Entry* head(uint64_t bucket) const
     {
-        if (!_pages)
-            return nullptr;
-        const auto& page = _pages[bucket / kPageSize];
-        return page ? page[bucket % kPageSize] : nullptr;
+        Entry* const* heads = page(bucket / kPageSize);
+        return heads ? heads[bucket % kPageSize] : nullptr;
     }
 
     void insertAtHead(uint64_t bucket, Entry* entry)
@@ -95,22 +111,27 @@ public:
         }
     }
 
-    // Detaches every entry and hands each to `dispose`.
+    // Detaches every entry, hands each to `dispose` (which releases what it
+    // holds) and gives all entries back at once. With `walk` false, entries
+    // that hold nothing to release are dropped without a visit.
     template <class Dispose>
-    void clear(Dispose dispose)
+    void clear(Dispose dispose, bool walk = true)
     {
-        if (!_range.isEmpty()) {
+        if (walk && !_range.isEmpty()) {
             // Only occupied buckets: pages that were never made are skipped.
             for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1)) {
                 Entry* e = head(b);
                 while (e) {
                     Entry* next = e->next;
                     dispose(e);
+                    e->~Entry();
                     e = next;
                 }
             }
         }
-        _pages.reset();
+        _pool.releaseAll();
+        _firstPage.reset();
+        _laterPages.reset();
         _index.reset();
         _count = 0;
         _range = TRange{};
@@ -145,27 +166,35 @@ private:
                 _index->emplace(e->hash, e);
     }
 
+    // The page of buckets [index * kPageSize, ...), or null when not made yet.
+    Entry* const* page(uint64_t index) const
+    {
+        if (index == 0)
+            return _firstPage.get();
+        return _laterPages ? _laterPages[index - 1].get() : nullptr;
+    }
+
     Entry*& headSlot(uint64_t bucket)
     {
-        uint64_t pageCount = (_bucketCount + kPageSize - 1) / kPageSize;
-        if (!_pages)
-            _pages = std::make_unique<std::unique_ptr<Entry*[]>[]>(pageCount);
-        auto& page = _pages[bucket / kPageSize];
+        uint64_t index = bucket / kPageSize;
+        if (index > 0 && !_laterPages)
+            _laterPages = std::make_unique<std::unique_ptr<Entry*[]>[]>((_bucketCount - 1) / kPageSize);
+        auto& heads = index == 0 ? _firstPage : _laterPages[index - 1];
         // A table smaller than a page gets a page of its own size.
-        if (!page)
-            page = std::make_unique<Entry*[]>(std::min(kPageSize, _bucketCount));
-        return page[bucket % kPageSize];
+        if (!heads)
+            heads = std::make_unique<Entry*[]>(std::min(kPageSize, _bucketCount));
+        return heads[bucket % kPageSize];
     }
 
     // The first occupied bucket at or after `from` within the range, or kNotFound.
     uint64_t nextOccupied(uint64_t from) const
     {
-        if (_range.isEmpty() || !_pages)
+        if (_range.isEmpty())
             return TRange::kNotFound;
         uint64_t last = _range.last();
         uint64_t b = from;
         while (b <= last) {
-            if (!_pages[b / kPageSize]) {
+            if (!page(b / kPageSize)) {
                 b = (b / kPageSize + 1) * kPageSize;
                 continue;
             }
@@ -179,7 +208,7 @@ private:
     uint64_t previousOccupied(uint64_t from) const
     {
         for (uint64_t b = from + 1; b-- > _range.location;) {
-            if (!_pages[b / kPageSize]) {
+            if (!page(b / kPageSize)) {
                 uint64_t pageStart = (b / kPageSize) * kPageSize;
                 if (pageStart <= _range.location)
                     break;
@@ -221,7 +250,10 @@ private:
     }
 
     uint64_t _bucketCount;
-    std::unique_ptr<std::unique_ptr<Entry*[]>[]> _pages;
+    EntryPool<Entry> _pool;
+    // The first page stands alone, so that a small table makes one allocation.
+    std::unique_ptr<Entry*[]> _firstPage;
+    std::unique_ptr<std::unique_ptr<Entry*[]>[]> _laterPages;
     uint64_t _count = 0;
     TRange _range;
     std::unique_ptr<std::unordered_multimap<uint64_t, Entry*>> _index;

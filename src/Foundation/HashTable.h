@@ -39,7 +39,7 @@ public:
         uint64_t bucket = _buckets.bucketFor(h);
         if (find(bucket, h, element))
             return false;
-        auto* entry = new Entry{h, element, nullptr, nullptr};
+        auto* entry = _buckets.newEntry(h, element, nullptr, nullptr);
         Policy::retain(entry->element);
         _buckets.insertAtHead(bucket, entry);
         return true;
@@ -68,7 +68,7 @@ public:
             return false;
         _buckets.unlink(bucket, e);
         Policy::release(e->element);
-        delete e;
+        _buckets.deleteEntry(e);
         return true;
     }
     void removeAllObjects()
@@ -94,7 +94,7 @@ public:
             return false;
         _buckets.unlink(_buckets.range().last(), e);
         element = std::move(e->element);
-        delete e;
+        _buckets.deleteEntry(e);
         return true;
     }
     // Same count, and every element here is contained in the other.
@@ -141,10 +141,8 @@ private:
     }
     void clearUnlocked()
     {
-        _buckets.clear([](Entry* e) {
-            Policy::release(e->element);
-            delete e;
-        });
+        _buckets.clear([](Entry* e) { Policy::release(e->element); },
+                       !(releaseIsNoOp<Policy>() && std::is_trivially_destructible_v<Entry>));
     }
 
 public:

@@ -49,7 +49,7 @@ public:
                 releaseSame(old);
             return;
         }
-        auto* entry = new Entry{h, key, value, nullptr, nullptr};
+        auto* entry = _buckets.newEntry(h, key, value, nullptr, nullptr);
         KeyPolicy::retain(entry->key);
         ValuePolicy::retain(entry->value);
         _buckets.insertAtHead(bucket, entry);
@@ -85,6 +85,10 @@ public:
     bool removeValueForKey(const K& key)
     {
         std::lock_guard lock(_mutex);
+        return removeValueForKeyUnlocked(key);
+    }
+    bool removeValueForKeyUnlocked(const K& key)
+    {
         uint64_t h = KeyPolicy::hash(key);
         uint64_t bucket = _buckets.bucketFor(h);
         Entry* e = find(bucket, h, key);
@@ -92,6 +96,7 @@ public:
             return false;
         _buckets.unlink(bucket, e);
         disposeEntry(e);
+        _buckets.deleteEntry(e);
         return true;
     }
     void removeAllObjects()
@@ -147,11 +152,11 @@ private:
     {
         return _buckets.find(h, [&](const Entry* e) { return KeyPolicy::equal(e->key, key); });
     }
+    // Releases what the entry holds; the entry itself goes back to the pool.
     static void disposeEntry(Entry* e)
     {
         KeyPolicy::release(e->key);
         ValuePolicy::release(e->value);
-        delete e;
     }
     // Setting the value already held: the extra retain is balanced, and an
     // owned pointer is not deleted.
@@ -162,7 +167,12 @@ private:
         else
             ValuePolicy::release(value);
     }
-    void clearUnlocked() { _buckets.clear([](Entry* e) { disposeEntry(e); }); }
+    void clearUnlocked()
+    {
+        constexpr bool walk = !(releaseIsNoOp<KeyPolicy>() && releaseIsNoOp<ValuePolicy>() &&
+                                std::is_trivially_destructible_v<Entry>);
+        _buckets.clear([](Entry* e) { disposeEntry(e); }, walk);
+    }
     void assignFrom(const Map& other)
     {
         for (auto it = other.entriesBegin(); it != other.entriesEnd(); ++it)

@@ -80,7 +80,15 @@ String* String::listSeparator()
     return &s;
 }
 
-uint64_t String::hash() const { return Platform::hashUTF16(_text.data(), _text.size()); }
+uint64_t String::hash() const
+{
+    uint64_t h = _hash.load(std::memory_order_relaxed);
+    if (h == 0) {
+        h = Platform::hashUTF16(_text.data(), _text.size());
+        _hash.store(h, std::memory_order_relaxed);
+    }
+    return h;
+}
 
 bool String::isEqual(const Object* other) const
 {

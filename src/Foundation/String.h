@@ -4,6 +4,7 @@
 
 #include "Foundation/FoundationClass.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <memory>
 #include <string>
@@ -80,10 +81,16 @@ public:
     static String* initWithContentsOfFile(const String* path);
 
 private:
-    void textChanged() { _utf8.reset(); }
+    void textChanged()
+    {
+        _utf8.reset();
+        _hash.store(0, std::memory_order_relaxed);
+    }
 
     std::u16string _text;
     mutable std::unique_ptr<char[]> _utf8;
+    // The text's hash once asked for (0: not yet); keys are hashed on every lookup.
+    mutable std::atomic<uint64_t> _hash{0};
 };
 
 // A String in static storage; releases never destroy it.

@@ -169,11 +169,7 @@ bool BaseGraphContainer::removeEdge(Edge* edge)
 void BaseGraphContainer::appendEdgesOf(const Vertex* vertex, std::vector<Edge*>& edges) const
 {
     for (const VertexEdgeTables* side : {&_outgoing, &_incoming})
-        if (VertexEdgeTables::EdgeTable* table = side->table(vertex)) {
-            std::lock_guard lock(table->mutex());
-            for (Edge* edge : *table)
-                edges.push_back(edge);
-        }
+        side->forEach(vertex, [&](Edge* edge) { edges.push_back(edge); });
 }
 
 void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
@@ -200,6 +196,8 @@ bool BaseGraphContainer::refillEdges()
             _incoming.dropIfEmpty(edge->target());
             _outgoing.dropIfEmpty(edge->source());
         }
+        _incoming.reserve(_vertices.count());
+        _outgoing.reserve(_vertices.count());
         for (Edge* edge : came) {
             _incoming.add(edge->target(), edge);
             _outgoing.add(edge->source(), edge);

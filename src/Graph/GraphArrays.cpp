@@ -12,13 +12,13 @@ namespace ZDatabase {
 
 namespace {
 
-// Vertex address to number: open addressing over a flat array of numbers
-// into the vertex array, so the table stays small and in cache.
+// Vertex address to number: open addressing over a flat array of (vertex,
+// number) pairs, so that a probe reads one slot and nothing else.
 class VertexNumbers {
 public:
     VertexNumbers(const std::pmr::vector<Vertex*>& vertices, std::pmr::memory_resource* memory)
         : _vertices(vertices), _mask(std::bit_ceil(std::max<size_t>(vertices.size() * 3 / 2, 16)) - 1),
-          _slots(_mask + 1, GraphArrays::kNone, memory)
+          _slots(_mask + 1, Slot{nullptr, GraphArrays::kNone}, memory)
     {
     }
     // False when the vertex is numbered already.
@@ -26,29 +26,33 @@ public:
     {
         const Vertex* v = _vertices[number];
         for (size_t i = slotOf(v);; i = (i + 1) & _mask) {
-            if (_slots[i] == GraphArrays::kNone) {
-                _slots[i] = number;
+            if (_slots[i].number == GraphArrays::kNone) {
+                _slots[i] = Slot{v, number};
                 return true;
             }
-            if (_vertices[_slots[i]] == v)
+            if (_slots[i].vertex == v)
                 return false;
         }
     }
     uint32_t find(const Vertex* v) const
     {
         for (size_t i = slotOf(v);; i = (i + 1) & _mask) {
-            uint32_t number = _slots[i];
-            if (number == GraphArrays::kNone || _vertices[number] == v)
-                return number;
+            const Slot& slot = _slots[i];
+            if (slot.number == GraphArrays::kNone || slot.vertex == v)
+                return slot.number;
         }
     }
 
 private:
+    struct Slot {
+        const Vertex* vertex;
+        uint32_t number;
+    };
     size_t slotOf(const Vertex* v) const { return ZFoundation::hashAddress(v) & _mask; }
 
     const std::pmr::vector<Vertex*>& _vertices;
     size_t _mask;
-    std::pmr::vector<uint32_t> _slots;
+    std::pmr::vector<Slot> _slots;
 };
 
 } // namespace

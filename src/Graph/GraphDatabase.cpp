@@ -84,6 +84,9 @@ void Graph::loadFromDatabase()
     for (Entity* entity : entities) {
         auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@",
                                                            entity->tableName()));
+        // Once the edge rows come every vertex is in: room for all their tables at once.
+        _incoming.reserve(vertexCount());
+        _outgoing.reserve(vertexCount());
         // Rows the database knew before came through no hook.
         for (Object* row : *rows)
             placeRow(static_cast<DBObject*>(row));

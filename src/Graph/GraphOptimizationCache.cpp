@@ -2,8 +2,6 @@
 
 #include "Graph/Edge.h"
 
-#include <algorithm>
-
 namespace ZDatabase {
 
 GraphOptimizationCache::GraphOptimizationCache(const IGraph* graph) : _graph(graph) { addAllEdges(); }
@@ -20,9 +18,8 @@ void GraphOptimizationCache::addAllEdges()
 void GraphOptimizationCache::addEdge(Edge* edge)
 {
     if (!_incoming) {
-        uint64_t buckets = std::clamp<uint64_t>(_graph->vertexCount(), 1, 10240);
-        _incoming = std::make_unique<VertexEdgeTables>(buckets);
-        _outgoing = std::make_unique<VertexEdgeTables>(buckets);
+        _incoming = std::make_unique<VertexEdgeTables>();
+        _outgoing = std::make_unique<VertexEdgeTables>();
     }
     _incoming->add(edge->target(), edge);
     _outgoing->add(edge->source(), edge);

@@ -40,7 +40,7 @@ private:
     void addAllEdges();
 
     const IGraph* _graph;
-    // Made with the first edge, sized by the graph's vertex count then.
+    // Made with the first edge.
     std::unique_ptr<VertexEdgeTables> _incoming;
     std::unique_ptr<VertexEdgeTables> _outgoing;
 };

@@ -47,16 +47,8 @@ Set* Graph::sourceVertices() const
 Set* Graph::neighbours(const Vertex* vertex) const
 {
     auto* result = new Set();
-    if (VertexEdgeTables::EdgeTable* out = _outgoing.table(vertex)) {
-        std::lock_guard lock(out->mutex());
-        for (Edge* edge : *out)
-            result->addObject(edge->target());
-    }
-    if (VertexEdgeTables::EdgeTable* in = _incoming.table(vertex)) {
-        std::lock_guard lock(in->mutex());
-        for (Edge* edge : *in)
-            result->addObject(edge->source());
-    }
+    _outgoing.forEach(vertex, [&](Edge* edge) { result->addObject(edge->target()); });
+    _incoming.forEach(vertex, [&](Edge* edge) { result->addObject(edge->source()); });
     return result;
 }
 
@@ -164,7 +156,7 @@ bool searchReachable(const VertexEdgeTables& outgoing, const Vertex* from, const
     };
     auto frameFor = [&](const Vertex* vertex) {
         const Table* edges = outgoing.table(vertex);
-        static const Table empty(1);
+        static const Table empty;
         const Table& t = edges ? *edges : empty;
         return Frame{vertex, t.begin(), t.end()};
     };

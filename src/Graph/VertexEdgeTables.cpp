@@ -1,74 +1,147 @@
 #include "Graph/VertexEdgeTables.h"
 
+#include "Foundation/Callbacks.h"
 #include "Foundation/Set.h"
 #include "Graph/Edge.h"
 
+#include <bit>
+
 namespace ZDatabase {
+
+namespace {
+// A slot whose table was dropped: searches go on past it.
+const Vertex* const kRemoved = reinterpret_cast<const Vertex*>(uintptr_t(1));
+constexpr size_t kFirstCapacity = 16;
+} // namespace
+
+VertexEdgeTables::Slot* VertexEdgeTables::slotOf(const Vertex* vertex) const
+{
+    if (!_slots || !vertex)
+        return nullptr;
+    for (size_t i = ZFoundation::hashAddress(vertex) & _mask;; i = (i + 1) & _mask) {
+        Slot& slot = _slots[i];
+        if (slot.vertex == vertex)
+            return &slot;
+        if (!slot.vertex)
+            return nullptr;
+    }
+}
+
+VertexEdgeTables::EdgeTable* VertexEdgeTables::find(const Vertex* vertex) const
+{
+    Slot* slot = slotOf(vertex);
+    return slot ? slot->edges : nullptr;
+}
+
+void VertexEdgeTables::rebuild(size_t capacity)
+{
+    std::unique_ptr<Slot[]> old = std::move(_slots);
+    size_t oldCapacity = old ? _mask + 1 : 0;
+    _slots = std::make_unique<Slot[]>(capacity);
+    _mask = capacity - 1;
+    _used = 0;
+    for (size_t i = 0; i < oldCapacity; ++i)
+        if (old[i].vertex && old[i].vertex != kRemoved)
+            insert(old[i].vertex, old[i].edges);
+}
+
+void VertexEdgeTables::reserve(size_t vertices)
+{
+    std::lock_guard lock(_mutex);
+    size_t capacity = std::bit_ceil(std::max(kFirstCapacity, vertices * 4 / 3 + 1));
+    if (!_slots || capacity > _mask + 1)
+        rebuild(capacity);
+}
+
+void VertexEdgeTables::insert(const Vertex* vertex, EdgeTable* edges)
+{
+    if (!_slots || (_used + 1) * 4 > (_mask + 1) * 3) {
+        size_t live = 0;
+        for (size_t i = 0; _slots && i <= _mask; ++i)
+            live += _slots[i].vertex && _slots[i].vertex != kRemoved;
+        rebuild(std::bit_ceil(std::max(kFirstCapacity, (live + 1) * 2)));
+    }
+    for (size_t i = ZFoundation::hashAddress(vertex) & _mask;; i = (i + 1) & _mask) {
+        Slot& slot = _slots[i];
+        if (!slot.vertex || slot.vertex == kRemoved) {
+            _used += !slot.vertex;
+            slot = Slot{vertex, edges};
+            return;
+        }
+    }
+}
 
 void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
 {
-    if (!_tables)
-        _tables = std::make_unique<TableMap>(_bucketCount);
-    EdgeTable* edges = nullptr;
-    {
-        std::lock_guard lock(_tables->mutex());
-        edges = _tables->valueForKeyUnlocked(vertex);
-        if (!edges) {
-            edges = new EdgeTable(kEdgeTableBuckets);
-            _tables->setValueForKeyUnlocked(vertex, edges);
-        }
+    std::lock_guard lock(_mutex);
+    EdgeTable* edges = find(vertex);
+    if (!edges) {
+        edges = _lists.make();
+        insert(vertex, edges);
     }
     edges->add(edge);
 }
 
 void VertexEdgeTables::remove(const Vertex* vertex, Edge* edge)
 {
-    if (EdgeTable* edges = table(vertex))
-        edges->removeObject(edge);
+    std::lock_guard lock(_mutex);
+    if (EdgeTable* edges = find(vertex))
+        edges->remove(edge);
 }
 
 void VertexEdgeTables::dropIfEmpty(const Vertex* vertex)
 {
-    EdgeTable* edges = table(vertex);
-    if (edges && edges->isEmpty())
-        _tables->removeValueForKey(vertex);
+    std::lock_guard lock(_mutex);
+    Slot* slot = slotOf(vertex);
+    if (slot && slot->edges->isEmpty()) {
+        _lists.destroy(slot->edges);
+        *slot = Slot{kRemoved, nullptr};
+    }
 }
 
-void VertexEdgeTables::clear() { _tables.reset(); }
+void VertexEdgeTables::clear()
+{
+    std::lock_guard lock(_mutex);
+    // Each list gives back the array it grew beyond its inline room; then
+    // the lists go at once.
+    for (size_t i = 0; _slots && i <= _mask; ++i)
+        if (_slots[i].edges)
+            _slots[i].edges->~EdgeTable();
+    _slots.reset();
+    _mask = 0;
+    _used = 0;
+    _lists.releaseAll();
+}
 
 VertexEdgeTables::EdgeTable* VertexEdgeTables::table(const Vertex* vertex) const
 {
-    return _tables ? _tables->valueForKey(vertex) : nullptr;
+    std::lock_guard lock(_mutex);
+    return find(vertex);
 }
 
-bool VertexEdgeTables::has(const Vertex* vertex) const
-{
-    EdgeTable* edges = table(vertex);
-    return edges && !edges->isEmpty();
-}
+bool VertexEdgeTables::has(const Vertex* vertex) const { return count(vertex) != 0; }
 
 uint64_t VertexEdgeTables::count(const Vertex* vertex) const
 {
-    EdgeTable* edges = table(vertex);
+    std::lock_guard lock(_mutex);
+    EdgeTable* edges = find(vertex);
     return edges ? edges->count() : 0;
 }
 
 ZFoundation::Set* VertexEdgeTables::newSet(const Vertex* vertex) const
 {
-    EdgeTable* edges = table(vertex);
-    if (!edges)
+    if (!table(vertex))
         return nullptr;
     auto* set = new ZFoundation::Set();
-    std::lock_guard lock(edges->mutex());
-    for (Edge* edge : *edges)
-        set->addObject(edge);
+    forEach(vertex, [&](Edge* edge) { set->addObject(edge); });
     return set;
 }
 
 Edge* VertexEdgeTables::first(const Vertex* vertex) const
 {
-    EdgeTable* edges = table(vertex);
-    return edges ? edges->anyObject() : nullptr;
+    std::lock_guard lock(_mutex);
+    EdgeTable* edges = find(vertex);
+    return edges ? edges->first() : nullptr;
 }
 
 ZFoundation::GenericIterator<Edge*>* VertexEdgeTables::newIterator(const Vertex* vertex) const

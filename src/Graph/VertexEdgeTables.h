@@ -1,13 +1,18 @@
 #pragma once
 // One side (incoming or outgoing) of a graph's per-vertex edge tables: for
-// each vertex, by its address, a table of its edges on that side. The edges
-// are not retained (the owner holds them elsewhere). A vertex gets its table
-// with its first edge on that side; the table stays, possibly empty.
+// each vertex, by its address, a list of its edges on that side in the order
+// a 25-bucket hash table would hand them out. The edges are not retained
+// (the owner holds them elsewhere). A vertex gets its list with its first
+// edge on that side; the list stays, possibly empty, until dropIfEmpty.
+// Vertices find their lists through one open-addressing array; the lists
+// come from one pool and keep their place while they exist. One lock covers
+// the array and every list.
 
-#include "Foundation/HashTable.h"
-#include "Foundation/Map.h"
+#include "Foundation/EntryPool.h"
+#include "Graph/VertexEdgeList.h"
 
 #include <memory>
+#include <mutex>
 
 namespace ZFoundation {
 class Set;
@@ -20,11 +25,13 @@ class Vertex;
 
 class VertexEdgeTables {
 public:
-    using EdgeTable = ZFoundation::HashTableNonRetainedTObject<Edge>;
-    static constexpr uint64_t kEdgeTableBuckets = 25;
+    using EdgeTable = VertexEdgeList;
+    static constexpr uint64_t kEdgeTableBuckets = VertexEdgeList::kBuckets;
 
-    // The map of tables is made with the first edge, with `bucketCount` buckets.
-    explicit VertexEdgeTables(uint64_t bucketCount = 10240) : _bucketCount(bucketCount) {}
+    VertexEdgeTables() = default;
+    VertexEdgeTables(const VertexEdgeTables&) = delete;
+    VertexEdgeTables& operator=(const VertexEdgeTables&) = delete;
+    ~VertexEdgeTables() { clear(); }
 
     // Adds the edge to the vertex's table (made if needed) unless an equal
     // edge is in it.
@@ -35,9 +42,20 @@ public:
     void dropIfEmpty(const Vertex* vertex);
     // Drops every table.
     void clear();
+    // Makes room for tables of this many vertices in all before they come.
+    void reserve(size_t vertices);
 
     // The vertex's table (borrowed), or null.
     EdgeTable* table(const Vertex* vertex) const;
+    // Calls f(edge) for each edge of the vertex's table, under the lock.
+    template <class F>
+    void forEach(const Vertex* vertex, F f) const
+    {
+        std::lock_guard lock(_mutex);
+        if (const EdgeTable* edges = find(vertex))
+            for (Edge* edge : *edges)
+                f(edge);
+    }
     // The vertex has a table with at least one edge.
     bool has(const Vertex* vertex) const;
     uint64_t count(const Vertex* vertex) const;
@@ -49,10 +67,25 @@ public:
     ZFoundation::GenericIterator<Edge*>* newIterator(const Vertex* vertex) const;
 
 private:
-    using TableMap = ZFoundation::MapPointerToOwnedPointer<const Vertex, EdgeTable>;
+    struct Slot {
+        const Vertex* vertex;
+        EdgeTable* edges;
+    };
 
-    uint64_t _bucketCount;
-    std::unique_ptr<TableMap> _tables;
+    // The vertex's slot, or null; with the lock held.
+    Slot* slotOf(const Vertex* vertex) const;
+    EdgeTable* find(const Vertex* vertex) const;
+    // Places the vertex's table in a free slot, growing the array first when
+    // it is three quarters used.
+    void insert(const Vertex* vertex, EdgeTable* edges);
+    void rebuild(size_t capacity);
+
+    mutable std::mutex _mutex;
+    std::unique_ptr<Slot[]> _slots;
+    size_t _mask = 0;
+    // Slots holding a table or the mark of a removed one.
+    size_t _used = 0;
+    ZFoundation::EntryPool<EdgeTable> _lists;
 };
 
 } // namespace ZDatabase
