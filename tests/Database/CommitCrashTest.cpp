@@ -164,7 +164,7 @@ TEST(CommitCrash, KilledWritersLeaveEveryReportedCommit)
 {
     DatabaseTest::TempFolder folder;
     std::string path = folder.file("data.sqlite");
-    const int kills = numberFromEnvironment("QUILLORY_CRASH_KILLS", 50);
+    const int kills = numberFromEnvironment("QUILLORY_CRASH_KILLS", 200);
     const auto seed = static_cast<unsigned>(numberFromEnvironment("QUILLORY_CRASH_SEED", 20240611));
     RecordProperty("seed", static_cast<int>(seed));
     std::mt19937 random(seed);
