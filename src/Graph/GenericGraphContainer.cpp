@@ -124,18 +124,22 @@ void GenericGraphContainer::update(bool vertices, bool edges)
         verticesChanged = takeFreshVertices(left, came);
     }
     bool edgesChanged = false;
-    // Links of vertices that left, and links the commit deleted.
-    std::vector<Edge*> gone;
+    // Links of vertices that left, and links the commit deleted; held, and
+    // each once (a link of two vertices that left is found from both).
+    std::vector<Edge*> found;
     for (const auto& vertex : left)
-        appendEdgesOf(vertex.get(), gone);
+        appendEdgesOf(vertex.get(), found);
     if (const Database::ObjectTable* deleted = database->deletedObjects(edgeEntity)) {
         std::lock_guard lock(deleted->mutex());
         for (DBObject* object : *deleted)
-            if (auto* row = dynamic_cast<EdgeDBData*>(object))
-                gone.push_back(row->edge());
+            if (auto* row = dynamic_cast<EdgeDBData*>(object); row && row->edge())
+                found.push_back(row->edge());
     }
-    for (Edge* edge : gone)
-        edgesChanged = removeEdge(edge) || edgesChanged;
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<ZFoundation::ObjPtr<Edge>> gone(found.begin(), found.end());
+    for (const auto& edge : gone)
+        edgesChanged = removeEdge(edge.get()) || edgesChanged;
     // Links the commit inserted, and the stored links of vertices that came.
     bool complete = true;
     std::vector<Edge*> candidates = storedEdgesOf(came, &complete);

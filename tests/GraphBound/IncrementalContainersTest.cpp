@@ -132,12 +132,12 @@ public:
 private:
     bool hasNewLinks(Vertex* v) const
     {
-        for (EdgeIterator* it : {_graph->outgoingEdgesIterator(v), _graph->incomingEdgesIterator(v)}) {
-            std::unique_ptr<EdgeIterator> edges(it);
+        std::unique_ptr<EdgeIterator> sides[] = {std::unique_ptr<EdgeIterator>(_graph->outgoingEdgesIterator(v)),
+                                                 std::unique_ptr<EdgeIterator>(_graph->incomingEdgesIterator(v))};
+        for (auto& edges : sides)
             while (edges && edges->next())
                 if (edges->current()->row() && edges->current()->row()->state() == DBObject::New)
                     return true;
-        }
         return false;
     }
     static bool alive(Vertex* v) { return v->row() && v->row()->state() != DBObject::DeletionPending; }
