@@ -10,6 +10,7 @@
 #include "Database/Model.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
+#include "Database/RowInstance.h"
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/DictionaryUniversalStorageAdapter.h"
@@ -115,17 +116,7 @@ DBObject* Database::newInstance(Entity* entity, bool isNew)
 {
     if (!entity)
         return nullptr;
-    DBObject* object = nullptr;
-    // Only a row class may stand for a row; anything else gets the base class.
-    const FoundationClass* rowClass = entity->entityClass();
-    if (rowClass && rowClass->isSubclassOf(&DBObject::ownClass())) {
-        Object* instance = rowClass->newInstance();
-        object = dynamic_cast<DBObject*>(instance);
-        if (!object)
-            releaseObject(instance);
-    }
-    if (!object)
-        object = new DBObject();
+    DBObject* object = newRowInstance<DBObject>(entity->entityClass());
     object->init(entity, this, isNew);
     return object;
 }

@@ -11,6 +11,7 @@
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
+#include "Database/RowInstance.h"
 #include "Platform/Core/RunLoop.h"
 
 #include <sqlite3.h>
@@ -212,16 +213,7 @@ DBObject* CRDTDatabase::newInstance(Entity* entity, bool isNew)
     if (!entity)
         return nullptr;
     // Rows of a synced table are synced objects, whatever class the entity names.
-    CRDTObject* object = nullptr;
-    const FoundationClass* rowClass = entity->entityClass();
-    if (rowClass && rowClass->isSubclassOf(&CRDTObject::ownClass())) {
-        Object* instance = rowClass->newInstance();
-        object = dynamic_cast<CRDTObject*>(instance);
-        if (!object)
-            releaseObject(instance);
-    }
-    if (!object)
-        object = new CRDTObject();
+    CRDTObject* object = ZDatabase::newRowInstance<CRDTObject>(entity->entityClass());
     object->init(entity, this, isNew);
     return object;
 }
