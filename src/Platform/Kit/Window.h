@@ -38,6 +38,11 @@ public:
     bool isVisible() const;
     bool isKeyWindow() const;
     int windowNumber() const { return _windowNumber; }
+    // A panel that never takes the keyboard answers false.
+    virtual bool canBecomeKeyWindow() const { return true; }
+    // The window this one is attached to as a child, or null.
+    Window* parentWindow() const { return _parentWindow.get(); }
+    void setParentWindow(Window* parent) { _parentWindow = parent; }
 
     Responder* firstResponder() const { return _firstResponder; }
     // Does not ask acceptsFirstResponder; null makes the window itself first responder.
@@ -93,6 +98,11 @@ private:
     ZFoundation::ObjPtr<View> _mouseDownView;
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _mouseRecognizers;
     bool _trackingUpdateScheduled = false;
+    WeakRef<Window> _parentWindow;
 };
+
+// Posted with the window as object when it becomes or stops being the key window.
+inline const std::string WindowDidBecomeKeyNotification = "WindowDidBecomeKey";
+inline const std::string WindowDidResignKeyNotification = "WindowDidResignKey";
 
 } // namespace Kit
