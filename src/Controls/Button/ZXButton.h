@@ -229,6 +229,8 @@ private:
     void noteFocusRingMaskChanged();
     void contentGeometryChanged();
     bool shapeContains(const Kit::Event& event) const;
+    // The mouse began the press that is on now.
+    bool isMousePress() const;
     // Presses: one runs at a time; a newer press or leaving the window ends
     // the one before. `finishAfter` holds the button until the timer fires.
     void beginPress();
@@ -277,6 +279,7 @@ private:
     ImagePtr _focusRingMask;
     // Bumped by every press that starts or ends, so a stale timer does nothing.
     uint64_t _pressGeneration = 0;
+    uint64_t _mousePressGeneration = ~uint64_t(0);
     bool _pressPending = false;
     bool _pendingSendsPressUp = false;
     Platform::NotificationObservation _windowKeyObservation;

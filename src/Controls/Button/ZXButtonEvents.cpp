@@ -130,19 +130,26 @@ bool ZXButton::shapeContains(const Event& event) const
 
 void ZXButton::mouseDown(const Event&)
 {
-    if (_isEnabled)
-        beginPress();
+    if (!_isEnabled)
+        return;
+    beginPress();
+    _mousePressGeneration = _pressGeneration;
+}
+
+bool ZXButton::isMousePress() const
+{
+    return _mousePressGeneration == _pressGeneration && _isEnabled && !_pressPending;
 }
 
 void ZXButton::mouseDragged(const Event& event)
 {
-    if (_isEnabled && !_pressPending)
+    if (isMousePress())
         setHighlighted(shapeContains(event));
 }
 
 void ZXButton::mouseUp(const Event& event)
 {
-    if (!_isEnabled || _pressPending)
+    if (!isMousePress())
         return;
     bool inside = shapeContains(event);
     // A click so quick that the pressed look was never drawn: let the pending display draw it first.
