@@ -375,3 +375,30 @@ TEST_F(ZXButtonDrawingTest, TheFocusRingTakesTheFirstShapeTheButtonHas)
     EXPECT_TRUE(disc.contains(QPointF(20, 10)));
     EXPECT_FALSE(disc.contains(QPointF(1, 1))) << "the mask image's disc, stretched over the bounds";
 }
+
+TEST_F(ZXButtonDrawingTest, ATitleShadowFallsByItsOffsetAndSpreadsByItsBlur)
+{
+    auto b = adopt(new ZXButton({0, 0, 60, 40}));
+    b->setTitle(u"H");
+    b->setTitleFont(Font::boldSystemFont(20), S::normal);
+    b->setTitleColor(Color(0, 0, 0), S::normal);
+    // The lowest row with a pixel the predicate accepts; -1 for none.
+    auto lowestRow = [](const QImage& image, auto accepts) {
+        for (int y = image.height() - 1; y >= 0; --y)
+            for (int x = 0; x < image.width(); ++x)
+                if (accepts(image.pixelColor(x, y)))
+                    return y;
+        return -1;
+    };
+    auto isText = [](QColor c) { return c.alpha() > 200 && c.red() < 60 && c.blue() < 60; };
+    auto isShadow = [](QColor c) { return c.alpha() > 20 && c.blue() > 2 * c.red() + 10; };
+    int textBottom = lowestRow(renderView(b.get(), 1), isText);
+    ASSERT_GT(textBottom, 0);
+    EXPECT_EQ(lowestRow(renderView(b.get(), 1), isShadow), -1);
+
+    b->setTitleShadow(ZXButtonTitleShadow{{0, -4}, 0, Color(0, 0, 1)}, S::normal);
+    int sharpBottom = lowestRow(renderView(b.get(), 1), isShadow);
+    EXPECT_EQ(sharpBottom, textBottom + 4) << "a negative height moves the shadow down";
+    b->setTitleShadow(ZXButtonTitleShadow{{0, -4}, 4, Color(0, 0, 1)}, S::normal);
+    EXPECT_GT(lowestRow(renderView(b.get(), 1), isShadow), sharpBottom);
+}

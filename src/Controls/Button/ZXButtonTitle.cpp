@@ -16,12 +16,13 @@ namespace {
 constexpr double kUnlimited = 1e9;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip;
 
-// Three passes of a box blur over the alpha of a premultiplied image come close to a Gaussian.
+// Three passes of a box blur over a premultiplied image come close to a
+// Gaussian; pixels beyond the edges count as transparent.
 void blurImage(QImage& image, int radius)
 {
     if (radius <= 0)
         return;
-    const int w = image.width(), h = image.height();
+    const int w = image.width(), h = image.height(), window = 2 * radius + 1;
     std::vector<QRgb> line(size_t(std::max(w, h)));
     auto pass = [&](bool horizontal) {
         int outer = horizontal ? h : w, inner = horizontal ? w : h;
@@ -32,13 +33,12 @@ void blurImage(QImage& image, int radius)
             for (int i = 0; i < inner; ++i)
                 line[size_t(i)] = at(i);
             for (int i = 0; i < inner; ++i) {
-                int sum[4] = {0, 0, 0, 0}, count = 0;
-                for (int k = std::max(0, i - radius); k <= std::min(inner - 1, i + radius); ++k, ++count) {
+                int r = 0, g = 0, b = 0, a = 0;
+                for (int k = std::max(0, i - radius); k <= std::min(inner - 1, i + radius); ++k) {
                     QRgb p = line[size_t(k)];
-                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p), sum[3] += qAlpha(p);
+                    r += qRed(p), g += qGreen(p), b += qBlue(p), a += qAlpha(p);
                 }
-                count = 2 * radius + 1; // pixels beyond the edge are transparent
-                at(i) = qRgba(sum[0] / count, sum[1] / count, sum[2] / count, sum[3] / count);
+                at(i) = qRgba(r / window, g / window, b / window, a / window);
             }
         }
     };
