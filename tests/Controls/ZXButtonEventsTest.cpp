@@ -291,3 +291,20 @@ TEST_F(ZXButtonEventsTest, AccessibilityPressesTheButtonAndReportsItsTitle)
     button->setEnabled(false);
     EXPECT_TRUE(element->state().disabled);
 }
+
+TEST_F(ZXButtonEventsTest, NoHoverTrackingWhileAContainerSwitchesItOff)
+{
+    struct Disabler : View, TrackingAreasDisabler {
+        using View::View;
+        bool trackingAreasDisabled() const override { return disabled; }
+        bool disabled = true;
+    };
+    auto container = adopt(new Disabler({0, 0, 200, 120}));
+    window->contentView()->addSubview(container.get());
+    button->setTitleColor(Color(1, 0, 0), ZXButtonState::over);
+    container->addSubview(button.get());
+    EXPECT_TRUE(button->trackingAreas().empty());
+    container->disabled = false;
+    Platform::NotificationCenter::defaultCenter().post(TrackingAreaDisablerDidChangeNotification);
+    EXPECT_EQ(button->trackingAreas().size(), 1u);
+}

@@ -54,15 +54,20 @@ QColor pixel(const QImage& image, double x, double y)
     return image.pixelColor(int(x), int(y));
 }
 
-class ZXButtonDrawingTest : public ::testing::Test {
+// Fonts need the application.
+class ZXButtonLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override { Application::shared(); }
+};
+
+class ZXButtonDrawingTest : public ZXButtonLayoutTest {
+protected:
     void TearDown() override { Workspace::shared().setAccessibilityDisplayShouldIncreaseContrast(false); }
 };
 
 } // namespace
 
-TEST(ZXButtonLayoutTest, ImagesCentreWithHalvesRoundedAwayFromZero)
+TEST_F(ZXButtonLayoutTest, ImagesCentreWithHalvesRoundedAwayFromZero)
 {
     struct Row {
         double width, height, imageWidth;
@@ -79,7 +84,7 @@ TEST(ZXButtonLayoutTest, ImagesCentreWithHalvesRoundedAwayFromZero)
     }
 }
 
-TEST(ZXButtonLayoutTest, ImageAndTitleStandSideBySideOrStacked)
+TEST_F(ZXButtonLayoutTest, ImageAndTitleStandSideBySideOrStacked)
 {
     Font font = Font::systemFont(12);
     auto b = button({0, 0, 100, 30}, {16, 16}, u"Add", font);
@@ -110,7 +115,7 @@ TEST(ZXButtonLayoutTest, ImageAndTitleStandSideBySideOrStacked)
     EXPECT_EQ(b->intrinsicContentSize(), Size(std::max(tw, 16.0) + 6, 16 + th + 9 + 4));
 }
 
-TEST(ZXButtonLayoutTest, IntrinsicSizesOfImageOnlyTitleOnlyAndNeither)
+TEST_F(ZXButtonLayoutTest, IntrinsicSizesOfImageOnlyTitleOnlyAndNeither)
 {
     Font font = Font::systemFont(12);
     EXPECT_EQ(button({0, 0, 100, 30}, {16, 20}, nullptr)->intrinsicContentSize(), Size(46, 30));
@@ -130,7 +135,7 @@ TEST(ZXButtonLayoutTest, IntrinsicSizesOfImageOnlyTitleOnlyAndNeither)
     EXPECT_EQ(bare->fittingSize(), bare->intrinsicContentSize());
 }
 
-TEST(ZXButtonLayoutTest, AnEmptyTitleMeasuresNothingAndSitsOnTheSystemFontsMetrics)
+TEST_F(ZXButtonLayoutTest, AnEmptyTitleMeasuresNothingAndSitsOnTheSystemFontsMetrics)
 {
     auto b = adopt(new ZXButton({0, 0, 100, 30}));
     b->setTitle(u"");
@@ -140,7 +145,7 @@ TEST(ZXButtonLayoutTest, AnEmptyTitleMeasuresNothingAndSitsOnTheSystemFontsMetri
     EXPECT_EQ(b->textFrame(), Rect(50, centredTitleY(30, Font::systemFont(13)), 0, 0));
 }
 
-TEST(ZXButtonLayoutTest, APressedButtonMeasuresItsAlternateTitle)
+TEST_F(ZXButtonLayoutTest, APressedButtonMeasuresItsAlternateTitle)
 {
     auto b = button({0, 0, 200, 40}, {}, u"Add Task", Font::systemFont(12));
     b->setTitleFont(Font::boldSystemFont(24), S::highlighted);
@@ -153,7 +158,7 @@ TEST(ZXButtonLayoutTest, APressedButtonMeasuresItsAlternateTitle)
     EXPECT_EQ(b->textFrame().width(), normalWidth);
 }
 
-TEST(ZXButtonLayoutTest, BaselinesAndDescription)
+TEST_F(ZXButtonLayoutTest, BaselinesAndDescription)
 {
     auto bare = adopt(new ZXButton({0, 0, 100, 30}));
     double ascent = ascender(Font::systemFont(13));
