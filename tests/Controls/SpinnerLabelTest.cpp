@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
 
 using namespace Kit;
@@ -160,6 +162,29 @@ TEST_F(SpinnerLabelTest, OneNineNineToTwoHundredStartsEachColumnFurtherLeftLater
     expectRollThrough(shownInOrder(list, 2, u'9'), u"9876543210");
     expectRollThrough(shownInOrder(list, 1, u'9'), u"9876543210");
     EXPECT_EQ(label->core().attributedString().text.string(), u"200");
+}
+
+TEST_F(SpinnerLabelTest, RestingColumnsStayInPlaceWhileOthersRoll)
+{
+    label->setFrameSize({80, 60});
+    label->setValue(113);
+    QImage rest = renderView(label.get(), 2);
+    double width = label->core().attributedString().text.size().width;
+    label->setValue(123, true);
+    for (double progress : {0.2, 0.45, 0.7}) {
+        label->setProgress(progress);
+        SpinnerFrame frame = label->core().attributedString();
+        ASSERT_NE(frame.text.baselineOffsetAt(1), 0);
+        ASSERT_NE(frame.verticalCorrection, 0);
+        QImage rolling = renderView(label.get(), 2);
+        // The last column, with a margin towards the rolling one.
+        int from = int(2 * ((80 - width) / 2 + 0.75 * width)), to = int(2 * ((80 + width) / 2));
+        int differing = 0;
+        for (int y = 0; y < rest.height(); ++y)
+            for (int x = from; x < to; ++x)
+                differing += rest.pixel(x, y) != rolling.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "progress " << progress;
+    }
 }
 
 TEST_F(SpinnerLabelTest, ShrinkingRollsDownAndPadsOnTheLeft)

@@ -47,9 +47,28 @@ double StyledText::baselineOffsetAt(size_t index) const
     return index < _offsets.size() ? _offsets[index] : 0;
 }
 
+double StyledText::highestRaise() const
+{
+    double raise = 0;
+    for (double offset : _offsets)
+        raise = std::max(raise, offset);
+    return raise;
+}
+
+double StyledText::deepestDrop() const
+{
+    double drop = 0;
+    for (double offset : _offsets)
+        drop = std::max(drop, -offset);
+    return drop;
+}
+
 Kit::Size StyledText::size() const
 {
-    return geom_sizeForWidth(Kit::AttributedString(_text, effectiveFont()), DBL_MAX, DBL_MAX);
+    Kit::Size size = geom_sizeForWidth(Kit::AttributedString(_text, effectiveFont()), DBL_MAX, DBL_MAX);
+    if (size.height > 0)
+        size.height += highestRaise() + deepestDrop();
+    return size;
 }
 
 void StyledText::drawInRect(Kit::GraphicsContext& context, const Kit::Rect& rect) const
@@ -70,7 +89,7 @@ void StyledText::drawInRect(Kit::GraphicsContext& context, const Kit::Rect& rect
     QTextLine line = layout.createLine();
     line.setLeadingIncluded(true);
     layout.endLayout();
-    QPointF origin(rect.minX(), rect.minY());
+    QPointF origin(rect.minX(), rect.minY() + highestRaise());
 
     // Each stretch of equal offset is drawn from the one layout, clipped to
     // its columns, so the glyphs keep their shaping and places.

@@ -35,12 +35,17 @@ public:
     void setBaselineOffset(double offset, size_t start, size_t length);
     double baselineOffsetAt(size_t index) const;
 
-    // The room the resting text takes (offsets do not count), not rounded.
+    // The room the text takes, not rounded: the line grows upwards by the
+    // highest raise and downwards by the deepest drop.
     Kit::Size size() const;
-    // Lays the text out on one line from the rectangle's top left.
+    // Lays the text out on one line from the rectangle's top left, the
+    // baseline lowered by the highest raise so that raised characters fit.
     void drawInRect(Kit::GraphicsContext& context, const Kit::Rect& rect) const;
 
 private:
+    double highestRaise() const;
+    double deepestDrop() const;
+
     std::u16string _text;
     std::optional<Kit::Font> _font;
     std::optional<Kit::Color> _color;
