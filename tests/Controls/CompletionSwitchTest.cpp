@@ -1,7 +1,9 @@
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Controls/CompletionSwitch/CompletionSwitch.h"
 #include "Platform/Kit/ViewPainter.h"
+#include "support/DrawCounting.h"
 #include "support/KitTestSupport.h"
+#include "support/NoteLog.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +16,7 @@ using KitTest::ObjPtr;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-
-void note(const std::string& entry)
-{
-    if (g_log)
-        g_log->push_back(entry);
-}
+using QuilloryTest::note;
 
 struct NotingRecorder : AnalyticsEventRecorder {
     void logEvent(const std::string& category, const std::string& action, const std::string& label,
@@ -30,22 +26,13 @@ struct NotingRecorder : AnalyticsEventRecorder {
     }
 };
 
-class CountingSwitch : public CompletionSwitch {
-public:
-    using CompletionSwitch::CompletionSwitch;
-    void drawRect(GraphicsContext& context, const Rect& dirty) override
-    {
-        ++draws;
-        CompletionSwitch::drawRect(context, dirty);
-    }
-    int draws = 0;
-};
+using CountingSwitch = KitTest::DrawCounting<CompletionSwitch>;
 
 class CompletionSwitchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        g_log = &log;
+        QuilloryTest::noteLog() = &log;
         setAnalyticsEventRecorder(&recorder);
         window = KitTest::shownWindow({100, 100, 300, 80});
         owner = adopt(new View({0, 0, 300, 80}));
@@ -66,7 +53,7 @@ protected:
     {
         setAccessibilityObserver(nullptr);
         setAnalyticsEventRecorder(nullptr);
-        g_log = nullptr;
+        QuilloryTest::noteLog() = nullptr;
     }
 
     Point knobCentre() const

@@ -1,5 +1,6 @@
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
 #include "Platform/Kit/ViewPainter.h"
+#include "support/DrawCounting.h"
 #include "support/KitTestSupport.h"
 #include "support/VirtualTimeSupport.h"
 
@@ -15,17 +16,7 @@ using KitTest::ObjPtr;
 
 namespace {
 
-// A label that counts its redraws.
-class CountingLabel : public SpinnerLabel {
-public:
-    using SpinnerLabel::SpinnerLabel;
-    void drawRect(GraphicsContext& context, const Rect& dirty) override
-    {
-        ++draws;
-        SpinnerLabel::drawRect(context, dirty);
-    }
-    int draws = 0;
-};
+using CountingLabel = KitTest::DrawCounting<SpinnerLabel>;
 
 struct Column {
     char16_t shown;
