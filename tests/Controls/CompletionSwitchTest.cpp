@@ -1,5 +1,6 @@
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Controls/CompletionSwitch/CompletionSwitch.h"
+#include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/DrawCounting.h"
 #include "support/KitTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessibleInterface>
 #include <QFontMetricsF>
 
 using namespace Kit;
@@ -208,6 +210,9 @@ TEST_F(CompletionSwitchTest, AccessibilityPressAnnouncesTheNewValue)
     EXPECT_EQ(control->accessibilityLabel(), u"Show completed tasks");
     EXPECT_EQ(control->accessibilityIdentifier(), u"CheckBoxShowComplete");
     EXPECT_EQ(control->accessibilityValue()->description(), u"0");
+    QAccessibleInterface* element = control->accessible();
+    EXPECT_EQ(element->rect().size(), QSize(50, 28)) << "the switch without its label";
+    EXPECT_EQ(element->rect().left(), window->host()->mapToGlobal(QPoint(0, 0)).x() + 160);
     EXPECT_TRUE(control->accessibilityPerformPress());
     time.run(0.5);
     EXPECT_EQ(control->accessibilityValue()->description(), u"1");

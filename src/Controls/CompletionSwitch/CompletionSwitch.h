@@ -83,6 +83,8 @@ public:
     ZFoundation::ObjPtr<ZFoundation::Object> accessibilityValue() const override;
     bool isAccessibilityEnabled() const override { return true; }
     bool accessibilityPerformPress() override;
+    // The switch without its label.
+    Kit::Rect accessibilityFrameInView() const override { return switchRect(); }
 
     // The analytics label of a mode.
     static std::string analyticsLabel(int mode);

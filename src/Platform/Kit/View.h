@@ -117,6 +117,8 @@ public:
     virtual bool isAccessibilityEnabled() const { return true; }
     virtual bool accessibilityPerformPress() { return false; }
     ViewAccessible* accessible(); // created on first use
+    // The part of the view assistive technology outlines, in the view's coordinates.
+    virtual Rect accessibilityFrameInView() const { return bounds(); }
 
     bool needsTrackingUpdate() const { return _needsTrackingUpdate; }
     void clearNeedsTrackingUpdate() { _needsTrackingUpdate = false; }
