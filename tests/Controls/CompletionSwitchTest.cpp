@@ -1,6 +1,7 @@
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Controls/CompletionSwitch/CompletionSwitch.h"
 #include "Platform/Kit/ViewAccessible.h"
+#include "Platform/Kit/WindowNotifications.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/DrawCounting.h"
 #include "support/KitTestSupport.h"
@@ -252,13 +253,31 @@ TEST_F(CompletionSwitchTest, AGoneTargetIsSkippedNotReplacedByTheResponderChain)
     EXPECT_EQ(log, (std::vector<std::string>{kIncomplete, "action mode -1"}));
 }
 
-TEST_F(CompletionSwitchTest, LosingKeyStatusRedraws)
+TEST_F(CompletionSwitchTest, KeyStatusChangesOfItsWindowRedrawIt)
 {
-    QCoreApplication::processEvents();
-    int before = control->draws;
+    auto& center = Platform::NotificationCenter::defaultCenter();
+    auto paints = [&] {
+        int before = control->draws;
+        QCoreApplication::processEvents();
+        return control->draws - before;
+    };
+    paints();
+    center.post(WindowDidResignKeyNotification, window.get());
+    EXPECT_GE(paints(), 1);
+    center.post(WindowDidBecomeKeyNotification, window.get());
+    EXPECT_GE(paints(), 1);
+    auto elsewhere = adopt(new Window);
+    center.post(WindowDidResignKeyNotification, elsewhere.get());
+    EXPECT_EQ(paints(), 0) << "another window's change";
+
+    // The window posts them when Qt activates another window.
+    std::vector<std::string> seen;
+    Platform::NotificationObservation resign, become;
+    resign.observe(WindowDidResignKeyNotification, window.get(), [&](const std::string&, const void*) { seen.push_back("resigned"); });
+    become.observe(WindowDidBecomeKeyNotification, nullptr, [&](const std::string&, const void*) { seen.push_back("became"); });
     ObjPtr<Window> other = KitTest::shownWindow({500, 100, 100, 100});
     ASSERT_FALSE(window->isKeyWindow());
-    QCoreApplication::processEvents();
-    EXPECT_GT(control->draws, before);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "resigned"), seen.end());
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "became"), seen.end());
     other->orderOut();
 }
