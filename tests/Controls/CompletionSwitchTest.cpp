@@ -54,6 +54,8 @@ protected:
     }
     void TearDown() override
     {
+        // Presses and animations a test left running end here, not in the next test.
+        time.run(1);
         setAccessibilityObserver(nullptr);
         setAnalyticsEventRecorder(nullptr);
         QuilloryTest::noteLog() = nullptr;

@@ -33,6 +33,8 @@ protected:
         label->setFont(Font::systemFont(20));
         h = label->font().pointSize();
     }
+    // A roll a test left running ends here, not in the next test.
+    void TearDown() override { time.run(1); }
 
     // Lets the window paint what is pending; answers how often the label drew.
     int paintsPending()

@@ -71,10 +71,13 @@ public:
     {
         remove(animation.view.get(), animation.key);
         _running.push_back(std::move(animation));
-        if (!_timer) {
-            double interval = 1 / Animation::defaultFrameRate;
-            _timer = Platform::RunLoop::main()->addTimer(interval, interval, [this] { step(); });
-        }
+        // Frames count from the newest animation; values come from the time,
+        // so the others only change phase.
+        Platform::RunLoop* loop = Platform::RunLoop::main();
+        if (_timer)
+            loop->removeTimer(_timer);
+        double interval = 1 / Animation::defaultFrameRate;
+        _timer = loop->addTimer(interval, interval, [this] { step(); });
     }
 
     // Ends the animation of that property where it stands; its group counts it as done.
