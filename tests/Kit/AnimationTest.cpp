@@ -216,3 +216,29 @@ TEST_F(AnimationTest, TheFrameAnimatesOutsideGroupsWithTheDefaultDuration)
     time.run(1);
     EXPECT_EQ(view->frame(), Rect(100, 0, 20, 10));
 }
+
+TEST_F(AnimationTest, ColoursMoveComponentByComponent)
+{
+    class TintView : public View {
+    public:
+        std::optional<AnimatableProperty> animatablePropertyForKey(std::string_view key) override
+        {
+            if (key == "tint")
+                return AnimatableProperty::color([this] { return tint; }, [this](const Color& c) { tint = c; });
+            return View::animatablePropertyForKey(key);
+        }
+        Color tint{1, 0, 0, 1};
+    };
+    auto view = adopt(new TintView);
+    AnimationContext::runAnimationGroup([&](AnimationContext& c) {
+        c.setDuration(0.5);
+        animator(view.get()).setValue("tint", animatableValue(Color(0, 0, 1, 0.5)));
+    });
+    time.run(0.25 + 1e-6);
+    RGBA half = view->tint.rgba();
+    EXPECT_NEAR(half.red, 0.5, 1e-6);
+    EXPECT_NEAR(half.blue, 0.5, 1e-6);
+    EXPECT_NEAR(half.alpha, 0.75, 1e-6);
+    time.run(1);
+    EXPECT_EQ(view->tint.rgba(), (RGBA{0, 0, 1, 0.5}));
+}
