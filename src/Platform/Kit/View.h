@@ -5,10 +5,13 @@
 
 #include "Foundation/Object.h"
 #include "Platform/Kit/Accessibility.h"
+#include "Platform/Kit/AnimatableProperty.h"
 #include "Platform/Kit/Geometry.h"
 #include "Platform/Kit/Responder.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kit {
@@ -114,9 +117,15 @@ public:
     virtual bool isAccessibilityEnabled() const { return true; }
     virtual bool accessibilityPerformPress() { return false; }
     ViewAccessible* accessible(); // created on first use
+    // The part of the view assistive technology outlines, in the view's coordinates.
+    virtual Rect accessibilityFrameInView() const { return bounds(); }
 
     bool needsTrackingUpdate() const { return _needsTrackingUpdate; }
     void clearNeedsTrackingUpdate() { _needsTrackingUpdate = false; }
+
+    // The properties the animator moves step by step: "frame" here,
+    // subclasses add theirs. None for other keys.
+    virtual std::optional<AnimatableProperty> animatablePropertyForKey(std::string_view key);
 
 protected:
     ~View() override;

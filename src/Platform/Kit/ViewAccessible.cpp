@@ -167,7 +167,7 @@ QRect ViewAccessible::rect() const
     if (!w)
         return {};
     auto* host = static_cast<WindowHost*>(w->host());
-    Rect r = _view->convertRectToView(_view->bounds(), nullptr);
+    Rect r = _view->convertRectToView(_view->accessibilityFrameInView(), nullptr);
     QPointF topLeft = host->mapToGlobal(host->localPointFromWindow({r.minX(), r.maxY()}));
     return QRectF(topLeft, QSizeF(r.width(), r.height())).toAlignedRect();
 }

@@ -5,6 +5,7 @@
 
 #include "Platform/Kit/Geometry.h"
 #include "Platform/Kit/Responder.h"
+#include "Platform/Kit/WindowNotifications.h"
 
 #include <string>
 #include <vector>
@@ -100,9 +101,5 @@ private:
     bool _trackingUpdateScheduled = false;
     WeakRef<Window> _parentWindow;
 };
-
-// Posted with the window as object when it becomes or stops being the key window.
-inline const std::string WindowDidBecomeKeyNotification = "WindowDidBecomeKey";
-inline const std::string WindowDidResignKeyNotification = "WindowDidResignKey";
 
 } // namespace Kit

@@ -5,6 +5,7 @@
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "Platform/Kit/Window.h"
+#include "Platform/Kit/WindowNotifications.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -66,9 +67,10 @@ bool WindowHost::event(QEvent* event)
         if (const Event* current = Application::shared()->currentEvent())
             _window->updateTracking(_window->mouseLocationOutsideOfEventStream(), *current, false);
         update();
-        Platform::NotificationCenter::defaultCenter().post(
-            event->type() == QEvent::WindowActivate ? WindowDidBecomeKeyNotification : WindowDidResignKeyNotification,
-            _window);
+        Platform::NotificationCenter::defaultCenter().post(event->type() == QEvent::WindowActivate
+                                                               ? WindowDidBecomeKeyNotification
+                                                               : WindowDidResignKeyNotification,
+                                                           _window);
         break;
     default:
         break;
