@@ -6,7 +6,9 @@
 #include "Platform/Kit/Geometry.h"
 #include "Platform/Kit/Responder.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -76,6 +78,14 @@ public:
     // The view is leaving the window, or was hidden.
     void viewBecameUnavailable(View* view, bool leavingWindow);
     void hostResized();
+    // Runs layoutSubtreeIfNeeded on the content view soon (before drawing at the latest).
+    void scheduleLayout();
+    void layoutIfNeeded();
+
+    // Called with the old and new first responder after every change.
+    using FirstResponderObserver = std::function<void(Responder* oldValue, Responder* newValue)>;
+    int addFirstResponderObserver(FirstResponderObserver observer);
+    void removeFirstResponderObserver(int token);
 
 protected:
     ~Window() override;
@@ -93,6 +103,9 @@ private:
     ZFoundation::ObjPtr<View> _mouseDownView;
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _mouseRecognizers;
     bool _trackingUpdateScheduled = false;
+    bool _layoutScheduled = false;
+    std::vector<std::pair<int, FirstResponderObserver>> _firstResponderObservers;
+    int _nextObserverToken = 1;
 };
 
 } // namespace Kit

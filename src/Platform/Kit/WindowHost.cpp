@@ -137,6 +137,7 @@ void WindowHost::handleWheel(QWheelEvent* qe)
 
 void WindowHost::paintEvent(QPaintEvent* event)
 {
+    _window->layoutIfNeeded();
     View* content = _window->contentView();
     if (!content)
         return;
