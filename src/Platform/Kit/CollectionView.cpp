@@ -4,6 +4,7 @@
 #include "Platform/Kit/CollectionViewFlowLayout.h"
 #include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/ScrollView.h"
+#include "Platform/Kit/Window.h"
 
 #include <algorithm>
 
@@ -276,6 +277,9 @@ void CollectionView::mouseDown(const Event& event)
 {
     if (!_selectable)
         return;
+    // Presses on item views reach here along the responder chain.
+    if (Window* w = window(); w && w->firstResponder() != this)
+        w->makeFirstResponder(this);
     std::optional<IndexPath> hit = indexPathForItemAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
     std::set<IndexPath> old = _selection;
     std::set<IndexPath> now;
