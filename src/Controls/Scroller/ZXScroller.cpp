@@ -35,7 +35,10 @@ void ZXScroller::animateKnobColor(const Color& color)
             QColor c = value.value<QColor>();
             set_knobColor(Color(c.redF(), c.greenF(), c.blueF(), c.alphaF()));
         });
+        // Ends on the exact colour, not its 16-bit rounding.
+        QObject::connect(_animation.get(), &QVariantAnimation::finished, [this] { set_knobColor(_knobColorTarget); });
     }
+    _knobColorTarget = color;
     _animation->stop();
     _animation->setDuration(int(knobColorAnimationDuration * 1000));
     _animation->setStartValue(_knobColorValue.qColor());

@@ -46,6 +46,7 @@ protected:
 
 private:
     Kit::Color _knobColorValue = restingKnobColor();
+    Kit::Color _knobColorTarget = restingKnobColor();
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
     std::unique_ptr<QVariantAnimation> _animation;
 };
