@@ -303,8 +303,11 @@ void Window::sendEvent(const Event& event)
             r->mouseDown(event);
         if (!sequenceRecognized())
             hit->mouseDown(event);
-        if (hit->mouseDownCanMoveWindow() && _host->windowHandle())
-            _host->windowHandle()->startSystemMove();
+        // Once the window system moves the window, the rest of the press is its own.
+        if (hit->mouseDownCanMoveWindow() && _host->windowHandle() && _host->windowHandle()->startSystemMove()) {
+            _mouseDownView.reset();
+            _mouseRecognizers.clear();
+        }
         break;
     }
     case EventType::LeftMouseDragged:
