@@ -209,3 +209,28 @@ TEST_F(CollectionViewTest, TheKeyViewLoopRunsThroughTheCollectionView)
     KitTest::keyClick(window.get(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(window->firstResponder(), collection.get());
 }
+
+TEST_F(CollectionViewTest, ItemsFollowTheClipViewsWidth)
+{
+    window = KitTest::shownWindow({100, 100, 400, 200});
+    collection = adopt(new CollectionView());
+    collection->registerItemKind("cell", [] { return adopt(new CollectionViewItem()); });
+    auto grid = std::make_unique<CollectionViewFlowLayout>();
+    grid->setItemSize({50, 20});
+    grid->setMinimumInteritemSpacing(0);
+    grid->setMinimumLineSpacing(0);
+    collection->setCollectionViewLayout(std::move(grid));
+    source = std::make_unique<Source>(std::vector<int>{40});
+    collection->setDataSource(source.get());
+    scrollView = adopt(new ScrollView({0, 0, 100, 100}));
+    scrollView->setDocumentView(collection.get());
+    window->contentView()->addSubview(scrollView.get());
+    window->layoutIfNeeded();
+    EXPECT_EQ(collection->frame().size, (Size{100, 400})) << "two columns";
+    EXPECT_EQ(collection->frameForItemAtIndexPath({0, 3}), (Rect{50, 20, 50, 20}));
+    scrollView->setFrameSize({200, 100});
+    window->layoutIfNeeded();
+    EXPECT_EQ(collection->frame().size, (Size{200, 200})) << "four columns";
+    EXPECT_EQ(collection->frameForItemAtIndexPath({0, 3}), (Rect{150, 0, 50, 20}));
+    EXPECT_EQ(shown().size(), 20u);
+}

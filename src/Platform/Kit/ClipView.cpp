@@ -15,8 +15,17 @@ void ClipView::setDocumentView(View* view)
     if (_documentView)
         _documentView->removeFromSuperview();
     _documentView = view;
-    if (view)
+    if (view) {
         addSubview(view);
+        view->setNeedsLayout(true);
+    }
+    documentFrameDidChange();
+}
+
+void ClipView::layout()
+{
+    if (_documentView)
+        _documentView->setNeedsLayout(true);
     documentFrameDidChange();
 }
 

@@ -28,7 +28,8 @@ public:
 
     // Follows the document, so that its top stays at the top.
     bool isFlipped() const override { return _documentView && _documentView->isFlipped(); }
-    void layout() override { documentFrameDidChange(); }
+    // A new size may change the document's layout (a collection view follows the clip's width).
+    void layout() override;
 
 private:
     void reflect();
