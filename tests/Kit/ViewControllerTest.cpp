@@ -68,3 +68,31 @@ TEST(ViewController, ChildrenHaveOneParent)
     a->addChildViewController(a.get());
     EXPECT_TRUE(a->childViewControllers().empty());
 }
+
+TEST(ViewController, StandsInTheResponderChainBetweenItsViewAndTheSuperview)
+{
+    auto window = KitTest::shownWindow();
+    auto controller = adopt(new ViewController());
+    int handled = 0;
+    Selector action("refresh:");
+    controller->setActionHandler(action, [&](ZFoundation::Object*) { ++handled; });
+    struct Focusable : View {
+        bool acceptsFirstResponder() const override { return true; }
+    };
+    auto field = adopt(new Focusable());
+    controller->view()->addSubview(field.get());
+    window->contentView()->addSubview(controller->view());
+    EXPECT_EQ(controller->view()->nextResponder(), controller.get());
+    EXPECT_EQ(controller->nextResponder(), window->contentView());
+    window->makeFirstResponder(field.get());
+    EXPECT_TRUE(Application::shared()->sendAction(action, nullptr, nullptr));
+    EXPECT_EQ(handled, 1);
+
+    // Without its controller the view passes straight to its superview.
+    View* view = controller->view();
+    controller->setView(adopt(new View()).get());
+    EXPECT_EQ(view->nextResponder(), window->contentView());
+    EXPECT_FALSE(Application::shared()->sendAction(action, nullptr, nullptr));
+    view->removeFromSuperview();
+    EXPECT_EQ(view->nextResponder(), nullptr);
+}

@@ -22,6 +22,8 @@ View::~View()
     for (auto& sub : _subviews) {
         sub->_superview = nullptr;
         sub->setNextResponder(nullptr);
+        if (sub->_viewController)
+            sub->_viewController->setNextResponder(nullptr);
     }
     for (auto& area : _trackingAreas)
         area->_view = nullptr;
@@ -147,7 +149,13 @@ void View::addSubview(View* view)
     }
     _subviews.push_back(view);
     view->_superview = this;
-    view->setNextResponder(this);
+    // A controller's view passes events to its controller, which passes them on to the superview.
+    if (ViewController* controller = view->_viewController) {
+        view->setNextResponder(controller);
+        controller->setNextResponder(this);
+    } else {
+        view->setNextResponder(this);
+    }
     view->setWindowRecursively(_window);
     view->setNeedsDisplay();
     view->markTrackingUpdate();
@@ -166,7 +174,9 @@ void View::removeFromSuperview()
     auto& list = old->_subviews;
     list.erase(std::find(list.begin(), list.end(), this));
     _superview = nullptr;
-    setNextResponder(nullptr);
+    setNextResponder(_viewController);
+    if (_viewController)
+        _viewController->setNextResponder(nullptr);
     viewDidMoveToSuperview();
 }
 

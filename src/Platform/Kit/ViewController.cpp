@@ -13,7 +13,7 @@ ZF_DEFINE_CLASS(ViewController, Responder)
 ViewController::~ViewController()
 {
     if (_view && _view->_viewController == this)
-        _view->_viewController = nullptr;
+        detachView();
     for (auto& child : _children)
         child->_parent = nullptr;
 }
@@ -35,10 +35,21 @@ void ViewController::setView(View* view)
     if (view == _view.get())
         return;
     if (_view && _view->_viewController == this)
-        _view->_viewController = nullptr;
+        detachView();
     _view = view;
-    if (view)
-        view->_viewController = this;
+    if (!view)
+        return;
+    view->_viewController = this;
+    view->setNextResponder(this);
+    setNextResponder(view->superview());
+}
+
+void ViewController::detachView()
+{
+    _view->_viewController = nullptr;
+    if (_view->nextResponder() == this)
+        _view->setNextResponder(_view->superview());
+    setNextResponder(nullptr);
 }
 
 void ViewController::loadView()

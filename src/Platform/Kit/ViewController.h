@@ -1,6 +1,8 @@
 #pragma once
 // Owns a view, made on first use, and a list of child controllers. The
 // appear and disappear calls come as the view enters and leaves a window.
+// The controller sits in the responder chain between its view and the
+// view's superview.
 
 #include "Platform/Kit/Responder.h"
 #include "Platform/Kit/View.h"
@@ -37,6 +39,8 @@ protected:
     ~ViewController() override;
 
 private:
+    void detachView();
+
     ZFoundation::ObjPtr<View> _view;
     ViewController* _parent = nullptr;
     std::vector<ZFoundation::ObjPtr<ViewController>> _children;
