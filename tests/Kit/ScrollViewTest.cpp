@@ -73,6 +73,10 @@ TEST_F(ScrollViewTest, TheWheelAndTheTouchpadScrollInPointsWithinTheDocument)
     EXPECT_EQ(scrollView->documentVisibleRect(), (Rect{0, 900, 185, 100}));
     EXPECT_DOUBLE_EQ(scrollView->verticalScroller()->doubleValue(), 1);
     EXPECT_DOUBLE_EQ(scrollView->verticalScroller()->knobProportion(), 0.1);
+    auto inner = adopt(new View({0, 0, 10, 10}));
+    document->addSubview(inner.get());
+    EXPECT_EQ(enclosingScrollView(inner.get()), scrollView.get());
+    EXPECT_EQ(enclosingScrollView(scrollView.get()), nullptr);
 }
 
 TEST_F(ScrollViewTest, KeysThatReachTheScrollViewScrollByLinesPagesAndEnds)

@@ -248,7 +248,7 @@ void CollectionView::scrollToItemsAtIndexPaths(const std::set<IndexPath>& indexP
         origin.y = target.maxY() - visible.height();
         break;
     default:
-        if (auto* scrollView = dynamic_cast<ScrollView*>(clip->superview())) {
+        if (ScrollView* scrollView = enclosingScrollView(this)) {
             scrollView->scrollRectToVisible(target);
             return;
         }

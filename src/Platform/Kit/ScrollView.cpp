@@ -310,4 +310,13 @@ void ScrollView::mouseExited(const Event& event)
     scheduleHide();
 }
 
+ScrollView* enclosingScrollView(const View* view)
+{
+    for (View* v = view ? view->superview() : nullptr; v; v = v->superview())
+        if (auto* clip = dynamic_cast<ClipView*>(v))
+            if (auto* scrollView = dynamic_cast<ScrollView*>(clip->superview()))
+                return scrollView;
+    return nullptr;
+}
+
 } // namespace Kit

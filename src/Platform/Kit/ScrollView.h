@@ -95,4 +95,7 @@ private:
     std::unique_ptr<QTimer> _hideTimer;
 };
 
+// The nearest scroll view whose document contains the view, or null.
+ScrollView* enclosingScrollView(const View* view);
+
 } // namespace Kit
