@@ -7,7 +7,9 @@
 #include "Platform/Kit/Responder.h"
 #include "Platform/Kit/WindowNotifications.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -82,6 +84,14 @@ public:
     // The view is leaving the window, or was hidden.
     void viewBecameUnavailable(View* view, bool leavingWindow);
     void hostResized();
+    // Runs layoutSubtreeIfNeeded on the content view soon (before drawing at the latest).
+    void scheduleLayout();
+    void layoutIfNeeded();
+
+    // Called with the old and new first responder after every change.
+    using FirstResponderObserver = std::function<void(Responder* oldValue, Responder* newValue)>;
+    int addFirstResponderObserver(FirstResponderObserver observer);
+    void removeFirstResponderObserver(int token);
 
 protected:
     ~Window() override;
@@ -100,6 +110,9 @@ private:
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _mouseRecognizers;
     bool _trackingUpdateScheduled = false;
     WeakRef<Window> _parentWindow;
+    bool _layoutScheduled = false;
+    std::vector<std::pair<int, FirstResponderObserver>> _firstResponderObservers;
+    int _nextObserverToken = 1;
 };
 
 } // namespace Kit

@@ -143,6 +143,7 @@ void WindowHost::handleWheel(QWheelEvent* qe)
 
 void WindowHost::paintEvent(QPaintEvent* event)
 {
+    _window->layoutIfNeeded();
     View* content = _window->contentView();
     if (!content)
         return;
