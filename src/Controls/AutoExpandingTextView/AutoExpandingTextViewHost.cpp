@@ -107,8 +107,7 @@ void AutoExpandingTextViewHost::highlightOverflow()
     std::vector<TextView::ColorRange> ranges;
     if (overflow) {
         size_t from = size_t(std::max<int64_t>(0, *lengthLimit));
-        RGBA red = overflowStrokeColor().rgba();
-        ranges.push_back({{from, length - from}, Color(red.red, red.green, red.blue, 0.25)});
+        ranges.push_back({{from, length - from}, overflowStrokeColor().withAlphaComponent(0.25)});
     }
     _text->setColorRanges(std::move(ranges));
     setIsSizeOverflow(overflow);

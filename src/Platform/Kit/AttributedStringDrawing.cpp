@@ -90,7 +90,7 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(rect.width());
-        if (y + line.height() > rect.height() + 0.01) {
+        if (y > 0 && y + line.height() > rect.height() + 0.01) {
             line.setLineWidth(0);
             line.setPosition({0, 1e9});
             break;

@@ -9,8 +9,8 @@
 namespace Kit {
 
 // Lays the text out from the top left of the rectangle (the top being the
-// side y = maxY in an unflipped view) wrapped to its width; lines that would
-// end below the rectangle are left out.
+// side y = maxY in an unflipped view) wrapped to its width; lines after the
+// first that would end below the rectangle are left out.
 void drawAttributedString(GraphicsContext& context, const AttributedString& text, const Rect& rect);
 
 } // namespace Kit

@@ -1,4 +1,4 @@
-#include "Platform/Kit/SegmentedControl.h"
+#include "Platform/Kit/SegmentedView.h"
 
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/AttributedStringDrawing.h"
@@ -11,11 +11,11 @@
 
 namespace Kit {
 
-ZF_DEFINE_CLASS(SegmentedControl, View)
+ZF_DEFINE_CLASS(SegmentedView, View)
 
-SegmentedControl::SegmentedControl(const Rect& frame) : View(frame) {}
+SegmentedView::SegmentedView(const Rect& frame) : View(frame) {}
 
-void SegmentedControl::setSegmentCount(int count)
+void SegmentedView::setSegmentCount(int count)
 {
     _labels.resize(size_t(std::max(0, count)));
     if (_selected >= count)
@@ -23,13 +23,13 @@ void SegmentedControl::setSegmentCount(int count)
     setNeedsDisplay();
 }
 
-const std::u16string& SegmentedControl::labelForSegment(int segment) const
+const std::u16string& SegmentedView::labelForSegment(int segment) const
 {
     static const std::u16string none;
     return segment >= 0 && segment < segmentCount() ? _labels[size_t(segment)] : none;
 }
 
-void SegmentedControl::setLabel(const std::u16string& label, int segment)
+void SegmentedView::setLabel(const std::u16string& label, int segment)
 {
     if (segment < 0 || segment >= segmentCount())
         return;
@@ -37,25 +37,25 @@ void SegmentedControl::setLabel(const std::u16string& label, int segment)
     setNeedsDisplay();
 }
 
-void SegmentedControl::setSelectedSegment(int segment)
+void SegmentedView::setSelectedSegment(int segment)
 {
     _selected = segment >= 0 && segment < segmentCount() ? segment : -1;
     setNeedsDisplay();
 }
 
-void SegmentedControl::setEnabled(bool enabled)
+void SegmentedView::setEnabled(bool enabled)
 {
     _enabled = enabled;
     setNeedsDisplay();
 }
 
-void SegmentedControl::setFont(const Font& font)
+void SegmentedView::setFont(const Font& font)
 {
     _font = font;
     setNeedsDisplay();
 }
 
-int SegmentedControl::segmentAtPoint(Point point) const
+int SegmentedView::segmentAtPoint(Point point) const
 {
     Rect b = bounds();
     if (segmentCount() == 0 || !pointInRect(point, b))
@@ -64,14 +64,14 @@ int SegmentedControl::segmentAtPoint(Point point) const
     return std::clamp(segment, 0, segmentCount() - 1);
 }
 
-Rect SegmentedControl::rectOfSegment(int segment) const
+Rect SegmentedView::rectOfSegment(int segment) const
 {
     Rect b = bounds();
     double w = segmentCount() ? b.width() / segmentCount() : 0;
     return {b.minX() + segment * w, b.minY(), w, b.height()};
 }
 
-void SegmentedControl::selectByUser(int segment)
+void SegmentedView::selectByUser(int segment)
 {
     if (segment < 0 || segment == _selected)
         return;
@@ -80,12 +80,12 @@ void SegmentedControl::selectByUser(int segment)
         Application::shared()->sendAction(_action, _target.get(), this);
 }
 
-void SegmentedControl::mouseDown(const Event& event)
+void SegmentedView::mouseDown(const Event& event)
 {
     _pressed = _enabled ? segmentAtPoint(convertPointFromView(event.locationInWindow(), nullptr)) : -1;
 }
 
-void SegmentedControl::mouseUp(const Event& event)
+void SegmentedView::mouseUp(const Event& event)
 {
     int segment = segmentAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
     int pressed = _pressed;
@@ -94,7 +94,7 @@ void SegmentedControl::mouseUp(const Event& event)
         selectByUser(segment);
 }
 
-void SegmentedControl::keyDown(const Event& event)
+void SegmentedView::keyDown(const Event& event)
 {
     int step = event.keyCode() == KeyCode::LeftArrow ? -1 : event.keyCode() == KeyCode::RightArrow ? 1 : 0;
     if (!step || !_enabled || segmentCount() == 0) {
@@ -107,7 +107,7 @@ void SegmentedControl::keyDown(const Event& event)
         selectByUser(to);
 }
 
-Size SegmentedControl::intrinsicContentSize() const
+Size SegmentedView::intrinsicContentSize() const
 {
     QFontMetricsF metrics(_font.qFont());
     double widest = 0;
@@ -116,7 +116,7 @@ Size SegmentedControl::intrinsicContentSize() const
     return {std::ceil((widest + 16) * segmentCount()), 22};
 }
 
-void SegmentedControl::drawSegmentContents(GraphicsContext& context)
+void SegmentedView::drawSegmentContents(GraphicsContext& context)
 {
     QFontMetricsF metrics(_font.qFont());
     TextAttributes attributes;
@@ -133,7 +133,7 @@ void SegmentedControl::drawSegmentContents(GraphicsContext& context)
     }
 }
 
-void SegmentedControl::drawRect(GraphicsContext& context, const Rect&)
+void SegmentedView::drawRect(GraphicsContext& context, const Rect&)
 {
     BezierPath outline = BezierPath::roundedRect(bounds().insetBy(0.5, 0.5), 4, 4);
     context.setFillColor(SystemColor::controlBackground());

@@ -12,10 +12,10 @@
 
 namespace Kit {
 
-class SegmentedControl : public View {
-    ZF_CLASS(SegmentedControl)
+class SegmentedView : public View {
+    ZF_CLASS(SegmentedView)
 public:
-    explicit SegmentedControl(const Rect& frame = {});
+    explicit SegmentedView(const Rect& frame = {});
 
     int segmentCount() const { return int(_labels.size()); }
     void setSegmentCount(int count);
