@@ -23,6 +23,9 @@ protected:
     {
         if (e->type() == QEvent::KeyPress && field) {
             auto* key = static_cast<QKeyEvent*>(e);
+            // Qt's cut would delete a hidden text it does not copy.
+            if (secure && (key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Copy)))
+                return true;
             if (field->handleKey(key->key(), key->modifiers()))
                 return true;
         }

@@ -32,6 +32,7 @@ protected:
     {
         if (e->type() == QEvent::KeyPress && view) {
             auto* key = static_cast<QKeyEvent*>(e);
+            view->startUndoHistoryIfManagerChanged();
             if (view->handleKey(key->key(), key->modifiers()))
                 return true;
         }
@@ -232,6 +233,7 @@ void TextView::selectAll()
 
 void TextView::insertText(const std::u16string& text)
 {
+    startUndoHistoryIfManagerChanged();
     _editor->textCursor().insertText(toQString(text));
 }
 
@@ -280,6 +282,15 @@ void TextView::userChangedText()
 UndoManager* TextView::undoManager()
 {
     return _delegate ? _delegate->undoManagerForTextView(this) : nullptr;
+}
+
+void TextView::startUndoHistoryIfManagerChanged()
+{
+    UndoManager* manager = undoManager();
+    if (manager == _historyManager.get())
+        return;
+    _editor->document()->clearUndoRedoStacks();
+    _historyManager = manager;
 }
 
 void TextView::undoStepAdded()

@@ -101,6 +101,9 @@ private:
     void performCommand(Selector command);
     void userChangedText();
     void undoStepAdded();
+    // Qt's history starts afresh whenever the undo manager changes, so that
+    // no edit merges into one made for another manager.
+    void startUndoHistoryIfManagerChanged();
     UndoManager::Action undoStep(bool undo);
     void applyLook();
 
@@ -119,6 +122,7 @@ private:
     Font _placeholderFont = Font::systemFont(13);
     Color _placeholderColor{0, 0, 0, 0.25};
     TextViewDelegate* _delegate = nullptr;
+    ZFoundation::ObjPtr<UndoManager> _historyManager;
 };
 
 } // namespace Kit
