@@ -85,18 +85,18 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // Every line is laid out; those after the first that end below the
+    // rectangle are clipped away whole.
     double y = 0;
+    double shown = 0;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLeadingIncluded(true);
         line.setLineWidth(rect.width());
-        if (y > 0 && y + line.height() > rect.height() + 0.01) {
-            line.setLineWidth(0);
-            line.setPosition({0, 1e9});
-            break;
-        }
         line.setPosition({0, y});
         y += line.height();
+        if (shown == 0 || y <= rect.height() + 0.01)
+            shown = y;
     }
     layout.endLayout();
 
@@ -109,7 +109,7 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
         painter.translate(rect.minX(), rect.maxY());
         painter.scale(1, -1);
     }
-    painter.setClipRect(QRectF(0, 0, rect.width(), rect.height()), Qt::IntersectClip);
+    painter.setClipRect(QRectF(0, 0, rect.width(), std::min(shown, rect.height())), Qt::IntersectClip);
     // Shadows first: the same glyphs moved by the offset, in the shadow's
     // colour; the text without a shadow is transparent in this pass.
     std::vector<Size> offsets;
