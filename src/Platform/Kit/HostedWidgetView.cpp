@@ -40,9 +40,9 @@ HostedWidgetView::HostedWidgetView(const Rect& frame, QWidget* widget)
 
 HostedWidgetView::~HostedWidgetView()
 {
+    delete _filter;
     // The host deletes its children when its window goes first.
     delete _widget.data();
-    delete _filter;
 }
 
 void HostedWidgetView::setWidgetLook(QWidget* widget, const Font& font, const Color& text, const Color* background)

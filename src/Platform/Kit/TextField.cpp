@@ -113,6 +113,15 @@ static QAccessibleInterface* secureFieldAccessible(const QString&, QObject* obje
     return nullptr;
 }
 
+// The editor outlives this part of the field by a moment: it must no longer call in.
+TextField::~TextField()
+{
+    if (!widget())
+        return;
+    _editor->field = nullptr;
+    _editor->setValidator(nullptr);
+}
+
 QLineEdit* TextField::lineEdit() const
 {
     return _editor;

@@ -53,6 +53,9 @@ public:
 
     QLineEdit* lineEdit() const;
 
+protected:
+    ~TextField() override;
+
 private:
     class Editor;
     class FormatterValidator;

@@ -105,6 +105,16 @@ TextView::TextView(const Rect& frame) : HostedWidgetView(frame, new Editor)
     applyLook();
 }
 
+// The editor outlives this part of the view by a moment: it must no longer call in.
+TextView::~TextView()
+{
+    if (!widget())
+        return;
+    _editor->view = nullptr;
+    QObject::disconnect(_editor->document(), nullptr, _editor, nullptr);
+    _highlighter->setDocument(nullptr);
+}
+
 QPlainTextEdit* TextView::editor() const
 {
     return _editor;

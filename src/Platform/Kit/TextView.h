@@ -92,6 +92,9 @@ public:
 
     QPlainTextEdit* editor() const;
 
+protected:
+    ~TextView() override;
+
 private:
     class Editor;
     class Highlighter;
