@@ -56,9 +56,13 @@ TEST_F(HostedEditors, TheEditorSitsOverTheViewAndFollowsItsGeometry)
     KitTest::settle();
     EXPECT_EQ(editor->geometry(), QRect(40, 50, 150, 50));
 
+    window->makeFirstResponder(first.get());
     first->setHidden(true);
     KitTest::settle();
     EXPECT_FALSE(editor->isVisible());
+    // The window takes over as first responder, and Qt's focus goes back to it.
+    EXPECT_EQ(window->firstResponder(), window.get());
+    EXPECT_EQ(QApplication::focusWidget(), window->host());
     first->setHidden(false);
     KitTest::settle();
     EXPECT_TRUE(editor->isVisible());
@@ -85,7 +89,7 @@ TEST_F(HostedEditors, QtFocusAndTheFirstResponderFollowEachOther)
 
     // A click into the other editor makes its view first responder; the first ends editing.
     firstDelegate.log.clear();
-    QTest::mouseClick(second->widget(), Qt::LeftButton, {}, QPoint(5, 5));
+    KitTest::click(second.get(), {5, 5});
     KitTest::settle();
     EXPECT_EQ(window->firstResponder(), second.get());
     EXPECT_TRUE(second->widgetHasFocus());

@@ -66,6 +66,9 @@ void HostedWidgetView::syncWidget()
     Window* w = window();
     Rect visible = visibleRect();
     if (!w || visible.isEmpty()) {
+        // Keys go back to the window rather than to a widget out of sight.
+        if (w && widgetHasFocus())
+            w->host()->setFocus(Qt::OtherFocusReason);
         _widget->hide();
         return;
     }
