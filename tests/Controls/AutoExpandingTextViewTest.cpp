@@ -2,6 +2,7 @@
 #include "Controls/BorderedField/OverflowColors.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/ViewAccessible.h"
 #include "support/EditorTestSupport.h"
 #include "support/RecordingView.h"
 
@@ -93,10 +94,13 @@ TEST_F(AutoExpanding, LengthIsCountedInUtf16UnitsAndRestylingNeverCutsTheText)
     EXPECT_TRUE(upper->isSizeOverflow());
     EXPECT_EQ(text()->font().pointSize(), 12);
     EXPECT_EQ(text()->colorRanges()[0].range, (TextRange{5, 3}));
-    // Without a limit nothing is highlighted.
+    // Without a limit the highlight is not computed again: it stays as it was.
     upper->lengthLimit.reset();
-    upper->setText(u"abcdefghijk");
-    EXPECT_TRUE(upper->isSizeOverflow()); // as last computed: no limit, no new verdict
+    upper->setText(u"abc");
+    EXPECT_TRUE(upper->isSizeOverflow());
+    // The text view's background follows the box's fill switch.
+    upper->setHasFill(false);
+    EXPECT_FALSE(text()->drawsBackground());
 }
 
 TEST_F(AutoExpanding, TheHeightFollowsTheWrappedTextAndShrinksBack)
@@ -193,4 +197,21 @@ TEST_F(AutoExpanding, ThePlaceholderShowsWhileTheTextIsEmptyEvenWithFocus)
     EXPECT_GT(redPixels(), 20);
     KitTest::typeText(window.get(), "a");
     EXPECT_EQ(redPixels(), 0);
+}
+
+TEST_F(AutoExpanding, AssistiveTechnologySeesAGroupHoldingTheTextField)
+{
+    upper->setText(u"Buy milk");
+    QAccessibleInterface* group = upper->accessible();
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    ASSERT_EQ(group->childCount(), 1);
+    QAccessibleInterface* field = group->child(0);
+    EXPECT_EQ(field, text()->accessible());
+    EXPECT_EQ(field->role(), QAccessible::EditableText);
+    EXPECT_EQ(field->text(QAccessible::Value), "Buy milk");
+    QPoint middle = field->rect().center();
+    EXPECT_EQ(group->childAt(middle.x(), middle.y()), field);
+    // In the inset around the text there is nothing.
+    QPoint corner = group->rect().topLeft() + QPoint(2, 2);
+    EXPECT_EQ(group->childAt(corner.x(), corner.y()), nullptr);
 }
