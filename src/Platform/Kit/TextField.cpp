@@ -83,9 +83,15 @@ public:
     }
 };
 
-} // namespace
+QAccessibleInterface* secureFieldAccessible(const QString&, QObject* object)
+{
+    auto* edit = dynamic_cast<QLineEdit*>(object);
+    if (edit && edit->echoMode() != QLineEdit::Normal)
+        return new SecureLineEditAccessible(edit);
+    return nullptr;
+}
 
-static QAccessibleInterface* secureFieldAccessible(const QString&, QObject* object);
+} // namespace
 
 TextField::TextField(const Rect& frame, bool secure) : HostedWidgetView(frame, new Editor), _secure(secure)
 {
@@ -97,20 +103,12 @@ TextField::TextField(const Rect& frame, bool secure) : HostedWidgetView(frame, n
     if (secure) {
         static bool installed = (QAccessible::installFactory(secureFieldAccessible), true);
         (void)installed;
-        // Password echo also turns off copy, cut and dragging the text out.
+        // Password echo keeps the text from being copied or dragged out.
         _editor->setEchoMode(QLineEdit::Password);
         _editor->setDragEnabled(false);
     }
     _validator = new FormatterValidator(_editor, this);
     applyLook();
-}
-
-static QAccessibleInterface* secureFieldAccessible(const QString&, QObject* object)
-{
-    auto* edit = dynamic_cast<QLineEdit*>(object);
-    if (edit && edit->echoMode() != QLineEdit::Normal)
-        return new SecureLineEditAccessible(edit);
-    return nullptr;
 }
 
 // The editor outlives this part of the field by a moment: it must no longer call in.
