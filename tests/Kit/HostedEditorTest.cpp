@@ -170,6 +170,9 @@ TEST_F(HostedEditors, SettingTheTextTellsNoDelegateAndRecolouringEditsNothing)
 {
     first->setAllowsUndo(true);
     firstDelegate.undoManager = adopt(new UndoManager());
+    // Line breaks and no-break spaces come back as they went in.
+    first->setString(u"hello\nwor\u00A0d");
+    EXPECT_EQ(first->string(), u"hello\nwor\u00A0d");
     first->setString(u"hello\nworld");
     EXPECT_EQ(first->length(), 11u);
     first->setColorRanges({{{3, 5}, Color(1, 0, 0, 1)}});

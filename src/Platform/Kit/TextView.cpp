@@ -122,7 +122,11 @@ QPlainTextEdit* TextView::editor() const
 
 std::u16string TextView::string() const
 {
-    return _editor->toPlainText().toStdU16String();
+    // Qt's plain text turns no-break spaces into spaces; the raw text keeps
+    // them and only ends its paragraphs differently.
+    std::u16string text = _editor->document()->toRawText().toStdU16String();
+    std::replace(text.begin(), text.end(), u'\u2029', u'\n');
+    return text;
 }
 
 size_t TextView::length() const
