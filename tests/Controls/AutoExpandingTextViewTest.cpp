@@ -24,6 +24,7 @@ protected:
     ObjPtr<KitTest::RecordingView> owner;
     Selector editorDidEnd{"editorDidEnd:"};
     std::vector<ZFoundation::Object*> senders;
+    std::vector<UndoManager*> undoManagersAtAction;
     int sizeChanges = 0;
 
     void SetUp() override
@@ -32,7 +33,10 @@ protected:
         upper = adopt(new AutoExpandingTextView({20, 160, 360, 120}));
         lower = adopt(new AutoExpandingTextView({20, 20, 360, 120}));
         owner = adopt(new KitTest::RecordingView("owner", {}, nullptr));
-        owner->setActionHandler(editorDidEnd, [this](ZFoundation::Object* sender) { senders.push_back(sender); });
+        owner->setActionHandler(editorDidEnd, [this](ZFoundation::Object* sender) {
+            senders.push_back(sender);
+            undoManagersAtAction.push_back(static_cast<AutoExpandingTextView*>(sender)->_tempUndoManager());
+        });
         for (AutoExpandingTextView* editor : {upper.get(), lower.get()}) {
             editor->setTarget(owner.get());
             editor->setAction(editorDidEnd);
@@ -148,6 +152,9 @@ TEST_F(AutoExpanding, ReturnSelectsAndSendsTheActionTabMovesOnAndLeavingSendsItA
     EXPECT_EQ(window->firstResponder(), lower->_textView());
     EXPECT_TRUE(lower->_textView()->widgetHasFocus());
     EXPECT_EQ(senders, (std::vector<ZFoundation::Object*>{upper.get(), upper.get()}));
+    // Return keeps the focus period; leaving has ended it by the time the action arrives.
+    EXPECT_NE(undoManagersAtAction[0], nullptr);
+    EXPECT_EQ(undoManagersAtAction[1], nullptr);
     // Leaving collapsed the selection.
     EXPECT_EQ(text()->selectedRange(), (TextRange{0, 0}));
 

@@ -24,10 +24,14 @@ bool TextFieldView::becomeFirstResponder()
 bool TextFieldView::resignFirstResponder()
 {
     setSelectedRange({0, 0});
-    bool resigned = TextView::resignFirstResponder();
-    if (auto* listener = dynamic_cast<TextFieldViewDelegate*>(delegate()); resigned && listener)
+    return TextView::resignFirstResponder();
+}
+
+// Before the end of editing is announced, so the owner's action sees the focus period over.
+void TextFieldView::didResignFirstResponder()
+{
+    if (auto* listener = dynamic_cast<TextFieldViewDelegate*>(delegate()))
         listener->textFieldViewDidResignFirstResponder(this);
-    return resigned;
 }
 
 ZFoundation::ObjPtr<ZFoundation::Object> TextFieldView::accessibilityValue() const

@@ -19,4 +19,7 @@ public:
     bool resignFirstResponder() override;
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::TextField; }
     ZFoundation::ObjPtr<ZFoundation::Object> accessibilityValue() const override;
+
+protected:
+    void didResignFirstResponder() override;
 };

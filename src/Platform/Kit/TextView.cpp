@@ -343,10 +343,10 @@ bool TextView::resignFirstResponder()
 {
     if (!HostedWidgetView::resignFirstResponder())
         return false;
-    if (_delegate) {
-        ZFoundation::ObjPtr<TextView> keep(this);
+    ZFoundation::ObjPtr<TextView> keep(this);
+    didResignFirstResponder();
+    if (_delegate)
         _delegate->textDidEndEditing(this);
-    }
     return true;
 }
 

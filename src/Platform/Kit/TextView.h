@@ -94,6 +94,8 @@ public:
 
 protected:
     ~TextView() override;
+    // After the view stopped being first responder, before the delegate hears that editing ended.
+    virtual void didResignFirstResponder() {}
 
 private:
     class Editor;
