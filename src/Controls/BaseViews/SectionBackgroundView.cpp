@@ -9,7 +9,7 @@ ZF_DEFINE_CLASS(SectionBackgroundView, Kit::View)
 
 Color SectionBackgroundView::fillColor()
 {
-    return withAlpha(secondaryLabelColor(), 0.1);
+    return SystemColor::secondaryLabel().withAlphaComponent(0.1);
 }
 
 Color SectionBackgroundView::separatorColor()

@@ -7,7 +7,7 @@
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/GraphicsContext.h"
-#include "Platform/Kit/SystemColors.h"
+#include "Platform/Kit/SystemColor.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Kit/WindowNotifications.h"
 
@@ -54,7 +54,7 @@ Color assetColor(const char* name)
 } // namespace
 
 CompletionSwitch::CompletionSwitch(const Rect& frame)
-    : View(frame), _labelString(localizedText("SwitchShowCompleted"), C::labelFont(), controlTextColor())
+    : View(frame), _labelString(localizedText("SwitchShowCompleted"), C::labelFont(), SystemColor::label())
 {
 }
 

@@ -1,6 +1,6 @@
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
 
-#include "Platform/Kit/SystemColors.h"
+#include "Platform/Kit/SystemColor.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ constexpr double kSystemFontSize = 13;
 }
 
 SpinnerLabel::SpinnerLabel(const Rect& frame)
-    : View(frame), _core(Font::systemFont(kSystemFontSize), controlTextColor())
+    : View(frame), _core(Font::systemFont(kSystemFontSize), SystemColor::label())
 {
     _core.setBlockStopAnimation([this] { stopAnimation(); });
     _core.setBlockStartAnimation([this] { startAnimation(); });

@@ -1,24 +1,22 @@
 #pragma once
-// The system's semantic colours that the controls use, light and dark.
+// The system's colours for controls: the desktop's own from Qt's palette at
+// the time of the call, and fixed light and dark pairs for label text and
+// the system red.
 
-#include "Platform/Kit/Application.h"
 #include "Platform/Kit/Color.h"
 
-namespace Kit {
+namespace Kit::SystemColor {
 
+// The background of text entry areas.
+Color controlBackground();
+// Text in controls.
+Color controlText();
+// Text of disabled controls.
+Color disabledControlText();
+// Label text: near-black in the light appearance, near-white in the dark.
+Color label();
 // Text of secondary importance.
-inline Color secondaryLabelColor()
-{
-    return Color(RGBA{0, 0, 0, 0.5}, RGBA{1, 1, 1, 0.55});
-}
+Color secondaryLabel();
+Color red();
 
-// The colour with both its values at that alpha.
-inline Color withAlpha(const Color& color, double alpha)
-{
-    RGBA light = color.rgba(Appearance::Light), dark = color.rgba(Appearance::Dark);
-    light.alpha = alpha;
-    dark.alpha = alpha;
-    return Color(light, dark);
-}
-
-} // namespace Kit
+} // namespace Kit::SystemColor

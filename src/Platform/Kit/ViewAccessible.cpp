@@ -181,6 +181,10 @@ QAccessible::Role ViewAccessible::role() const
         return QAccessible::Button;
     case AccessibilityRole::Group:
         return QAccessible::Grouping;
+    case AccessibilityRole::TextField:
+        return QAccessible::EditableText;
+    case AccessibilityRole::StaticText:
+        return QAccessible::StaticText;
     case AccessibilityRole::None:
         break;
     }
