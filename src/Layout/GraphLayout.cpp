@@ -13,9 +13,11 @@ GraphLayout::~GraphLayout()
 {
     // Layouts that outlive the result must not point back at it.
     for (auto& [identifier, vertex] : _vertices)
-        vertex->setGraphLayout(nullptr);
+        if (vertex->graphLayout() == this)
+            vertex->setGraphLayout(nullptr);
     for (auto& [key, edge] : _edges)
-        edge->setLayout(nullptr);
+        if (edge->layout() == this)
+            edge->setLayout(nullptr);
 }
 
 void GraphLayout::addVertex(const VertexPtr& vertex)
