@@ -105,6 +105,8 @@ Kit::Size GraphLayoutClusterType3::placeChildren(const Ptr& centre, const std::v
 
 void GraphLayoutClusterType3::layoutEdgesWith(const Ptr& centre, const std::vector<Ptr>& members)
 {
+    if (!rootLayout())
+        return;
     const Columns c = columns(centre != nullptr);
     const GraphLayoutGenericVertex* rootTop = rootLayout()->anchorItemTop();
     const double axis = pointFrom(rootTop, {bottomOf(rootTop), heightOf(rootTop)}).x;
@@ -197,6 +199,8 @@ Kit::Size GraphLayoutClusterType4::placeChildren(const Ptr& centre, const std::v
 
 void GraphLayoutClusterType4::layoutEdgesWith(const Ptr& centre, const std::vector<Ptr>& members)
 {
+    if (!rootLayout())
+        return;
     const Columns c = columns(centre != nullptr);
     const GraphLayoutGenericVertex* rootBottom = rootLayout()->anchorItemBottom();
     const double axis = pointFrom(rootBottom, {bottomOf(rootBottom), heightOf(rootBottom)}).x;

@@ -239,3 +239,70 @@ TEST(ClusterGeometry, FanOfFiveNestsItsLanesAroundTheAxis)
     EXPECT_EQ(scene.task(5)->origin().y + 47 + 30, scene.task(2)->origin().y);
     EXPECT_EQ(scene.task(5)->origin().x + 120, axis);
 }
+
+TEST(ClusterGeometry, PathBandsAlignTheBottomBandDownAndTheOthersUp)
+{
+    // Tasks 2 and 4 are 100 high; the path 1 -> 2 <- 3 -> 4 runs in two
+    // bands: 1 and 3 in band 0, 2 and 4 in band 1.
+    GraphLayoutVertex::setSizeProvider([](const LayoutTask& task, int32_t) -> std::optional<Kit::Size> {
+        return task.vertex()->identifier() % 2 == 0 ? Kit::Size{239, 100} : Kit::Size{239, 47};
+    });
+    Scene scene(4, {{1, 2}, {3, 2}, {3, 4}});
+    GraphLayoutVertex::setSizeProvider(nullptr);
+    auto layout = path(scene, {{1, 2}, {3, 2}, {3, 4}}, 1, 4, {1, 2, 3, 4});
+    auto* staircase = static_cast<GraphLayoutClusterType5*>(layout.get());
+
+    std::vector<int32_t> levels;
+    std::vector<double> offsets;
+    staircase->determineLevels(levels, offsets);
+    EXPECT_EQ(levels, (std::vector<int32_t>{0, 1, 0, 1}));
+    EXPECT_EQ(offsets, (std::vector<double>{0, 102, 0, 102}));
+
+    // Band 0 is as high as its tallest member; a short one sits at its bottom.
+    setCreationDate(scene.v(1), 100);
+    auto tall = std::make_shared<FixedLayout>(Kit::Size{239, 80}, 120);
+    tall->performLayout();
+    auto cluster = scene.pathCluster({{1, 2}, {3, 2}}, 1, 3);
+    auto second = scene.clusterLayout<GraphLayoutClusterType5>(cluster, {}, {});
+    second->setOrderedVertices({scene.task(1), scene.task(2), tall}, {scene.link(1, 2), scene.link(3, 2)});
+    second->determineLevels(levels, offsets);
+    EXPECT_EQ(levels, (std::vector<int32_t>{0, 1, 0}));
+    EXPECT_EQ(offsets, (std::vector<double>{33, 135, 0}));
+}
+
+TEST(ClusterGeometry, ParallelBranchesLeaveANestedPredecessorAtItsOutput)
+{
+    // Tasks 1 -> 2 form a chain that is the predecessor of branches 3 and 4,
+    // which join in task 5.
+    Scene scene(5, {{1, 2}, {2, 3}, {2, 4}, {3, 5}, {4, 5}});
+    auto chain = adopt(new ClusterType1());
+    chain->setChain(scene.vs({1, 2}), scene.es({{1, 2}}));
+    chain->setClusterId(-1);
+    auto chainLayout =
+        scene.clusterLayout<GraphLayoutClusterType1>(chain, {scene.task(1), scene.task(2)}, {scene.link(1, 2)});
+    chainLayout->setOrderedVertices({scene.task(1), scene.task(2)}, {scene.link(1, 2)});
+    chainLayout->performLayout();
+    EXPECT_EQ(chainLayout->input(), scene.task(1).get());
+    EXPECT_EQ(chainLayout->output(), scene.task(2).get());
+
+    auto cluster = adopt(new ClusterType2());
+    cluster->setMembers(scene.vs({3, 4}), scene.es({{2, 3}, {2, 4}, {3, 5}, {4, 5}}), chain.get(), scene.v(5));
+    auto layout = scene.clusterLayout<GraphLayoutClusterType2>(
+        cluster, {chainLayout, scene.task(3), scene.task(4), scene.task(5)},
+        {scene.link(2, 3), scene.link(2, 4), scene.link(3, 5), scene.link(4, 5)});
+    layout->setLeft(chainLayout);
+    layout->setRight(scene.task(5));
+    layout->performLayout();
+
+    // n = 4 members: the bottom corner of task 2 is (0, 149); the middle
+    // column is at 25 + 10 + 8 * 3 + 15 = 74; the lanes leave at 25 + 8 * 3
+    // and 25 + 8 * 2 from task 2's left edge.
+    EXPECT_EQ(scene.task(3)->origin(), (Kit::Point{74, 179}));
+    EXPECT_EQ(scene.task(4)->origin(), (Kit::Point{74, 256}));
+    EXPECT_EQ(scene.task(5)->origin(), (Kit::Point{148, 333}));
+    EXPECT_TRUE(samePoints(pathPoints(*scene.link(2, 3)), {{49, 149}, {49, 193}, {59, 203}, {73, 203}}));
+    EXPECT_TRUE(samePoints(pathPoints(*scene.link(2, 4)), {{41, 149}, {41, 270}, {51, 280}, {73, 280}}));
+    EXPECT_EQ(layout->anchorItemTop(), scene.task(1).get());
+    EXPECT_EQ(layout->anchorItemBottom(), scene.task(5).get());
+    EXPECT_EQ(layout->recommendedSize(), (Kit::Size{387, 380}));
+}
