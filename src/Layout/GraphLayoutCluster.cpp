@@ -25,6 +25,12 @@ double GraphLayoutCluster::anchorRight() const { notAvailable("anchorRight"); }
 const GraphLayoutGenericVertex* GraphLayoutCluster::input() const { notAvailable("input"); }
 const GraphLayoutGenericVertex* GraphLayoutCluster::output() const { notAvailable("output"); }
 
+std::string GraphLayoutCluster::description() const
+{
+    return GraphLayoutGenericVertex::description() + " (" + std::to_string(_cluster ? _cluster->identifier() : 0) +
+           ")";
+}
+
 const GraphLayoutGenericVertex* GraphLayoutCluster::resultLayoutFor(const ZDatabase::Vertex* vertex) const
 {
     if (!vertex || !graphLayout())

@@ -32,6 +32,8 @@ public:
     // The layouts of the cluster's entry and exit task (with descent).
     virtual const GraphLayoutGenericVertex* input() const;
     virtual const GraphLayoutGenericVertex* output() const;
+    // "<address> (<cluster identifier>)".
+    std::string description() const override;
 
 protected:
     explicit GraphLayoutCluster(ZDatabase::Cluster* cluster);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 GraphLayoutGenericVertex::GraphLayoutGenericVertex(ZDatabase::Vertex* vertex, const ZDatabase::IGraph* graph)
     : _vertex(vertex), _graph(graph)
@@ -107,6 +108,13 @@ std::vector<GraphLayoutGenericVertex::EdgePtr> GraphLayoutGenericVertex::connect
     if (_graph->hasIncomingEdges(vertex))
         collect(_graph->incomingEdgesIterator(vertex));
     return edges;
+}
+
+std::string GraphLayoutGenericVertex::description() const
+{
+    char address[32];
+    std::snprintf(address, sizeof address, "<%p>", static_cast<const void*>(this));
+    return address;
 }
 
 void GraphLayoutGenericVertex::setRecommendedSize(Kit::Size size)

@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace ZDatabase {
@@ -86,6 +87,9 @@ public:
 
     // The layouts of the vertex's links in its graph that the result holds.
     std::vector<EdgePtr> connectedEdges() const;
+
+    // For logs: "<address>" and what the kind adds.
+    virtual std::string description() const;
 
 protected:
     // A cluster layout passes no vertex and no graph.

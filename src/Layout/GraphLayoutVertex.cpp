@@ -1,5 +1,6 @@
 #include "Layout/GraphLayoutVertex.h"
 
+#include "Layout/GraphLayoutGroup.h"
 #include "Layout/LayoutTask.h"
 
 #include <mutex>
@@ -37,4 +38,11 @@ void GraphLayoutVertex::performLayout()
     if (sizeFor && _task)
         size = sizeFor(*_task, _environment);
     setRecommendedSize(size.value_or(kDefaultSize));
+}
+
+std::string GraphLayoutVertex::description() const
+{
+    std::string task = vertex() ? "task " + std::to_string(vertex()->identifier()) : "no task";
+    return GraphLayoutGenericVertex::description() + " [" + task + "] (" +
+           (group() ? group()->description() : std::string("NO GROUP")) + ")";
 }

@@ -27,6 +27,8 @@ public:
     const std::shared_ptr<const LayoutTask>& sharedTask() const { return _task; }
     int32_t environment() const { return _environment; }
     void performLayout() override;
+    // "<address> [task <identifier>] (<group>)", or "NO GROUP".
+    std::string description() const override;
 
     // Replaces the provider for every later performLayout; null removes it.
     static void setSizeProvider(SizeProvider provider);

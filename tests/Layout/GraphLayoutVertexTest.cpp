@@ -200,3 +200,14 @@ TEST(LayoutResult, ConnectedEdgesAreTheLayoutsOfTheTasksLinks)
     EXPECT_EQ(std::set<EdgePtr>(edges.begin(), edges.end()), (std::set<EdgePtr>{scene.link(1, 2), scene.link(3, 1)}));
     EXPECT_TRUE(scene.task(4)->connectedEdges().empty());
 }
+
+TEST(TaskLayout, DescriptionsNameTheTaskTheGroupAndTheCluster)
+{
+    Scene scene(1, {});
+    EXPECT_NE(scene.task(1)->description().find("[task 1] (NO GROUP)"), std::string::npos)
+        << scene.task(1)->description();
+    auto cluster = adopt(new ClusterType0());
+    cluster->setClusterId(-3);
+    auto grid = scene.clusterLayout<GraphLayoutClusterType0>(cluster, {scene.task(1)}, {});
+    EXPECT_NE(grid->description().find("> (-3)"), std::string::npos) << grid->description();
+}
