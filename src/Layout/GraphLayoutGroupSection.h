@@ -6,7 +6,6 @@
 #include "Graph/GraphContainer.h"
 #include "Layout/GraphLayoutGroup.h"
 
-#include <cfloat>
 
 class GraphLayoutGroupSection : public GraphLayoutGroup {
 public:
