@@ -1,9 +1,11 @@
-// The task pool at 1,000 and 10,000 tasks with 1.5 links per task: adding
-// one link and committing (the pool renumbers only below the link), and the
-// full recomputation of every layer and group, beside a plain topological
-// levelling of the same links over vectors in the same run.
+// The task pool at 1,000 and 10,000 tasks, in projects of about 30 tasks
+// each planned the way people plan work (BenchPlans.h): adding one link and
+// committing (the pool renumbers only below the link and within its group),
+// and the full recomputation of every layer and group, beside a plain
+// topological levelling of the same links over vectors in the same run.
 
 #include "BenchFolder.h"
+#include "BenchPlans.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
@@ -29,21 +31,16 @@ using ZFoundation::ObjPtr;
 
 namespace {
 
-// Forward links i -> j (i < j), mostly short, so layers are realistic.
-std::vector<std::pair<int, int>> forwardLinks(int tasks)
+constexpr int kProjectSize = 30;
+
+// The links of consecutive projects, each numbered after the one before.
+std::vector<std::pair<int, int>> projectLinks(int tasks)
 {
-    std::mt19937 random(7);
     std::vector<std::pair<int, int>> links;
-    std::map<std::pair<int, int>, bool> seen;
-    while (links.size() < static_cast<size_t>(tasks) * 3 / 2) {
-        int source = static_cast<int>(random() % (tasks - 1));
-        int span = std::min(40, tasks - 1 - source);
-        int target = source + 1 + static_cast<int>(random() % span);
-        if (!seen[{source, target}]) {
-            seen[{source, target}] = true;
-            links.emplace_back(source, target);
-        }
-    }
+    for (int first = 0; first + kProjectSize <= tasks; first += kProjectSize)
+        for (auto [s, t] : QuilloryBench::plan(kProjectSize, static_cast<unsigned>(first)))
+            if (s < kProjectSize && t < kProjectSize)
+                links.emplace_back(first + s, first + t);
     return links;
 }
 
@@ -72,13 +69,16 @@ Pool& poolOf(int size)
     slot->pool->beginUpdates();
     for (int i = 0; i < size; ++i)
         slot->tasks.push_back(slot->pool->createTask());
-    for (auto [s, t] : forwardLinks(size)) {
+    for (auto [s, t] : projectLinks(size)) {
         auto edge = adopt(slot->pool->createEdge(&Edge::ownClass(), slot->tasks[s], slot->tasks[t]));
         slot->pool->addEdge(edge.get());
     }
     slot->pool->endUpdates();
     if (!slot->db->commit())
         std::abort();
+    // Settled numbers, as in a file the program has used before.
+    slot->pool->reorderTasks();
+    slot->pool->regroupTasks();
     return *slot;
 }
 
@@ -88,8 +88,13 @@ void BM_TaskPoolAddOneLink(benchmark::State& state)
     std::mt19937 random(11);
     int size = static_cast<int>(p.tasks.size());
     for (auto _ : state) {
-        int source = static_cast<int>(random() % (size - 1));
-        int target = source + 1 + static_cast<int>(random() % std::min(200, size - 1 - source));
+        // Within one project, forward (never a cycle), where no link is.
+        int source = 0, target = 0;
+        do {
+            int first = static_cast<int>(random() % (size / kProjectSize)) * kProjectSize;
+            source = first + static_cast<int>(random() % (kProjectSize - 1));
+            target = source + 1 + static_cast<int>(random() % (first + kProjectSize - 1 - source));
+        } while (p.pool->areConnected(p.tasks[source], p.tasks[target]));
         auto edge = adopt(p.pool->createEdge(&Edge::ownClass(), p.tasks[source], p.tasks[target]));
         p.pool->addEdge(edge.get());
         if (!p.db->commit())
@@ -105,6 +110,10 @@ BENCHMARK(BM_TaskPoolAddOneLink)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillis
 void BM_TaskPoolFullRecompute(benchmark::State& state)
 {
     Pool& p = poolOf(static_cast<int>(state.range(0)));
+    // Settles the numbers the link benchmark left behind: each run then
+    // recomputes everything and finds it current.
+    p.pool->reorderTasks();
+    p.pool->regroupTasks();
     for (auto _ : state) {
         p.pool->reorderTasks();
         p.pool->regroupTasks();
@@ -116,7 +125,7 @@ BENCHMARK(BM_TaskPoolFullRecompute)->Arg(1000)->Arg(10000)->Unit(benchmark::kMil
 void BM_PlainTopologicalLevelsOfLinks(benchmark::State& state)
 {
     int size = static_cast<int>(state.range(0));
-    std::vector<std::pair<int, int>> links = forwardLinks(size);
+    std::vector<std::pair<int, int>> links = projectLinks(size);
     for (auto _ : state) {
         std::vector<std::vector<int>> successors(size);
         std::vector<int> remaining(size, 0), level(size, 0);

@@ -18,13 +18,13 @@
 #include "Database/Model.h"
 #include "Foundation/Array.h"
 #include "Foundation/String.h"
-#include "Graph/CombinedGraph.h"
 #include "Graph/Edge.h"
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
+#include "Model/LinkReplayView.h"
 #include "Model/OrderWeights.h"
 #include "Model/TaskModelKeys.h"
 
@@ -188,13 +188,16 @@ void TaskPool::graphDidChange(Set* insertedVertices, Set* removedVertices, Set* 
 // link, so a reachability test per inserted link usually settles it.
 Set* TaskPool::currentTasksOnCycles(const Set* insertedLinks) const
 {
-    if (_tasksOnCycles && _tasksOnCycles->isEmpty()) {
+    // Past a few links one pass over the whole graph is cheaper.
+    constexpr uint64_t kLinksWorthSearching = 16;
+    if (_tasksOnCycles && _tasksOnCycles->isEmpty() &&
+        (!insertedLinks || insertedLinks->count() <= kLinksWorthSearching)) {
         bool mayHaveCycle = false;
         if (insertedLinks)
             for (ZFoundation::Object* object : *insertedLinks) {
                 auto* link = static_cast<Edge*>(object);
                 if (belongs(link->source()) && belongs(link->target()) &&
-                    isReachable(link->target(), link->source(), nullptr)) {
+                    isReachableThroughOutsideVertices(this, link->target(), link->source(), nullptr)) {
                     mayHaveCycle = true;
                     break;
                 }
@@ -260,15 +263,15 @@ void TaskPool::maintainOrderIndex(Set* insertedVertices, Set* removedVertices, S
     if (nonEmpty(cut.get()) || nonEmpty(added.get())) {
         // The graph as it was before the change, then the change replayed
         // on it one link at a time.
-        CombinedGraph before(this, removed.get(), nullptr, cut.get(), added.get());
+        LinkReplayView before(*this, added.get(), cut.get());
         if (cut)
             for (ZFoundation::Object* object : *cut) {
-                before.removeEdge(static_cast<Edge*>(object));
+                before.removeLink(static_cast<Edge*>(object));
                 applyRemovalRule(static_cast<Edge*>(object), before);
             }
         if (added)
             for (ZFoundation::Object* object : *added) {
-                before.addEdge(static_cast<Edge*>(object));
+                before.insertLink(static_cast<Edge*>(object));
                 applyInsertionRule(static_cast<Edge*>(object), before);
             }
     }
@@ -277,7 +280,7 @@ void TaskPool::maintainOrderIndex(Set* insertedVertices, Set* removedVertices, S
         setOrderIndex(static_cast<Vertex*>(object), -1);
 }
 
-void TaskPool::applyRemovalRule(Edge* link, const CombinedGraph& graph)
+void TaskPool::applyRemovalRule(Edge* link, const LinkReplayView& graph)
 {
     Vertex* source = link->source();
     Vertex* target = link->target();
@@ -286,16 +289,16 @@ void TaskPool::applyRemovalRule(Edge* link, const CombinedGraph& graph)
     int32_t difference = orderIndex(source) - orderIndex(target);
     if (difference != 1 && difference != -1)
         return;
-    if (!hasLinks(graph, target)) {
+    if (!graph.hasLinks(target)) {
         setOrderIndex(target, 1);
         return;
     }
-    if (orderIndex(target) < 2 || graph.hasIncomingEdges(target))
+    if (orderIndex(target) < 2 || graph.hasIncomingLinks(target))
         return;
     shiftOrderIndex(target, 1 - orderIndex(target), graph);
 }
 
-void TaskPool::applyInsertionRule(Edge* link, const CombinedGraph& graph)
+void TaskPool::applyInsertionRule(Edge* link, const LinkReplayView& graph)
 {
     int32_t difference = orderIndex(link->source()) - orderIndex(link->target());
     if (difference < 0)
@@ -305,10 +308,10 @@ void TaskPool::applyInsertionRule(Edge* link, const CombinedGraph& graph)
 
 // Moves the task and every task below it by the amount, each once, without
 // passing through a task on a cycle or one that left the pool.
-void TaskPool::shiftOrderIndex(Vertex* task, int32_t amount, const IGraph& graph)
+void TaskPool::shiftOrderIndex(Vertex* task, int32_t amount, const LinkReplayView& graph)
 {
     VertexHashTable visited(kWorkingBuckets);
-    std::vector<Vertex*> pending{task};
+    std::vector<Vertex*> pending{task}, targets;
     while (!pending.empty()) {
         Vertex* current = pending.back();
         pending.pop_back();
@@ -316,9 +319,11 @@ void TaskPool::shiftOrderIndex(Vertex* task, int32_t amount, const IGraph& graph
             continue;
         visited.add(current);
         setOrderIndex(current, orderIndex(current) + amount);
-        for (EdgeIteratorPtr out = outgoing(graph, current); out && out->next();)
-            if (!visited.containsObject(out->current()->target()))
-                pending.push_back(out->current()->target());
+        targets.clear();
+        graph.appendTargets(current, targets);
+        for (Vertex* target : targets)
+            if (!visited.containsObject(target))
+                pending.push_back(target);
     }
 }
 
@@ -446,35 +451,37 @@ void TaskPool::regroupTasks()
     if (!db)
         return;
     auto linked = adopt(tasksForQuery(adopt(String::fromUTF8(
-        "SELECT t.id AS rowid, t.* FROM tasks AS t LEFT OUTER JOIN edges AS e1 ON e1.source_id=t.id LEFT OUTER JOIN edges AS e2 "
-        "ON e2.target_id=t.id WHERE e1.source_id NOT NULL OR e2.source_id NOT NULL GROUP BY t.id")).get()));
-    for (ZFoundation::Object* task : *linked)
-        static_cast<Vertex*>(task)->setObject(TaskModelKeys::groupIndex(), nullptr);
-    _handedOutGroupIndex = 0;
+        "SELECT t.id AS rowid, t.* FROM tasks AS t LEFT OUTER JOIN edges AS e1 ON e1.source_id=t.id LEFT OUTER JOIN "
+        "edges AS e2 ON e2.target_id=t.id WHERE e1.source_id NOT NULL OR e2.source_id NOT NULL GROUP BY t.id"))
+                                             .get()));
+    // Every linked task is numbered afresh. The walk keeps its own table of
+    // numbered tasks instead of clearing the stored values first, so a task
+    // whose number stays the same is not written.
     auto pending = adopt(new Set(linked.get()));
+    VertexHashTable numbered(kWorkingBuckets);
+    _handedOutGroupIndex = 0;
     int32_t number = 1;
     while (auto* first = static_cast<Vertex*>(pending->anyObject())) {
         std::vector<Vertex*> walk{first};
         while (!walk.empty()) {
             Vertex* task = walk.back();
             walk.pop_back();
-            if (task->hasValue(TaskModelKeys::groupIndex()))
+            if (numbered.containsObject(task))
                 continue;
-            setGroupIndex(task, number);
+            numbered.add(task);
             pending->removeObject(task);
+            setGroupIndex(task, number);
             auto neighbours = adopt(this->neighbours(task));
             for (ZFoundation::Object* other : *neighbours)
-                if (!static_cast<Vertex*>(other)->hasValue(TaskModelKeys::groupIndex()))
+                if (!numbered.containsObject(static_cast<Vertex*>(other)))
                     walk.push_back(static_cast<Vertex*>(other));
         }
-        // A task the walk could not reach through the pool still gets a number.
-        if (pending->containsObject(first))
-            pending->removeObject(first);
         ++number;
     }
     auto unlinked = adopt(tasksForQuery(adopt(String::fromUTF8(
-        "SELECT t.id AS rowid, t.* FROM tasks AS t LEFT OUTER JOIN edges AS e1 ON e1.source_id=t.id LEFT OUTER JOIN edges AS e2 "
-        "ON e2.target_id=t.id WHERE e1.source_id IS NULL AND e2.source_id IS NULL")).get()));
+        "SELECT t.id AS rowid, t.* FROM tasks AS t LEFT OUTER JOIN edges AS e1 ON e1.source_id=t.id LEFT OUTER JOIN "
+        "edges AS e2 ON e2.target_id=t.id WHERE e1.source_id IS NULL AND e2.source_id IS NULL"))
+                                               .get()));
     for (ZFoundation::Object* task : *unlinked)
         setGroupIndex(static_cast<Vertex*>(task), -1);
     db->commit();

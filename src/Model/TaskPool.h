@@ -17,10 +17,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ZDatabase {
-class CombinedGraph;
-}
-
+class LinkReplayView;
 class Task;
 
 class TaskPool : public ZDatabase::Graph {
@@ -75,9 +72,9 @@ private:
                             ZFoundation::Set* removedLinks);
     ZFoundation::Set* currentTasksOnCycles(const ZFoundation::Set* insertedLinks) const;
     void addBoundaryLinks(ZDatabase::Vertex* task, const ZFoundation::Set* cycles, ZFoundation::Set* links) const;
-    void applyRemovalRule(ZDatabase::Edge* link, const ZDatabase::CombinedGraph& graph);
-    void applyInsertionRule(ZDatabase::Edge* link, const ZDatabase::CombinedGraph& graph);
-    void shiftOrderIndex(ZDatabase::Vertex* task, int32_t amount, const ZDatabase::IGraph& graph);
+    void applyRemovalRule(ZDatabase::Edge* link, const LinkReplayView& graph);
+    void applyInsertionRule(ZDatabase::Edge* link, const LinkReplayView& graph);
+    void shiftOrderIndex(ZDatabase::Vertex* task, int32_t amount, const LinkReplayView& graph);
 
     void mergeGroups(const ZFoundation::Set* insertedLinks);
     void splitGroups(const ZFoundation::Set* removedLinks);
