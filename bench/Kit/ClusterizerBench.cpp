@@ -3,15 +3,14 @@
 // input's own, and a copy of the in-memory graph, which the clusterizer
 // makes first and whose tables it works in.
 //
-// Plans: one component the way people plan work. A few independent tasks
-// lead into a kick-off, then milestones follow one another, each reached
-// through a chain of tasks, parallel tasks, or a small diamond, and the last
-// milestone fans out into deliverables. Random DAG: each vertex links back to
-// one or two of the four before it (about 1.3 edges per vertex).
+// Plans: one component the way people plan work (BenchPlans.h). Random DAG:
+// each vertex links back to one or two of the four before it (about 1.3
+// edges per vertex).
 //
 // Counters: "left" is the number of vertices left at the end (1: the whole
 // component became one cluster tree), "steps" the steps taken.
 
+#include "../BenchPlans.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
@@ -30,56 +29,8 @@ using ZFoundation::ObjPtr;
 
 namespace {
 
-using EdgeList = std::vector<std::pair<int, int>>;
-
-// Edges of a plan of about n tasks, numbered from 0.
-EdgeList plan(int n, unsigned seed)
-{
-    std::mt19937 random(seed);
-    auto pick = [&](int low, int high) { return low + static_cast<int>(random() % (high - low + 1)); };
-    EdgeList edges;
-    int next = 0;
-    int milestone = next++;
-    for (int i = pick(2, 4); i > 0; --i)
-        edges.push_back({next++, milestone});
-    while (next < n - 6) {
-        int following = -1;
-        switch (random() % 3) {
-        case 0: { // a chain of tasks
-            int previous = milestone;
-            for (int i = pick(1, 5); i > 0; --i) {
-                edges.push_back({previous, next});
-                previous = next++;
-            }
-            following = next++;
-            edges.push_back({previous, following});
-            break;
-        }
-        case 1: { // parallel tasks between two milestones
-            int count = pick(2, 5);
-            following = next + count;
-            for (int i = 0; i < count; ++i) {
-                edges.push_back({milestone, next + i});
-                edges.push_back({next + i, following});
-            }
-            next = following + 1;
-            break;
-        }
-        default: { // a small diamond
-            int a = next, b = next + 1, c = next + 2, d = next + 3;
-            edges.insert(edges.end(), {{milestone, a}, {a, b}, {a, c}, {b, d}, {c, d}});
-            following = next + 4;
-            edges.push_back({d, following});
-            next += 5;
-            break;
-        }
-        }
-        milestone = following;
-    }
-    while (next < n)
-        edges.push_back({milestone, next++});
-    return edges;
-}
+using QuilloryBench::EdgeList;
+using QuilloryBench::plan;
 
 EdgeList randomDAG(int n, unsigned seed)
 {

@@ -7,6 +7,7 @@
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Entity.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/TestClock.h"
 #include "Foundation/DateUtilities.h"
 #include "Platform/Core/Paths.h"
 
@@ -34,23 +35,7 @@ inline ObjPtr<ZCRDT::CRDTDatabase> openSynced(const std::string& path, const std
 
 inline void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
-// Wall clock in seconds since 2001, set by the test; the sync clock starts
-// as in a new process.
-class TestClock {
-public:
-    TestClock()
-    {
-        ZFoundation::DateUtilities::setClockForTesting([this] { return seconds; });
-        ZCRDT::crdtResetClockForTesting();
-    }
-    ~TestClock()
-    {
-        ZFoundation::DateUtilities::setClockForTesting(nullptr);
-        ZCRDT::crdtResetClockForTesting();
-    }
-    double seconds = 800000000.0;
-    int64_t millis() const { return static_cast<int64_t>(seconds * 1000.0); }
-};
+using QuilloryTest::TestClock;
 
 // A fresh task database file; reopen() closes and opens it again.
 class SyncedDatabaseTest : public ::testing::Test {

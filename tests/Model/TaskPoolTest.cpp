@@ -1,0 +1,250 @@
+// The task pool's layers and groups, kept by each change and recomputed in
+// full, over a real task database.
+
+#include "CRDT/SyncTestSupport.h"
+
+#include "Foundation/String.h"
+#include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
+#include "Graph/VertexDBData.h"
+#include "Model/Task.h"
+#include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
+#include "Model/TaskPool.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using SyncTest::str;
+using ZDatabase::Edge;
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+class TaskPoolTest : public SyncTest::SyncedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        SyncedDatabaseTest::SetUp();
+        pool = adopt(new TaskPool());
+        ASSERT_NE(pool->initWithDatabase(db.get()), nullptr);
+    }
+    void TearDown() override { pool.reset(); }
+
+    // Tasks named by letters, committed.
+    void tasks(const std::string& names)
+    {
+        for (char name : names) {
+            Task* task = pool->createTask();
+            ASSERT_NE(task, nullptr);
+            task->setTitle(str(std::string(1, name).c_str()).get());
+            byName[name] = task;
+        }
+        ASSERT_TRUE(db->commit());
+    }
+    Edge* link(char source, char target)
+    {
+        auto edge = adopt(pool->createEdge(&Edge::ownClass(), byName.at(source), byName.at(target)));
+        pool->addEdge(edge.get());
+        return edge.get();
+    }
+    void unlink(char source, char target)
+    {
+        Edge* found = nullptr;
+        std::unique_ptr<ZDatabase::EdgeIterator> edges(pool->edgeIterator());
+        while (edges->next())
+            if (edges->current()->source() == byName.at(source) && edges->current()->target() == byName.at(target))
+                found = edges->current();
+        ASSERT_NE(found, nullptr);
+        db->deleteObject(found->row());
+    }
+    // "A1 B2 C-1": each task's orderIndex, in name order.
+    std::string layers()
+    {
+        std::string out;
+        for (auto& [name, task] : byName)
+            out += std::string(out.empty() ? "" : " ") + name + std::to_string(task->orderIndex());
+        return out;
+    }
+    int group(char name) { return byName.at(name)->intForKey(TaskModelKeys::groupIndex()); }
+    // Tasks sharing a group number are written together: "AB|C|-" lists the
+    // groups by first member, then "-" for each task without links.
+    std::string groups()
+    {
+        std::map<int, std::string> members;
+        std::string unlinked;
+        for (auto& [name, task] : byName) {
+            int g = group(name);
+            if (g == -1)
+                unlinked += name;
+            else
+                members[g] += name;
+        }
+        std::vector<std::string> parts;
+        for (auto& [g, names] : members)
+            parts.push_back(names);
+        std::sort(parts.begin(), parts.end());
+        std::string out;
+        for (auto& p : parts)
+            out += p + "|";
+        return out + "-" + unlinked;
+    }
+    std::string stored(const char* column)
+    {
+        return sql(std::string("SELECT group_concat(title || '=' || ") + column +
+                   ", ' ') FROM (SELECT * FROM tasks ORDER BY title)");
+    }
+
+    ObjPtr<TaskPool> pool;
+    std::map<char, Task*> byName;
+};
+
+TEST_F(TaskPoolTest, ANewTaskStartsOnTopWithoutAGroup)
+{
+    tasks("A");
+    EXPECT_EQ(layers(), "A1");
+    EXPECT_EQ(group('A'), -1);
+    EXPECT_EQ(stored("orderIndex"), "A=1\n");
+    EXPECT_EQ(stored("groupIndex"), "A=-1\n");
+}
+
+TEST_F(TaskPoolTest, AChainThenCuttingItsFirstLink)
+{
+    tasks("ABC");
+    link('A', 'B');
+    link('B', 'C');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3");
+    EXPECT_EQ(groups(), "ABC|-");
+    int before = group('A');
+
+    unlink('A', 'B');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B1 C2");
+    EXPECT_EQ(groups(), "BC|-A");
+    EXPECT_GT(group('B'), before) << "a split gives a fresh number";
+    // The renumbering was stored by the same commit.
+    EXPECT_EQ(stored("orderIndex"), "A=1 B=1 C=2\n");
+}
+
+TEST_F(TaskPoolTest, InsertingALinkPushesEverythingBelowTheTarget)
+{
+    tasks("ABCDE");
+    link('A', 'B');
+    link('B', 'C'); // C at 3
+    link('D', 'E'); // E at 2
+    ASSERT_TRUE(db->commit());
+    ASSERT_EQ(layers(), "A1 B2 C3 D1 E2");
+    link('C', 'D'); // D lands below C, E with it
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3 D4 E5");
+    EXPECT_EQ(groups(), "ABCDE|-");
+    // A link whose target already lies below its source moves nothing.
+    link('A', 'E');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3 D4 E5");
+}
+
+TEST_F(TaskPoolTest, ClosingAndOpeningACycle)
+{
+    tasks("ABCD");
+    link('A', 'B');
+    link('B', 'C');
+    link('C', 'D');
+    ASSERT_TRUE(db->commit());
+    link('C', 'B');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B-1 C-1 D1") << "the cycle leaves the layering, D comes free";
+    ASSERT_NE(pool->tasksOnCycles(), nullptr);
+    EXPECT_EQ(pool->tasksOnCycles()->count(), 2u);
+
+    unlink('C', 'B');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3 D4");
+    EXPECT_EQ(pool->tasksOnCycles()->count(), 0u);
+}
+
+TEST_F(TaskPoolTest, GroupNumbersNeverCollideBeforeACommit)
+{
+    tasks("ABCD");
+    link('A', 'B');
+    link('C', 'D');
+    EXPECT_NE(group('A'), group('C'));
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(groups(), "AB|CD|-");
+    // Joining the two groups gives one fresh number.
+    int highest = std::max(group('A'), group('C'));
+    link('B', 'C');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(groups(), "ABCD|-");
+    EXPECT_GT(group('A'), highest);
+}
+
+TEST_F(TaskPoolTest, RemovingTheOnlyLinkLeavesBothUngrouped)
+{
+    tasks("AB");
+    link('A', 'B');
+    ASSERT_TRUE(db->commit());
+    unlink('A', 'B');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(groups(), "-AB");
+    EXPECT_EQ(layers(), "A1 B1");
+}
+
+TEST_F(TaskPoolTest, DeletingATaskMovesItsDependentsUpAndNeverWritesItsRow)
+{
+    tasks("ABC");
+    link('A', 'B');
+    link('B', 'C');
+    ASSERT_TRUE(db->commit());
+    Task* b = byName.at('B');
+    db->deleteObject(b->row());
+    byName.erase('B');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 C1");
+    EXPECT_EQ(groups(), "-AC");
+    EXPECT_EQ(sql("SELECT count(*) FROM tasks WHERE title='B'"), "0\n");
+}
+
+TEST_F(TaskPoolTest, FullRecomputationsNumberFromOne)
+{
+    tasks("ABCDE");
+    link('A', 'B');
+    link('C', 'D');
+    link('D', 'C'); // a cycle: reorder leaves C and D alone
+    ASSERT_TRUE(db->commit());
+    ASSERT_TRUE(run("UPDATE tasks SET orderIndex=7, groupIndex=9 WHERE title IN ('A','B','E')"));
+    db->dropAllCaches();
+    pool->reorderTasks();
+    pool->regroupTasks();
+    EXPECT_EQ(stored("orderIndex"), "A=1 B=2 C=-1 D=-1 E=1\n");
+    EXPECT_EQ(sql("SELECT count(DISTINCT groupIndex) FROM tasks WHERE title IN ('A','B','C','D')"), "2\n");
+    EXPECT_EQ(sql("SELECT max(groupIndex) FROM tasks"), "2\n");
+    EXPECT_EQ(stored("groupIndex").substr(stored("groupIndex").find("E=")), "E=-1\n");
+}
+
+TEST_F(TaskPoolTest, AGraphMLImportFilesItsTasksIntoANewListAndRenumbersOnce)
+{
+    tasks("X");
+    byName.clear();
+    std::string path = folder.file("Plan.graphml");
+    SyncTest::writeFile(path, R"(<?xml version="1.0"?><graphml><graph>
+        <node id="a"><data key="title">a</data></node>
+        <node id="b"><data key="title">b</data></node>
+        <node id="c"><data key="title">c</data></node>
+        <edge source="a" target="b"/><edge source="b" target="c"/></graph></graphml>)");
+    ASSERT_TRUE(pool->importGraphML(str(path.c_str()).get()));
+    EXPECT_EQ(sql("SELECT title FROM lists"), "Plan\n");
+    EXPECT_EQ(sql("SELECT t.title FROM tasks t JOIN lists l ON t.list_id=l.id ORDER BY t.title"), "X\na\nb\nc\n");
+    EXPECT_EQ(stored("orderIndex"), "X=1 a=1 b=2 c=3\n");
+    EXPECT_EQ(stored("groupIndex"), "X=-1 a=1 b=1 c=1\n");
+    // An import that leaves no task without a list makes no list.
+    std::string empty = folder.file("Empty.graphml");
+    SyncTest::writeFile(empty, "<?xml version=\"1.0\"?><graphml><graph></graph></graphml>");
+    ASSERT_TRUE(pool->importGraphML(str(empty.c_str()).get()));
+    EXPECT_EQ(sql("SELECT count(*) FROM lists"), "1\n");
+}
+
+} // namespace
