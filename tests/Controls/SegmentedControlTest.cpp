@@ -1,5 +1,5 @@
 #include "Controls/SegmentedControl/SegmentedControl.h"
-#include "Platform/Kit/AccessibilityDisplayOptions.h"
+#include "Platform/Kit/Workspace.h"
 #include "Platform/Kit/Color.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
@@ -62,7 +62,7 @@ protected:
     }
     void TearDown() override
     {
-        AccessibilityDisplayOptions::setShouldIncreaseContrast(false);
+        Workspace::shared().setAccessibilityDisplayShouldIncreaseContrast(false);
         window->orderOut();
     }
     QImage draw() { return renderView(control.get(), 1); }
@@ -138,7 +138,7 @@ TEST_F(Segmented, IncreasedContrastRedrawsWithABlackOutline)
 {
     QCoreApplication::processEvents();
     int before = control->draws;
-    AccessibilityDisplayOptions::setShouldIncreaseContrast(true);
+    Workspace::shared().setAccessibilityDisplayShouldIncreaseContrast(true);
     QCoreApplication::processEvents();
     EXPECT_GT(control->draws, before);
     QColor edge = draw().pixelColor(45, 0);

@@ -2,6 +2,8 @@
 // The button's visual states and the state each falls back to when an
 // appearance map has no entry for it, its events, and its layout options.
 
+#include "Platform/Kit/EdgeInsets.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -50,10 +52,4 @@ enum class ZXButtonEvent : uint8_t {
 
 enum class ZXButtonImagePosition : uint8_t { top = 0, left = 1, right = 2 };
 
-struct ZXButtonInsets {
-    double top = 0;
-    double left = 0;
-    double bottom = 0;
-    double right = 0;
-    bool operator==(const ZXButtonInsets&) const = default;
-};
+using ZXButtonInsets = Kit::EdgeInsets;

@@ -4,7 +4,7 @@
 // vertical edges, the separators, show inside the clip.
 #include "Controls/SegmentedControl/SegmentedControl.h"
 
-#include "Platform/Kit/AccessibilityDisplayOptions.h"
+#include "Platform/Kit/Workspace.h"
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/Window.h"
@@ -67,7 +67,7 @@ void SegmentedControl::drawRect(GraphicsContext& context, const Rect&)
         context.setFillColor(active ? assetColor("selection-normal", Color(0.84, 0.91, 0.98, 1)) : disabledControlColor());
         context.fillRect(Rect{selectedSegment() * w, 0, w, b.height()}.integral());
     }
-    if (AccessibilityDisplayOptions::shouldIncreaseContrast()) {
+    if (Workspace::shared().accessibilityDisplayShouldIncreaseContrast()) {
         context.setStrokeColor(active ? Color(0, 0, 0, 1) : Color(0.6744348, 0.6745530, 0.6744274, 1));
         outline.stroke(context);
     }
