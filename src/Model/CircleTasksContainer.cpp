@@ -176,8 +176,7 @@ bool CircleTasksContainer::reload()
                 _tasksByIdentifier.setValueForKey(task->identifier(), task);
             }
     }
-    ZFoundation::SortDescriptors descriptors = sortDescriptors();
-    tasks->sortUsingFunction(&compareTaskRows, &descriptors);
+    sortTasks(tasks.get());
     uint64_t oldCount = _tasks ? _tasks->count() : 0;
     _countChanged = oldCount != tasks->count();
     bool changed = !(_tasks && _tasks->count() == 0 && tasks->count() == 0);
@@ -185,6 +184,12 @@ bool CircleTasksContainer::reload()
     updateSections();
     _loaded = true;
     return changed;
+}
+
+void CircleTasksContainer::sortTasks(Array* tasks)
+{
+    ZFoundation::SortDescriptors descriptors = sortDescriptors();
+    tasks->sortUsingFunction(&compareTaskRows, &descriptors);
 }
 
 void CircleTasksContainer::databaseDidCommit(ZFoundation::Notification*, void*)
@@ -206,6 +211,13 @@ void CircleTasksContainer::databaseDidCommit(ZFoundation::Notification*, void*)
         }
     }
     noteTaskChanges(before.get(), changed);
+    // A task moved to another list takes its place there now, not at the
+    // next recomputation.
+    if (_orderChanged && _tasks) {
+        sortTasks(_tasks.get());
+        if (updateSections())
+            _sectionsChanged = true;
+    }
     if (changed || _countChanged || _contentsChanged || _orderChanged || _sectionsChanged)
         postChangeNotification();
     else if (_objectsChanged)

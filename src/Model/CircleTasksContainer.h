@@ -3,8 +3,9 @@
 // connected set of two or more tasks), sectioned by list and sorted by the
 // list's weight, then creation date, then id. Computed in memory from the
 // task pool; recomputed only after a commit that inserted or deleted a
-// link, every other commit only raises the change flags. The objects are
-// the tasks' rows. Main thread.
+// link. Other commits raise the change flags, and a task moved to another
+// list is sorted into it at once. The objects are the tasks' rows. Main
+// thread.
 
 #include "Foundation/Array.h"
 #include "Foundation/Container.h"
@@ -76,6 +77,7 @@ private:
     void databaseWillReset(ZFoundation::Notification*, void*);
     void databaseDidReset(ZFoundation::Notification*, void*);
     void noteTaskChanges(const ZFoundation::Set* before, bool& changed);
+    void sortTasks(ZFoundation::Array* tasks);
     static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);
 
     ZFoundation::ObjPtr<TaskPool> _pool;

@@ -37,6 +37,16 @@ void CirclesGraphContainer::free()
     BaseGraphContainer::free();
 }
 
+void CirclesGraphContainer::sourceDidChange(ZFoundation::Notification*, void*)
+{
+    bool changed = reload(ReloadAll);
+    // The same tasks in other lists: reload kept the sections.
+    if (!changed && _source && _source->objectOrderDidChange()) {
+        rebuildSections();
+        postContentChangeIfMade();
+    }
+}
+
 TaskList* CirclesGraphContainer::listWithKey(int64_t key) const
 {
     Database* database = graph() ? graph()->database() : nullptr;

@@ -2,7 +2,8 @@
 // The graph of the tasks on cycles and of the links among them, sectioned
 // by list (sections ordered by the lists' weight; key 0 holds the tasks
 // without a list). It follows its CircleTasksContainer: every change that
-// container posts reloads both tables.
+// container posts reloads both tables, and a task moved to another list
+// moves to that list's section.
 
 #include "Graph/BaseGraphContainer.h"
 #include "Graph/Edge.h"
@@ -33,7 +34,7 @@ protected:
     void free() override;
 
 private:
-    void sourceDidChange(ZFoundation::Notification*, void*) { reload(ReloadAll); }
+    void sourceDidChange(ZFoundation::Notification*, void*);
     class TaskList* listWithKey(int64_t key) const;
 
     ZFoundation::ObjPtr<CircleTasksContainer> _source;

@@ -146,11 +146,12 @@ TEST_F(CycleContainersTest, CommitsWithoutLinkChangesOnlyRaiseFlags)
     ASSERT_TRUE(db->commit());
     EXPECT_EQ(flags(), "content sections");
 
-    // A move to another list: order changed, sections keep their bounds
-    // until the next recomputation.
+    // A move to another list re-sorts at once.
     byName.at('A')->setList(second);
     ASSERT_TRUE(db->commit());
-    EXPECT_EQ(flags(), "order ");
+    EXPECT_EQ(flags(), "order sections");
+    EXPECT_EQ(contents(), "Renamed: B | Second: A");
+    EXPECT_EQ(graph->sectionsCount(), 2u);
 
     // Only the pool's renumbering: no flag, the quiet notification, and no
     // change for the row.
