@@ -269,9 +269,16 @@ void Task::addTag(Tag* tag)
         return;
     double largest = ModelQueries::doubleResult(
         database, ModelQueries::statement("SELECT MAX(orderWeight) FROM %@ WHERE task_id=?", links, {row->rowid()}));
+    // Links added since the last commit are not in the table yet.
+    if (_hasAddedTag && _lastAddedTagWeight > largest)
+        largest = _lastAddedTagWeight;
     ZCRDT::CRDTObject* link = database->createLinkObject(links, tag, row);
-    if (link)
-        link->setDouble(TaskModelKeys::orderWeight(), OrderWeights::weightAfter(largest));
+    if (!link)
+        return;
+    double weight = OrderWeights::weightAfter(largest);
+    link->setDouble(TaskModelKeys::orderWeight(), weight);
+    _hasAddedTag = true;
+    _lastAddedTagWeight = weight;
 }
 
 void Task::removeTag(Tag* tag)

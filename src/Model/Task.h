@@ -113,4 +113,8 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Object> _dependentTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _enablingTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _assignedTags;
+    // The weight of the last tag link this task made: several tags added
+    // before a commit still follow each other.
+    double _lastAddedTagWeight = 0;
+    bool _hasAddedTag = false;
 };
