@@ -50,18 +50,15 @@ void readResources(const char* type, Map& map, Load load)
 
 DataManager::DataManager() = default;
 
-DataManager::~DataManager()
-{
-    if (_database) {
-        _database->unregisterContainer(actualLocationsKey());
-        LocationManager::unregisterForDatabase(_database.get(), _locationManager.get());
-    }
-    _locationManager.reset();
-    _taskPool.reset();
-    _database.reset();
-}
+DataManager::~DataManager() { closeModel(); }
 
 void DataManager::free()
+{
+    releaseSharedContainers();
+    Object::free();
+}
+
+void DataManager::releaseSharedContainers()
 {
     _tags.reset();
     _lists.reset();
@@ -69,7 +66,18 @@ void DataManager::free()
     _locations.reset();
     _edges.reset();
     _locationsWithTasks.reset();
-    Object::free();
+}
+
+void DataManager::closeModel()
+{
+    releaseSharedContainers();
+    if (_database) {
+        _database->unregisterContainer(actualLocationsKey());
+        LocationManager::unregisterForDatabase(_database.get(), _locationManager.get());
+    }
+    _locationManager.reset();
+    _taskPool.reset();
+    _database.reset();
 }
 
 String* DataManager::actualLocationsKey()
@@ -127,6 +135,8 @@ DataManager* DataManager::init(const String* path)
             _openError = {ZDatabase::FailureReason::Other, 0, "the database could not be opened"};
         return nullptr;
     }
+    // A manager opened again gives up everything it held first.
+    closeModel();
     _database = database;
     if (!resolveEntities()) {
         _database.reset();

@@ -78,6 +78,9 @@ protected:
 
 private:
     bool resolveEntities();
+    void releaseSharedContainers();
+    // Drops the containers, the location manager, the pool and the database.
+    void closeModel();
 
     ZFoundation::ObjPtr<ZCRDT::CRDTDatabase> _database;
     ZFoundation::ObjPtr<TaskPool> _taskPool;
