@@ -20,6 +20,8 @@
 #include "Model/TaskPool.h"
 #include "Platform/Core/Paths.h"
 
+#include <cstdio>
+
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 using ZFoundation::String;
@@ -98,6 +100,14 @@ String* DataManager::databaseFilePath()
 }
 
 DataManager* DataManager::init(const String* path)
+{
+    DataManager* opened = open(path);
+    if (!opened)
+        std::fprintf(stderr, "Cannot open the task database: %s\n", _openError.message.c_str());
+    return opened;
+}
+
+DataManager* DataManager::open(const String* path)
 {
     _openError = {};
     auto description = adopt(ZFoundation::FileManager::bundleResourcePath(text("main").get(), text("crdt").get()));

@@ -77,6 +77,8 @@ protected:
     void free() override;
 
 private:
+    // The steps of init, without the report.
+    DataManager* open(const ZFoundation::String* path);
     bool resolveEntities();
     void releaseSharedContainers();
     // Drops the containers, the location manager, the pool and the database.

@@ -25,9 +25,10 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 using ZFoundation::adopt;
@@ -65,45 +66,96 @@ void setRelatedObject(TaskDBData* row, String* name, ZDatabase::DBObject* object
         row->setRelatedObject(object, related);
 }
 
-// The derivation of due dates: finished tasks keep their answer, tasks on
-// the current path are skipped so that a cycle ends the walk.
+// The derivation of due dates, depth first with a stack of its own (a long
+// chain of links must not exhaust the thread's stack). A finished task keeps
+// its answer for the rest of the walk; a task on the current path is skipped,
+// so a cycle ends the walk.
 class DueDateWalk {
 public:
-    std::pair<bool, double> dueDate(const Task* task)
+    using Result = std::pair<bool, double>;
+
+    Result dueDate(const Task* root)
     {
-        if (ZFoundation::Object* own = task->objectForKey(TaskModelKeys::dueDate())) {
-            if (auto* value = dynamic_cast<ZFoundation::Value*>(own))
-                return {true, value->doubleValue().second};
-        }
-        auto known = _finished.find(task);
-        if (known != _finished.end())
-            return known->second;
-        ZDatabase::IGraph* graph = task->graph();
-        if (!graph || !graph->hasOutgoingEdges(task))
+        if (auto own = ownDueDate(root))
+            return {true, *own};
+        if (!enter(root))
             return {false, 0};
-        _onPath.insert(task);
-        bool found = false;
-        double earliest = 0;
-        std::unique_ptr<ZDatabase::EdgeIterator> edges(graph->outgoingEdgesIterator(task));
-        while (edges && edges->next()) {
-            auto* enabled = dynamic_cast<Task*>(edges->current()->target());
-            if (!enabled || !enabled->hasDueDate() || _onPath.count(enabled))
+        while (true) {
+            Frame& frame = _stack.back();
+            const Task* next = nullptr;
+            while (!next && frame.edges->next()) {
+                auto* enabled = dynamic_cast<const Task*>(frame.edges->current()->target());
+                if (!enabled || !enabled->hasDueDate())
+                    continue;
+                if (auto own = ownDueDate(enabled)) {
+                    frame.take(*own);
+                    continue;
+                }
+                auto known = _states.find(enabled);
+                if (known != _states.end()) {
+                    if (!known->second.onPath)
+                        frame.take(known->second.result.second);
+                    continue;
+                }
+                next = enabled;
+            }
+            if (next) {
+                // A task that enables nothing derives nothing: it counts as 0.
+                if (!enter(next))
+                    _stack.back().take(0);
                 continue;
-            // An enabled task that derives nothing counts as 0.
-            double value = dueDate(enabled).second;
-            if (!found || value < earliest)
-                earliest = value;
-            found = true;
+            }
+            Result result{frame.found, frame.found ? frame.earliest : 0};
+            State& state = _states[frame.task];
+            state.onPath = false;
+            state.result = result;
+            _stack.pop_back();
+            if (_stack.empty())
+                return result;
+            _stack.back().take(result.second);
         }
-        _onPath.erase(task);
-        std::pair<bool, double> result{found, found ? earliest : 0};
-        _finished[task] = result;
-        return result;
     }
 
 private:
-    std::unordered_set<const Task*> _onPath;
-    std::unordered_map<const Task*, std::pair<bool, double>> _finished;
+    struct Frame {
+        const Task* task;
+        std::unique_ptr<ZDatabase::EdgeIterator> edges;
+        bool found = false;
+        double earliest = 0;
+
+        void take(double value)
+        {
+            earliest = found ? std::min(earliest, value) : value;
+            found = true;
+        }
+    };
+    struct State {
+        bool onPath = true;
+        Result result{false, 0};
+    };
+
+    static std::optional<double> ownDueDate(const Task* task)
+    {
+        if (auto* value = dynamic_cast<ZFoundation::Value*>(task->objectForKey(TaskModelKeys::dueDate())))
+            return value->doubleValue().second;
+        return std::nullopt;
+    }
+    // Puts the task on the path when it enables something; false otherwise.
+    bool enter(const Task* task)
+    {
+        ZDatabase::IGraph* graph = task->graph();
+        if (!graph || !graph->hasOutgoingEdges(task))
+            return false;
+        std::unique_ptr<ZDatabase::EdgeIterator> edges(graph->outgoingEdgesIterator(task));
+        if (!edges)
+            return false;
+        _states[task] = State();
+        _stack.push_back({task, std::move(edges)});
+        return true;
+    }
+
+    std::vector<Frame> _stack;
+    std::unordered_map<const Task*, State> _states;
 };
 
 // The task's tag ids with their link weights, in the order the task shows them.

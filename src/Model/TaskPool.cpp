@@ -4,7 +4,6 @@
 #include "Database/Entity.h"
 #include "Database/Model.h"
 #include "Foundation/String.h"
-#include "Graph/Edge.h"
 #include "Model/Task.h"
 
 using ZFoundation::adopt;

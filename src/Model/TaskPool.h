@@ -3,7 +3,9 @@
 // tasks table, one edge per row of the edges table, following the
 // database's commits.
 
+#include "Graph/Edge.h"
 #include "Graph/Graph.h"
+#include "Graph/Vertex.h"
 
 namespace ZCRDT {
 class CRDTDatabase;

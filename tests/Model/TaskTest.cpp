@@ -7,6 +7,8 @@
 #include "Model/TaskDBData.h"
 #include "Model/TaskModelKeys.h"
 
+#include <pthread.h>
+
 #include <functional>
 #include <vector>
 
@@ -197,6 +199,50 @@ TEST_F(TaskTest, DerivedDueDates)
         EXPECT_EQ(loaded->dueDate(), c.expected);
         ASSERT_TRUE(db()->executeSQL(str("DELETE FROM tasks").get()));
     }
+}
+
+// Runs `work` on a thread with a 256 KiB stack.
+void onSmallStack(std::function<void()> work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* argument) -> void* {
+        (*static_cast<std::function<void()>*>(argument))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+
+TEST(TaskDueDateWalk, ALongChainDerivesWithoutExhaustingTheStack)
+{
+    // An in-memory graph of 20,000 flagged undated tasks, each enabling the
+    // next, the last one due; walked on a small stack.
+    auto graph = adopt((new ZDatabase::Graph())->initInMemory());
+    graph->beginUpdates();
+    std::vector<Task*> chain;
+    for (int i = 0; i < 20000; ++i) {
+        auto t = adopt(dynamic_cast<Task*>(graph->createVertex(&Task::ownClass())));
+        ASSERT_NE(t, nullptr);
+        t->setHasDueDate(true);
+        graph->addVertex(t.get());
+        if (!chain.empty())
+            graph->addEdge(adopt(graph->createEdge(&ZDatabase::Edge::ownClass(), chain.back(), t.get())).get());
+        chain.push_back(t.get());
+    }
+    chain.back()->setDueDate(900000000);
+    graph->endUpdates();
+    std::pair<bool, double> derived;
+    onSmallStack([&] { derived = chain.front()->dueDate(); });
+    EXPECT_EQ(derived, std::make_pair(true, 900000000.0));
+    // Closed into a cycle without a due task it still ends.
+    graph->addEdge(adopt(graph->createEdge(&ZDatabase::Edge::ownClass(), chain.back(), chain.front())).get());
+    chain.back()->setObject(TaskModelKeys::dueDate(), nullptr);
+    onSmallStack([&] { derived = chain[1]->dueDate(); });
+    EXPECT_EQ(derived, std::make_pair(true, 0.0));
 }
 
 TEST_F(TaskTest, OverdueOnlyAfterTheDueMomentWhileIncompleteAndFlagged)
