@@ -1,13 +1,12 @@
 // Task values, completion stamps, the derived due date and the overdue test.
 
+#include "support/SmallStack.h"
 #include "support/TaskModelSupport.h"
 
 #include "Foundation/Dictionary.h"
 #include "Foundation/Value.h"
 #include "Model/TaskDBData.h"
 #include "Model/TaskModelKeys.h"
-
-#include <pthread.h>
 
 #include <functional>
 #include <vector>
@@ -201,21 +200,7 @@ TEST_F(TaskTest, DerivedDueDates)
     }
 }
 
-// Runs `work` on a thread with a 256 KiB stack.
-void onSmallStack(std::function<void()> work)
-{
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* argument) -> void* {
-        (*static_cast<std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, &work), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
+using QuilloryTest::onSmallStack;
 
 TEST(TaskDueDateWalk, ALongChainDerivesWithoutExhaustingTheStack)
 {
