@@ -16,6 +16,7 @@
 #include "Graph/Edge.h"
 #include "Graph/IGraph.h"
 #include "Model/Delegate.h"
+#include "Model/DueDateWalk.h"
 #include "Model/Location.h"
 #include "Model/ModelQueries.h"
 #include "Model/OrderWeights.h"
@@ -25,10 +26,6 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 
-#include <algorithm>
-#include <memory>
-#include <optional>
-#include <unordered_map>
 #include <vector>
 
 using ZFoundation::adopt;
@@ -65,98 +62,6 @@ void setRelatedObject(TaskDBData* row, String* name, ZDatabase::DBObject* object
     if (ZDatabase::Relationship* related = relationship(row, name))
         row->setRelatedObject(object, related);
 }
-
-// The derivation of due dates, depth first with a stack of its own (a long
-// chain of links must not exhaust the thread's stack). A finished task keeps
-// its answer for the rest of the walk; a task on the current path is skipped,
-// so a cycle ends the walk.
-class DueDateWalk {
-public:
-    using Result = std::pair<bool, double>;
-
-    Result dueDate(const Task* root)
-    {
-        if (auto own = ownDueDate(root))
-            return {true, *own};
-        if (!enter(root))
-            return {false, 0};
-        while (true) {
-            Frame& frame = _stack.back();
-            const Task* next = nullptr;
-            while (!next && frame.edges->next()) {
-                auto* enabled = dynamic_cast<const Task*>(frame.edges->current()->target());
-                if (!enabled || !enabled->hasDueDate())
-                    continue;
-                if (auto own = ownDueDate(enabled)) {
-                    frame.take(*own);
-                    continue;
-                }
-                auto known = _states.find(enabled);
-                if (known != _states.end()) {
-                    if (!known->second.onPath)
-                        frame.take(known->second.result.second);
-                    continue;
-                }
-                next = enabled;
-            }
-            if (next) {
-                // A task that enables nothing derives nothing: it counts as 0.
-                if (!enter(next))
-                    _stack.back().take(0);
-                continue;
-            }
-            Result result{frame.found, frame.found ? frame.earliest : 0};
-            State& state = _states[frame.task];
-            state.onPath = false;
-            state.result = result;
-            _stack.pop_back();
-            if (_stack.empty())
-                return result;
-            _stack.back().take(result.second);
-        }
-    }
-
-private:
-    struct Frame {
-        const Task* task;
-        std::unique_ptr<ZDatabase::EdgeIterator> edges;
-        bool found = false;
-        double earliest = 0;
-
-        void take(double value)
-        {
-            earliest = found ? std::min(earliest, value) : value;
-            found = true;
-        }
-    };
-    struct State {
-        bool onPath = true;
-        Result result{false, 0};
-    };
-
-    static std::optional<double> ownDueDate(const Task* task)
-    {
-        if (auto* value = dynamic_cast<ZFoundation::Value*>(task->objectForKey(TaskModelKeys::dueDate())))
-            return value->doubleValue().second;
-        return std::nullopt;
-    }
-    // Puts the task on the path when it enables something; false otherwise.
-    bool enter(const Task* task)
-    {
-        ZDatabase::IGraph* graph = task->graph();
-        if (!graph || !graph->hasOutgoingEdges(task))
-            return false;
-        std::unique_ptr<ZDatabase::EdgeIterator> edges(graph->outgoingEdgesIterator(task));
-        if (!edges)
-            return false;
-        _states[task] = State();
-        _stack.push_back({task, std::move(edges)});
-        return true;
-    }
-
-    std::vector<Frame> _stack;
-    std::unordered_map<const Task*, State> _states;
-};
 
 // The task's tag ids with their link weights, in the order the task shows them.
 std::vector<std::pair<int64_t, double>> tagWeights(TaskDBData* row)
@@ -248,11 +153,7 @@ double Task::creationDate() const { return doubleForKey(TaskModelKeys::creationD
 bool Task::hasDueDate() const { return boolForKey(TaskModelKeys::hasDueDate()); }
 void Task::setHasDueDate(bool hasDueDate) { setBool(TaskModelKeys::hasDueDate(), hasDueDate); }
 
-std::pair<bool, double> Task::dueDate() const
-{
-    DueDateWalk walk;
-    return walk.dueDate(this);
-}
+std::pair<bool, double> Task::dueDate() const { return DueDateWalk().dueDate(this); }
 
 void Task::setDueDate(double dueDate)
 {
