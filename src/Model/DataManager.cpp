@@ -54,12 +54,6 @@ DataManager::DataManager() = default;
 
 DataManager::~DataManager() { closeModel(); }
 
-void DataManager::free()
-{
-    releaseSharedContainers();
-    Object::free();
-}
-
 void DataManager::releaseSharedContainers()
 {
     _tags.reset();
@@ -72,12 +66,13 @@ void DataManager::releaseSharedContainers()
 
 void DataManager::closeModel()
 {
-    releaseSharedContainers();
     if (_database) {
         _database->unregisterContainer(actualLocationsKey());
         LocationManager::unregisterForDatabase(_database.get(), _locationManager.get());
     }
+    // The monitor goes first: it holds the locations container without retaining it.
     _locationManager.reset();
+    releaseSharedContainers();
     _taskPool.reset();
     _database.reset();
 }

@@ -74,14 +74,13 @@ public:
 
 protected:
     ~DataManager() override;
-    void free() override;
 
 private:
     // The steps of init, without the report.
     DataManager* open(const ZFoundation::String* path);
     bool resolveEntities();
     void releaseSharedContainers();
-    // Drops the containers, the location manager, the pool and the database.
+    // Drops the location manager, the containers, the pool and the database.
     void closeModel();
 
     ZFoundation::ObjPtr<ZCRDT::CRDTDatabase> _database;
