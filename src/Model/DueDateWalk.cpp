@@ -27,16 +27,15 @@ DueDateWalk::Result DueDateWalk::dueDate(const Task* root)
             }
             auto known = _states.find(enabled);
             if (known != _states.end()) {
-                if (!known->second.onPath)
+                if (!known->second.onPath && known->second.result.first)
                     frame.take(known->second.result.second);
                 continue;
             }
             next = enabled;
         }
         if (next) {
-            // A task that enables nothing derives nothing: it counts as 0.
-            if (!enter(next))
-                _stack.back().take(0);
+            // A task that enables nothing derives nothing and is skipped.
+            enter(next);
             continue;
         }
         Result result{frame.found, frame.found ? frame.earliest : 0};
@@ -46,7 +45,8 @@ DueDateWalk::Result DueDateWalk::dueDate(const Task* root)
         _stack.pop_back();
         if (_stack.empty())
             return result;
-        _stack.back().take(result.second);
+        if (result.first)
+            _stack.back().take(result.second);
     }
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The derivation of due dates, depth first with a stack of its own (a long
-// chain of links must not exhaust the thread's stack). A finished task keeps
-// its answer for the rest of the walk; a task on the current path is skipped,
-// so a cycle ends the walk.
+// chain of links must not exhaust the thread's stack). An enabled task that
+// has no date of its own and derives none is skipped (it does not count as
+// the reference date). A finished task keeps its answer for the rest of the
+// walk; a task on the current path is skipped, so a cycle ends the walk.
 
 #include "Graph/IGraph.h"
 

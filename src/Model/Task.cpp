@@ -165,7 +165,9 @@ bool Task::isOverdue() const
 {
     if (isComplete() || !hasDueDate())
         return false;
-    return DateUtilities::now() > dueDate().second;
+    // A task without any date is not late.
+    auto [found, due] = dueDate();
+    return found && DateUtilities::now() > due;
 }
 
 int32_t Task::orderIndex() const { return intForKey(TaskModelKeys::orderIndex()); }

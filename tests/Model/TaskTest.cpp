@@ -149,14 +149,23 @@ TEST_F(TaskTest, DerivedDueDates)
              return a;
          },
          {true, d1}},
-        {"a flagged task that derives nothing counts as 0",
+        {"a flagged task that derives nothing is skipped",
+         [&] {
+             Task* a = undated("a", false);
+             Task* b = undated("b", true);
+             link(a, b);
+             link(b, undated("e", true));
+             link(a, dated("c", d2));
+             return a;
+         },
+         {true, d2}},
+        {"only tasks that derive nothing",
          [&] {
              Task* a = undated("a", false);
              link(a, undated("b", true));
-             link(a, dated("c", d1));
              return a;
          },
-         {true, 0}},
+         {false, 0}},
         {"a task reached twice counts both times",
          [&] {
              // a -> b -> d, a -> c -> d: c derives only through d.
@@ -223,11 +232,11 @@ TEST(TaskDueDateWalk, ALongChainDerivesWithoutExhaustingTheStack)
     std::pair<bool, double> derived;
     onSmallStack([&] { derived = chain.front()->dueDate(); });
     EXPECT_EQ(derived, std::make_pair(true, 900000000.0));
-    // Closed into a cycle without a due task it still ends.
+    // Closed into a cycle without a due task it still ends, finding nothing.
     graph->addEdge(adopt(graph->createEdge(&ZDatabase::Edge::ownClass(), chain.back(), chain.front())).get());
     chain.back()->setObject(TaskModelKeys::dueDate(), nullptr);
     onSmallStack([&] { derived = chain[1]->dueDate(); });
-    EXPECT_EQ(derived, std::make_pair(true, 0.0));
+    EXPECT_EQ(derived, std::make_pair(false, 0.0));
 }
 
 TEST_F(TaskTest, OverdueOnlyAfterTheDueMomentWhileIncompleteAndFlagged)
@@ -247,6 +256,8 @@ TEST_F(TaskTest, OverdueOnlyAfterTheDueMomentWhileIncompleteAndFlagged)
     Task* before = undated("before", true);
     link(before, t);
     EXPECT_TRUE(before->isOverdue());
+    // Without any date a flagged task is not late.
+    EXPECT_FALSE(undated("dateless", true)->isOverdue());
 }
 
 TEST_F(TaskTest, CompletionOrder)
