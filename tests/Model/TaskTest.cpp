@@ -297,7 +297,7 @@ TEST_F(TaskTest, RelatedObjectsAndATaskWithoutRow)
     EXPECT_EQ(loose->delegate(), nullptr);
     EXPECT_EQ(loose->location(), nullptr);
     EXPECT_FALSE(loose->hasAnyTags());
-    loose->setDelegate(person);
+    loose->setDelegate(create<Delegate>(DataManager::delegateEntity()));
     EXPECT_EQ(loose->delegate(), nullptr);
 }
 
