@@ -3,6 +3,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
+#include "support/NoteLog.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +19,7 @@ using KitTest::ObjPtr;
 
 namespace {
 
-std::vector<std::string>* g_log = nullptr;
-
-void note(const std::string& entry)
-{
-    if (g_log)
-        g_log->push_back(entry);
-}
+using QuilloryTest::note;
 
 // A check box that notes the pictures it draws and its tracking updates.
 class NotingCheckBox : public CheckBox {
@@ -75,7 +70,7 @@ protected:
 
     void SetUp() override
     {
-        g_log = &log;
+        QuilloryTest::noteLog() = &log;
         window = KitTest::shownWindow({100, 100, 200, 120});
         KitTest::movePointer(window.get(), {190, 110});
         canvas = adopt(new PanningView({10, 10, 150, 100}));
@@ -98,7 +93,7 @@ protected:
     void TearDown() override
     {
         setAccessibilityObserver(nullptr);
-        g_log = nullptr;
+        QuilloryTest::noteLog() = nullptr;
     }
     // The log without the drawing entries.
     std::vector<std::string> events() const

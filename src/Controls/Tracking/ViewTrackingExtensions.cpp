@@ -89,13 +89,15 @@ TrackingAreasDisabler* trackingAreasDisabler(const View* view)
     return nullptr;
 }
 
-void rebuildMainTrackingArea(View* view, ZFoundation::ObjPtr<TrackingArea>& mainTrackingArea, uint32_t options)
+void rebuildMainTrackingArea(View* view, ZFoundation::ObjPtr<TrackingArea>& mainTrackingArea, uint32_t options,
+                             bool consultDisablers)
 {
     if (ZFoundation::ObjPtr<TrackingArea> old = mainTrackingArea) {
         mainTrackingArea.reset();
         removeTrackingAreaSynthesizingEvents(view, old.get());
     }
-    if (TrackingAreasDisabler* disabler = trackingAreasDisabler(view); disabler && disabler->trackingAreasDisabled())
+    if (TrackingAreasDisabler* disabler = consultDisablers ? trackingAreasDisabler(view) : nullptr;
+        disabler && disabler->trackingAreasDisabled())
         return;
     mainTrackingArea = ZFoundation::adopt(new TrackingArea(view->bounds(), options, view));
     addTrackingAreaSynthesizingEvents(view, mainTrackingArea.get());

@@ -20,6 +20,7 @@ bool hasFocusInside(const Kit::View* view);
 
 // The hover-tracking recipe, run by updateTrackingAreas after the view's own
 // handling: the old area goes (with a synthesized exit), and unless a
-// disabler is active a new one over the bounds comes (with synthesized events).
+// disabler is consulted and active a new one over the bounds comes (with
+// synthesized events).
 void rebuildMainTrackingArea(Kit::View* view, ZFoundation::ObjPtr<Kit::TrackingArea>& mainTrackingArea,
-                             uint32_t options);
+                             uint32_t options, bool consultDisablers = true);

@@ -1,5 +1,6 @@
 #include "Platform/Kit/Application.h"
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/Window.h"
@@ -18,6 +19,9 @@ Application::Application()
     installAccessibilityFactory();
     EventLoop::driveCoreRunLoop();
     _pointer = QCursor::pos();
+    _isActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged,
+                     [this](Qt::ApplicationState state) { setActive(state == Qt::ApplicationActive); });
 }
 
 Application* Application::shared()
@@ -87,6 +91,15 @@ Appearance Application::effectiveAppearance() const
         return *_appearance;
     QColor window = QApplication::palette().color(QPalette::Window);
     return window.lightness() < 128 ? Appearance::Dark : Appearance::Light;
+}
+
+void Application::setActive(bool active)
+{
+    if (active == _isActive)
+        return;
+    _isActive = active;
+    Platform::NotificationCenter::defaultCenter().post(
+        active ? ApplicationDidBecomeActiveNotification : ApplicationDidResignActiveNotification, this);
 }
 
 } // namespace Kit

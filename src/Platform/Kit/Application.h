@@ -8,6 +8,7 @@
 #include <QPointF>
 
 #include <optional>
+#include <string>
 
 namespace Kit {
 
@@ -46,12 +47,22 @@ public:
     QPointF pointerPosition() const { return _pointer; }
     void notePointerPosition(QPointF global) { _pointer = global; }
 
+    // Whether this is the active application. Qt's application state keeps it
+    // current; a change posts the did-become or did-resign notification.
+    bool isActive() const { return _isActive; }
+    void setActive(bool active);
+
 private:
     Application();
 
     std::optional<Event> _currentEvent;
     std::optional<Appearance> _appearance;
     QPointF _pointer;
+    bool _isActive = false;
 };
+
+// Posted with the application as object.
+inline const std::string ApplicationDidBecomeActiveNotification = "ApplicationDidBecomeActive";
+inline const std::string ApplicationDidResignActiveNotification = "ApplicationDidResignActive";
 
 } // namespace Kit

@@ -50,4 +50,12 @@ QColor Color::qColor() const
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
 }
 
+Color Color::withAlphaComponent(double alpha) const
+{
+    RGBA light = _light, dark = _dark;
+    light.alpha = alpha;
+    dark.alpha = alpha;
+    return Color(light, dark);
+}
+
 } // namespace Kit

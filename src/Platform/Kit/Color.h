@@ -34,6 +34,8 @@ public:
     RGBA rgba() const;
     RGBA rgba(Appearance appearance) const;
     QColor qColor() const;
+    // The same colour in both appearances with another alpha.
+    Color withAlphaComponent(double alpha) const;
 
 private:
     RGBA _light;

@@ -47,6 +47,12 @@ constexpr uint16_t LeftArrow = 123;
 constexpr uint16_t RightArrow = 124;
 constexpr uint16_t DownArrow = 125;
 constexpr uint16_t UpArrow = 126;
+constexpr uint16_t Home = 115;
+constexpr uint16_t PageUp = 116;
+// The Delete key that removes forward.
+constexpr uint16_t ForwardDelete = 117;
+constexpr uint16_t End = 119;
+constexpr uint16_t PageDown = 121;
 // Keys no view asks for by code; read their characters instead.
 constexpr uint16_t Unknown = 0xFFFF;
 } // namespace KeyCode

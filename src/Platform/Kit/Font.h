@@ -14,6 +14,8 @@ public:
     static Font boldSystemFont(double pointSize);
     // Qt's closest match when the family is not installed.
     static Font named(const std::string& family, double pointSize);
+    // Any Qt font, for weights and styles the makers above do not offer.
+    static Font fromQFont(const QFont& font) { return Font(font); }
 
     double pointSize() const { return _font.pointSizeF(); }
     const QFont& qFont() const { return _font; }

@@ -31,10 +31,14 @@ public:
     const std::vector<QImage>& bitmaps() const { return _bitmaps; }
     // Scaled into the rectangle, upright in flipped and unflipped views alike.
     void drawInRect(GraphicsContext& context, const Rect& rect, double fraction = 1) const;
+    // A template image is a shape: controls may paint it in a colour of their own.
+    bool isTemplate() const { return _isTemplate; }
+    void setTemplate(bool isTemplate) { _isTemplate = isTemplate; }
 
 private:
     Size _size;
     std::vector<QImage> _bitmaps; // ascending pixel size
+    bool _isTemplate = false;
 };
 
 } // namespace Kit

@@ -31,6 +31,16 @@ uint16_t keyCodeForQtKey(int key)
         return KeyCode::DownArrow;
     case Qt::Key_Up:
         return KeyCode::UpArrow;
+    case Qt::Key_Home:
+        return KeyCode::Home;
+    case Qt::Key_PageUp:
+        return KeyCode::PageUp;
+    case Qt::Key_Delete:
+        return KeyCode::ForwardDelete;
+    case Qt::Key_End:
+        return KeyCode::End;
+    case Qt::Key_PageDown:
+        return KeyCode::PageDown;
     default:
         return KeyCode::Unknown;
     }

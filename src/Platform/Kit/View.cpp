@@ -1,8 +1,10 @@
 #include "Platform/Kit/View.h"
 
 #include "Platform/Kit/GestureRecognizer.h"
+#include "Platform/Kit/Layer.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/ViewAccessible.h"
+#include "Platform/Kit/ViewController.h"
 #include "Platform/Kit/Window.h"
 
 #include <algorithm>
@@ -20,6 +22,8 @@ View::~View()
     for (auto& sub : _subviews) {
         sub->_superview = nullptr;
         sub->setNextResponder(nullptr);
+        if (sub->_viewController)
+            sub->_viewController->setNextResponder(nullptr);
     }
     for (auto& area : _trackingAreas)
         area->_view = nullptr;
@@ -36,9 +40,14 @@ void View::setFrame(const Rect& frame)
         _superview->setNeedsDisplayInRect(_frame);
     else if (_window)
         _window->invalidateRect(_window->contentRect());
+    Size oldSize = _frame.size;
     _frame = frame;
     setNeedsDisplay();
     markTrackingUpdate();
+    if (oldSize != frame.size) {
+        resizeSubviewsWithOldSize(oldSize);
+        setNeedsLayout(true);
+    }
 }
 
 void View::setBoundsOrigin(Point origin)
@@ -77,6 +86,8 @@ bool View::isHiddenOrHasHiddenAncestor() const
 namespace {
 void callWillMove(View* view, Window* window)
 {
+    if (ViewController* controller = view->viewController())
+        window ? controller->viewWillAppear() : controller->viewWillDisappear();
     view->viewWillMoveToWindow(window);
     for (auto& sub : view->subviews())
         callWillMove(sub.get(), window);
@@ -84,6 +95,8 @@ void callWillMove(View* view, Window* window)
 void callDidMove(View* view)
 {
     view->viewDidMoveToWindow();
+    if (ViewController* controller = view->viewController())
+        view->window() ? controller->viewDidAppear() : controller->viewDidDisappear();
     for (auto& sub : view->subviews())
         callDidMove(sub.get());
 }
@@ -128,6 +141,7 @@ void View::addSubview(View* view)
     if (!view || view == this || isDescendantOf(view))
         return;
     ObjPtr<View> keep(view);
+    view->viewWillMoveToSuperview(this);
     if (View* old = view->_superview) {
         old->setNeedsDisplayInRect(view->_frame);
         auto& list = old->_subviews;
@@ -135,10 +149,17 @@ void View::addSubview(View* view)
     }
     _subviews.push_back(view);
     view->_superview = this;
-    view->setNextResponder(this);
+    // A controller's view passes events to its controller, which passes them on to the superview.
+    if (ViewController* controller = view->_viewController) {
+        view->setNextResponder(controller);
+        controller->setNextResponder(this);
+    } else {
+        view->setNextResponder(this);
+    }
     view->setWindowRecursively(_window);
     view->setNeedsDisplay();
     view->markTrackingUpdate();
+    view->viewDidMoveToSuperview();
 }
 
 void View::removeFromSuperview()
@@ -147,12 +168,16 @@ void View::removeFromSuperview()
     if (!old)
         return;
     ObjPtr<View> keep(this);
+    viewWillMoveToSuperview(nullptr);
     old->setNeedsDisplayInRect(_frame);
     setWindowRecursively(nullptr);
     auto& list = old->_subviews;
     list.erase(std::find(list.begin(), list.end(), this));
     _superview = nullptr;
-    setNextResponder(nullptr);
+    setNextResponder(_viewController);
+    if (_viewController)
+        _viewController->setNextResponder(nullptr);
+    viewDidMoveToSuperview();
 }
 
 bool View::isDescendantOf(const View* view) const
@@ -255,6 +280,7 @@ View* View::hitTest(Point pointInSuperview)
 
 void View::setNeedsDisplayInRect(const Rect& rect)
 {
+    _needsDisplay = true;
     if (!_window || isHiddenOrHasHiddenAncestor())
         return;
     _window->invalidateRect(convertRectToView(rect, nullptr));
@@ -321,6 +347,83 @@ void View::removeGestureRecognizer(GestureRecognizer* recognizer)
 bool View::canBecomeKeyView() const
 {
     return _window && acceptsFirstResponder() && !isHiddenOrHasHiddenAncestor();
+}
+
+// ---- layer-like look
+
+void View::setWantsLayer(bool wantsLayer)
+{
+    if (wantsLayer == _wantsLayer)
+        return;
+    _wantsLayer = wantsLayer;
+    setNeedsDisplay();
+}
+
+Layer* View::layer()
+{
+    if (!wantsLayer())
+        return nullptr;
+    if (!_layer)
+        _layer = ZFoundation::adopt(new Layer());
+    _layer->setFrame(bounds());
+    return _layer.get();
+}
+
+void View::setAlphaValue(double alpha)
+{
+    alpha = std::clamp(alpha, 0.0, 1.0);
+    if (alpha == _alphaValue)
+        return;
+    _alphaValue = alpha;
+    setNeedsDisplay();
+}
+
+void View::setTransform(const AffineTransform& transform)
+{
+    if (transform == _transform)
+        return;
+    // The old and new drawing may reach outside the frame: redraw the superview.
+    if (_superview)
+        _superview->setNeedsDisplay();
+    else
+        setNeedsDisplay();
+    _transform = transform;
+    if (_superview)
+        _superview->setNeedsDisplay();
+}
+
+// ---- layout
+
+void View::resizeSubviewsWithOldSize(Size oldSize)
+{
+    for (auto& sub : std::vector(_subviews))
+        if (sub->_autoresizingMask)
+            sub->setFrame(autoresizedFrame(sub->_frame, sub->_autoresizingMask, oldSize, _frame.size));
+}
+
+void View::setNeedsLayout(bool needsLayout)
+{
+    _needsLayout = needsLayout;
+    if (needsLayout && _window)
+        _window->scheduleLayout();
+}
+
+void View::layoutSubtreeIfNeeded()
+{
+    ObjPtr<View> keep(this);
+    if (_needsLayout) {
+        _needsLayout = false;
+        layout();
+    }
+    for (auto& sub : std::vector(_subviews))
+        if (sub->_superview == this)
+            sub->layoutSubtreeIfNeeded();
+}
+
+void View::invalidateIntrinsicContentSize()
+{
+    if (_superview)
+        _superview->setNeedsLayout(true);
 }
 
 ViewAccessible* View::accessible()

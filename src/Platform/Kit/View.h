@@ -5,17 +5,24 @@
 
 #include "Foundation/Object.h"
 #include "Platform/Kit/Accessibility.h"
+#include "Platform/Kit/AnimatableProperty.h"
+#include "Platform/Kit/AffineTransform.h"
+#include "Platform/Kit/EdgeInsets.h"
 #include "Platform/Kit/Geometry.h"
 #include "Platform/Kit/Responder.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Kit {
 
 class GestureRecognizer;
 class GraphicsContext;
+class Layer;
 class TrackingArea;
+class ViewController;
 class ViewAccessible;
 class Window;
 
@@ -114,9 +121,57 @@ public:
     virtual bool isAccessibilityEnabled() const { return true; }
     virtual bool accessibilityPerformPress() { return false; }
     ViewAccessible* accessible(); // created on first use
+    // The part of the view assistive technology outlines, in the view's coordinates.
+    virtual Rect accessibilityFrameInView() const { return bounds(); }
+
+    // Superview changes, before the move (null when the view is being removed) and after it.
+    virtual void viewWillMoveToSuperview(View* newSuperview) {}
+    virtual void viewDidMoveToSuperview() {}
+    virtual bool isOpaque() const { return false; }
+    // A press here drags the window (the press is still delivered to the view).
+    virtual bool mouseDownCanMoveWindow() const { return false; }
+
+    // Layer-like look. A view that wants a layer draws it below its own
+    // drawing; one that wants updateLayer sets the layer up there and is not
+    // asked to drawRect. needsDisplay stays set until the view is drawn.
+    virtual bool wantsLayer() const { return _wantsLayer; }
+    virtual void setWantsLayer(bool wantsLayer);
+    // The view's own layer (frame = bounds) while it wants one, else null.
+    Layer* layer();
+    virtual bool wantsUpdateLayer() const { return false; }
+    virtual void updateLayer() {}
+    bool needsDisplay() const { return _needsDisplay; }
+    void setNeedsDisplayFlag(bool needsDisplay) { _needsDisplay = needsDisplay; }
+    // The view and its subviews drawn as one group at this opacity.
+    double alphaValue() const { return _alphaValue; }
+    void setAlphaValue(double alpha);
+    // Applied to the drawing about the centre of the bounds; hit testing ignores it.
+    const AffineTransform& transform() const { return _transform; }
+    void setTransform(const AffineTransform& transform);
+
+    // Layout: frames are computed in code. A size change resizes the subviews
+    // by their autoresizing masks and asks for layout; layout runs top-down
+    // before the window draws or takes a mouse press.
+    uint32_t autoresizingMask() const { return _autoresizingMask; }
+    void setAutoresizingMask(uint32_t mask) { _autoresizingMask = mask; }
+    virtual void resizeSubviewsWithOldSize(Size oldSize);
+    virtual void layout() {}
+    bool needsLayout() const { return _needsLayout; }
+    void setNeedsLayout(bool needsLayout);
+    void layoutSubtreeIfNeeded();
+    // Tells the superview to lay out again.
+    virtual void invalidateIntrinsicContentSize();
+    // Where the visible content lies inside the frame, for aligning views.
+    virtual EdgeInsets alignmentRectInsets() const { return {}; }
+    // The controller whose view this is, or null.
+    ViewController* viewController() const { return _viewController; }
 
     bool needsTrackingUpdate() const { return _needsTrackingUpdate; }
     void clearNeedsTrackingUpdate() { _needsTrackingUpdate = false; }
+
+    // The properties the animator moves step by step: "frame" here,
+    // subclasses add theirs. None for other keys.
+    virtual std::optional<AnimatableProperty> animatablePropertyForKey(std::string_view key);
 
 protected:
     ~View() override;
@@ -135,8 +190,17 @@ private:
     std::vector<ZFoundation::ObjPtr<TrackingArea>> _trackingAreas;
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _recognizers;
     ViewAccessible* _accessible = nullptr;
+    bool _wantsLayer = false;
+    bool _needsDisplay = true;
+    bool _needsLayout = false;
+    double _alphaValue = 1;
+    AffineTransform _transform;
+    uint32_t _autoresizingMask = 0;
+    ZFoundation::ObjPtr<Layer> _layer;
+    ViewController* _viewController = nullptr;
 
     friend class Window;
+    friend class ViewController;
 };
 
 } // namespace Kit

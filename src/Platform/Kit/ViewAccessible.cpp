@@ -167,7 +167,7 @@ QRect ViewAccessible::rect() const
     if (!w)
         return {};
     auto* host = static_cast<WindowHost*>(w->host());
-    Rect r = _view->convertRectToView(_view->bounds(), nullptr);
+    Rect r = _view->convertRectToView(_view->accessibilityFrameInView(), nullptr);
     QPointF topLeft = host->mapToGlobal(host->localPointFromWindow({r.minX(), r.maxY()}));
     return QRectF(topLeft, QSizeF(r.width(), r.height())).toAlignedRect();
 }
@@ -181,6 +181,10 @@ QAccessible::Role ViewAccessible::role() const
         return QAccessible::Button;
     case AccessibilityRole::Group:
         return QAccessible::Grouping;
+    case AccessibilityRole::TextField:
+        return QAccessible::EditableText;
+    case AccessibilityRole::StaticText:
+        return QAccessible::StaticText;
     case AccessibilityRole::None:
         break;
     }

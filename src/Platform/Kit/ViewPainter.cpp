@@ -1,6 +1,7 @@
 #include "Platform/Kit/ViewPainter.h"
 
 #include "Platform/Kit/GraphicsContext.h"
+#include "Platform/Kit/Layer.h"
 
 #include <QPainterPathStroker>
 #include <QPalette>
@@ -20,27 +21,72 @@ QRectF toQRect(const Rect& r)
 }
 } // namespace
 
+QTransform ViewPainter::viewToDevice(const View* view, const QTransform& superToDevice)
+{
+    QTransform toDevice = toQTransform(view->mappingToSuperview()) * superToDevice;
+    const AffineTransform& t = view->transform();
+    if (t.isIdentity())
+        return toDevice;
+    Rect b = view->bounds();
+    QTransform aboutCentre = QTransform::fromTranslate(-b.midX(), -b.midY()) * QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty) *
+                             QTransform::fromTranslate(b.midX(), b.midY());
+    return aboutCentre * toDevice;
+}
+
 void ViewPainter::paint(View* view, const QTransform& superToDevice, const QRectF& clip, const QRectF& dirty)
 {
-    if (view->isHidden())
+    if (view->isHidden() || view->alphaValue() <= 0)
         return;
-    QTransform toDevice = toQTransform(view->mappingToSuperview()) * superToDevice;
+    QTransform toDevice = viewToDevice(view, superToDevice);
     QRectF viewClip = toDevice.mapRect(toQRect(view->bounds())).intersected(clip);
     if (!viewClip.isEmpty() && viewClip.intersects(dirty)) {
+        if (view->alphaValue() < 1 && view != _group) {
+            paintGroup(view, superToDevice, clip, viewClip.intersected(dirty));
+            return;
+        }
         QRectF drawClip = viewClip.intersected(dirty);
         _painter.save();
         _painter.setTransform(QTransform());
         _painter.setClipRect(drawClip);
         _painter.setTransform(toDevice);
-        QRectF dirtyInView = toDevice.inverted().mapRect(drawClip);
-        GraphicsContext context(_painter);
-        view->drawRect(context, {dirtyInView.x(), dirtyInView.y(), dirtyInView.width(), dirtyInView.height()});
+        if (view->wantsLayer()) {
+            if (view->wantsUpdateLayer() && view->needsDisplay())
+                view->updateLayer();
+            if (Layer* layer = view->layer())
+                layer->render(_painter);
+        }
+        if (!view->wantsLayer() || !view->wantsUpdateLayer()) {
+            QRectF dirtyInView = toDevice.inverted().mapRect(drawClip);
+            GraphicsContext context(_painter);
+            view->drawRect(context, {dirtyInView.x(), dirtyInView.y(), dirtyInView.width(), dirtyInView.height()});
+        }
+        view->setNeedsDisplayFlag(false);
         _painter.restore();
         for (auto& sub : std::vector(view->subviews()))
             paint(sub.get(), toDevice, viewClip, dirty);
     }
     if (view == _focused)
         drawFocusRing(view, toDevice, clip);
+}
+
+void ViewPainter::paintGroup(View* view, const QTransform& superToDevice, const QRectF& clip, const QRectF& area)
+{
+    QRect pixels = area.toAlignedRect();
+    QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHints(_painter.renderHints());
+        QTransform shift = QTransform::fromTranslate(-pixels.left(), -pixels.top());
+        ViewPainter inner(painter, _focused);
+        inner._group = view;
+        inner.paint(view, superToDevice * shift, shift.mapRect(clip), shift.mapRect(QRectF(pixels)));
+    }
+    _painter.save();
+    _painter.setTransform(QTransform());
+    _painter.setOpacity(_painter.opacity() * view->alphaValue());
+    _painter.drawImage(pixels.topLeft(), image);
+    _painter.restore();
 }
 
 void ViewPainter::drawFocusRing(View* view, const QTransform& toDevice, const QRectF& clip)

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a tree of views into a QPainter: each view clipped to its bounds and
-// its ancestors', subviews over their superview, then the focus ring.
+// its ancestors', its layer below its own drawing, subviews over their
+// superview, then the focus ring; views with an alpha below 1 as one group.
 
 #include "Platform/Kit/View.h"
 
@@ -19,10 +20,14 @@ public:
     void paint(View* view, const QTransform& superToDevice, const QRectF& clip, const QRectF& dirty);
 
 private:
+    static QTransform viewToDevice(const View* view, const QTransform& superToDevice);
+    // A view with an alpha below 1 drawn, with its subviews, into an image first.
+    void paintGroup(View* view, const QTransform& superToDevice, const QRectF& clip, const QRectF& area);
     void drawFocusRing(View* view, const QTransform& toDevice, const QRectF& clip);
 
     QPainter& _painter;
     const View* _focused;
+    const View* _group = nullptr;
 };
 
 QTransform toQTransform(const ViewMapping& mapping);

@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -137,13 +138,46 @@ bool Window::makeFirstResponder(Responder* responder)
         return true;
     if (_firstResponder != this && !_firstResponder->resignFirstResponder())
         return false;
+    ObjPtr<Responder> old = _firstResponder;
     invalidateFocusRing(_firstResponder);
     _firstResponder = this;
-    if (responder != this && !responder->becomeFirstResponder())
-        return false;
-    _firstResponder = responder;
-    invalidateFocusRing(responder);
-    return true;
+    bool accepted = responder == this || responder->becomeFirstResponder();
+    if (accepted) {
+        _firstResponder = responder;
+        invalidateFocusRing(responder);
+    }
+    for (auto& [token, observer] : std::vector(_firstResponderObservers))
+        if (old.get() != _firstResponder)
+            observer(old.get(), _firstResponder);
+    return accepted;
+}
+
+int Window::addFirstResponderObserver(FirstResponderObserver observer)
+{
+    int token = _nextObserverToken++;
+    _firstResponderObservers.emplace_back(token, std::move(observer));
+    return token;
+}
+
+void Window::removeFirstResponderObserver(int token)
+{
+    std::erase_if(_firstResponderObservers, [token](auto& entry) { return entry.first == token; });
+}
+
+void Window::scheduleLayout()
+{
+    if (_layoutScheduled)
+        return;
+    _layoutScheduled = true;
+    QMetaObject::invokeMethod(
+        _host, [this] { layoutIfNeeded(); }, Qt::QueuedConnection);
+}
+
+void Window::layoutIfNeeded()
+{
+    _layoutScheduled = false;
+    if (_contentView)
+        _contentView->layoutSubtreeIfNeeded();
 }
 
 void Window::invalidateFocusRing(Responder* responder)
@@ -253,6 +287,7 @@ void Window::sendEvent(const Event& event)
     ObjPtr<Window> keep(this);
     switch (event.type()) {
     case EventType::LeftMouseDown: {
+        layoutIfNeeded();
         flushTrackingUpdates();
         ObjPtr<View> hit = _contentView ? _contentView->hitTest(event.locationInWindow()) : nullptr;
         _mouseDownView = hit;
@@ -268,6 +303,11 @@ void Window::sendEvent(const Event& event)
             r->mouseDown(event);
         if (!sequenceRecognized())
             hit->mouseDown(event);
+        // Once the window system moves the window, the rest of the press is its own.
+        if (hit->mouseDownCanMoveWindow() && _host->windowHandle() && _host->windowHandle()->startSystemMove()) {
+            _mouseDownView.reset();
+            _mouseRecognizers.clear();
+        }
         break;
     }
     case EventType::LeftMouseDragged:
@@ -321,6 +361,8 @@ void Window::viewBecameUnavailable(View* view, bool leavingWindow)
     if (auto* responder = dynamic_cast<View*>(_firstResponder); responder && responder->isDescendantOf(view)) {
         invalidateFocusRing(responder);
         _firstResponder = this;
+        for (auto& [token, observer] : std::vector(_firstResponderObservers))
+            observer(responder, this);
     }
     if (_mouseDownView && _mouseDownView->isDescendantOf(view))
         _mouseDownView.reset();

@@ -5,8 +5,11 @@
 
 #include "Platform/Kit/Geometry.h"
 #include "Platform/Kit/Responder.h"
+#include "Platform/Kit/WindowNotifications.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -38,6 +41,11 @@ public:
     bool isVisible() const;
     bool isKeyWindow() const;
     int windowNumber() const { return _windowNumber; }
+    // A panel that never takes the keyboard answers false.
+    virtual bool canBecomeKeyWindow() const { return true; }
+    // The window this one is attached to as a child, or null.
+    Window* parentWindow() const { return _parentWindow.get(); }
+    void setParentWindow(Window* parent) { _parentWindow = parent; }
 
     Responder* firstResponder() const { return _firstResponder; }
     // Does not ask acceptsFirstResponder; null makes the window itself first responder.
@@ -76,6 +84,14 @@ public:
     // The view is leaving the window, or was hidden.
     void viewBecameUnavailable(View* view, bool leavingWindow);
     void hostResized();
+    // Runs layoutSubtreeIfNeeded on the content view soon (before drawing at the latest).
+    void scheduleLayout();
+    void layoutIfNeeded();
+
+    // Called with the old and new first responder after every change.
+    using FirstResponderObserver = std::function<void(Responder* oldValue, Responder* newValue)>;
+    int addFirstResponderObserver(FirstResponderObserver observer);
+    void removeFirstResponderObserver(int token);
 
 protected:
     ~Window() override;
@@ -93,6 +109,10 @@ private:
     ZFoundation::ObjPtr<View> _mouseDownView;
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _mouseRecognizers;
     bool _trackingUpdateScheduled = false;
+    WeakRef<Window> _parentWindow;
+    bool _layoutScheduled = false;
+    std::vector<std::pair<int, FirstResponderObserver>> _firstResponderObservers;
+    int _nextObserverToken = 1;
 };
 
 } // namespace Kit

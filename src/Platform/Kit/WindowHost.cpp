@@ -1,9 +1,11 @@
 #include "Platform/Kit/WindowHost.h"
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "Platform/Kit/Window.h"
+#include "Platform/Kit/WindowNotifications.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -65,6 +67,10 @@ bool WindowHost::event(QEvent* event)
         if (const Event* current = Application::shared()->currentEvent())
             _window->updateTracking(_window->mouseLocationOutsideOfEventStream(), *current, false);
         update();
+        Platform::NotificationCenter::defaultCenter().post(event->type() == QEvent::WindowActivate
+                                                               ? WindowDidBecomeKeyNotification
+                                                               : WindowDidResignKeyNotification,
+                                                           _window);
         break;
     default:
         break;
@@ -137,6 +143,7 @@ void WindowHost::handleWheel(QWheelEvent* qe)
 
 void WindowHost::paintEvent(QPaintEvent* event)
 {
+    _window->layoutIfNeeded();
     View* content = _window->contentView();
     if (!content)
         return;

@@ -1,0 +1,152 @@
+#include "Controls/SpinnerLabel/SpinnerLabel.h"
+
+#include "Platform/Kit/SystemColor.h"
+
+#include <cmath>
+
+using namespace Kit;
+
+ZF_DEFINE_CLASS(SpinnerLabel, Kit::View)
+ZF_DEFINE_CLASS(SpinnerLabelAnimation, Kit::Animation)
+
+using ZFoundation::adopt;
+
+namespace {
+constexpr double kSystemFontSize = 13;
+}
+
+SpinnerLabel::SpinnerLabel(const Rect& frame)
+    : View(frame), _core(Font::systemFont(kSystemFontSize), SystemColor::label())
+{
+    _core.setBlockStopAnimation([this] { stopAnimation(); });
+    _core.setBlockStartAnimation([this] { startAnimation(); });
+}
+
+SpinnerLabel::~SpinnerLabel()
+{
+    if (_animation) {
+        _animation->setDelegate(nullptr);
+        _animation->stopAnimation();
+    }
+}
+
+void SpinnerLabel::setValue(int64_t value)
+{
+    setValue(value, false);
+}
+
+void SpinnerLabel::setValue(int64_t value, bool animated)
+{
+    if (value == _core.value())
+        return;
+    _core.setValue(value, animated);
+    setNeedsDisplay();
+}
+
+Font SpinnerLabel::font() const
+{
+    return _core.font() ? *_core.font() : Font::systemFont(kSystemFontSize);
+}
+
+void SpinnerLabel::setFont(const Font& font)
+{
+    _core.setFont(font);
+    setNeedsDisplay();
+}
+
+void SpinnerLabel::setTextColor(const Color& color)
+{
+    _core.setTextColor(color);
+    setNeedsDisplay();
+}
+
+void SpinnerLabel::setProgress(double progress)
+{
+    if (progress == _core.progress())
+        return;
+    _core.setProgress(progress);
+    setNeedsDisplay();
+}
+
+void SpinnerLabel::setFormatter(SpinnerLabelCore::Formatter formatter)
+{
+    _core.setFormatter(std::move(formatter));
+    setNeedsDisplay();
+}
+
+void SpinnerLabel::prepareForInterfaceBuilder()
+{
+    setProgress(0);
+    setValue(12345);
+}
+
+// ---- animation
+
+void SpinnerLabel::startAnimation()
+{
+    setProgress(0);
+    if (_animation)
+        _animation->setDelegate(nullptr);
+    _animation = adopt(new SpinnerLabelAnimation(animationDuration, AnimationCurve::EaseOut, this));
+    _animation->setDelegate(this);
+    _animation->startAnimation();
+}
+
+void SpinnerLabel::stopAnimation()
+{
+    if (_animation && _animation->isAnimating())
+        _animation->stopAnimation();
+}
+
+void SpinnerLabel::dropAnimation()
+{
+    if (_animation)
+        _animation->setDelegate(nullptr);
+    _animation = nullptr;
+}
+
+void SpinnerLabel::animationDidEnd(Animation*)
+{
+    _core.endTransition();
+    dropAnimation();
+    // The last frame still shows the padded texts.
+    setNeedsDisplay();
+}
+
+void SpinnerLabel::animationDidStop(Animation*)
+{
+    setProgress(0);
+    dropAnimation();
+}
+
+// ---- size and drawing
+
+Size SpinnerLabel::intrinsicContentSize() const
+{
+    SpinnerFrame frame = _core.attributedString();
+    return {std::round(frame.text.size().width * 1.1), 3 * font().pointSize()};
+}
+
+void SpinnerLabel::drawRect(GraphicsContext& context, const Rect&)
+{
+    SpinnerFrame frame = _core.attributedString();
+    Size size = frame.text.size();
+    Rect b = bounds();
+    frame.text.drawInRect(context, {b.minX() + (b.width() - size.width) / 2,
+                                    b.minY() + (b.height() - size.height) / 2 - frame.verticalCorrection, size.width,
+                                    size.height});
+}
+
+// ---- the animation
+
+SpinnerLabelAnimation::SpinnerLabelAnimation(double duration, AnimationCurve curve, SpinnerLabel* label)
+    : Animation(duration, curve), _label(label)
+{
+}
+
+void SpinnerLabelAnimation::setCurrentProgress(double progress)
+{
+    Animation::setCurrentProgress(progress);
+    if (SpinnerLabel* label = _label.get())
+        label->setProgress(currentProgress());
+}

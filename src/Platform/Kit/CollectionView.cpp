@@ -1,0 +1,352 @@
+#include "Platform/Kit/CollectionView.h"
+
+#include "Platform/Kit/ClipView.h"
+#include "Platform/Kit/CollectionViewFlowLayout.h"
+#include "Platform/Kit/GraphicsContext.h"
+#include "Platform/Kit/ScrollView.h"
+#include "Platform/Kit/Window.h"
+
+#include <algorithm>
+
+namespace Kit {
+
+using ZFoundation::ObjPtr;
+
+ZF_DEFINE_CLASS(CollectionView, View)
+
+CollectionView::CollectionView(const Rect& frame)
+    : View(frame), _layout(std::make_unique<CollectionViewFlowLayout>())
+{
+}
+
+CollectionView::~CollectionView() = default;
+
+void CollectionView::setDataSource(CollectionViewDataSource* dataSource)
+{
+    _dataSource = dataSource;
+    reloadData();
+}
+
+void CollectionView::setCollectionViewLayout(std::unique_ptr<CollectionViewLayout> layout)
+{
+    if (!layout)
+        return;
+    _layout = std::move(layout);
+    _layoutValid = false;
+    tile();
+}
+
+void CollectionView::registerItemKind(const std::string& kind, std::function<ObjPtr<CollectionViewItem>()> factory)
+{
+    _factories[kind] = std::move(factory);
+}
+
+ObjPtr<CollectionViewItem> CollectionView::makeItem(const std::string& kind, const IndexPath&)
+{
+    ObjPtr<CollectionViewItem> item;
+    if (auto& pool = _pool[kind]; !pool.empty()) {
+        item = pool.back();
+        pool.pop_back();
+        return item;
+    }
+    auto factory = _factories.find(kind);
+    if (factory == _factories.end())
+        return {};
+    item = factory->second();
+    if (item)
+        _kinds[item.get()] = kind;
+    return item;
+}
+
+void CollectionView::recycle(CollectionViewItem* item)
+{
+    ObjPtr<CollectionViewItem> keep(item);
+    if (item->isViewLoaded())
+        item->view()->removeFromSuperview();
+    item->prepareForReuse();
+    if (auto kind = _kinds.find(item); kind != _kinds.end())
+        _pool[kind->second].push_back(keep);
+}
+
+// ---- data
+
+void CollectionView::reloadData()
+{
+    _counts.clear();
+    if (_dataSource) {
+        int sections = std::max(0, _dataSource->numberOfSections(*this));
+        _counts.resize(sections);
+        for (int s = 0; s < sections; ++s)
+            _counts[s] = std::max(0, _dataSource->numberOfItemsInSection(*this, s));
+    }
+    for (auto& [path, item] : std::map(_visible))
+        recycle(item.get());
+    _visible.clear();
+    std::set<IndexPath> kept;
+    for (const IndexPath& p : _selection)
+        if (containsIndexPath(p))
+            kept.insert(p);
+    _selection = kept;
+    _layoutValid = false;
+    tile();
+}
+
+int CollectionView::numberOfItemsInSection(int section) const
+{
+    return section >= 0 && section < int(_counts.size()) ? _counts[section] : 0;
+}
+
+bool CollectionView::containsIndexPath(const IndexPath& p) const
+{
+    return p.item >= 0 && p.item < numberOfItemsInSection(p.section);
+}
+
+// ---- layout and tiling
+
+void CollectionView::ensureLayout()
+{
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    double width = clip ? clip->bounds().width() : frame().width();
+    if (_layoutValid && !_layout->shouldInvalidateForWidth(width))
+        return;
+    setFrameSize({width, frame().height()});
+    _layout->prepare(*this);
+    _layoutValid = true;
+    double height = _layout->contentSize().height;
+    if (clip)
+        height = std::max(height, clip->bounds().height());
+    setFrameSize({width, height});
+    if (clip)
+        clip->documentFrameDidChange();
+}
+
+void CollectionView::tile()
+{
+    ObjPtr<CollectionView> keep(this);
+    ensureLayout();
+    Rect visible = visibleRect();
+    std::map<IndexPath, Rect> wanted;
+    if (!visible.isEmpty())
+        for (auto& [path, frame] : _layout->itemsInRect(visible))
+            wanted.emplace(path, frame);
+    for (auto it = _visible.begin(); it != _visible.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        ObjPtr<CollectionViewItem> item = it->second;
+        it = _visible.erase(it);
+        recycle(item.get());
+    }
+    for (auto& [path, frame] : wanted) {
+        auto found = _visible.find(path);
+        ObjPtr<CollectionViewItem> item;
+        if (found != _visible.end()) {
+            item = found->second;
+        } else {
+            if (!_dataSource || !(item = _dataSource->itemForIndexPath(*this, path)))
+                continue;
+            item->_indexPath = path;
+            item->setSelected(_selection.count(path) > 0);
+            _visible.emplace(path, item);
+        }
+        View* view = item->view();
+        view->setFrame(frame);
+        if (view->superview() != this)
+            addSubview(view);
+    }
+    setNeedsLayout(false);
+}
+
+CollectionViewItem* CollectionView::itemAtIndexPath(const IndexPath& p) const
+{
+    auto it = _visible.find(p);
+    return it == _visible.end() ? nullptr : it->second.get();
+}
+
+std::vector<CollectionViewItem*> CollectionView::visibleItems() const
+{
+    std::vector<CollectionViewItem*> items;
+    for (auto& [path, item] : _visible)
+        items.push_back(item.get());
+    return items;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) const
+{
+    if (!_layoutValid)
+        return std::nullopt;
+    for (auto& [path, frame] : _layout->itemsInRect({point.x, point.y, 1e-6, 1e-6}))
+        if (mouseInRect(point, frame, true))
+            return path;
+    return std::nullopt;
+}
+
+Rect CollectionView::frameForItemAtIndexPath(const IndexPath& p) const
+{
+    return _layoutValid ? _layout->frameForItem(p) : Rect{};
+}
+
+// ---- selection
+
+void CollectionView::setSelection(const std::set<IndexPath>& selection)
+{
+    for (const IndexPath& p : _selection)
+        if (!selection.count(p))
+            if (CollectionViewItem* item = itemAtIndexPath(p))
+                item->setSelected(false);
+    _selection = selection;
+    for (const IndexPath& p : _selection)
+        if (CollectionViewItem* item = itemAtIndexPath(p))
+            item->setSelected(true);
+}
+
+void CollectionView::selectItemsAtIndexPaths(const std::set<IndexPath>& indexPaths,
+                                             CollectionViewScrollPosition position)
+{
+    std::set<IndexPath> selection;
+    for (const IndexPath& p : indexPaths)
+        if (containsIndexPath(p)) {
+            selection.insert(p);
+            break;
+        }
+    setSelection(selection);
+    if (!selection.empty() && position != CollectionViewScrollPosition::None)
+        scrollToItemsAtIndexPaths(selection, position);
+}
+
+void CollectionView::deselectAll()
+{
+    setSelection({});
+}
+
+void CollectionView::scrollToItemsAtIndexPaths(const std::set<IndexPath>& indexPaths,
+                                               CollectionViewScrollPosition position)
+{
+    ensureLayout();
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    if (!clip)
+        return;
+    Rect target;
+    for (const IndexPath& p : indexPaths) {
+        Rect frame = frameForItemAtIndexPath(p);
+        if (!frame.isEmpty())
+            target = target.isEmpty() ? frame : target.unionWith(frame);
+    }
+    if (target.isEmpty())
+        return;
+    Rect visible = clip->bounds();
+    Point origin = visible.origin;
+    switch (position) {
+    case CollectionViewScrollPosition::Top:
+        origin.y = target.minY();
+        break;
+    case CollectionViewScrollPosition::CenteredVertically:
+        origin.y = target.midY() - visible.height() / 2;
+        break;
+    case CollectionViewScrollPosition::Bottom:
+        origin.y = target.maxY() - visible.height();
+        break;
+    default:
+        if (ScrollView* scrollView = enclosingScrollView(this)) {
+            scrollView->scrollRectToVisible(target);
+            return;
+        }
+        break;
+    }
+    clip->scrollToPoint(origin);
+}
+
+void CollectionView::setBackgroundColor(std::optional<Color> color)
+{
+    _background = color;
+    setNeedsDisplay();
+}
+
+// ---- drawing and events
+
+void CollectionView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
+{
+    if (!_background)
+        return;
+    context.setFillColor(*_background);
+    context.fillRect(dirtyRect);
+}
+
+void CollectionView::mouseDown(const Event& event)
+{
+    if (!_selectable)
+        return;
+    // Presses on item views reach here along the responder chain.
+    if (Window* w = window(); w && w->firstResponder() != this)
+        w->makeFirstResponder(this);
+    std::optional<IndexPath> hit = indexPathForItemAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+    std::set<IndexPath> old = _selection;
+    std::set<IndexPath> now;
+    if (hit)
+        now.insert(*hit);
+    if (now == old)
+        return;
+    ObjPtr<CollectionView> keep(this);
+    setSelection(now);
+    std::set<IndexPath> deselected;
+    std::set_difference(old.begin(), old.end(), now.begin(), now.end(), std::inserter(deselected, deselected.end()));
+    if (_delegate && !deselected.empty())
+        _delegate->collectionViewDidDeselectItems(*this, deselected);
+    if (_delegate && !now.empty())
+        _delegate->collectionViewDidSelectItems(*this, now);
+}
+
+std::optional<IndexPath> CollectionView::neighbour(const IndexPath& from, int direction) const
+{
+    if (direction > 0) {
+        if (from.item + 1 < numberOfItemsInSection(from.section))
+            return IndexPath{from.section, from.item + 1};
+        for (int s = from.section + 1; s < numberOfSections(); ++s)
+            if (numberOfItemsInSection(s) > 0)
+                return IndexPath{s, 0};
+        return std::nullopt;
+    }
+    if (from.item > 0)
+        return IndexPath{from.section, from.item - 1};
+    for (int s = from.section - 1; s >= 0; --s)
+        if (int n = numberOfItemsInSection(s); n > 0)
+            return IndexPath{s, n - 1};
+    return std::nullopt;
+}
+
+void CollectionView::keyDown(const Event& event)
+{
+    int direction = 0;
+    switch (event.keyCode()) {
+    case KeyCode::UpArrow:
+    case KeyCode::LeftArrow:
+        direction = -1;
+        break;
+    case KeyCode::DownArrow:
+    case KeyCode::RightArrow:
+        direction = 1;
+        break;
+    default:
+        View::keyDown(event);
+        return;
+    }
+    if (!_selectable)
+        return;
+    std::optional<IndexPath> target;
+    if (_selection.empty())
+        target = direction > 0 ? neighbour({0, -1}, 1) : std::nullopt;
+    else
+        target = neighbour(*_selection.begin(), direction);
+    if (!target)
+        return;
+    ObjPtr<CollectionView> keep(this);
+    std::set<IndexPath> old = _selection;
+    selectItemsAtIndexPaths({*target}, CollectionViewScrollPosition::NearestHorizontalEdge);
+    if (_delegate && !old.empty())
+        _delegate->collectionViewDidDeselectItems(*this, old);
+    if (_delegate)
+        _delegate->collectionViewDidSelectItems(*this, _selection);
+}
+
+} // namespace Kit

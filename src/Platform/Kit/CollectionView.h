@@ -1,0 +1,122 @@
+#pragma once
+// A sectioned grid of item views placed by a layout. Only the items that
+// meet the visible rectangle have views; those that leave it go back to a
+// pool of their kind and are reused. Selection is single: a click selects
+// (and tells the delegate), the arrow keys move it.
+
+#include "Platform/Kit/CollectionViewItem.h"
+#include "Platform/Kit/CollectionViewLayout.h"
+#include "Platform/Kit/Color.h"
+#include "Platform/Kit/View.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+namespace Kit {
+
+class CollectionView;
+
+class CollectionViewDataSource {
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int numberOfSections(CollectionView& collectionView) { return 1; }
+    virtual int numberOfItemsInSection(CollectionView& collectionView, int section) = 0;
+    // Usually collectionView.makeItem(kind, indexPath), then set up for that index path.
+    virtual ZFoundation::ObjPtr<CollectionViewItem> itemForIndexPath(CollectionView& collectionView,
+                                                                     const IndexPath& indexPath) = 0;
+};
+
+class CollectionViewDelegate {
+public:
+    virtual ~CollectionViewDelegate() = default;
+    // The user selected these items (programmatic selection does not call it).
+    virtual void collectionViewDidSelectItems(CollectionView& collectionView, const std::set<IndexPath>& indexPaths) {}
+    virtual void collectionViewDidDeselectItems(CollectionView& collectionView,
+                                                const std::set<IndexPath>& indexPaths)
+    {
+    }
+};
+
+enum class CollectionViewScrollPosition { None = 0, Top = 1, CenteredVertically = 2, Bottom = 4, NearestHorizontalEdge = 512 };
+
+class CollectionView : public View {
+    ZF_CLASS(CollectionView)
+public:
+    explicit CollectionView(const Rect& frame = {});
+
+    CollectionViewDataSource* dataSource() const { return _dataSource; }
+    void setDataSource(CollectionViewDataSource* dataSource);
+    CollectionViewDelegate* delegate() const { return _delegate; }
+    void setDelegate(CollectionViewDelegate* delegate) { _delegate = delegate; }
+    CollectionViewLayout* collectionViewLayout() const { return _layout.get(); }
+    void setCollectionViewLayout(std::unique_ptr<CollectionViewLayout> layout);
+
+    // Items of a kind are made by the factory when the pool has none.
+    void registerItemKind(const std::string& kind, std::function<ZFoundation::ObjPtr<CollectionViewItem>()> factory);
+    ZFoundation::ObjPtr<CollectionViewItem> makeItem(const std::string& kind, const IndexPath& indexPath);
+
+    // Asks the data source again for the counts and every visible item.
+    void reloadData();
+    int numberOfSections() const { return int(_counts.size()); }
+    int numberOfItemsInSection(int section) const;
+    bool containsIndexPath(const IndexPath& indexPath) const;
+
+    // The item on screen at the index path, or null.
+    CollectionViewItem* itemAtIndexPath(const IndexPath& indexPath) const;
+    std::vector<CollectionViewItem*> visibleItems() const;
+    // Any item of the layout, on screen or not; the point is in this view's coordinates.
+    std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
+    Rect frameForItemAtIndexPath(const IndexPath& indexPath) const;
+
+    bool isSelectable() const { return _selectable; }
+    void setSelectable(bool selectable) { _selectable = selectable; }
+    const std::set<IndexPath>& selectionIndexPaths() const { return _selection; }
+    // Replaces the selection (single selection: the first path) without telling the delegate.
+    void selectItemsAtIndexPaths(const std::set<IndexPath>& indexPaths, CollectionViewScrollPosition position);
+    void deselectAll();
+    void scrollToItemsAtIndexPaths(const std::set<IndexPath>& indexPaths, CollectionViewScrollPosition position);
+
+    // Filled behind the items; none by default.
+    const std::optional<Color>& backgroundColor() const { return _background; }
+    void setBackgroundColor(std::optional<Color> color);
+
+    // Brings the frame up to the layout and the item views up to the visible rectangle.
+    void tile();
+
+    bool isFlipped() const override { return true; }
+    bool acceptsFirstResponder() const override { return _selectable; }
+    void layout() override { tile(); }
+    void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
+    void mouseDown(const Event& event) override;
+    void keyDown(const Event& event) override;
+
+protected:
+    ~CollectionView() override;
+
+private:
+    void ensureLayout();
+    void setSelection(const std::set<IndexPath>& selection);
+    void recycle(CollectionViewItem* item);
+    // The item before or after the index path in all sections' order, skipping empty sections.
+    std::optional<IndexPath> neighbour(const IndexPath& from, int direction) const;
+
+    CollectionViewDataSource* _dataSource = nullptr;
+    CollectionViewDelegate* _delegate = nullptr;
+    std::unique_ptr<CollectionViewLayout> _layout;
+    bool _layoutValid = false;
+    std::vector<int> _counts;
+    std::map<IndexPath, ZFoundation::ObjPtr<CollectionViewItem>> _visible;
+    std::unordered_map<std::string, std::function<ZFoundation::ObjPtr<CollectionViewItem>()>> _factories;
+    std::unordered_map<std::string, std::vector<ZFoundation::ObjPtr<CollectionViewItem>>> _pool;
+    std::unordered_map<const CollectionViewItem*, std::string> _kinds;
+    std::set<IndexPath> _selection;
+    bool _selectable = true;
+    std::optional<Color> _background;
+};
+
+} // namespace Kit

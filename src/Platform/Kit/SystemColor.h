@@ -1,0 +1,22 @@
+#pragma once
+// The system's colours for controls: the desktop's own from Qt's palette at
+// the time of the call, and fixed light and dark pairs for label text and
+// the system red.
+
+#include "Platform/Kit/Color.h"
+
+namespace Kit::SystemColor {
+
+// The background of text entry areas.
+Color controlBackground();
+// Text in controls.
+Color controlText();
+// Text of disabled controls.
+Color disabledControlText();
+// Label text: near-black in the light appearance, near-white in the dark.
+Color label();
+// Text of secondary importance.
+Color secondaryLabel();
+Color red();
+
+} // namespace Kit::SystemColor

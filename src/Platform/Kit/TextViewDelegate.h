@@ -1,0 +1,25 @@
+#pragma once
+// What a text view asks of, and tells, the object that looks after it.
+
+#include "Platform/Kit/Selector.h"
+
+namespace Kit {
+
+class TextView;
+class UndoManager;
+
+class TextViewDelegate {
+public:
+    virtual ~TextViewDelegate() = default;
+    // The user changed the text (typing, pasting, deleting, undo).
+    virtual void textDidChange(TextView* textView) {}
+    // The text view stopped being first responder.
+    virtual void textDidEndEditing(TextView* textView) {}
+    // Commands of the keys Tab ("insertTab:"), Shift-Tab ("insertBacktab:")
+    // and Return ("insertNewline:"); true when the delegate handled it.
+    virtual bool doCommandBySelector(TextView* textView, Selector command) { return false; }
+    // Where the text view records its edits for undo; none: no undo.
+    virtual UndoManager* undoManagerForTextView(TextView* textView) { return nullptr; }
+};
+
+} // namespace Kit
