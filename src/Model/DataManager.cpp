@@ -20,6 +20,8 @@
 #include "Model/TaskPool.h"
 #include "Platform/Core/Paths.h"
 
+#include <cstdio>
+
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 using ZFoundation::String;
@@ -50,18 +52,9 @@ void readResources(const char* type, Map& map, Load load)
 
 DataManager::DataManager() = default;
 
-DataManager::~DataManager()
-{
-    if (_database) {
-        _database->unregisterContainer(actualLocationsKey());
-        LocationManager::unregisterForDatabase(_database.get(), _locationManager.get());
-    }
-    _locationManager.reset();
-    _taskPool.reset();
-    _database.reset();
-}
+DataManager::~DataManager() { closeModel(); }
 
-void DataManager::free()
+void DataManager::releaseSharedContainers()
 {
     _tags.reset();
     _lists.reset();
@@ -69,7 +62,19 @@ void DataManager::free()
     _locations.reset();
     _edges.reset();
     _locationsWithTasks.reset();
-    Object::free();
+}
+
+void DataManager::closeModel()
+{
+    if (_database) {
+        _database->unregisterContainer(actualLocationsKey());
+        LocationManager::unregisterForDatabase(_database.get(), _locationManager.get());
+    }
+    // The monitor goes first: it holds the locations container without retaining it.
+    _locationManager.reset();
+    releaseSharedContainers();
+    _taskPool.reset();
+    _database.reset();
 }
 
 String* DataManager::actualLocationsKey()
@@ -90,6 +95,14 @@ String* DataManager::databaseFilePath()
 }
 
 DataManager* DataManager::init(const String* path)
+{
+    DataManager* opened = open(path);
+    if (!opened)
+        std::fprintf(stderr, "Cannot open the task database: %s\n", _openError.message.c_str());
+    return opened;
+}
+
+DataManager* DataManager::open(const String* path)
 {
     _openError = {};
     auto description = adopt(ZFoundation::FileManager::bundleResourcePath(text("main").get(), text("crdt").get()));
@@ -127,6 +140,8 @@ DataManager* DataManager::init(const String* path)
             _openError = {ZDatabase::FailureReason::Other, 0, "the database could not be opened"};
         return nullptr;
     }
+    // A manager opened again gives up everything it held first.
+    closeModel();
     _database = database;
     if (!resolveEntities()) {
         _database.reset();

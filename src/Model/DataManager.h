@@ -74,10 +74,14 @@ public:
 
 protected:
     ~DataManager() override;
-    void free() override;
 
 private:
+    // The steps of init, without the report.
+    DataManager* open(const ZFoundation::String* path);
     bool resolveEntities();
+    void releaseSharedContainers();
+    // Drops the location manager, the containers, the pool and the database.
+    void closeModel();
 
     ZFoundation::ObjPtr<ZCRDT::CRDTDatabase> _database;
     ZFoundation::ObjPtr<TaskPool> _taskPool;

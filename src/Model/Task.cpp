@@ -16,6 +16,7 @@
 #include "Graph/Edge.h"
 #include "Graph/IGraph.h"
 #include "Model/Delegate.h"
+#include "Model/DueDateWalk.h"
 #include "Model/Location.h"
 #include "Model/ModelQueries.h"
 #include "Model/OrderWeights.h"
@@ -25,9 +26,6 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 
-#include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 using ZFoundation::adopt;
@@ -64,47 +62,6 @@ void setRelatedObject(TaskDBData* row, String* name, ZDatabase::DBObject* object
     if (ZDatabase::Relationship* related = relationship(row, name))
         row->setRelatedObject(object, related);
 }
-
-// The derivation of due dates: finished tasks keep their answer, tasks on
-// the current path are skipped so that a cycle ends the walk.
-class DueDateWalk {
-public:
-    std::pair<bool, double> dueDate(const Task* task)
-    {
-        if (ZFoundation::Object* own = task->objectForKey(TaskModelKeys::dueDate())) {
-            if (auto* value = dynamic_cast<ZFoundation::Value*>(own))
-                return {true, value->doubleValue().second};
-        }
-        auto known = _finished.find(task);
-        if (known != _finished.end())
-            return known->second;
-        ZDatabase::IGraph* graph = task->graph();
-        if (!graph || !graph->hasOutgoingEdges(task))
-            return {false, 0};
-        _onPath.insert(task);
-        bool found = false;
-        double earliest = 0;
-        std::unique_ptr<ZDatabase::EdgeIterator> edges(graph->outgoingEdgesIterator(task));
-        while (edges && edges->next()) {
-            auto* enabled = dynamic_cast<Task*>(edges->current()->target());
-            if (!enabled || !enabled->hasDueDate() || _onPath.count(enabled))
-                continue;
-            // An enabled task that derives nothing counts as 0.
-            double value = dueDate(enabled).second;
-            if (!found || value < earliest)
-                earliest = value;
-            found = true;
-        }
-        _onPath.erase(task);
-        std::pair<bool, double> result{found, found ? earliest : 0};
-        _finished[task] = result;
-        return result;
-    }
-
-private:
-    std::unordered_set<const Task*> _onPath;
-    std::unordered_map<const Task*, std::pair<bool, double>> _finished;
-};
 
 // The task's tag ids with their link weights, in the order the task shows them.
 std::vector<std::pair<int64_t, double>> tagWeights(TaskDBData* row)
@@ -196,11 +153,7 @@ double Task::creationDate() const { return doubleForKey(TaskModelKeys::creationD
 bool Task::hasDueDate() const { return boolForKey(TaskModelKeys::hasDueDate()); }
 void Task::setHasDueDate(bool hasDueDate) { setBool(TaskModelKeys::hasDueDate(), hasDueDate); }
 
-std::pair<bool, double> Task::dueDate() const
-{
-    DueDateWalk walk;
-    return walk.dueDate(this);
-}
+std::pair<bool, double> Task::dueDate() const { return DueDateWalk().dueDate(this); }
 
 void Task::setDueDate(double dueDate)
 {
@@ -212,7 +165,9 @@ bool Task::isOverdue() const
 {
     if (isComplete() || !hasDueDate())
         return false;
-    return DateUtilities::now() > dueDate().second;
+    // A task without any date is not late.
+    auto [found, due] = dueDate();
+    return found && DateUtilities::now() > due;
 }
 
 int32_t Task::orderIndex() const { return intForKey(TaskModelKeys::orderIndex()); }
@@ -269,9 +224,16 @@ void Task::addTag(Tag* tag)
         return;
     double largest = ModelQueries::doubleResult(
         database, ModelQueries::statement("SELECT MAX(orderWeight) FROM %@ WHERE task_id=?", links, {row->rowid()}));
+    // Links added since the last commit are not in the table yet.
+    if (_hasAddedTag && _lastAddedTagWeight > largest)
+        largest = _lastAddedTagWeight;
     ZCRDT::CRDTObject* link = database->createLinkObject(links, tag, row);
-    if (link)
-        link->setDouble(TaskModelKeys::orderWeight(), OrderWeights::weightAfter(largest));
+    if (!link)
+        return;
+    double weight = OrderWeights::weightAfter(largest);
+    link->setDouble(TaskModelKeys::orderWeight(), weight);
+    _hasAddedTag = true;
+    _lastAddedTagWeight = weight;
 }
 
 void Task::removeTag(Tag* tag)

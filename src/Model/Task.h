@@ -58,14 +58,14 @@ public:
     bool hasDueDate() const;
     // The flag alone; the stored date keeps its value.
     void setHasDueDate(bool hasDueDate);
-    // The task's own dueDate when it has one; else the earliest derived due
-    // date among the tasks it enables that have hasDueDate set. Not found
-    // (false, 0) when there is neither. Each task counts once per derivation,
-    // so links forming a cycle end the walk.
+    // The task's own dueDate when it has one; else the earliest due date
+    // derived among the tasks it enables that have hasDueDate set, skipping
+    // those that derive none. Not found (false, 0) when there is none. Links
+    // forming a cycle end the walk.
     std::pair<bool, double> dueDate() const;
     // Stores dueDate and its local day number; the flag is not touched.
     void setDueDate(double dueDate);
-    // Incomplete, hasDueDate set, and now strictly after the derived due date.
+    // Incomplete, hasDueDate set, a due date found, and now strictly after it.
     bool isOverdue() const;
     int32_t orderIndex() const;
 
@@ -113,4 +113,8 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Object> _dependentTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _enablingTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _assignedTags;
+    // The weight of the last tag link this task made: several tags added
+    // before a commit still follow each other.
+    double _lastAddedTagWeight = 0;
+    bool _hasAddedTag = false;
 };

@@ -78,17 +78,17 @@ void TaskList::moveTasks(const ZFoundation::Set* tasks)
         if (!graph)
             continue;
         // Collect first: deleting a committed link leaves the graph as it is
-        // until the commit, but a new one leaves at once.
-        std::vector<ZDatabase::Edge*> crossing;
+        // until the commit, but a new one leaves (and may be freed) at once.
+        std::vector<ZFoundation::ObjPtr<ZDatabase::Edge>> crossing;
         std::unique_ptr<ZDatabase::EdgeIterator> outgoing(graph->outgoingEdgesIterator(task));
         while (outgoing && outgoing->next())
             if (!tasks->containsObject(outgoing->current()->target()))
-                crossing.push_back(outgoing->current());
+                crossing.emplace_back(outgoing->current());
         std::unique_ptr<ZDatabase::EdgeIterator> incoming(graph->incomingEdgesIterator(task));
         while (incoming && incoming->next())
             if (!tasks->containsObject(incoming->current()->source()))
-                crossing.push_back(incoming->current());
-        for (ZDatabase::Edge* edge : crossing) {
+                crossing.emplace_back(incoming->current());
+        for (const auto& edge : crossing) {
             ZDatabase::DBObject* row = edge->row();
             if (row && row->database())
                 row->database()->deleteObject(row);

@@ -1,11 +1,11 @@
 #include "ClusterTestSupport.h"
 
 #include "Layout/ClusterEdge.h"
+#include "support/SmallStack.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <pthread.h>
 
 using namespace ClusterTest;
 using ZFoundation::adopt;
@@ -170,25 +170,7 @@ TEST_F(ClusterFixture, ClusterEdgesLeadToTheLinkUnderneath)
     EXPECT_EQ(Cluster::ownClass().newInstance(), nullptr);
 }
 
-namespace {
-
-// Runs `body` on a thread with a 256 KiB stack.
-void onSmallStack(std::function<void()> body)
-{
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 256 * 1024);
-    pthread_t thread;
-    auto run = [](void* argument) -> void* {
-        (*static_cast<std::function<void()>*>(argument))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attributes, run, &body), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attributes);
-}
-
-} // namespace
+using QuilloryTest::onSmallStack;
 
 // Each nested cluster and each replaced cluster edge is freed after the one
 // holding it, not inside it.

@@ -13,6 +13,14 @@ namespace QuilloryTest {
 
 class FakeLocationMonitor : public LocationMonitor {
 public:
+    // A real monitor stops watching here: the containers must still be there.
+    ~FakeLocationMonitor() override
+    {
+        if (watched)
+            watched->count();
+        if (active)
+            active->count();
+    }
     std::optional<Coordinate> currentLocation() const override { return position; }
 
     std::optional<Coordinate> position;
