@@ -6,6 +6,7 @@
 #include "BenchFolder.h"
 
 #include "Database/CRDT/CRDTDatabase.h"
+#include "Graph/Edge.h"
 #include "Model/DataManager.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
