@@ -1,0 +1,158 @@
+#include "Database/CRDT/CRDTMerge.h"
+
+#include "Database/CRDT/CRDT.h"
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTRelationship.h"
+#include "Database/CRDT/CRDTTimestamp.h"
+#include "Database/Column.h"
+#include "Database/ExternalID.h"
+
+namespace ZCRDT {
+
+using namespace ZFoundation;
+using ZDatabase::DBObject;
+
+namespace {
+bool isDeleted(const CRDTObject* object)
+{
+    return object->state() == DBObject::DeletionPending || object->state() == DBObject::Deleted;
+}
+} // namespace
+
+bool CRDTMerge::apply(const std::vector<CRDTMergeEntry>& entries)
+{
+    for (const CRDTMergeEntry& entry : entries) {
+        crdtObserveTimestamp(entry.timestamp);
+        if (!entry.isLink)
+            applyPlain(entry);
+    }
+    // A reference finds its object wherever the object stood in the message.
+    for (auto& [entry, object] : _applied)
+        if (object->timestamp() == entry->timestamp && !isDeleted(object.get()))
+            applyReferences(object.get(), *entry);
+    for (const CRDTMergeEntry& entry : entries)
+        if (entry.isLink)
+            applyLink(entry);
+    return !_failed;
+}
+
+void CRDTMerge::applyPlain(const CRDTMergeEntry& entry)
+{
+    CRDTObject* local = _database->objectWithUUID(entry.uuid, entry.entity);
+    if (entry.deleted) {
+        if (!local)
+            _failed |= !_database->insertTombstone(entry.entity, &entry.uuid, nullptr, entry.timestamp);
+        else if (!isDeleted(local) && local->timestamp() < entry.timestamp)
+            deleteObject(local, entry.timestamp);
+        return;
+    }
+    if (!local) {
+        local = _database->createObjectWithUUID(entry.entity, entry.uuid);
+        if (!local) {
+            _failed = true;
+            return;
+        }
+        _touched.push_back({local, -1, 0});
+    } else if (local->timestamp() > entry.timestamp) {
+        return;
+    } else if (isDeleted(local)) {
+        touch(local);
+        _database->resurrectObject(local);
+    } else {
+        touch(local);
+    }
+    applyEntry(local, entry);
+    _applied.emplace_back(&entry, local);
+}
+
+void CRDTMerge::applyLink(const CRDTMergeEntry& entry)
+{
+    CRDTObject* local = _database->objectWithEdgeEnds(entry.ends, entry.entity);
+    bool endsLive = _database->liveEnd(entry.entity, entry.ends, 0) && _database->liveEnd(entry.entity, entry.ends, 1);
+    if (entry.deleted) {
+        if (!local)
+            _failed |= !_database->insertTombstone(entry.entity, nullptr, &entry.ends, entry.timestamp);
+        else if (!isDeleted(local) && (local->timestamp() < entry.timestamp || !endsLive))
+            deleteObject(local, entry.timestamp);
+        return;
+    }
+    if (!local) {
+        if (!endsLive)
+            return;
+        local = _database->createLinkWithEnds(entry.entity, entry.ends);
+        if (!local) {
+            _failed = true;
+            return;
+        }
+        _touched.push_back({local, -1, 0});
+        applyEntry(local, entry);
+        return;
+    }
+    if (local->timestamp() > entry.timestamp)
+        return;
+    touch(local);
+    if (isDeleted(local)) {
+        // Not resurrectable: the values stay in memory, nothing is stored.
+        if (_database->canResurrect(local))
+            _database->resurrectObject(local);
+        applyEntry(local, entry);
+    } else if (endsLive) {
+        applyEntry(local, entry);
+    } else {
+        deleteObject(local, crdtTimestamp());
+    }
+}
+
+void CRDTMerge::applyEntry(CRDTObject* object, const CRDTMergeEntry& entry)
+{
+    if (entry.isLink && !isDeleted(object))
+        for (size_t i = 0; i < 2; ++i) {
+            ZDatabase::Relationship* component = entry.entity->externalID()->components()[i];
+            CRDTObject* end = _database->liveEnd(entry.entity, entry.ends, i);
+            if (object->relatedObject(component) != end)
+                object->setRelatedObject(end, component);
+        }
+    for (const auto& [column, value] : entry.values)
+        object->setObject(column->name(), value.get());
+    if (entry.isLink)
+        applyReferences(object, entry);
+    object->setTimestamp(entry.timestamp);
+}
+
+void CRDTMerge::applyReferences(CRDTObject* object, const CRDTMergeEntry& entry)
+{
+    for (const auto& [relationship, uuid] : entry.references) {
+        CRDTObject* related = uuid.isNull() ? nullptr : _database->objectWithUUID(uuid, relationship->target());
+        // A deleted or unknown object is no reference.
+        if (related && isDeleted(related))
+            related = nullptr;
+        if (object->relatedObject(relationship) != related)
+            object->setRelatedObject(related, relationship);
+    }
+}
+
+void CRDTMerge::deleteObject(CRDTObject* object, int64_t timestamp)
+{
+    touch(object);
+    _failed |= !_database->deleteWithTimestamp(object, timestamp);
+}
+
+void CRDTMerge::touch(CRDTObject* object) { _touched.push_back({object, object->state(), object->timestamp()}); }
+
+void CRDTMerge::undo()
+{
+    // Latest first, so that an object touched twice ends as it began.
+    for (auto it = _touched.rbegin(); it != _touched.rend(); ++it) {
+        CRDTObject* object = it->object.get();
+        if (object->state() == DBObject::New)
+            _database->revertObject(object);
+        if (it->state == DBObject::Clean || it->state == DBObject::Modified) {
+            _database->reloadObject(object, false);
+        } else if (it->state == DBObject::Deleted || it->state == DBObject::DeletionPending) {
+            object->setTimestamp(it->timestamp);
+            _database->enterDeletedObject(object);
+        }
+    }
+}
+
+} // namespace ZCRDT
