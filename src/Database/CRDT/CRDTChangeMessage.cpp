@@ -12,6 +12,7 @@
 #include "Database/QueryResult.h"
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
+#include "Foundation/Set.h"
 #include "Foundation/JSONBridge.h"
 
 #include <algorithm>
@@ -25,6 +26,17 @@ using ZDatabase::DBStatement;
 using ZDatabase::Relationship;
 
 namespace {
+// `_timestamp` read beside each row, to tell an object that lags behind its row.
+const ZFoundation::Set* rowTimestampColumns()
+{
+    static ZFoundation::Set* columns = [] {
+        auto* set = new ZFoundation::Set();
+        set->addObject(adopt((new Column())->initWithType(Keys::timestampColumn(), Column::Int)).get());
+        return set;
+    }();
+    return columns;
+}
+
 bool isDeletedState(int32_t state) { return state == DBObject::DeletionPending || state == DBObject::Deleted; }
 } // namespace
 
@@ -108,10 +120,15 @@ Array* CRDTDatabase::changedObjectsSince(int64_t since)
             DBStatement rows;
             rows.init(adopt(String::fromUTF8("SELECT rowid AS rowid, * FROM " + table + " WHERE _timestamp>?;")).get(),
                       bindings);
-            auto changed = adopt(objectsForStatement(entity, rows, nullptr, nullptr));
+            auto rowTimestamps = adopt(new Array());
+            auto changed = adopt(objectsForStatement(entity, rows, rowTimestampColumns(), rowTimestamps.get()));
             for (size_t i = 0; changed && i < changed->count(); ++i)
-                if (auto* object = dynamic_cast<CRDTObject*>(changed->objectAtIndex(i)))
+                if (auto* object = dynamic_cast<CRDTObject*>(changed->objectAtIndex(i))) {
+                    auto* stored = static_cast<Dictionary*>(rowTimestamps->objectAtIndex(i));
+                    if (auto* time = dynamic_cast<Value*>(stored->objectForKey(Keys::timestampColumn())))
+                        catchUpWithRow(object, time->longLongValue());
                     objects.emplace_back(object);
+                }
             collectTombstonesSince(entity, since, objects);
         }
     std::stable_sort(objects.begin(), objects.end(),

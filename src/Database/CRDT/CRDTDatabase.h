@@ -104,6 +104,13 @@ public:
     // Deletes the object and writes its tombstone with `timestamp` now;
     // false when the tombstone could not be written.
     bool deleteWithTimestamp(CRDTObject* object, int64_t timestamp);
+    // A trigger stamps a local UPDATE after the object was saved, and a
+    // foreign key's action changes rows behind their objects: a clean
+    // object whose row carries another timestamp is read again.
+    void catchUpWithRow(CRDTObject* object, int64_t rowTimestamp);
+    // Writes the object's timestamp to its row (a clean object that a
+    // merge stamped without changing a value).
+    bool storeTimestamp(CRDTObject* object);
     // Writes the tombstone of an identity known nowhere here.
     bool insertTombstone(CRDT* entity, const ZFoundation::UUID* uuid, const ForeignUUID* ends, int64_t timestamp);
 

@@ -13,6 +13,7 @@
 #include "Database/CRDT/CRDTMerge.h"
 #include "Database/CRDT/CRDTMergeEntry.h"
 #include "Database/CRDT/CRDTModel.h"
+#include "Database/DBBindable.h"
 #include "Database/ExternalID.h"
 #include "Database/QueryResult.h"
 #include "Database/RowInstance.h"
@@ -21,6 +22,7 @@ namespace ZCRDT {
 
 using namespace ZFoundation;
 using ZDatabase::DBObject;
+using ZDatabase::DBStatement;
 
 namespace {
 bool isDeleted(const CRDTObject* object)
@@ -130,6 +132,36 @@ bool CRDTDatabase::deleteWithTimestamp(CRDTObject* object, int64_t timestamp)
         _caches.enterDeleted(object);
     object->setTimestamp(timestamp);
     auto result = adopt(execute(object->insertTombstoneStatement()));
+    return result && !result->step() && result->isDone();
+}
+
+void CRDTDatabase::catchUpWithRow(CRDTObject* object, int64_t rowTimestamp)
+{
+    if (object && object->state() == DBObject::Clean && object->timestamp() != rowTimestamp)
+        reloadObject(object, false);
+}
+
+bool CRDTDatabase::storeTimestamp(CRDTObject* object)
+{
+    auto* entity = dynamic_cast<CRDT*>(object->entity());
+    if (!entity || entity->table().empty() || (!object->isLinkObject() && object->rowid() <= 0))
+        return false;
+    DBStatement::Bindings bindings;
+    bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(object->timestamp())).get()));
+    ObjPtr<String> condition;
+    if (object->isLinkObject()) {
+        condition = adopt(object->externalIDCondition(bindings));
+    } else {
+        condition = adopt(String::fromUTF8("rowid = ?"));
+        bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(object->rowid())).get()));
+    }
+    if (!condition)
+        return false;
+    DBStatement statement;
+    statement.init(adopt(new String("UPDATE %s SET _timestamp = ? WHERE %@;", entity->table().c_str(), condition.get()))
+                       .get(),
+                   bindings);
+    auto result = adopt(execute(statement));
     return result && !result->step() && result->isDone();
 }
 

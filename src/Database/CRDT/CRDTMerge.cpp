@@ -2,10 +2,12 @@
 
 #include "Database/CRDT/CRDT.h"
 #include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTRelationship.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Column.h"
 #include "Database/ExternalID.h"
+#include "Database/QueryResult.h"
 
 namespace ZCRDT {
 
@@ -33,12 +35,16 @@ bool CRDTMerge::apply(const std::vector<CRDTMergeEntry>& entries)
     for (const CRDTMergeEntry& entry : entries)
         if (entry.isLink)
             applyLink(entry);
+    // An entry that won without changing a value still moves the row's time.
+    for (auto& [entry, object] : _stamped)
+        if (object->state() == DBObject::Clean && object->timestamp() == entry->timestamp)
+            _failed |= !_database->storeTimestamp(object.get());
     return !_failed;
 }
 
 void CRDTMerge::applyPlain(const CRDTMergeEntry& entry)
 {
-    CRDTObject* local = _database->objectWithUUID(entry.uuid, entry.entity);
+    CRDTObject* local = current(_database->objectWithUUID(entry.uuid, entry.entity));
     if (entry.deleted) {
         if (!local)
             _failed |= !_database->insertTombstone(entry.entity, &entry.uuid, nullptr, entry.timestamp);
@@ -67,7 +73,7 @@ void CRDTMerge::applyPlain(const CRDTMergeEntry& entry)
 
 void CRDTMerge::applyLink(const CRDTMergeEntry& entry)
 {
-    CRDTObject* local = _database->objectWithEdgeEnds(entry.ends, entry.entity);
+    CRDTObject* local = current(_database->objectWithEdgeEnds(entry.ends, entry.entity));
     bool endsLive = _database->liveEnd(entry.entity, entry.ends, 0) && _database->liveEnd(entry.entity, entry.ends, 1);
     if (entry.deleted) {
         if (!local)
@@ -117,6 +123,7 @@ void CRDTMerge::applyEntry(CRDTObject* object, const CRDTMergeEntry& entry)
     if (entry.isLink)
         applyReferences(object, entry);
     object->setTimestamp(entry.timestamp);
+    _stamped.emplace_back(&entry, object);
 }
 
 void CRDTMerge::applyReferences(CRDTObject* object, const CRDTMergeEntry& entry)
@@ -135,6 +142,17 @@ void CRDTMerge::deleteObject(CRDTObject* object, int64_t timestamp)
 {
     touch(object);
     _failed |= !_database->deleteWithTimestamp(object, timestamp);
+}
+
+CRDTObject* CRDTMerge::current(CRDTObject* object)
+{
+    if (!object || object->state() != DBObject::Clean)
+        return object;
+    auto row = adopt(_database->execute(object->reloadSQL()));
+    int index = row && row->step() ? row->columnIndex(Keys::timestampColumn()) : -1;
+    if (index >= 0)
+        _database->catchUpWithRow(object, row->longLongColumn(index));
+    return object;
 }
 
 void CRDTMerge::touch(CRDTObject* object) { _touched.push_back({object, object->state(), object->timestamp()}); }

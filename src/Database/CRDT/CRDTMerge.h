@@ -42,12 +42,17 @@ private:
     void applyReferences(CRDTObject* object, const CRDTMergeEntry& entry);
     void deleteObject(CRDTObject* object, int64_t timestamp);
     void touch(CRDTObject* object);
+    // The object as its row stands now (read again when the row changed
+    // behind it).
+    CRDTObject* current(CRDTObject* object);
 
     CRDTDatabase* _database;
     bool _failed = false;
     std::vector<Touched> _touched;
     // Plain entries applied, with their objects, for the references.
     std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _applied;
+    // Every entry applied, with its object.
+    std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _stamped;
 };
 
 } // namespace ZCRDT
