@@ -83,7 +83,7 @@ TEST(Merge, LastWriterWinsOverRowsAndTombstones)
         {Tombstone, false, 0, "remote", false, true},
         {Tombstone, false, 1, "remote", false, true},
         {Tombstone, true, -1, "", true, false},
-        {Tombstone, true, 1, "", true, false},
+        {Tombstone, true, 1, "", true, true}, // the newer deletion time is kept
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("local " + std::to_string(c.local) + " deleted entry " + std::to_string(c.deletedEntry) +
@@ -449,3 +449,4 @@ TEST(Merge, SyncStateIsPostedAroundAMessageWithEntries)
 }
 
 } // namespace SyncTest
+

@@ -7,7 +7,10 @@
 #include "Database/CRDT/CRDT.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/CRDT/CRDTKeys.h"
+#include "Database/CRDT/CRDTMergeEntry.h"
 #include "Database/CRDT/CRDTModel.h"
+#include "Database/CRDT/CRDTParkedEntries.h"
+#include "Database/CRDT/CRDTRelationship.h"
 #include "Database/Column.h"
 #include "Database/QueryResult.h"
 #include "Foundation/Array.h"
@@ -35,6 +38,15 @@ const ZFoundation::Set* rowTimestampColumns()
         return set;
     }();
     return columns;
+}
+
+// The references of a waiting entry that still read null here.
+void restoreWaitingReferences(Dictionary* entry, const CRDTMergeEntry& waited)
+{
+    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
+    for (const auto& [relationship, uuid] : waited.references)
+        if (refs && !uuid.isNull() && refs->objectForKey(relationship->name()) == Null::null())
+            refs->setObjectForKey(relationship->name(), uuid.string());
 }
 
 bool isDeletedState(int32_t state) { return state == DBObject::DeletionPending || state == DBObject::Deleted; }
@@ -177,10 +189,29 @@ void CRDTDatabase::collectTombstonesSince(CRDT* entity, int64_t since, std::vect
 String* CRDTDatabase::changesJSONSince(int64_t since, int64_t& newest)
 {
     auto objects = adopt(changedObjectsSince(since));
-    for (Object* o : *objects)
-        newest = std::max(newest, dynamic_cast<CRDTObject*>(o)->timestamp());
+    // A reference still waiting for its object goes out as received, not
+    // as the null it reads here meanwhile.
+    std::vector<CRDTMergeEntry> parked;
+    CRDTParkedEntries(this).load(parked);
+    std::vector<const CRDTMergeEntry*> waitingEntries;
+    for (const CRDTMergeEntry& entry : parked)
+        if (!entry.isLink)
+            waitingEntries.push_back(&entry);
+    auto entries = adopt(new Array(std::max<size_t>(objects->count(), 1)));
+    for (Object* o : *objects) {
+        auto* object = dynamic_cast<CRDTObject*>(o);
+        newest = std::max(newest, object->timestamp());
+        auto entry = adopt(static_cast<Dictionary*>(object->toJSON()));
+        if (!entry)
+            continue;
+        for (const CRDTMergeEntry* waited : waitingEntries)
+            if (waited->uuid == object->uuid() && waited->entity == object->entity() &&
+                waited->timestamp == object->timestamp())
+                restoreWaitingReferences(entry.get(), *waited);
+        entries->addObject(entry.get());
+    }
     auto message = adopt(new Dictionary(1));
-    message->setObjectForKey(Keys::objects(), objects.get());
+    message->setObjectForKey(Keys::objects(), entries.get());
     return jsonStringFromObject(message.get(), JSONNulls::Keep);
 }
 

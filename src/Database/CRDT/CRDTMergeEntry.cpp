@@ -127,6 +127,7 @@ bool readEntry(const CRDTModel* model, Object* object, CRDTMergeEntry& entry)
     auto* dictionary = as<Dictionary>(object);
     auto* name = dictionary ? as<String>(dictionary->objectForKey(Keys::entity())) : nullptr;
     entry.entity = name ? dynamic_cast<CRDT*>(model->entityNamed(name)) : nullptr;
+    entry.raw = object;
     if (!entry.entity || !readTimestamp(dictionary->objectForKey(Keys::timestamp()), entry.timestamp))
         return false;
     if (Object* deleted = dictionary->objectForKey(Keys::deleted())) {

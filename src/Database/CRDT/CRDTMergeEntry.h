@@ -36,6 +36,8 @@ struct CRDTMergeEntry {
     std::vector<std::pair<ZDatabase::Column*, ZFoundation::ObjPtr<ZFoundation::Object>>> values;
     // Received references; a null UUID clears the reference.
     std::vector<std::pair<CRDTRelationship*, ZFoundation::UUID>> references;
+    // The entry as received, kept when it has to wait.
+    ZFoundation::ObjPtr<ZFoundation::Object> raw;
 };
 
 // Bounds of a message.
