@@ -133,8 +133,9 @@ void CRDTMerge::applyEntry(CRDTObject* object, const CRDTMergeEntry& entry)
         object->setObject(column->name(), value.get());
     if (entry.isLink)
         applyReferences(object, entry);
+    if (object->timestamp() != entry.timestamp)
+        _stamped.emplace_back(&entry, object);
     object->setTimestamp(entry.timestamp);
-    _stamped.emplace_back(&entry, object);
 }
 
 bool CRDTMerge::applyReferences(CRDTObject* object, const CRDTMergeEntry& entry)

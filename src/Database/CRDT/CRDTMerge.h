@@ -68,7 +68,7 @@ private:
     // Entries of this message that have to wait, and those kept before.
     std::vector<const CRDTMergeEntry*> _toPark;
     std::vector<CRDTMergeEntry> _parked;
-    // Every entry applied, with its object.
+    // Entries applied that moved their object's time, with the object.
     std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _stamped;
 };
 
