@@ -108,6 +108,8 @@ public:
     // foreign key's action changes rows behind their objects: a clean
     // object whose row carries another timestamp is read again.
     void catchUpWithRow(CRDTObject* object, int64_t rowTimestamp);
+    // The same, reading the row's timestamp.
+    void catchUpWithRow(CRDTObject* object);
     // Writes the object's timestamp to its row (a clean object that a
     // merge stamped without changing a value).
     bool storeTimestamp(CRDTObject* object);

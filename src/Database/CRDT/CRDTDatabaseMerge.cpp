@@ -141,13 +141,15 @@ void CRDTDatabase::catchUpWithRow(CRDTObject* object, int64_t rowTimestamp)
         reloadObject(object, false);
 }
 
-bool CRDTDatabase::storeTimestamp(CRDTObject* object)
+namespace {
+// "<verb> <table> <middle> WHERE <the object's row>", the row's values
+// appended to `bindings`; no text for an object without a row.
+DBStatement rowStatement(CRDTObject* object, const char* verb, const char* middle, DBStatement::Bindings& bindings)
 {
+    DBStatement statement;
     auto* entity = dynamic_cast<CRDT*>(object->entity());
     if (!entity || entity->table().empty() || (!object->isLinkObject() && object->rowid() <= 0))
-        return false;
-    DBStatement::Bindings bindings;
-    bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(object->timestamp())).get()));
+        return statement;
     ObjPtr<String> condition;
     if (object->isLinkObject()) {
         condition = adopt(object->externalIDCondition(bindings));
@@ -155,14 +157,31 @@ bool CRDTDatabase::storeTimestamp(CRDTObject* object)
         condition = adopt(String::fromUTF8("rowid = ?"));
         bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(object->rowid())).get()));
     }
-    if (!condition)
-        return false;
-    DBStatement statement;
-    statement.init(adopt(new String("UPDATE %s SET _timestamp = ? WHERE %@;", entity->table().c_str(), condition.get()))
-                       .get(),
-                   bindings);
-    auto result = adopt(execute(statement));
+    if (condition)
+        statement.init(adopt(new String("%s %s %s WHERE %@;", verb, entity->table().c_str(), middle, condition.get())).get(),
+                       bindings);
+    return statement;
+}
+} // namespace
+
+bool CRDTDatabase::storeTimestamp(CRDTObject* object)
+{
+    DBStatement::Bindings bindings;
+    bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(object->timestamp())).get()));
+    DBStatement statement = rowStatement(object, "UPDATE", "SET _timestamp = ?", bindings);
+    auto result = adopt(statement.text() ? execute(statement) : nullptr);
     return result && !result->step() && result->isDone();
+}
+
+void CRDTDatabase::catchUpWithRow(CRDTObject* object)
+{
+    if (!object || object->state() != DBObject::Clean)
+        return;
+    DBStatement::Bindings bindings;
+    DBStatement statement = rowStatement(object, "SELECT CAST(_timestamp AS INTEGER) FROM", "", bindings);
+    auto row = adopt(statement.text() ? execute(statement) : nullptr);
+    if (row && row->step())
+        catchUpWithRow(object, row->longLongColumn(0));
 }
 
 bool CRDTDatabase::insertTombstone(CRDT* entity, const UUID* uuid, const ForeignUUID* ends, int64_t timestamp)

@@ -235,10 +235,7 @@ CRDTObject* CRDTMerge::current(CRDTObject* object)
     // An object this merge changed holds what it received, ahead of its row.
     if (!object || object->state() != DBObject::Clean || _touchedObjects.count(object))
         return object;
-    auto row = adopt(_database->execute(object->reloadSQL()));
-    int index = row && row->step() ? row->columnIndex(Keys::timestampColumn()) : -1;
-    if (index >= 0)
-        _database->catchUpWithRow(object, row->longLongColumn(index));
+    _database->catchUpWithRow(object);
     return object;
 }
 
