@@ -1,15 +1,18 @@
 // A synced task database of 10,000 tasks and 15,000 links: opening it and
 // looking up 1,000 tasks by UUID, beside raw SQLite doing the same lookups
-// through one prepared statement.
+// through one prepared statement; its change message and the merge of it.
 
 #include "Database/CRDT/CRDTDatabase.h"
+#include "Database/Entity.h"
 #include "Database/Model.h"
 #include "Database/QueryResult.h"
 #include "Platform/Core/Paths.h"
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,5 +146,186 @@ void BM_RawLookUp1000ByUUIDOpen(benchmark::State& state)
     sqlite3_close(connection);
 }
 BENCHMARK(BM_RawLookUp1000ByUUIDOpen)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// The change message of the same 10,000 tasks and 15,000 links, and its
+// merge into an empty database and into an equal one, beside nlohmann-json
+// reading and writing the same text and raw SQLite inserting (upserting)
+// the same rows in one transaction.
+namespace {
+
+struct MessageSample {
+    std::string text;
+    std::string emptyFile;
+    // One task row and one edge row per message entry, as raw SQLite writes them.
+    struct Task {
+        UUID uuid;
+        int64_t timestamp;
+        std::string title;
+    };
+    struct Edge {
+        int source;
+        int target;
+        int64_t timestamp;
+    };
+    std::vector<Task> tasks;
+    std::vector<Edge> edges;
+};
+
+std::string copyOf(const std::string& file, const char* name)
+{
+    std::string target = std::filesystem::path(file).parent_path() / name;
+    std::filesystem::remove(target);
+    std::filesystem::copy_file(file, target);
+    return target;
+}
+
+const MessageSample& messageSample()
+{
+    static const MessageSample made = [] {
+        MessageSample s;
+        auto db = adopt(new ZCRDT::CRDTDatabase());
+        db->init(sample().file.c_str(), taskSchema().c_str());
+        int64_t newest = 0;
+        auto text = adopt(db->changesJSONSince(0, newest));
+        s.text = text->utf8();
+        auto rows = adopt(db->queryFormat("SELECT _uuid, CAST(_timestamp AS INTEGER), title FROM tasks ORDER BY id;"));
+        while (rows && rows->step())
+            s.tasks.push_back({rows->uuidColumn(0), rows->longLongColumn(1), adopt(rows->stringColumn(2))->utf8()});
+        rows = adopt(db->queryFormat("SELECT source_id, target_id, CAST(_timestamp AS INTEGER) FROM edges;"));
+        while (rows && rows->step())
+            s.edges.push_back({rows->intColumn(0), rows->intColumn(1), rows->longLongColumn(2)});
+        // An empty file with every table and trigger.
+        std::string empty = std::filesystem::path(sample().file).parent_path() / "empty.sqlite";
+        auto fresh = adopt(new ZCRDT::CRDTDatabase());
+        fresh->init(empty.c_str(), taskSchema().c_str());
+        s.emptyFile = empty;
+        if (s.tasks.size() != kTasks || s.edges.size() != 15000)
+            std::abort();
+        return s;
+    }();
+    return made;
+}
+
+void BM_SyncedChangesJSON(benchmark::State& state)
+{
+    auto db = adopt(new ZCRDT::CRDTDatabase());
+    db->init(sample().file.c_str(), taskSchema().c_str());
+    for (auto _ : state) {
+        int64_t newest = 0;
+        auto text = adopt(db->changesJSONSince(0, newest));
+        benchmark::DoNotOptimize(text.get());
+    }
+}
+BENCHMARK(BM_SyncedChangesJSON)->Unit(benchmark::kMillisecond);
+
+void BM_NlohmannParseAndDumpMessage(benchmark::State& state)
+{
+    const std::string& text = messageSample().text;
+    for (auto _ : state) {
+        auto tree = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(tree.dump());
+    }
+}
+BENCHMARK(BM_NlohmannParseAndDumpMessage)->Unit(benchmark::kMillisecond);
+
+// A fresh copy of `file` opened as a synced database, outside the timing.
+ObjPtr<ZCRDT::CRDTDatabase> openCopy(benchmark::State& state, const std::string& file)
+{
+    state.PauseTiming();
+    auto db = adopt(new ZCRDT::CRDTDatabase());
+    db->init(copyOf(file, "merged.sqlite").c_str(), taskSchema().c_str());
+    state.ResumeTiming();
+    return db;
+}
+
+void mergeMessage(benchmark::State& state, const std::string& file)
+{
+    auto message = adopt(String::fromUTF8(messageSample().text));
+    for (auto _ : state) {
+        auto db = openCopy(state, file);
+        if (!db->mergeJSON(message.get()))
+            state.SkipWithError("merge failed");
+        state.PauseTiming();
+        if (db->intForQuery("SELECT count(*) FROM edges;") != 15000)
+            state.SkipWithError("merge incomplete");
+        db.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_SyncedMergeIntoEmpty(benchmark::State& state) { mergeMessage(state, messageSample().emptyFile); }
+BENCHMARK(BM_SyncedMergeIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SyncedMergeIntoEqual(benchmark::State& state) { mergeMessage(state, sample().file); }
+BENCHMARK(BM_SyncedMergeIntoEqual)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rows of the message written by raw SQLite in one transaction, as
+// inserts (empty) or upserts (equal), through prepared statements.
+void rawWrite(benchmark::State& state, const std::string& file)
+{
+    const MessageSample& s = messageSample();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = copyOf(file, "raw.sqlite");
+        sqlite3* connection = nullptr;
+        sqlite3_open_v2(copy.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+        // The triggers' functions, answering as during a merge.
+        sqlite3_create_function(connection, "__syncInProgress", 0, SQLITE_UTF8, nullptr,
+                                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 1); }, nullptr,
+                                nullptr);
+        sqlite3_create_function(connection, "__timestamp", 0, SQLITE_UTF8, nullptr,
+                                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, 1.0); },
+                                nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_stmt* task = nullptr;
+        sqlite3_stmt* edge = nullptr;
+        sqlite3_exec(connection, "BEGIN;", nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(connection,
+                           "INSERT INTO tasks (id, _uuid, _timestamp, title, complete, hasDueDate, orderIndex, "
+                           "groupIndex) VALUES (?, ?, ?, ?, 0, 0, 1, -1) ON CONFLICT(_uuid) DO UPDATE SET "
+                           "_timestamp = excluded._timestamp, title = excluded.title;",
+                           -1, &task, nullptr);
+        sqlite3_prepare_v2(connection,
+                           "INSERT INTO edges (_timestamp, source_id, source_uuid, target_id, target_uuid) "
+                           "VALUES (?, ?, ?, ?, ?) ON CONFLICT(source_id, target_id) DO UPDATE SET "
+                           "_timestamp = excluded._timestamp;",
+                           -1, &edge, nullptr);
+        if (!task || !edge)
+            std::fprintf(stderr, "raw prepare: %s\n", sqlite3_errmsg(connection)), std::abort();
+        for (size_t i = 0; i < s.tasks.size(); ++i) {
+            sqlite3_bind_int64(task, 1, static_cast<int64_t>(i + 1));
+            sqlite3_bind_blob(task, 2, s.tasks[i].uuid.bytes().data(), 16, SQLITE_STATIC);
+            sqlite3_bind_int64(task, 3, s.tasks[i].timestamp);
+            sqlite3_bind_text(task, 4, s.tasks[i].title.c_str(), -1, SQLITE_STATIC);
+            if (sqlite3_step(task) != SQLITE_DONE)
+                std::fprintf(stderr, "raw task write: %s\n", sqlite3_errmsg(connection)), std::abort();
+            sqlite3_reset(task);
+        }
+        for (const MessageSample::Edge& e : s.edges) {
+            sqlite3_bind_int64(edge, 1, e.timestamp);
+            sqlite3_bind_int(edge, 2, e.source);
+            sqlite3_bind_blob(edge, 3, s.tasks[e.source - 1].uuid.bytes().data(), 16, SQLITE_STATIC);
+            sqlite3_bind_int(edge, 4, e.target);
+            sqlite3_bind_blob(edge, 5, s.tasks[e.target - 1].uuid.bytes().data(), 16, SQLITE_STATIC);
+            if (sqlite3_step(edge) != SQLITE_DONE)
+                std::fprintf(stderr, "raw edge write: %s\n", sqlite3_errmsg(connection)), std::abort();
+            sqlite3_reset(edge);
+        }
+        sqlite3_finalize(task);
+        sqlite3_finalize(edge);
+        sqlite3_exec(connection, "COMMIT;", nullptr, nullptr, nullptr);
+        state.PauseTiming();
+        sqlite3_close(connection);
+        state.ResumeTiming();
+    }
+}
+
+void BM_RawInsertIntoEmpty(benchmark::State& state) { rawWrite(state, messageSample().emptyFile); }
+BENCHMARK(BM_RawInsertIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RawUpsertIntoEqual(benchmark::State& state) { rawWrite(state, sample().file); }
+BENCHMARK(BM_RawUpsertIntoEqual)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

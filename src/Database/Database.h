@@ -191,6 +191,9 @@ public:
     virtual DBObject* newInstance(Entity* entity, bool isNew);
     virtual void setForeignIDComponent(DBObject* link, DBObject* related, size_t index, size_t count);
     DBObject* createObject(Entity* entity);
+    // The next temporary id (-1, -2, ...), shared by every database, for an
+    // object made without createObject that the next commit inserts.
+    static int64_t takeTemporaryRowid();
     // A new link object joining the objects, in identity component order.
     DBObject* createLinkObject(Entity* entity, std::initializer_list<DBObject*> related);
     // A new unsaved object with the source's values; the caller owns it.

@@ -127,12 +127,14 @@ void Database::setForeignIDComponent(DBObject* link, DBObject* related, size_t i
         link->setForeignIDComponent(index, related->rowid(), static_cast<uint32_t>(count));
 }
 
+int64_t Database::takeTemporaryRowid() { return s_nextTemporaryID--; }
+
 DBObject* Database::createObject(Entity* entity)
 {
     auto object = adopt(newInstance(entity, true));
     if (!object)
         return nullptr;
-    object->setRowid(s_nextTemporaryID--);
+    object->setRowid(takeTemporaryRowid());
     registerObject(object.get(), true);
     object->didCreate();
     // The cache holds the object from here on.

@@ -18,10 +18,12 @@ bool isKind(const Object* object, const FoundationClass& kind)
 }
 
 // The object to write for `object` (a provider's tree), or null when it has no JSON form.
-ObjPtr<Object> jsonForm(Object* object)
+ObjPtr<Object> jsonForm(Object* object, JSONNulls nulls)
 {
     if (!object)
         return {};
+    if (object == Null::null())
+        return nulls == JSONNulls::Keep ? object : ObjPtr<Object>();
     if (isKind(object, Dictionary::ownClass()) || isKind(object, Array::ownClass()) ||
         isKind(object, String::ownClass()))
         return object;
@@ -34,15 +36,19 @@ ObjPtr<Object> jsonForm(Object* object)
     if (auto* provider = dynamic_cast<const JSONProvider*>(object)) {
         auto tree = adopt(provider->toJSON());
         if (tree && dynamic_cast<const JSONProvider*>(tree.get()) == nullptr)
-            return jsonForm(tree.get());
+            return jsonForm(tree.get(), nulls);
     }
     return {};
 }
 
 // False when the tree cannot be written (too deep, which includes cycles,
 // or a key that is not a String).
-bool write(Platform::JSONWriter& writer, Object* object, size_t depth)
+bool write(Platform::JSONWriter& writer, Object* object, size_t depth, JSONNulls nulls)
 {
+    if (object == Null::null()) {
+        writer.null();
+        return true;
+    }
     if (isKind(object, String::ownClass())) {
         writer.string(static_cast<String*>(object)->utf8());
         return true;
@@ -64,8 +70,8 @@ bool write(Platform::JSONWriter& writer, Object* object, size_t depth)
     if (isKind(object, Array::ownClass())) {
         writer.beginArray();
         for (Object* element : *static_cast<Array*>(object)) {
-            ObjPtr<Object> form = jsonForm(element);
-            if (form && !write(writer, form.get(), depth + 1))
+            ObjPtr<Object> form = jsonForm(element, nulls);
+            if (form && !write(writer, form.get(), depth + 1, nulls))
                 return false;
         }
         writer.endArray();
@@ -73,25 +79,25 @@ bool write(Platform::JSONWriter& writer, Object* object, size_t depth)
     }
     writer.beginObject();
     for (const auto& entry : static_cast<Dictionary*>(object)->entries()) {
-        ObjPtr<Object> form = jsonForm(entry.value());
+        ObjPtr<Object> form = jsonForm(entry.value(), nulls);
         if (!form)
             continue;
         if (!isKind(entry.key(), String::ownClass()))
             return false;
         writer.key(static_cast<String*>(entry.key())->utf8());
-        if (!write(writer, form.get(), depth + 1))
+        if (!write(writer, form.get(), depth + 1, nulls))
             return false;
     }
     writer.endObject();
     return true;
 }
 
-std::optional<std::string> jsonText(Object* object)
+std::optional<std::string> jsonText(Object* object, JSONNulls nulls)
 {
     if (!isKind(object, Dictionary::ownClass()) && !isKind(object, Array::ownClass()))
         return std::nullopt;
     Platform::JSONWriter writer;
-    if (!write(writer, object, 0))
+    if (!write(writer, object, 0, nulls))
         return std::nullopt;
     return writer.text();
 }
@@ -100,10 +106,13 @@ std::optional<std::string> jsonText(Object* object)
 // when it closes, so that it is sized for what it holds.
 class TreeBuilder : public Platform::JSONHandler {
 public:
+    explicit TreeBuilder(JSONNulls nulls) : _nulls(nulls) {}
     ObjPtr<Object> root;
 
     bool null() override
     {
+        if (_nulls == JSONNulls::Keep)
+            return add(Null::null());
         if (_open.empty())
             return false;
         _open.back().key.reset(); // the entry is left out
@@ -175,6 +184,7 @@ private:
         return add(std::move(container));
     }
 
+    JSONNulls _nulls;
     std::vector<Frame> _open;
 };
 
@@ -182,29 +192,29 @@ private:
 
 Data* jsonDataFromObject(Object* object)
 {
-    auto text = jsonText(object);
+    auto text = jsonText(object, JSONNulls::Omit);
     return text ? new Data(text->data(), text->size(), true) : nullptr;
 }
 
-String* jsonStringFromObject(Object* object)
+String* jsonStringFromObject(Object* object, JSONNulls nulls)
 {
-    auto text = jsonText(object);
+    auto text = jsonText(object, nulls);
     return text ? String::fromUTF8(*text) : nullptr;
 }
 
-Object* objectFromJSONText(std::string_view utf8)
+Object* objectFromJSONText(std::string_view utf8, JSONNulls nulls)
 {
-    TreeBuilder builder;
+    TreeBuilder builder(nulls);
     if (!Platform::JSONReader::read(utf8, builder) || !builder.root)
         return nullptr;
     return builder.root.leak();
 }
 
-Object* objectFromJSONString(const String* text)
+Object* objectFromJSONString(const String* text, JSONNulls nulls)
 {
     if (!text)
         return nullptr;
-    return objectFromJSONText(text->utf8());
+    return objectFromJSONText(text->utf8(), nulls);
 }
 
 } // namespace ZFoundation

@@ -17,18 +17,23 @@ public:
     virtual Object* toJSON() const = 0;
 };
 
+// What becomes of JSON null: by default a null entry is left out both ways;
+// with Keep, Null is written as null and null is read as Null.
+enum class JSONNulls { Omit, Keep };
+
 // Compact JSON of a Dictionary or an Array; null for anything else, for
 // keys that are not Strings or a tree nested deeper than kJSONMaxDepth.
-// Entries and elements without a JSON form (Null, Data, NaN, ...) are left out.
+// Entries and elements without a JSON form (Null unless kept, Data, NaN, ...)
+// are left out.
 Data* jsonDataFromObject(Object* object);
-String* jsonStringFromObject(Object* object);
+String* jsonStringFromObject(Object* object, JSONNulls nulls = JSONNulls::Omit);
 
 // A new tree: objects become Dictionaries, arrays Arrays, integers 64-bit
 // Values, fractions double Values, true and false bool Values; JSON null
 // leaves its entry out. Null unless the text is a JSON object or array, and
 // for a whole number beyond the signed 64-bit range (with a message).
-Object* objectFromJSONString(const String* text);
-Object* objectFromJSONText(std::string_view utf8);
+Object* objectFromJSONString(const String* text, JSONNulls nulls = JSONNulls::Omit);
+Object* objectFromJSONText(std::string_view utf8, JSONNulls nulls = JSONNulls::Omit);
 
 constexpr size_t kJSONMaxDepth = 512;
 

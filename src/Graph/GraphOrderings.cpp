@@ -156,7 +156,7 @@ bool searchReachable(const VertexEdgeTables& outgoing, const Vertex* from, const
     };
     auto frameFor = [&](const Vertex* vertex) {
         const Table* edges = outgoing.table(vertex);
-        static const Table empty;
+        static const Table empty{};
         const Table& t = edges ? *edges : empty;
         return Frame{vertex, t.begin(), t.end()};
     };

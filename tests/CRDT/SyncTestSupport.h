@@ -68,4 +68,39 @@ protected:
     ObjPtr<ZCRDT::CRDTDatabase> db;
 };
 
+// One device: a synced task database in a folder of its own, with the
+// shortcuts the sync tests use.
+class Replica {
+public:
+    Replica() : db(openSynced(folder.file("data.sqlite"))) {}
+
+    ZDatabase::Entity* entity(const char* name) const { return db->model()->entityNamedCString(name); }
+    ZCRDT::CRDTObject* create(const char* entityName)
+    {
+        return dynamic_cast<ZCRDT::CRDTObject*>(db->createObject(entity(entityName)));
+    }
+    ZCRDT::CRDTObject* link(const char* entityName, ZCRDT::CRDTObject* first, ZCRDT::CRDTObject* second)
+    {
+        return db->createLinkObject(entity(entityName), first, second);
+    }
+    ZCRDT::CRDTObject* find(const char* entityName, const ZFoundation::UUID& uuid)
+    {
+        return db->objectWithUUID(uuid, entity(entityName));
+    }
+    // The message of everything newer than `since`.
+    std::string changes(int64_t since = 0)
+    {
+        int64_t newest = since;
+        auto text = ZFoundation::adopt(db->changesJSONSince(since, newest));
+        return text ? text->utf8() : std::string();
+    }
+    bool merge(const std::string& message) { return db->mergeJSON(str(message.c_str()).get()); }
+    std::string sql(const std::string& text) { return dump(db.get(), text.c_str()); }
+
+    DatabaseTest::TempFolder folder;
+    ObjPtr<ZCRDT::CRDTDatabase> db;
+};
+
+inline std::string uuidText(const ZFoundation::UUID& uuid) { return uuid.string()->utf8(); }
+
 } // namespace SyncTest

@@ -160,6 +160,21 @@ TEST(JSONBridge, ReadingDropsNullsAndRefusesWhatIsNotACollection)
     EXPECT_EQ(objectFromJSONString(nullptr), nullptr);
 }
 
+TEST(JSONBridge, KeptNullsTravelBothWays)
+{
+    std::string text = "{\"c\":[null,2,{\"a\":null}]}";
+    auto tree = adopt(objectFromJSONText(text, JSONNulls::Keep));
+    ASSERT_TRUE(tree);
+    auto* array = static_cast<Array*>(static_cast<Dictionary*>(tree.get())->objectForKey(str("c").get()));
+    ASSERT_EQ(array->count(), 3u);
+    EXPECT_EQ(array->objectAtIndex(0), Null::null());
+    EXPECT_EQ(static_cast<Dictionary*>(array->objectAtIndex(2))->objectForKey(str("a").get()), Null::null());
+    EXPECT_EQ(adopt(jsonStringFromObject(tree.get(), JSONNulls::Keep))->utf8(), text);
+    // Without Keep the writer still leaves them out; a bare null is still no document.
+    EXPECT_EQ(json(tree.get()), "{\"c\":[2,{}]}");
+    EXPECT_FALSE(adopt(objectFromJSONText("null", JSONNulls::Keep)));
+}
+
 TEST(JSONBridge, WholeNumbersBeyondTheSigned64BitRangeAreRefusedWithAMessage)
 {
     struct Case {

@@ -1,6 +1,10 @@
 #include "Database/CRDT/CRDT.h"
 
+#include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTRelationship.h"
+#include "Database/DBBindable.h"
+#include "Database/ExternalID.h"
+#include "Foundation/Value.h"
 #include "Database/SQLIdentifier.h"
 #include "Foundation/Array.h"
 
@@ -61,6 +65,38 @@ Array* CRDT::additionalConstraints() const
 }
 
 std::string CRDT::table() const { return identifier(tableName()); }
+
+std::vector<String*> CRDT::identityKeys() const
+{
+    ZDatabase::ExternalID* externalID = this->externalID();
+    if (!externalID)
+        return {Keys::uuid()};
+    std::vector<String*> keys;
+    for (Relationship* component : externalID->components()) {
+        auto* synced = dynamic_cast<CRDTRelationship*>(component);
+        if (!synced || !synced->uuidColumn())
+            return {};
+        keys.push_back(synced->uuidColumn());
+    }
+    return keys;
+}
+
+CRDT* CRDT::identityTarget(size_t index) const
+{
+    ZDatabase::ExternalID* externalID = this->externalID();
+    if (!externalID || index >= externalID->count())
+        return nullptr;
+    return dynamic_cast<CRDT*>(externalID->components()[index]->target());
+}
+
+bool CRDT::isIdentityComponent(const Relationship* relationship) const
+{
+    if (ZDatabase::ExternalID* externalID = this->externalID())
+        for (Relationship* component : externalID->components())
+            if (component == relationship)
+                return true;
+    return false;
+}
 
 std::vector<std::string> CRDT::identityUUIDColumns() const
 {
@@ -171,6 +207,27 @@ String* CRDT::deletedSinceSQL(int64_t since) const
     if (t.empty() || keys.empty())
         return nullptr;
     return makeSQL("SELECT " + join(keys, ", ") + " FROM _" + t + "_deleted WHERE timestamp>" + std::to_string(since));
+}
+
+ZDatabase::DBStatement CRDT::insertTombstoneStatement(const UUID* uuid, const ForeignUUID* ends,
+                                                      int64_t timestamp) const
+{
+    ZDatabase::DBStatement statement;
+    std::vector<std::string> keys = tombstoneKeyColumns();
+    std::string t = table();
+    if (t.empty() || keys.empty() || keys.size() != (uuid ? 1u : 2u) || (!uuid && (!ends || ends->count != 2)))
+        return statement;
+    ZDatabase::DBStatement::Bindings bindings;
+    for (size_t i = 0; i < keys.size(); ++i)
+        bindings.append(adopt(new ZDatabase::BindableUUIDAdapter())
+                            ->setUUID(uuid ? *uuid : (i == 0 ? ends->first : ends->second)));
+    bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(timestamp)).get()));
+    std::vector<std::string> marks(keys.size() + 1, "?");
+    statement.init(adopt(String::fromUTF8("INSERT INTO _" + t + "_deleted (" + join(keys, ", ") + ", timestamp) VALUES (" +
+                                          join(marks, ", ") + ");"))
+                       .get(),
+                   bindings);
+    return statement;
 }
 
 std::vector<std::string> CRDT::lookupIndexSQL() const

@@ -6,6 +6,8 @@
 // `_uuid` can never be changed; all but the last two stand still while a
 // merge runs (`__syncInProgress()`).
 
+#include "Database/CRDT/ForeignUUID.h"
+#include "Database/DBStatement.h"
 #include "Database/Entity.h"
 
 #include <cstdint>
@@ -40,6 +42,11 @@ public:
     ZFoundation::String* uuidConstraintTriggerSQL() const;
     // The UUIDs (or identity UUIDs) of the tombstones newer than `since`.
     ZFoundation::String* deletedSinceSQL(int64_t since) const;
+    // The INSERT of a tombstone: the UUID (plain entity) or the identity
+    // UUIDs (link entity) and the timestamp, all bound. No text when the
+    // identity does not fit the entity.
+    ZDatabase::DBStatement insertTombstoneStatement(const ZFoundation::UUID* uuid, const ForeignUUID* ends,
+                                                    int64_t timestamp) const;
     // Null when the entity has no column to track.
     virtual ZFoundation::String* updateTimestampTriggerSQL() const;
     // The tracked columns joined by ", ".
@@ -52,6 +59,14 @@ public:
     std::vector<std::string> tombstoneKeyColumns() const;
     // The table name, empty when it is not a plain identifier.
     std::string table() const;
+
+    // The keys that name a row in the change message: "uuid", or one per
+    // identity relationship (its UUID column; an edge names its ends).
+    virtual std::vector<ZFoundation::String*> identityKeys() const;
+    // The entity identity relationship `index` leads to; null without one.
+    CRDT* identityTarget(size_t index) const;
+    // Whether the relationship is one of the identity's.
+    bool isIdentityComponent(const ZDatabase::Relationship* relationship) const;
 
 protected:
     // Every row of the table has a `_uuid` of its own.

@@ -18,6 +18,7 @@
 
 namespace ZCRDT {
 
+class CRDT;
 class CRDTModel;
 
 class CRDTDatabase : public ZDatabase::Database {
@@ -70,6 +71,51 @@ public:
     using ZDatabase::Database::createLinkObject;
     CRDTObject* createLinkObject(ZDatabase::Entity* entity, CRDTObject* first, CRDTObject* second);
 
+    // The change message (CRDTChangeMessage.cpp). Every synced object whose
+    // row or tombstone is newer than `since`, ascending by timestamp (a new
+    // Array); the message of those objects as compact JSON (a new String),
+    // `newest` raised to the largest timestamp among them.
+    ZFoundation::Array* changedObjectsSince(int64_t since);
+    ZFoundation::String* changesJSONSince(int64_t since, int64_t& newest);
+    // Both hold the same synced rows: equal entities, and for every row one
+    // of the same identity with equal columns and references (by the UUID
+    // of the related row). Tombstones are not compared.
+    bool hasSameContentAs(CRDTDatabase* other);
+
+    // Merges a received change message, last writer wins, in one commit
+    // (CRDTDatabaseMerge.cpp). False, with nothing changed by the message,
+    // when it is refused (see CRDTMergeEntry.h), when local changes pending
+    // before it cannot be committed, or when its commit fails; the caller
+    // must then not take the server's timestamp as confirmed.
+    bool mergeJSON(const ZFoundation::String* text);
+
+    // Steps of the merge. A new registered object of a plain entity under
+    // the received UUID, or a new link object between two live objects;
+    // it holds the defaults of its NOT NULL columns only. Borrowed.
+    CRDTObject* createObjectWithUUID(CRDT* entity, const ZFoundation::UUID& uuid);
+    CRDTObject* createLinkWithEnds(CRDT* entity, const ForeignUUID& ends);
+    // For a link: both objects its ends name exist and are live. Else true.
+    bool canResurrect(CRDTObject* object);
+    // A deleted object becomes new again (the commit inserts it under its
+    // old identity) and registered. False for a link whose ends are not live.
+    bool resurrectObject(CRDTObject* object);
+    // The object and identity the link's ends name, live, or null.
+    CRDTObject* liveEnd(CRDT* entity, const ForeignUUID& ends, size_t index);
+    // Deletes the object and writes its tombstone with `timestamp` now;
+    // false when the tombstone could not be written.
+    bool deleteWithTimestamp(CRDTObject* object, int64_t timestamp);
+    // A trigger stamps a local UPDATE after the object was saved, and a
+    // foreign key's action changes rows behind their objects: a clean
+    // object whose row carries another timestamp is read again.
+    void catchUpWithRow(CRDTObject* object, int64_t rowTimestamp);
+    // The same, reading the row's timestamp.
+    void catchUpWithRow(CRDTObject* object);
+    // Writes the object's timestamp to its row (a clean object that a
+    // merge stamped without changing a value).
+    bool storeTimestamp(CRDTObject* object);
+    // Writes the tombstone of an identity known nowhere here.
+    bool insertTombstone(CRDT* entity, const ZFoundation::UUID* uuid, const ForeignUUID* ends, int64_t timestamp);
+
     // Overridden steps of the object database.
     ZDatabase::Model* makeModel(const ZFoundation::String* descriptionPath) override;
     bool upgradeModel() override;
@@ -97,8 +143,12 @@ private:
     // identity UUIDs; null when there is none.
     ZDatabase::QueryResult* tombstoneRow(ZDatabase::Entity* entity, const ZFoundation::UUID* uuid,
                                          const ForeignUUID* foreignUUID);
-    // A deleted object made from a tombstone row, entered in the cache.
-    CRDTObject* makeTombstoneObject(ZDatabase::Entity* entity, const ZDatabase::QueryResult* row);
+    // A deleted object made from a tombstone row (holding "timestamp") with
+    // the given identity, entered in the cache; borrowed.
+    CRDTObject* makeTombstoneObject(ZDatabase::Entity* entity, const ZDatabase::QueryResult* row,
+                                    const ZFoundation::UUID* uuid, const ForeignUUID* foreignUUID);
+    // Appends the deleted objects of the entity's tombstones newer than `since`.
+    void collectTombstonesSince(CRDT* entity, int64_t since, std::vector<ZFoundation::ObjPtr<CRDTObject>>& objects);
 
     ZFoundation::UUID _clientUUID = ZFoundation::UUID::nullUUID();
     bool _receivedObjects = false;

@@ -112,26 +112,25 @@ QueryResult* CRDTDatabase::tombstoneRow(Entity* entity, const UUID* uuid, const 
 CRDTObject* CRDTDatabase::tombstoneWithUUID(const UUID& uuid, Entity* entity)
 {
     auto row = adopt(tombstoneRow(entity, &uuid, nullptr));
-    if (!row)
-        return nullptr;
-    auto object = adopt(dynamic_cast<CRDTObject*>(newInstance(entity, false)));
-    if (!object)
-        return nullptr;
-    object->setUUID(uuid);
-    object->becomeTombstone(row->longLongColumn(row->columnIndex(Keys::timestamp())));
-    _caches.enterDeleted(object.get());
-    return object.get();
+    return row ? makeTombstoneObject(entity, row.get(), &uuid, nullptr) : nullptr;
 }
 
 CRDTObject* CRDTDatabase::tombstoneWithForeignUUID(const ForeignUUID& foreignUUID, Entity* entity)
 {
     auto row = adopt(tombstoneRow(entity, nullptr, &foreignUUID));
-    if (!row)
-        return nullptr;
+    return row ? makeTombstoneObject(entity, row.get(), nullptr, &foreignUUID) : nullptr;
+}
+
+CRDTObject* CRDTDatabase::makeTombstoneObject(Entity* entity, const QueryResult* row, const UUID* uuid,
+                                              const ForeignUUID* foreignUUID)
+{
     auto object = adopt(dynamic_cast<CRDTObject*>(newInstance(entity, false)));
     if (!object)
         return nullptr;
-    object->setForeignUUID(foreignUUID);
+    if (uuid)
+        object->setUUID(*uuid);
+    else
+        object->setForeignUUID(*foreignUUID);
     object->becomeTombstone(row->longLongColumn(row->columnIndex(Keys::timestamp())));
     _caches.enterDeleted(object.get());
     return object.get();

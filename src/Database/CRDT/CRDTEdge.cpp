@@ -30,6 +30,8 @@ String* CRDTEdge::targetEndName() const
     return Keys::target();
 }
 
+std::vector<String*> CRDTEdge::identityKeys() const { return {sourceEndName(), targetEndName()}; }
+
 String* CRDTEdge::timestampTrackedColumns() const
 {
     auto names = adopt(new Array());

@@ -21,6 +21,9 @@ public:
     ZFoundation::String* sourceEndName() const;
     ZFoundation::String* targetEndName() const;
 
+    // The two end names.
+    std::vector<ZFoundation::String*> identityKeys() const override;
+
     // None while the edge has no column and only its two ends.
     ZFoundation::String* updateTimestampTriggerSQL() const override;
     // The columns, then the relationships beyond the two ends.

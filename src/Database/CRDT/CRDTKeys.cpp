@@ -24,6 +24,7 @@ ZCRDT_KEY(timestamp, "timestamp")
 ZCRDT_KEY(uuid, "uuid")
 ZCRDT_KEY(source, "source")
 ZCRDT_KEY(target, "target")
+ZCRDT_KEY(objects, "objects")
 ZCRDT_KEY(clientUUID, "client_uuid")
 ZCRDT_KEY(lastSyncTimestamp, "last_sync_timestamp")
 

@@ -18,6 +18,7 @@ ZFoundation::String* timestamp();       // "timestamp"
 ZFoundation::String* uuid();            // "uuid"
 ZFoundation::String* source();          // "source"
 ZFoundation::String* target();          // "target"
+ZFoundation::String* objects();         // "objects"
 ZFoundation::String* clientUUID();      // "client_uuid"
 ZFoundation::String* lastSyncTimestamp(); // "last_sync_timestamp"
 

@@ -1,10 +1,12 @@
 #include "Database/CRDT/CRDTObject.h"
 
+#include "Database/CRDT/CRDT.h"
 #include "Database/CRDT/CRDTBindables.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTRelationship.h"
 #include "Database/CRDT/CRDTTimestamp.h"
+#include "Database/Column.h"
 #include "Database/Entity.h"
 #include "Database/QueryResult.h"
 
@@ -28,21 +30,18 @@ ObjPtr<DBBindable> uuidBinding(DBObject* related)
     return adopt<DBBindable>((new BindableCRDTObjectUUIDAdapter())->setObject(synced));
 }
 
+bool isIdentityComponentOf(const ZDatabase::Entity* entity, const Relationship* relationship)
+{
+    auto* synced = dynamic_cast<const CRDT*>(entity);
+    return synced && synced->isIdentityComponent(relationship);
+}
+
 String* uuidColumnOf(const Relationship* relationship)
 {
     auto* synced = dynamic_cast<const CRDTRelationship*>(relationship);
     return synced ? synced->uuidColumn() : nullptr;
 }
 
-bool isIdentityComponent(const ZDatabase::ExternalID* externalID, const Relationship* relationship)
-{
-    if (!externalID)
-        return false;
-    for (Relationship* component : externalID->components())
-        if (component == relationship)
-            return true;
-    return false;
-}
 } // namespace
 
 CRDTObject::CRDTObject() : _timestamp(crdtTimestamp()) {}
@@ -87,7 +86,28 @@ void CRDTObject::becomeTombstone(int64_t timestamp)
     _timestamp = timestamp;
 }
 
-Object* CRDTObject::toJSON() const { return nullptr; }
+ZDatabase::DBStatement CRDTObject::insertTombstoneStatement() const
+{
+    auto* synced = dynamic_cast<CRDT*>(entity());
+    if (!synced)
+        return {};
+    return isLinkObject() ? synced->insertTombstoneStatement(nullptr, &_foreignUUID, _timestamp)
+                          : synced->insertTombstoneStatement(&_uuid, nullptr, _timestamp);
+}
+
+void CRDTObject::reviveAsNew(ZDatabase::Database* database, int64_t rowid)
+{
+    setDatabase(database);
+    if (rowid)
+        setRowid(rowid);
+    // A tombstone's object holds no values: a row needs its NOT NULL ones.
+    for (Object* o : entity()->columns()) {
+        auto* column = static_cast<ZDatabase::Column*>(o);
+        if (column->notNull() && column->defaultValue() && !objectForKey(column->name()))
+            setObject(column->name(), column->defaultValue());
+    }
+    setState(New);
+}
 
 uint64_t CRDTObject::hash() const { return isLinkObject() ? _foreignUUID.hash() : _uuid.hash(); }
 
@@ -110,7 +130,7 @@ void CRDTObject::addSaveBindings(ZDatabase::DBStatement::BindingsByColumn& bindi
         if (Set* changed = changedRelationships())
             for (Object* o : *changed) {
                 auto* relationship = static_cast<Relationship*>(o);
-                if (String* column = uuidColumnOf(relationship); column && !isIdentityComponent(externalID, relationship))
+                if (String* column = uuidColumnOf(relationship); column && !isIdentityComponentOf(entity, relationship))
                     bindings.setValueForKey(column, uuidBinding(self->relatedObject(relationship)).get());
             }
         return;
@@ -134,7 +154,7 @@ void CRDTObject::addSaveBindings(ZDatabase::DBStatement::BindingsByColumn& bindi
     for (Object* o : entity->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);
         String* column = uuidColumnOf(relationship);
-        if (column && !isIdentityComponent(externalID, relationship))
+        if (column && !isIdentityComponentOf(entity, relationship))
             bindings.setValueForKey(column, uuidBinding(self->relatedObject(relationship)).get());
     }
 }

@@ -9,6 +9,10 @@
 #include "Foundation/JSONBridge.h"
 #include "Foundation/UUID.h"
 
+namespace ZFoundation {
+class Dictionary;
+}
+
 #include <cstdint>
 
 namespace ZCRDT {
@@ -38,8 +42,22 @@ public:
     // An object standing for a tombstone: deleted, with the tombstone's time.
     void becomeTombstone(int64_t timestamp);
 
-    // The entry of the change message; the message is not built yet: null.
+    // The entry of the change message (a new Dictionary): "entity", the
+    // identity keys, "timestamp", then "deleted" for a deleted object, or
+    // "vals" and "refs" for a live one. A live entry names every column and
+    // every reference, a null one as Null, so that clearing travels too.
     ZFoundation::Object* toJSON() const override;
+    void addValuesToJSON(ZFoundation::Dictionary* entry) const;
+    void addReferencesToJSON(ZFoundation::Dictionary* entry) const;
+    // The INSERT of this object's tombstone with its identity and timestamp.
+    ZDatabase::DBStatement insertTombstoneStatement() const;
+    // A deleted object taken back into `database` as a new row under
+    // `rowid` (a temporary id; 0 keeps the id, for a link row whose
+    // identity is set apart). Its NOT NULL columns without a value get
+    // their defaults. The caller registers it.
+    void reviveAsNew(ZDatabase::Database* database, int64_t rowid);
+    // An object made outside createObject takes its temporary id.
+    void takeTemporaryRowid(int64_t rowid) { setRowid(rowid); }
     // The UUID's hash, or (first << 32) | second for a link row.
     uint64_t hash() const override;
     // INSERT: `_timestamp`, `_uuid` (or the identity's ids and UUIDs) and

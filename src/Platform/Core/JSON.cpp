@@ -140,6 +140,7 @@ void JSONWriter::string(std::string_view utf8) { _state->place(Json(std::string(
 void JSONWriter::integer(int64_t value) { _state->place(Json(value)); }
 void JSONWriter::number(double value) { _state->place(Json(value)); }
 void JSONWriter::boolean(bool value) { _state->place(Json(value)); }
+void JSONWriter::null() { _state->place(Json(nullptr)); }
 
 std::optional<std::string> JSONWriter::text() const
 {

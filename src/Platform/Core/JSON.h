@@ -55,6 +55,7 @@ public:
     // callers keep NaN and infinities out.
     void number(double value);
     void boolean(bool value);
+    void null();
 
     // The text once every container is closed; nullopt otherwise.
     std::optional<std::string> text() const;

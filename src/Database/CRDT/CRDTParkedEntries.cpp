@@ -1,0 +1,105 @@
+#include "Database/CRDT/CRDTParkedEntries.h"
+
+#include "Database/CRDT/CRDT.h"
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTKeys.h"
+#include "Database/CRDT/CRDTModel.h"
+#include "Database/DBBindable.h"
+#include "Database/QueryResult.h"
+#include "Foundation/JSONBridge.h"
+
+namespace ZCRDT {
+
+using namespace ZFoundation;
+using ZDatabase::DBStatement;
+
+namespace {
+constexpr const char* kTable = "_crdt_parked";
+
+// entity, then the two key UUIDs (a plain entity's second is the null UUID).
+void bindIdentity(DBStatement::Bindings& bindings, const CRDTMergeEntry& entry)
+{
+    bindings.append(adopt(new ZDatabase::BindableStringAdapter())->setString(entry.entity->name()));
+    bindings.append(adopt(new ZDatabase::BindableUUIDAdapter())->setUUID(entry.isLink ? entry.ends.first : entry.uuid));
+    bindings.append(adopt(new ZDatabase::BindableUUIDAdapter())
+                        ->setUUID(entry.isLink ? entry.ends.second : UUID::nullUUID()));
+}
+
+bool run(CRDTDatabase* database, const char* sql, const DBStatement::Bindings& bindings)
+{
+    DBStatement statement;
+    statement.init(adopt(String::fromUTF8(sql)).get(), bindings);
+    auto result = adopt(database->execute(statement));
+    return result && !result->step() && result->isDone();
+}
+} // namespace
+
+bool CRDTParkedEntries::ensureTable()
+{
+    if (!_tableChecked) {
+        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
+        _tableChecked = true;
+    }
+    if (!_tableExists)
+        _tableExists = _database->executeFormat(
+            "CREATE TABLE %s (entity TEXT NOT NULL, first BLOB NOT NULL, second BLOB NOT NULL, "
+            "timestamp INTEGER NOT NULL, entry TEXT NOT NULL, PRIMARY KEY(entity, first, second)) WITHOUT ROWID;",
+            kTable);
+    return _tableExists;
+}
+
+bool CRDTParkedEntries::load(std::vector<CRDTMergeEntry>& entries)
+{
+    entries.clear();
+    if (!_tableChecked) {
+        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
+        _tableChecked = true;
+    }
+    if (!_tableExists)
+        return true;
+    auto rows = adopt(_database->queryFormat("SELECT entry FROM %s;", kTable));
+    std::string message = "{\"objects\":[";
+    bool first = true;
+    while (rows && rows->step()) {
+        auto text = adopt(rows->stringColumn(0));
+        message += (first ? "" : ",") + (text ? text->utf8() : std::string("null"));
+        first = false;
+    }
+    if (!rows || rows->failed())
+        return false;
+    message += "]}";
+    // Kept entries were checked when they arrived; one the model no longer
+    // takes is dropped with the rest rather than blocking every merge.
+    if (!readMergeEntries(_database->syncModel(), adopt(String::fromUTF8(message)).get(), entries)) {
+        entries.clear();
+        return _database->executeFormat("DELETE FROM %s;", kTable);
+    }
+    return true;
+}
+
+bool CRDTParkedEntries::park(const CRDTMergeEntry& entry)
+{
+    auto text = adopt(entry.raw ? jsonStringFromObject(entry.raw.get(), JSONNulls::Keep) : nullptr);
+    if (!text || !ensureTable())
+        return false;
+    DBStatement::Bindings bindings;
+    bindIdentity(bindings, entry);
+    bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(entry.timestamp)).get()));
+    bindings.append(adopt(new ZDatabase::BindableStringAdapter())->setString(text.get()));
+    return run(_database,
+               "INSERT INTO _crdt_parked (entity, first, second, timestamp, entry) VALUES (?, ?, ?, ?, ?) "
+               "ON CONFLICT(entity, first, second) DO UPDATE SET timestamp = excluded.timestamp, entry = excluded.entry "
+               "WHERE excluded.timestamp >= _crdt_parked.timestamp;",
+               bindings);
+}
+
+bool CRDTParkedEntries::unpark(const CRDTMergeEntry& entry)
+{
+    if (!_tableExists)
+        return true;
+    DBStatement::Bindings bindings;
+    bindIdentity(bindings, entry);
+    return run(_database, "DELETE FROM _crdt_parked WHERE entity = ? AND first = ? AND second = ?;", bindings);
+}
+
+} // namespace ZCRDT

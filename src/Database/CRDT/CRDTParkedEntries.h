@@ -1,0 +1,37 @@
+#pragma once
+// Received entries that could not take full effect yet, kept in the file
+// until they can: a link whose end is unknown or deleted here, and an
+// object whose reference names an object unknown or deleted here. Another
+// device may send the missing object (or bring the deleted one back) in a
+// later message; every merge tries the kept entries again. One entry is
+// kept per identity, the newest; it goes once it has taken effect or a
+// newer local change has replaced it. The table `_crdt_parked` is made on
+// first use.
+
+#include "Database/CRDT/CRDTMergeEntry.h"
+
+#include <vector>
+
+namespace ZCRDT {
+
+class CRDTDatabase;
+
+class CRDTParkedEntries {
+public:
+    explicit CRDTParkedEntries(CRDTDatabase* database) : _database(database) {}
+
+    // The kept entries; false when they cannot be read.
+    bool load(std::vector<CRDTMergeEntry>& entries);
+    // Keeps the entry unless a newer one of its identity is kept.
+    bool park(const CRDTMergeEntry& entry);
+    bool unpark(const CRDTMergeEntry& entry);
+
+private:
+    bool ensureTable();
+
+    CRDTDatabase* _database;
+    bool _tableChecked = false;
+    bool _tableExists = false;
+};
+
+} // namespace ZCRDT
