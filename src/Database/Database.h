@@ -5,6 +5,7 @@
 // the statement operations here, on the caller's thread.
 
 #include "Database/DBStatement.h"
+#include "Database/RowStatement.h"
 #include "Database/StatementCache.h"
 #include "Database/DatabaseError.h"
 #include "Foundation/ForeignID.h"
@@ -358,6 +359,8 @@ private:
     std::unordered_set<QueryResult*> _liveResults;
     // Idle prepared statements; finalized before the connection closes.
     StatementCache _statements;
+    // The texts of the commit's row statements, by shape.
+    RowStatementTexts _rowTexts;
     std::vector<RowChange> _rowChanges;
     // Row objects and the running commit or revert pass.
     std::unique_ptr<DBObjectCache> _cache;
