@@ -29,8 +29,9 @@ using namespace ZFoundation;
 
 void NotNullReferences::record(DBObject* referrer, DBObject* referenced, bool notNull)
 {
-    bool& value = _references[{referrer, referenced}];
-    value = value || notNull;
+    // Only NOT NULL references are asked for.
+    if (notNull)
+        _references.insert({{referrer, referenced}, true});
 }
 
 bool NotNullReferences::contains(DBObject* referrer, DBObject* referenced) const
@@ -173,6 +174,7 @@ public:
     {
         _objects.reserve(expected);
         _numbers.reserve(expected);
+        _edgeByEnds.reserve(expected);
     }
 
     void addDependencies(DBObject* object)
