@@ -17,6 +17,7 @@
 #include "Foundation/Value.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -215,6 +216,10 @@ private:
     int64_t _indexRowid = 0;
     int64_t _insertedRowid = 0;
     uint64_t _cacheAge = 0;
+    // The object's place in its database's pending list (PendingObjects).
+    static constexpr size_t kNotPending = SIZE_MAX;
+    size_t _pendingPlace = kNotPending;
+    friend class PendingObjects;
     bool _registered = false;
 };
 

@@ -27,22 +27,6 @@ using Item = RowStatement::Item;
 
 ObjPtr<DBBindable> idBinding(int64_t id) { return adopt<DBBindable>((new BindableObjectIDAdapter())->setID(id)); }
 
-Item objectItem(Item::Type type, Object* object)
-{
-    Item item;
-    item.type = type;
-    item.object = object;
-    return item;
-}
-
-Item idItem(int64_t id)
-{
-    Item item;
-    item.type = Item::Type::ID;
-    item.id = id;
-    return item;
-}
-
 // The value of a column: text, a number or NULL; false for a value of any
 // other kind, which is not written.
 bool columnValue(Object* value, Item& item)
@@ -51,13 +35,13 @@ bool columnValue(Object* value, Item& item)
     if (!value)
         item = Item();
     else if (typeid(*value) == typeid(String))
-        item = objectItem(Item::Type::Text, value);
+        item = Item::of(Item::Type::Text, value);
     else if (typeid(*value) == typeid(Value))
-        item = objectItem(Item::Type::Number, value);
+        item = Item::of(Item::Type::Number, value);
     else if (auto* string = dynamic_cast<String*>(value))
-        item = objectItem(Item::Type::Text, string);
+        item = Item::of(Item::Type::Text, string);
     else if (auto* number = dynamic_cast<Value*>(value))
-        item = objectItem(Item::Type::Number, number);
+        item = Item::of(Item::Type::Number, number);
     else
         return false;
     return true;
@@ -86,7 +70,7 @@ RowStatement::Item DBObject::relationshipValue(const Relationship* relationship,
         if (!related) {
             int64_t id = foreignKeyID(relationship);
             if (id > 0)
-                return idItem(id);
+                return Item::ofID(id);
             // A temporary id names an unsaved object: find it in the cache.
             related = id < 0 ? relatedObject(relationship) : nullptr;
         }
@@ -100,7 +84,7 @@ RowStatement::Item DBObject::relationshipValue(const Relationship* relationship,
             deferred->push_back(const_cast<Relationship*>(relationship));
         return Item();
     }
-    return objectItem(Item::Type::Row, related);
+    return Item::of(Item::Type::Row, related);
 }
 
 DBStatement DBObject::saveStatement(DeferredReferences* deferred)
@@ -184,7 +168,7 @@ private:
     std::vector<Entry> _entries;
 };
 
-Item bindableItem(const DBBindable* binding) { return objectItem(Item::Type::Bindable, const_cast<DBBindable*>(binding)); }
+Item bindableItem(const DBBindable* binding) { return Item::of(Item::Type::Bindable, const_cast<DBBindable*>(binding)); }
 
 } // namespace
 

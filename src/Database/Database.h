@@ -5,6 +5,7 @@
 // the statement operations here, on the caller's thread.
 
 #include "Database/DBStatement.h"
+#include "Database/PendingObjects.h"
 #include "Database/RowStatement.h"
 #include "Database/StatementCache.h"
 #include "Database/DatabaseError.h"
@@ -368,7 +369,7 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
     // The registered objects in a pending state (not retained: the caches
     // hold them), so that a commit never walks the caches to find them.
-    std::unordered_set<DBObject*> _pendingObjects;
+    PendingObjects _pendingObjects;
     // Ages of cache entries (see DBObject::cacheAge).
     uint64_t _lastCacheAge = 0;
     ObjectCallback _objectRegisteredCallback = nullptr;

@@ -32,6 +32,21 @@ public:
         Type type = Type::Null;
         int64_t id = 0;
         ZFoundation::ObjPtr<ZFoundation::Object> object;
+
+        static Item of(Type type, ZFoundation::Object* object)
+        {
+            Item item;
+            item.type = type;
+            item.object = object;
+            return item;
+        }
+        static Item ofID(int64_t id)
+        {
+            Item item;
+            item.type = Type::ID;
+            item.id = id;
+            return item;
+        }
     };
 
     void reset(Kind kind, const ZFoundation::String* table);

@@ -18,22 +18,6 @@ namespace {
 using Kind = RowStatement::Kind;
 using Item = RowStatement::Item;
 
-Item textItem(const char* text)
-{
-    Item item;
-    item.type = Item::Type::Text;
-    item.object = str(text);
-    return item;
-}
-
-Item idItem(int64_t id)
-{
-    Item item;
-    item.type = Item::Type::ID;
-    item.id = id;
-    return item;
-}
-
 struct Shape {
     Kind kind;
     const char* table;
@@ -98,8 +82,8 @@ TEST(RowStatementTest, BindsColumnsThenConditions)
     ASSERT_TRUE(db->executeFormat("INSERT INTO t (id, a, b) VALUES (7, 'x', 'y');"));
     RowStatement statement;
     statement.reset(Kind::Update, str("t").get());
-    statement.addColumn(str("a").get(), textItem("first"));
-    statement.addColumn(str("b").get(), idItem(42));
+    statement.addColumn(str("a").get(), Item::of(Item::Type::Text, str("first").get()));
+    statement.addColumn(str("b").get(), Item::ofID(42));
     statement.addCondition(str("id").get(), 7);
     auto text = adopt(statement.makeText());
     ASSERT_TRUE(text);
