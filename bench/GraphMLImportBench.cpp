@@ -1,6 +1,7 @@
 // Importing a GraphML file of N nodes (each with a title) and N - 1 edges
 // into a graph bound to a new database file, beside the same rows written
-// by raw SQLite in one transaction with prepared statements.
+// by raw SQLite in one transaction with prepared statements. Each import
+// reports the process's peak resident memory so far ("peak_rss_bytes").
 
 #include "Database/Database.h"
 #include "Graph/Edge.h"
@@ -9,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -71,6 +73,9 @@ void BM_GraphMLImport(benchmark::State& state)
     }
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_bytes"] = static_cast<double>(usage.ru_maxrss) * 1024;
 }
 
 void BM_RawBulkInsert(benchmark::State& state)
@@ -121,3 +126,6 @@ void BM_RawBulkInsert(benchmark::State& state)
 
 BENCHMARK(BM_GraphMLImport)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBulkInsert)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+// A million nodes and edges, once each (the import takes minutes and over 3 GB).
+BENCHMARK(BM_GraphMLImport)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBulkInsert)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -24,13 +24,33 @@ BindableStringAdapter* BindableStringAdapter::setString(String* string)
     return this;
 }
 
-int BindableStringAdapter::bind(sqlite3_stmt* statement, int index) const
+int bindString(sqlite3_stmt* statement, int index, const String* string)
 {
-    if (!_string)
+    if (!string)
         return sqlite3_bind_null(statement, index);
     // The full text, NULs included; SQLite keeps its own copy.
-    std::string utf8 = Platform::utf16ToUTF8(_string->text());
+    std::string utf8 = Platform::utf16ToUTF8(string->text());
     return sqlite3_bind_text64(statement, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+int bindValue(sqlite3_stmt* statement, int index, const Value* value)
+{
+    if (!value)
+        return sqlite3_bind_null(statement, index);
+    switch (value->numberKind()) {
+    case 2:
+    case 3:
+        return sqlite3_bind_double(statement, index, value->doubleValue().second);
+    case 1:
+        return sqlite3_bind_int64(statement, index, value->longLongValue());
+    default:
+        return sqlite3_bind_int(statement, index, value->intValue());
+    }
+}
+
+int BindableStringAdapter::bind(sqlite3_stmt* statement, int index) const
+{
+    return bindString(statement, index, _string.get());
 }
 
 BindableUUIDAdapter* BindableUUIDAdapter::setUUID(const UUID& uuid)
@@ -54,17 +74,7 @@ std::u16string BindableValueAdapter::description() const { return _value ? _valu
 
 int BindableValueAdapter::bind(sqlite3_stmt* statement, int index) const
 {
-    if (!_value)
-        return sqlite3_bind_null(statement, index);
-    switch (_value->numberKind()) {
-    case 2:
-    case 3:
-        return sqlite3_bind_double(statement, index, _value->doubleValue().second);
-    case 1:
-        return sqlite3_bind_int64(statement, index, _value->longLongValue());
-    default:
-        return sqlite3_bind_int(statement, index, _value->intValue());
-    }
+    return bindValue(statement, index, _value.get());
 }
 
 BindableObjectIDAdapter* BindableObjectIDAdapter::setID(int64_t id)

@@ -14,6 +14,12 @@ namespace ZDatabase {
 
 class DBObject;
 
+// Text (all of it, NULs included, copied by SQLite) or NULL for no string.
+int bindString(sqlite3_stmt* statement, int index, const ZFoundation::String* string);
+// A number by its kind: floats as doubles, 64-bit integers as int64,
+// smaller integers and booleans as int; NULL for no value.
+int bindValue(sqlite3_stmt* statement, int index, const ZFoundation::Value* value);
+
 class DBBindable : public ZFoundation::Object {
     ZF_CLASS(DBBindable)
 public:

@@ -293,12 +293,28 @@ void DBObject::refreshForeignKeyIDs()
     std::lock_guard lock(_mutex);
     if (!_foreignKeyIDs)
         return;
-    _foreignKeyIDs->removeAllObjects();
-    if (!_relatedObjects)
+    if (!_relatedObjects) {
+        _foreignKeyIDs->removeAllObjects();
         return;
-    std::lock_guard mapLock(_relatedObjects->mutex());
-    for (auto& entry : _relatedObjects->entries())
-        _foreignKeyIDs->setValueForKey(entry.key(), entry.value()->rowid());
+    }
+    // Only lookups read the map: ids are set in place, and keys without a
+    // held object leave.
+    {
+        std::lock_guard mapLock(_relatedObjects->mutex());
+        for (auto& entry : _relatedObjects->entries())
+            _foreignKeyIDs->setValueForKey(entry.key(), entry.value()->rowid());
+    }
+    if (_foreignKeyIDs->count() == _relatedObjects->count())
+        return;
+    std::vector<ObjPtr<const String>> stale;
+    {
+        std::lock_guard idLock(_foreignKeyIDs->mutex());
+        for (auto& entry : _foreignKeyIDs->entries())
+            if (!_relatedObjects->containsKey(entry.key()))
+                stale.emplace_back(entry.key());
+    }
+    for (const auto& key : stale)
+        _foreignKeyIDs->removeValueForKey(key.get());
 }
 
 void DBObject::dropRelatedObjects()

@@ -8,6 +8,7 @@
 
 #include "Database/DBStatement.h"
 #include "Database/RowObject.h"
+#include "Database/RowStatement.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/IUniversalDataStorage.h"
 #include "Foundation/Map.h"
@@ -16,6 +17,7 @@
 #include "Foundation/Value.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -129,6 +131,9 @@ public:
     // DELETE; otherwise empty. References to objects that have no row yet
     // are written as NULL and listed in `deferred` when it is given.
     DBStatement saveStatement(DeferredReferences* deferred = nullptr);
+    // The same statement as its shape and values (see RowStatement); kind
+    // None when there is nothing to write.
+    void makeSaveStatement(RowStatement& statement, DeferredReferences* deferred = nullptr);
     DBStatement insertStatement(DeferredReferences* deferred = nullptr);
     DBStatement updateStatement(DeferredReferences* deferred = nullptr);
     DBStatement deleteStatement();
@@ -178,14 +183,17 @@ private:
     ForeignKeyMap& foreignKeyIDs() const;
     ZFoundation::Set* makeSet(uint64_t capacity) const;
     const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
-    // The binding of a relationship for a save statement (see saveStatement).
-    ZFoundation::ObjPtr<DBBindable> relationshipBinding(const Relationship* relationship, bool loadHeld,
-                                                        DeferredReferences* deferred);
-    // The WHERE condition naming this object's row, its values appended to
-    // `bindings`; false when a name is not an identifier.
-    bool rowCondition(std::u16string& condition, DBStatement::Bindings& bindings);
-    // `verb` (ending in "FROM "), the table and the row condition.
-    DBStatement rowStatement(const char16_t* verb);
+    // The value of a relationship for a save statement (see saveStatement).
+    RowStatement::Item relationshipValue(const Relationship* relationship, bool loadHeld, DeferredReferences* deferred);
+    void makeInsertStatement(RowStatement& statement, DeferredReferences* deferred);
+    void makeUpdateStatement(RowStatement& statement, DeferredReferences* deferred);
+    // Adds the WHERE condition naming this object's row: its id, or the
+    // identity components of a link row; false when a name is not an identifier.
+    bool addRowCondition(RowStatement& statement);
+    // The identity components' columns and the ids naming this link row.
+    bool identityCondition(std::vector<std::pair<const ZFoundation::String*, int64_t>>& components);
+    // A DELETE or SELECT of this object's row.
+    DBStatement rowStatement(RowStatement::Kind kind);
     // The table name when it is a plain identifier, else null.
     const ZFoundation::String* checkedTableName() const;
 
@@ -208,6 +216,10 @@ private:
     int64_t _indexRowid = 0;
     int64_t _insertedRowid = 0;
     uint64_t _cacheAge = 0;
+    // The object's place in its database's pending list (PendingObjects).
+    static constexpr size_t kNotPending = SIZE_MAX;
+    size_t _pendingPlace = kNotPending;
+    friend class PendingObjects;
     bool _registered = false;
 };
 

@@ -13,6 +13,7 @@
 #include "Foundation/Array.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace ZDatabase {
@@ -22,21 +23,28 @@ using namespace ZFoundation;
 namespace {
 const char16_t* const kSearchIndexTable = u"_search_index";
 
-ObjPtr<DBBindable> nullBinding() { return adopt<DBBindable>(new BindableNullAdapter()); }
+using Item = RowStatement::Item;
 
 ObjPtr<DBBindable> idBinding(int64_t id) { return adopt<DBBindable>((new BindableObjectIDAdapter())->setID(id)); }
 
-// The binding of a column value: text, a number or NULL; null for a value of
-// any other kind, which is not written.
-ObjPtr<DBBindable> valueBinding(Object* value)
+// The value of a column: text, a number or NULL; false for a value of any
+// other kind, which is not written.
+bool columnValue(Object* value, Item& item)
 {
+    // The exact classes first: a dynamic cast costs more than the rest of a row.
     if (!value)
-        return nullBinding();
-    if (auto* string = dynamic_cast<String*>(value))
-        return adopt<DBBindable>((new BindableStringAdapter())->setString(string));
-    if (auto* number = dynamic_cast<Value*>(value))
-        return adopt<DBBindable>((new BindableValueAdapter())->setValue(number));
-    return nullptr;
+        item = Item();
+    else if (typeid(*value) == typeid(String))
+        item = Item::of(Item::Type::Text, value);
+    else if (typeid(*value) == typeid(Value))
+        item = Item::of(Item::Type::Number, value);
+    else if (auto* string = dynamic_cast<String*>(value))
+        item = Item::of(Item::Type::Text, string);
+    else if (auto* number = dynamic_cast<Value*>(value))
+        item = Item::of(Item::Type::Number, number);
+    else
+        return false;
+    return true;
 }
 
 ObjPtr<String> makeString(std::u16string text) { return adopt(new String(std::move(text))); }
@@ -48,8 +56,8 @@ const String* DBObject::checkedTableName() const
     return isSQLIdentifier(table) ? table : nullptr;
 }
 
-ObjPtr<DBBindable> DBObject::relationshipBinding(const Relationship* relationship, bool loadHeld,
-                                                 DeferredReferences* deferred)
+RowStatement::Item DBObject::relationshipValue(const Relationship* relationship, bool loadHeld,
+                                               DeferredReferences* deferred)
 {
     DBObject* related = nullptr;
     if (loadHeld) {
@@ -62,35 +70,62 @@ ObjPtr<DBBindable> DBObject::relationshipBinding(const Relationship* relationshi
         if (!related) {
             int64_t id = foreignKeyID(relationship);
             if (id > 0)
-                return idBinding(id);
+                return Item::ofID(id);
             // A temporary id names an unsaved object: find it in the cache.
             related = id < 0 ? relatedObject(relationship) : nullptr;
         }
     }
     // A row deleted before or by this commit cannot be referred to.
     if (!related || related->state() == Deleted || related->state() == DeletionPending || related->boundRowid() == 0)
-        return nullBinding();
+        return Item();
     if (related->boundRowid() < 0) {
         // No row yet: write NULL now; the commit sets the id once it has one.
         if (deferred)
             deferred->push_back(const_cast<Relationship*>(relationship));
-        return nullBinding();
+        return Item();
     }
-    return adopt<DBBindable>((new BindableDBObjectIDAdapter())->setObject(related));
+    return Item::of(Item::Type::Row, related);
 }
 
 DBStatement DBObject::saveStatement(DeferredReferences* deferred)
 {
+    RowStatement statement;
+    makeSaveStatement(statement, deferred);
+    return statement.statement();
+}
+
+void DBObject::makeSaveStatement(RowStatement& statement, DeferredReferences* deferred)
+{
     switch (_state) {
     case New:
-        return insertStatement(deferred);
+        makeInsertStatement(statement, deferred);
+        break;
     case Modified:
-        return updateStatement(deferred);
+        makeUpdateStatement(statement, deferred);
+        break;
     case DeletionPending:
-        return deleteStatement();
+        statement.reset(RowStatement::Kind::Delete, checkedTableName());
+        if (!checkedTableName() || !addRowCondition(statement))
+            statement.reset(RowStatement::Kind::None, nullptr);
+        break;
     default:
-        return DBStatement();
+        statement.reset(RowStatement::Kind::None, nullptr);
+        break;
     }
+}
+
+DBStatement DBObject::insertStatement(DeferredReferences* deferred)
+{
+    RowStatement statement;
+    makeInsertStatement(statement, deferred);
+    return statement.statement();
+}
+
+DBStatement DBObject::updateStatement(DeferredReferences* deferred)
+{
+    RowStatement statement;
+    makeUpdateStatement(statement, deferred);
+    return statement.statement();
 }
 
 namespace {
@@ -101,90 +136,81 @@ namespace {
 // map for every row.
 class InsertColumns {
 public:
-    void set(const String* name, DBBindable* binding)
+    void set(const String* name, Item value)
     {
-        for (Item& item : _items)
-            if (item.name == name || item.name->isEqual(name)) {
-                item.binding = binding;
+        uint64_t hash = name->hash();
+        for (Entry& entry : _entries)
+            if (entry.name == name || (entry.hash == hash && entry.name->isEqual(name))) {
+                entry.value = std::move(value);
                 return;
             }
-        _items.push_back({name, binding, name->hash() % DBStatement::BindingsByColumn::kDefaultBucketCount, _items.size()});
+        _entries.push_back({name, std::move(value), hash, hash % DBStatement::BindingsByColumn::kDefaultBucketCount,
+                            _entries.size()});
     }
-    std::vector<DBStatement::Column> ordered()
+    void addTo(RowStatement& statement)
     {
-        std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
+        std::sort(_entries.begin(), _entries.end(), [](const Entry& a, const Entry& b) {
             return a.bucket != b.bucket ? a.bucket < b.bucket : a.sequence > b.sequence;
         });
-        std::vector<DBStatement::Column> columns;
-        columns.reserve(_items.size());
-        for (const Item& item : _items)
-            columns.emplace_back(item.name, item.binding.get());
-        return columns;
+        statement.reserve(_entries.size());
+        for (Entry& entry : _entries)
+            statement.addColumn(entry.name, std::move(entry.value));
     }
 
 private:
-    struct Item {
+    struct Entry {
         const String* name;
-        ObjPtr<DBBindable> binding;
+        Item value;
+        uint64_t hash;
         uint64_t bucket;
         size_t sequence;
     };
-    std::vector<Item> _items;
+    std::vector<Entry> _entries;
 };
+
+Item bindableItem(const DBBindable* binding) { return Item::of(Item::Type::Bindable, const_cast<DBBindable*>(binding)); }
 
 } // namespace
 
-DBStatement DBObject::insertStatement(DeferredReferences* deferred)
+void DBObject::makeInsertStatement(RowStatement& statement, DeferredReferences* deferred)
 {
-    DBStatement statement;
     const String* table = checkedTableName();
+    statement.reset(table ? RowStatement::Kind::Insert : RowStatement::Kind::None, table);
     if (!table)
-        return statement;
+        return;
     InsertColumns columns;
     DBStatement::BindingsByColumn hookBindings;
     addSaveBindings(hookBindings);
     for (auto& entry : hookBindings.entries())
-        columns.set(entry.key(), const_cast<DBBindable*>(entry.value()));
+        columns.set(entry.key(), bindableItem(entry.value()));
     for (Object* o : _entity->columns()) {
         String* name = static_cast<Column*>(o)->name();
         ObjPtr<Object> value;
         {
             std::lock_guard lock(_mutex);
-            value = values().valueForKey(name);
+            value = _values ? _values->valueForKey(name) : nullptr;
         }
-        if (ObjPtr<DBBindable> binding = valueBinding(value.get()))
-            columns.set(name, binding.get());
+        Item item;
+        if (columnValue(value.get(), item))
+            columns.set(name, std::move(item));
     }
     for (Object* o : _entity->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);
-        columns.set(relationship->column(), relationshipBinding(relationship, false, deferred).get());
+        columns.set(relationship->column(), relationshipValue(relationship, false, deferred));
     }
-    statement.initInsert(table, columns.ordered());
-    return statement;
+    columns.addTo(statement);
 }
 
-DBStatement DBObject::updateStatement(DeferredReferences* deferred)
+void DBObject::makeUpdateStatement(RowStatement& statement, DeferredReferences* deferred)
 {
-    DBStatement statement;
     const String* table = checkedTableName();
+    statement.reset(table ? RowStatement::Kind::Update : RowStatement::Kind::None, table);
     if (!table)
-        return statement;
-    std::u16string items;
-    DBStatement::Bindings bindings;
-    auto addItem = [&](const String* name, const DBBindable* binding) {
-        if (!isSQLIdentifier(name))
-            return false;
-        if (!items.empty())
-            items += u", ";
-        items += quotedIdentifier(name->text()) + u" = ?";
-        bindings.append(binding);
-        return true;
-    };
+        return;
     DBStatement::BindingsByColumn hookBindings;
     addSaveBindings(hookBindings);
     for (auto& entry : hookBindings.entries())
-        if (!addItem(entry.key(), entry.value()))
-            return statement;
+        statement.addColumn(entry.key(), bindableItem(entry.value()));
     ObjPtr<Set> columns;
     ObjPtr<Set> relationships;
     {
@@ -200,73 +226,76 @@ DBStatement DBObject::updateStatement(DeferredReferences* deferred)
                 std::lock_guard lock(_mutex);
                 value = values().valueForKey(name);
             }
-            ObjPtr<DBBindable> binding = valueBinding(value.get());
-            if (binding && !addItem(name, binding.get()))
-                return statement;
+            Item item;
+            if (columnValue(value.get(), item))
+                statement.addColumn(name, std::move(item));
         }
     }
-    if (relationships) {
+    if (relationships)
         for (Object* o : *relationships) {
             auto* relationship = static_cast<Relationship*>(o);
-            if (!addItem(relationship->column(), relationshipBinding(relationship, true, deferred).get()))
-                return statement;
+            statement.addColumn(relationship->column(), relationshipValue(relationship, true, deferred));
         }
-    }
-    std::u16string condition;
-    if (items.empty() || !rowCondition(condition, bindings))
-        return statement;
-    statement.init(makeString(u"UPDATE " + quotedIdentifier(table->text()) + u" SET " + items + u" WHERE " + condition + u";").get(),
-                   bindings);
-    return statement;
+    if (statement.columnCount() == 0 || !addRowCondition(statement))
+        statement.reset(RowStatement::Kind::None, nullptr);
 }
 
-DBStatement DBObject::deleteStatement() { return rowStatement(u"DELETE FROM "); }
+DBStatement DBObject::deleteStatement() { return rowStatement(RowStatement::Kind::Delete); }
 
-DBStatement DBObject::reloadSQL() { return rowStatement(u"SELECT rowid AS rowid, * FROM "); }
+DBStatement DBObject::reloadSQL() { return rowStatement(RowStatement::Kind::Select); }
 
-DBStatement DBObject::rowStatement(const char16_t* verb)
+DBStatement DBObject::rowStatement(RowStatement::Kind kind)
 {
-    DBStatement statement;
-    const String* table = checkedTableName();
-    DBStatement::Bindings bindings;
-    std::u16string condition;
-    if (!table || !rowCondition(condition, bindings))
-        return statement;
-    statement.init(makeString(verb + quotedIdentifier(table->text()) + u" WHERE " + condition + u";").get(), bindings);
-    return statement;
+    RowStatement statement;
+    statement.reset(kind, checkedTableName());
+    if (!checkedTableName() || !addRowCondition(statement))
+        return DBStatement();
+    return statement.statement();
 }
 
-bool DBObject::rowCondition(std::u16string& condition, DBStatement::Bindings& bindings)
+bool DBObject::addRowCondition(RowStatement& statement)
 {
     if (!isLinkObject()) {
-        condition = quotedIdentifier(idKey()->text()) + u" = ?";
-        bindings.append(idBinding(rowid()).get());
+        statement.addCondition(idKey(), rowid());
         return true;
     }
-    auto text = adopt(externalIDCondition(bindings));
-    if (text)
-        condition = text->text();
-    return text != nullptr;
+    std::vector<std::pair<const String*, int64_t>> components;
+    if (!identityCondition(components))
+        return false;
+    for (auto& [column, id] : components)
+        statement.addCondition(column, id);
+    return true;
 }
 
-String* DBObject::externalIDCondition(DBStatement::Bindings& bindings)
+bool DBObject::identityCondition(std::vector<std::pair<const String*, int64_t>>& components)
 {
     ExternalID* externalID = _entity ? _entity->externalID() : nullptr;
     if (!externalID || externalID->count() == 0)
-        return nullptr;
-    std::u16string condition;
+        return false;
     for (size_t i = 0; i < externalID->count(); ++i) {
         Relationship* component = externalID->components()[i];
         if (!component || !isSQLIdentifier(component->column()))
-            return nullptr;
+            return false;
         // The joined object's id; without one, the id the identity holds.
         DBObject* related = relatedObject(component);
         int64_t id = related                ? related->boundRowid()
                      : i < _foreignID.count ? _foreignID.ids[i]
                                             : foreignKeyID(component);
+        components.emplace_back(component->column(), id);
+    }
+    return true;
+}
+
+String* DBObject::externalIDCondition(DBStatement::Bindings& bindings)
+{
+    std::vector<std::pair<const String*, int64_t>> components;
+    if (!identityCondition(components))
+        return nullptr;
+    std::u16string condition;
+    for (auto& [column, id] : components) {
         if (!condition.empty())
             condition += u" AND ";
-        condition += quotedIdentifier(component->column()->text()) + u" = ?";
+        condition += quotedIdentifier(column->text()) + u" = ?";
         bindings.append(idBinding(id).get());
     }
     return new String(std::move(condition));

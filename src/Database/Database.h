@@ -5,6 +5,8 @@
 // the statement operations here, on the caller's thread.
 
 #include "Database/DBStatement.h"
+#include "Database/PendingObjects.h"
+#include "Database/RowStatement.h"
 #include "Database/StatementCache.h"
 #include "Database/DatabaseError.h"
 #include "Foundation/ForeignID.h"
@@ -361,6 +363,8 @@ private:
     std::unordered_set<QueryResult*> _liveResults;
     // Idle prepared statements; finalized before the connection closes.
     StatementCache _statements;
+    // The texts of the commit's row statements, by shape.
+    RowStatementTexts _rowTexts;
     std::vector<RowChange> _rowChanges;
     // Row objects and the running commit or revert pass.
     std::unique_ptr<DBObjectCache> _cache;
@@ -368,7 +372,7 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
     // The registered objects in a pending state (not retained: the caches
     // hold them), so that a commit never walks the caches to find them.
-    std::unordered_set<DBObject*> _pendingObjects;
+    PendingObjects _pendingObjects;
     // Ages of cache entries (see DBObject::cacheAge).
     uint64_t _lastCacheAge = 0;
     ObjectCallback _objectRegisteredCallback = nullptr;

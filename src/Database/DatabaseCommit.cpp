@@ -182,8 +182,10 @@ bool Database::saveObject(DBObject* object)
     if (!_pass || !_pass->runningStatements)
         return false;
     DBObject::DeferredReferences deferred;
-    DBStatement statement = object->saveStatement(&deferred);
-    if (!statement.text()) {
+    RowStatement statement;
+    object->makeSaveStatement(statement, &deferred);
+    const String* text = _rowTexts.textFor(statement);
+    if (!text) {
         if (state == DBObject::Modified && !object->hasChanges()) {
             _pass->saves.push_back({object, CommitPass::Kind::Updated});
             return true;
@@ -192,16 +194,27 @@ bool Database::saveObject(DBObject* object)
         std::fflush(stdout);
         return false;
     }
-    auto result = adopt(execute(statement));
-    if (!result)
+    // Bound and stepped here: no query result for a statement that gives no rows.
+    sqlite3_stmt* prepared = prepareStatement(text);
+    if (!prepared)
         return false;
-    if (result->step() || !result->isDone()) {
-        // A failed step has told its error already.
-        if (!result->failed())
+    if (!statement.bind(prepared)) {
+        noteFailure(FailureReason::Other, "the values do not match the statement's parameters", text->utf8String());
+        sqlite3_finalize(prepared);
+        return false;
+    }
+    int code = sqlite3_step(prepared);
+    if (code != SQLITE_DONE) {
+        if (code == SQLITE_ROW)
             reportFailure(_connection, "saving a row");
+        else
+            noteSQLiteFailure(sqlite3_sql(prepared));
+        recycleStatement(prepared);
         return false;
     }
     int changes = sqlite3_changes(_connection);
+    int64_t insertedRowid = sqlite3_last_insert_rowid(_connection);
+    recycleStatement(prepared);
     int64_t rowid = 0;
     switch (state) {
     case DBObject::New:
@@ -211,7 +224,7 @@ bool Database::saveObject(DBObject* object)
         }
         // Taken only after a successful insert: a failed one would leave an
         // earlier row's id here.
-        rowid = sqlite3_last_insert_rowid(_connection);
+        rowid = insertedRowid;
         if (!object->isLinkObject())
             object->setInsertedRowid(rowid);
         _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid});

@@ -27,19 +27,19 @@ namespace ZDatabase {
 
 using namespace ZFoundation;
 
-void NotNullReferences::record(DBObject* referrer, DBObject* referenced, bool notNull)
+bool isNotNullReference(DBObject* referrer, DBObject* referenced)
 {
-    bool& value = _references[{referrer, referenced}];
-    value = value || notNull;
+    if (referrer == referenced)
+        return false;
+    for (Object* o : referrer->entity()->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        if (relationship->notNull() && referrer->relatedObject(relationship) == referenced)
+            return true;
+    }
+    return false;
 }
 
-bool NotNullReferences::contains(DBObject* referrer, DBObject* referenced) const
-{
-    auto it = _references.find({referrer, referenced});
-    return it != _references.end() && it->second;
-}
-
-std::vector<DBObject*> pendingReferences(DBObject* object, NotNullReferences& notNull)
+std::vector<DBObject*> pendingReferences(DBObject* object)
 {
     std::vector<DBObject*> related;
     for (Object* o : object->entity()->relationships()) {
@@ -47,16 +47,15 @@ std::vector<DBObject*> pendingReferences(DBObject* object, NotNullReferences& no
         DBObject* other = object->relatedObject(relationship);
         if (!other || !other->isPending() || other == object)
             continue;
-        notNull.record(object, other, relationship->notNull());
         related.push_back(other);
     }
     return related;
 }
 
-bool mustSaveOtherFirst(DBObject* object, DBObject* other, const NotNullReferences& notNull)
+bool mustSaveOtherFirst(DBObject* object, DBObject* other)
 {
-    bool needsOtherFirst = other->state() == DBObject::New && notNull.contains(object, other);
-    bool needsThisFirst = object->state() == DBObject::New && notNull.contains(other, object);
+    bool needsOtherFirst = other->state() == DBObject::New && isNotNullReference(object, other);
+    bool needsThisFirst = object->state() == DBObject::New && isNotNullReference(other, object);
     return needsOtherFirst && !needsThisFirst;
 }
 
@@ -71,11 +70,11 @@ public:
     void addDependencies(DBObject* object)
     {
         Vertex* vertex = vertexFor(object);
-        for (DBObject* other : pendingReferences(object, _notNull)) {
+        for (DBObject* other : pendingReferences(object)) {
             Vertex* otherVertex = vertexFor(other);
             if (Edge* reverse = _graph->edgeWithForeignID(ForeignID(vertex->identifier(), otherVertex->identifier()))) {
                 // The two refer to each other and `other` is saved after this object.
-                if (mustSaveOtherFirst(object, other, _notNull)) {
+                if (mustSaveOtherFirst(object, other)) {
                     _graph->removeEdge(reverse);
                     addEdge(otherVertex, vertex);
                 }
@@ -148,7 +147,7 @@ private:
                 continue;
             auto* referenced = static_cast<DBObjectVertex*>(edge->source())->object();
             auto* referrer = static_cast<DBObjectVertex*>(edge->target())->object();
-            int rank = referenced->state() != DBObject::New ? 0 : !_notNull.contains(referrer, referenced) ? 1 : 2;
+            int rank = referenced->state() != DBObject::New ? 0 : !isNotNullReference(referrer, referenced) ? 1 : 2;
             if (rank < bestRank) {
                 best = edge;
                 bestRank = rank;
@@ -161,7 +160,6 @@ private:
     }
 
     ObjPtr<Graph> _graph;
-    NotNullReferences _notNull;
 };
 
 // The same graph as numbers: vertex i has the identifier i + 1, as the
@@ -173,16 +171,17 @@ public:
     {
         _objects.reserve(expected);
         _numbers.reserve(expected);
+        _edgeByEnds.reserve(expected);
     }
 
     void addDependencies(DBObject* object)
     {
         uint32_t vertex = vertexFor(object);
-        for (DBObject* other : pendingReferences(object, _notNull)) {
+        for (DBObject* other : pendingReferences(object)) {
             uint32_t otherVertex = vertexFor(other);
             auto reverse = _edgeByEnds.find(ends(vertex, otherVertex));
             if (reverse != _edgeByEnds.end()) {
-                if (mustSaveOtherFirst(object, other, _notNull)) {
+                if (mustSaveOtherFirst(object, other)) {
                     _edges[reverse->second].removed = true;
                     _edgeByEnds.erase(reverse);
                     addEdge(otherVertex, vertex);
@@ -289,7 +288,6 @@ private:
     std::unordered_map<DBObject*, uint32_t> _numbers;
     std::vector<FlatEdge> _edges;
     std::unordered_map<uint64_t, uint32_t> _edgeByEnds;
-    NotNullReferences _notNull;
 };
 
 // Where a registered object stands as the caches iterate: its entity's

@@ -11,7 +11,6 @@
 #include "Foundation/Object.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace ZDatabase {
@@ -23,31 +22,18 @@ std::vector<ZFoundation::ObjPtr<DBObject>> savingOrder(const std::vector<DBObjec
 // The same order, always through a temporary in-memory graph.
 std::vector<ZFoundation::ObjPtr<DBObject>> savingOrderThroughGraph(const std::vector<DBObject*>& collected);
 
-// Which references between two pending objects are NOT NULL: such a
-// reference cannot be written as NULL first and set later.
-class NotNullReferences {
-public:
-    void record(DBObject* referrer, DBObject* referenced, bool notNull);
-    bool contains(DBObject* referrer, DBObject* referenced) const;
-
-private:
-    struct PairHash {
-        size_t operator()(const std::pair<DBObject*, DBObject*>& p) const
-        {
-            return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-        }
-    };
-    std::unordered_map<std::pair<DBObject*, DBObject*>, bool, PairHash> _references;
-};
+// Whether `referrer` holds `referenced` through a NOT NULL reference: such
+// a reference cannot be written as NULL first and set later. Asked only of
+// objects whose references were followed already, so nothing is loaded.
+bool isNotNullReference(DBObject* referrer, DBObject* referenced);
 
 // The pending objects an object refers to (loading them when only their ids
-// are known), in the order of the entity's relationships; records which
-// references are NOT NULL.
-std::vector<DBObject*> pendingReferences(DBObject* object, NotNullReferences& notNull);
+// are known), in the order of the entity's relationships.
+std::vector<DBObject*> pendingReferences(DBObject* object);
 
 // Whether the edge between two objects that refer to each other must be
 // turned round so that `other` is saved first: only that keeps a NOT NULL
 // reference from being written before its object has a row.
-bool mustSaveOtherFirst(DBObject* object, DBObject* other, const NotNullReferences& notNull);
+bool mustSaveOtherFirst(DBObject* object, DBObject* other);
 
 } // namespace ZDatabase

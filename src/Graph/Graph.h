@@ -215,8 +215,8 @@ private:
     void databaseWillReset(ZFoundation::Notification*, void*) { clearTables(); }
     void databaseDidReset(ZFoundation::Notification*, void*) { loadFromDatabase(); }
     void rekeyVertices(Entity* entity);
-    // Moves each edge of the Set to its row's current key.
-    void rekeyEdges(ZFoundation::Set* edges);
+    // Moves each edge of the vertex on that side to its row's current key.
+    void rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex);
     Entity* modelEntity(const char* name) const;
 
     // Import steps (GraphMLImport.cpp). What an import has added so far is

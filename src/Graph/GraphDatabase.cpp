@@ -11,6 +11,7 @@
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ZDatabase {
@@ -192,19 +193,36 @@ void Graph::rekeyVertices(Entity* entity)
         _vertices.removeValueForKey(pair.key());
         _vertices.setValueForKey(pair.value(), vertex.get());
         vertex->setIdentifier(pair.value());
-        if (hasOutgoingEdges(vertex.get()))
-            rekeyEdges(adopt(outgoingEdges(vertex.get())).get());
-        if (hasIncomingEdges(vertex.get()))
-            rekeyEdges(adopt(incomingEdges(vertex.get())).get());
+        rekeyEdges(_outgoing, vertex.get());
+        rekeyEdges(_incoming, vertex.get());
     }
 }
 
-void Graph::rekeyEdges(Set* edges)
+void Graph::rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex)
 {
-    if (!edges)
-        return;
-    for (Object* member : *edges) {
-        auto* edge = static_cast<Edge*>(member);
+    // The edges go in the order a Set of them would hand them out (bucket of
+    // the edge's hash ascending, the later edge first within a bucket; of
+    // equal edges only the first), as the key table's order follows it.
+    struct Item {
+        ObjPtr<Edge> edge;
+        uint64_t bucket;
+        size_t sequence;
+    };
+    std::vector<Item> items;
+    side.forEach(vertex, [&](Edge* edge) {
+        items.push_back({edge, edge->hash() % ZFoundation::Set::kDefaultBucketCount, items.size()});
+    });
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.bucket != b.bucket ? a.bucket < b.bucket : a.sequence > b.sequence;
+    });
+    for (size_t i = 0; i < items.size(); ++i) {
+        // Within a bucket the earlier edges come after this one.
+        bool shadowed = false;
+        for (size_t j = i + 1; j < items.size() && items[j].bucket == items[i].bucket && !shadowed; ++j)
+            shadowed = items[j].edge->isEqual(items[i].edge.get());
+        if (shadowed)
+            continue;
+        Edge* edge = items[i].edge.get();
         if (_edges.valueForKey(edge->storedKey()) == edge)
             _edges.removeValueForKey(edge->storedKey());
         if (edge->row() && edge->row()->foreignID().count != 0)
