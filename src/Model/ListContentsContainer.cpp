@@ -55,7 +55,7 @@ ListContentsContainer* ListContentsContainer::initWithList(TaskList* list)
         tasks->tableName(), tasks->tableName(), static_cast<long long>(list->rowid())));
     if (!initWithQuery(query.get(), tasks, list->database(), nullptr))
         return nullptr;
-    refreshGroupWeights();
+    _weightsStale = true;
     return this;
 }
 
@@ -113,6 +113,8 @@ int ListContentsContainer::concernsObject(Object* object)
 
 ZFoundation::Value* ListContentsContainer::orderWeightForGroup(int32_t group)
 {
+    if (_weightsStale)
+        refreshGroupWeights();
     std::lock_guard lock(_weightsMutex);
     auto found = _groupWeights.find(group);
     return found == _groupWeights.end() ? nullptr : found->second.get();
@@ -120,6 +122,7 @@ ZFoundation::Value* ListContentsContainer::orderWeightForGroup(int32_t group)
 
 void ListContentsContainer::refreshGroupWeights()
 {
+    _weightsStale = false;
     {
         std::lock_guard lock(_weightsMutex);
         _groupWeights.clear();
@@ -141,7 +144,7 @@ void ListContentsContainer::reload()
 {
     clearChangeFlags();
     DBObjectsContainer::reload();
-    refreshGroupWeights();
+    _weightsStale = true;
     auto previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     bool count = false, content = false, order = false;

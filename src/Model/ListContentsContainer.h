@@ -2,8 +2,8 @@
 // The tasks of one list, in one section, ordered by link group: a group
 // weighs the earliest creationDate of any of its tasks in the whole database
 // (unlinked tasks weigh 9999999999 and come last), then tasks come by
-// orderIndex, creationDate and id. The group weights are read again at each
-// commit for the in-memory sort. A task that moves to another list counts
+// orderIndex, creationDate and id. The group weights for the in-memory sort
+// are read again on the first request after each commit. A task that moves to another list counts
 // as gone here. Made by the list and kept by it; holds no reference to it.
 // Main thread.
 
@@ -79,6 +79,7 @@ private:
 
     TaskList* _list = nullptr;
     uint64_t _hash = 0;
+    bool _weightsStale = true;
     std::mutex _weightsMutex;
     std::unordered_map<int32_t, ZFoundation::ObjPtr<ZFoundation::Value>> _groupWeights;
     std::unique_ptr<TaskGroupOrderWeightSortDescriptor> _groupSort;
