@@ -1,0 +1,68 @@
+#include "Model/TasksContainerSectionedByList.h"
+
+#include "Database/DBObject.h"
+#include "Database/Database.h"
+#include "Database/Relationship.h"
+#include "Foundation/String.h"
+#include "Foundation/Value.h"
+#include "Graph/VertexDBData.h"
+#include "Model/DataManager.h"
+#include "Model/Task.h"
+#include "Model/TaskChanges.h"
+#include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
+
+using ZDatabase::DBObject;
+using ZFoundation::ContainerRecord;
+using ZFoundation::Object;
+using ZFoundation::ObjPtr;
+
+ZF_DEFINE_CLASS(TasksContainerSectionedByList, ZDatabase::DBObjectsContainer)
+
+Task* TasksContainerSectionedByList::taskOfRow(Object* row)
+{
+    auto* vertexRow = dynamic_cast<ZDatabase::VertexDBData*>(row);
+    return vertexRow ? dynamic_cast<Task*>(vertexRow->vertex()) : nullptr;
+}
+
+TaskList* TasksContainerSectionedByList::listOfRecord(const ContainerRecord& record)
+{
+    Task* task = taskOfRow(record.object.get());
+    return task ? task->list() : nullptr;
+}
+
+bool TasksContainerSectionedByList::isSameSection(const ContainerRecord& first, const ContainerRecord& other)
+{
+    return listOfRecord(first) == listOfRecord(other);
+}
+
+ZFoundation::String* TasksContainerSectionedByList::sectionTitleForRecords(
+    const ZFoundation::ContainerRecordVector& records)
+{
+    TaskList* list = records.count() ? listOfRecord(records.at(0)) : nullptr;
+    return list ? list->displayTitle() : new ZFoundation::String();
+}
+
+Object* TasksContainerSectionedByList::sectionKeyForRecords(const ZFoundation::ContainerRecordVector& records)
+{
+    TaskList* list = records.count() ? listOfRecord(records.at(0)) : nullptr;
+    return new ZFoundation::Value(static_cast<int64_t>(list ? list->rowid() : 0));
+}
+
+void TasksContainerSectionedByList::reload()
+{
+    DBObjectsContainer::reload();
+    for (const auto& list : TaskChanges::updated(database(), DataManager::listEntity()))
+        if (TaskChanges::changedKey(list.get(), TaskModelKeys::title())) {
+            setObjectContentChanged(true);
+            setSectioningChanged(true);
+            return;
+        }
+}
+
+void TasksContainerSectionedByList::registerObservedEntities()
+{
+    DBObjectsContainer::registerObservedEntities();
+    addObservedEntity(DataManager::listEntity());
+}
+
