@@ -17,6 +17,7 @@
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Task.h"
+#include "Model/TaskChanges.h"
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
@@ -39,17 +40,6 @@ Task* taskOfRow(Object* object)
 {
     auto* row = dynamic_cast<ZDatabase::VertexDBData*>(object);
     return row ? dynamic_cast<Task*>(row->vertex()) : nullptr;
-}
-
-// A changed column other than the pool's two renumbered ones.
-bool changedBeyondRenumbering(const Set* columns)
-{
-    if (!columns)
-        return false;
-    for (Object* column : *columns)
-        if (!column->isEqual(TaskModelKeys::orderIndex()) && !column->isEqual(TaskModelKeys::groupIndex()))
-            return true;
-    return false;
 }
 
 bool contains(const ZDatabase::Database::ObjectTable* table, DBObject* row)

@@ -1,0 +1,67 @@
+#pragma once
+// The base of the SQL-defined task containers: rows are task rows, one
+// section per list (tasks without a list form one section of their own,
+// titled empty, key 0), titled by the list's display title and keyed by the
+// list's row id. A commit that retitles a list raises content and sections
+// changed, so sections are retitled without reading the rows again.
+//
+// Subclasses with an analysis of their own override reload: clear the
+// flags, call this class's reload, then raise flags from the commit's
+// change sets. Without one the flags stay raised from construction, so
+// every commit that concerns the container makes it read its rows again.
+//
+// Queries follow one shape: "SELECT t.rowid AS rowid, t.*, lst.orderWeight
+// AS list_order_weight FROM tasks AS t LEFT OUTER JOIN lists AS lst ON
+// t.list_id=lst.id ... ORDER BY list_order_weight, ...", so each list's
+// tasks are contiguous and tasks without a list come first.
+
+#include "Graph/DBObjectsContainer.h"
+
+namespace ZDatabase {
+class Relationship;
+}
+
+class Task;
+class TaskList;
+
+class TasksContainerSectionedByList : public ZDatabase::DBObjectsContainer {
+    ZF_CLASS(TasksContainerSectionedByList)
+public:
+    TasksContainerSectionedByList() = default;
+
+    bool supportsSectioning() override { return true; }
+    // Same list by identity; two tasks without a list share a section.
+    bool isSameSection(const ZFoundation::ContainerRecord& first,
+                       const ZFoundation::ContainerRecord& other) override;
+    ZFoundation::String* sectionTitleForRecords(const ZFoundation::ContainerRecordVector& records) override;
+    ZFoundation::Object* sectionKeyForRecords(const ZFoundation::ContainerRecordVector& records) override;
+
+    // A list whose "title" the commit changed raises content and sections
+    // changed. Clears nothing and reads no rows.
+    void reload() override;
+    void registerObservedEntities() override;
+
+    // The task of a task row (its vertex), or null.
+    static Task* taskOfRow(ZFoundation::Object* row);
+
+protected:
+    // The rows read last, as a set; empty when they are not loaded.
+    ZFoundation::ObjPtr<ZFoundation::Set> previousRows();
+    // The database's change sets of the commit being delivered (null when
+    // the entity was untouched).
+    const ZFoundation::HashTableTObject<ZDatabase::DBObject>* insertedObjects(ZDatabase::Entity* entity) const;
+    const ZFoundation::HashTableTObject<ZDatabase::DBObject>* updatedObjects(ZDatabase::Entity* entity) const;
+    const ZFoundation::HashTableTObject<ZDatabase::DBObject>* deletedObjects(ZDatabase::Entity* entity) const;
+    // A commit's change set, held, so that walking it survives notifications.
+    static std::vector<ZFoundation::ObjPtr<ZDatabase::DBObject>>
+    members(const ZFoundation::HashTableTObject<ZDatabase::DBObject>* table);
+    // Whether the row's committed changed keys / relationships hold the name.
+    static bool changedKey(ZDatabase::DBObject* row, ZFoundation::String* key);
+    static bool changedRelationship(ZDatabase::DBObject* row, ZFoundation::String* name);
+    // A changed key other than "orderIndex" and "groupIndex".
+    static bool changedBeyondRenumbering(ZDatabase::DBObject* row);
+    static bool hasChangedKeys(ZDatabase::DBObject* row);
+
+private:
+    static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);
+};
