@@ -1,8 +1,7 @@
 // Search terms and the search query over title, notes, delegate name and
 // location title, with the terms bound, never written into the SQL.
 
-#include "support/TaskContainerSupport.h"
-#include "support/TaskModelSupport.h"
+#include "Model/TaskContainerSupport.h"
 
 #include "Graph/DBObjectsContainer.h"
 #include "Model/SearchQuery.h"
@@ -38,11 +37,11 @@ TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators
     EXPECT_EQ(query->text()->utf8(), "buy milk");
 }
 
-class SearchQueryTest : public TaskModelFixture {
+class SearchQueryTest : public TaskContainerFixture {
 protected:
     void SetUp() override
     {
-        TaskModelFixture::SetUp();
+        TaskContainerFixture::SetUp();
         auto* anna = create<Delegate>(DataManager::delegateEntity());
         anna->setName(str("Anna Müller").get());
         auto* office = create<Location>(DataManager::locationEntity());
@@ -67,7 +66,7 @@ protected:
         auto query = adopt(new SearchQuery(str(text).get()));
         auto parameters = adopt(query->newResultsParameters());
         container->setQuery(adopt(query->newResultsQuery()).get(), parameters.get());
-        return rowTitles(container.get());
+        return titles(container.get());
     }
 
     ObjPtr<ZDatabase::DBObjectsContainer> container;
@@ -111,7 +110,7 @@ TEST_F(SearchQueryTest, TermsNeverEnterTheSQLText)
     EXPECT_EQ(search("milk"), "Buy Milk eggs");
     pool()->taskWithID(1)->setTitle(str("Buy bread").get());
     ASSERT_TRUE(commit());
-    EXPECT_EQ(rowTitles(container.get()), "eggs");
+    EXPECT_EQ(titles(container.get()), "eggs");
 }
 
 } // namespace TaskModelTest
