@@ -7,11 +7,31 @@
 #include "support/TaskModelSupport.h"
 
 #include "Foundation/Section.h"
+#include "Foundation/String.h"
 #include "Model/TasksContainerSectionedByList.h"
 
 #include <string>
 
 namespace TaskModelTest {
+
+// Every task by list over a task container base, analysed by the base's
+// list-title hook alone: flags cleared, then the hook.
+template <class Base>
+class BaseAnalysisContainer : public Base {
+public:
+    BaseAnalysisContainer* init(ZDatabase::Database* database)
+    {
+        auto query = ZFoundation::adopt(new ZFoundation::String(
+            "SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM tasks AS t "
+            "LEFT OUTER JOIN lists AS lst ON t.list_id=lst.id ORDER BY list_order_weight, t.id"));
+        return this->initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr) ? this : nullptr;
+    }
+    void reload() override
+    {
+        this->clearChangeFlags();
+        TasksContainerSectionedByList::reload();
+    }
+};
 
 class TaskContainerFixture : public TaskModelFixture {
 protected:

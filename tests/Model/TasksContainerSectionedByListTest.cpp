@@ -16,23 +16,7 @@ using namespace TaskModelTest;
 using DatabaseTest::StatementCounter;
 using QuilloryTest::ChangeRecorder;
 
-// Every task by list, with the base analysis alone: flags cleared, then
-// the list-title hook.
-class TitleFollowingContainer : public TasksContainerSectionedByList {
-public:
-    TitleFollowingContainer* init(ZDatabase::Database* database)
-    {
-        auto query = adopt(new ZFoundation::String(
-            "SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM tasks AS t "
-            "LEFT OUTER JOIN lists AS lst ON t.list_id=lst.id ORDER BY list_order_weight, t.id"));
-        return initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr) ? this : nullptr;
-    }
-    void reload() override
-    {
-        clearChangeFlags();
-        TasksContainerSectionedByList::reload();
-    }
-};
+using TitleFollowingContainer = BaseAnalysisContainer<TasksContainerSectionedByList>;
 
 class SectionedByListTest : public TaskContainerFixture {
 protected:
