@@ -2,7 +2,6 @@
 
 #include "Database/Database.h"
 #include "Database/Entity.h"
-#include "Foundation/KVCSortDescriptor.h"
 #include "Foundation/Notification.h"
 #include "Foundation/Set.h"
 #include "Graph/Edge.h"
@@ -12,14 +11,14 @@
 #include "Model/ActualTasksRule.h"
 #include "Model/DataManager.h"
 #include "Model/Task.h"
+#include "Model/TaskContainerOrder.h"
 #include "Model/TaskDBData.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
-#include "Model/TaskSortDescriptors.h"
 
 #include <memory>
 
-ZF_DEFINE_CLASS(ActualTasksContainer, TasksContainerSectionedByList)
+ZF_DEFINE_CLASS(ActualTasksContainer, TasksContainerWithOverdueTracking)
 
 using ZDatabase::DBObject;
 using ZFoundation::adopt;
@@ -53,24 +52,19 @@ void ActualTasksContainer::stopObservingActiveLocations()
 void ActualTasksContainer::free()
 {
     stopObservingActiveLocations();
-    TasksContainerSectionedByList::free();
+    TasksContainerWithOverdueTracking::free();
 }
 
 void ActualTasksContainer::activeLocationsDidChange(ZFoundation::Notification*, void*) { invalidate(); }
 
 ZFoundation::SortDescriptors ActualTasksContainer::sortDescriptors()
 {
-    ZFoundation::SortDescriptors descriptors;
-    descriptors.append(TaskListOrderWeightSortDescriptor::shared());
-    descriptors.append(ZFoundation::KVCSortDescriptor::shared("orderIndex"));
-    descriptors.append(ZFoundation::KVCSortDescriptor::shared("creationDate"));
-    descriptors.append(ZFoundation::KVCSortDescriptor::shared("id"));
-    return descriptors;
+    return taskOrderByListThen({"orderIndex", "creationDate", "id"});
 }
 
 int ActualTasksContainer::concernsObject(Object* object)
 {
-    int concern = TasksContainerSectionedByList::concernsObject(object);
+    int concern = TasksContainerWithOverdueTracking::concernsObject(object);
     auto* row = dynamic_cast<DBObject*>(object);
     if (concern == 1 && row && hasChangedKeys(row) && !changedBeyondRenumbering(row))
         return 0;
@@ -114,7 +108,7 @@ void ActualTasksContainer::reload()
                 setObjectCountChanged(true);
                 break;
             }
-    analyzeUpdatedTasks(previous.get());
+    bool needsTimer = analyzeUpdatedTasks(previous.get());
     if (!objectCountDidChange())
         analyzeLinks(previous.get());
     if (!objectOrderDidChange())
@@ -125,10 +119,13 @@ void ActualTasksContainer::reload()
             }
     if (objectCountDidChange() || objectOrderDidChange())
         setSectioningChanged(true);
+    if (needsTimer && !objectCountDidChange())
+        scheduleOverdueTimer();
 }
 
-void ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
+bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
 {
+    bool needsTimer = false;
     for (const auto& row : members(updatedObjects(DataManager::taskEntity()))) {
         Task* task = taskOfRow(row.get());
         bool listed = previous->containsObject(row.get());
@@ -137,6 +134,9 @@ void ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
             setObjectCountChanged(true);
         if (listed && changedBeyondRenumbering(row.get()))
             setObjectContentChanged(true);
+        needsTimer = needsTimer || changedKey(row.get(), TaskModelKeys::complete()) ||
+                     changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
+                     changedKey(row.get(), TaskModelKeys::dueDate());
         if (!objectCountDidChange() &&
             (changedRelationship(row.get(), TaskModelKeys::delegate()) ||
              changedRelationship(row.get(), TaskModelKeys::location())) &&
@@ -147,8 +147,9 @@ void ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
             setSectioningChanged(true);
         }
         if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
-            return;
+            break;
     }
+    return needsTimer;
 }
 
 void ActualTasksContainer::analyzeLinks(Set* previous)

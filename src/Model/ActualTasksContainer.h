@@ -6,12 +6,12 @@
 // is tested against the rule in memory. A change of the active locations
 // drops the rows. Renumbering alone (orderIndex, groupIndex) concerns it not.
 
-#include "Model/TasksContainerSectionedByList.h"
+#include "Model/TasksContainerWithOverdueTracking.h"
 
 class Task;
 class TaskPool;
 
-class ActualTasksContainer : public TasksContainerSectionedByList {
+class ActualTasksContainer : public TasksContainerWithOverdueTracking {
     ZF_CLASS(ActualTasksContainer)
 public:
     ActualTasksContainer() = default;
@@ -34,7 +34,8 @@ private:
     bool membershipChanged(Task* task, ZFoundation::Set* previous) const;
     // Any task the changed task enables whose membership changed.
     bool enabledMembershipChanged(Task* task, ZFoundation::Set* previous) const;
-    void analyzeUpdatedTasks(ZFoundation::Set* previous);
+    // True when a completion or due date changed (the overdue tick needs re-arming).
+    bool analyzeUpdatedTasks(ZFoundation::Set* previous);
     void analyzeLinks(ZFoundation::Set* previous);
     void stopObservingActiveLocations();
 

@@ -1,0 +1,30 @@
+#pragma once
+// A one-shot timer for the earliest future due date of any incomplete task
+// in the database, for containers whose rows depend on whether a due date
+// has passed. Re-arming disarms the previous timer; destroying disarms it.
+
+#include <functional>
+#include <memory>
+
+namespace ZDatabase {
+class Database;
+}
+namespace ZFoundation {
+class Timer;
+}
+
+class NextDueTimer {
+public:
+    explicit NextDueTimer(std::function<void()> fired);
+    ~NextDueTimer();
+
+    // Arms for the earliest due date after now, or leaves none (no such
+    // task, or the statement failed).
+    void schedule(ZDatabase::Database* database);
+    void disarm();
+    ZFoundation::Timer* timer() const { return _timer.get(); }
+
+private:
+    std::function<void()> _fired;
+    std::unique_ptr<ZFoundation::Timer> _timer;
+};
