@@ -30,27 +30,9 @@ OverdueTasksContainer* OverdueTasksContainer::initWithTaskPool(TaskPool* pool)
     return this;
 }
 
-void OverdueTasksContainer::free()
-{
-    _nextDue.disarm();
-    DayChangeFollowing::free();
-}
-
 ZFoundation::SortDescriptors OverdueTasksContainer::sortDescriptors()
 {
     return taskOrderByListThen({"orderIndex", "creationDate", "id"});
-}
-
-void OverdueTasksContainer::didReload()
-{
-    DayChangeFollowing::didReload();
-    _nextDue.schedule(database());
-}
-
-void OverdueTasksContainer::nextDueTimerFired()
-{
-    ZFoundation::ObjPtr<ZFoundation::Object> keep(this); // an observer may drop the last reference
-    invalidate();
 }
 
 void OverdueTasksContainer::reload()
@@ -66,7 +48,7 @@ void OverdueTasksContainer::reload()
         analyzeUpdatedTasks(previous.get());
     const ZDatabase::Database::EntityTable* touched = database() ? database()->touchedEntities() : nullptr;
     if (touched && touched->containsObject(tasks))
-        _nextDue.schedule(database());
+        scheduleNextDueTimer();
 }
 
 void OverdueTasksContainer::analyzeUpdatedTasks(Set* previous)

@@ -10,7 +10,7 @@
 
 class TaskPool;
 
-class OverdueTasksContainer : public DayChangeFollowing<TasksContainerSectionedByList> {
+class OverdueTasksContainer : public NextDueFollowing<DayChangeFollowing<TasksContainerSectionedByList>> {
     ZF_CLASS(OverdueTasksContainer)
 public:
     OverdueTasksContainer() = default;
@@ -20,15 +20,7 @@ public:
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     void reload() override;
-    void didReload() override;
-    ZFoundation::Timer* nextDueTimer() const { return _nextDue.timer(); }
-
-protected:
-    void free() override;
 
 private:
     void analyzeUpdatedTasks(ZFoundation::Set* previous);
-    void nextDueTimerFired();
-
-    NextDueTimer _nextDue{[this] { nextDueTimerFired(); }};
 };

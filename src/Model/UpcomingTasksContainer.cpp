@@ -30,27 +30,9 @@ UpcomingTasksContainer* UpcomingTasksContainer::initWithTaskPool(TaskPool* pool)
     return this;
 }
 
-void UpcomingTasksContainer::free()
-{
-    _nextDue.disarm();
-    DayChangeFollowing::free();
-}
-
 ZFoundation::SortDescriptors UpcomingTasksContainer::sortDescriptors()
 {
     return taskOrderByListThen({"creationDate", "id"});
-}
-
-void UpcomingTasksContainer::didReload()
-{
-    DayChangeFollowing::didReload();
-    _nextDue.schedule(database());
-}
-
-void UpcomingTasksContainer::nextDueTimerFired()
-{
-    ZFoundation::ObjPtr<ZFoundation::Object> keep(this); // an observer may drop the last reference
-    invalidate();
 }
 
 void UpcomingTasksContainer::reload()

@@ -9,7 +9,7 @@
 
 class TaskPool;
 
-class UpcomingTasksContainer : public DayChangeFollowing<TasksContainerSectionedByList> {
+class UpcomingTasksContainer : public NextDueFollowing<DayChangeFollowing<TasksContainerSectionedByList>> {
     ZF_CLASS(UpcomingTasksContainer)
 public:
     UpcomingTasksContainer() = default;
@@ -19,14 +19,4 @@ public:
     // The list's weight, "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     void reload() override;
-    void didReload() override;
-    ZFoundation::Timer* nextDueTimer() const { return _nextDue.timer(); }
-
-protected:
-    void free() override;
-
-private:
-    void nextDueTimerFired();
-
-    NextDueTimer _nextDue{[this] { nextDueTimerFired(); }};
 };
