@@ -1,15 +1,106 @@
 #include "Model/TaskChanges.h"
 
+#include "Database/DBObject.h"
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/Relationship.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
+#include "Graph/DBObjectsContainer.h"
 #include "Model/TaskModelKeys.h"
+
+using ZDatabase::DBObject;
+using ZFoundation::Object;
 
 bool changedBeyondRenumbering(const ZFoundation::Set* columns)
 {
     if (!columns)
         return false;
-    for (ZFoundation::Object* column : *columns)
+    for (Object* column : *columns)
         if (!column->isEqual(TaskModelKeys::orderIndex()) && !column->isEqual(TaskModelKeys::groupIndex()))
             return true;
     return false;
 }
+
+namespace TaskChanges {
+
+namespace {
+
+RowList membersOf(const ZDatabase::Database::ObjectTable* table)
+{
+    RowList rows;
+    if (!table)
+        return rows;
+    std::lock_guard lock(table->mutex());
+    for (DBObject* row : *table)
+        rows.emplace_back(row);
+    return rows;
+}
+
+} // namespace
+
+RowList inserted(ZDatabase::Database* database, ZDatabase::Entity* entity)
+{
+    return database && entity ? membersOf(database->insertedObjects(entity)) : RowList();
+}
+
+RowList updated(ZDatabase::Database* database, ZDatabase::Entity* entity)
+{
+    return database && entity ? membersOf(database->updatedObjects(entity)) : RowList();
+}
+
+RowList deleted(ZDatabase::Database* database, ZDatabase::Entity* entity)
+{
+    return database && entity ? membersOf(database->deletedObjects(entity)) : RowList();
+}
+
+bool changedKey(DBObject* row, ZFoundation::String* key)
+{
+    ZFoundation::Set* columns = row ? row->committedChangedColumns() : nullptr;
+    return columns && columns->containsObject(key);
+}
+
+bool changedRelationship(DBObject* row, ZFoundation::String* name)
+{
+    ZFoundation::Set* relationships = row ? row->committedChangedRelationships() : nullptr;
+    if (!relationships)
+        return false;
+    for (Object* o : *relationships)
+        if (static_cast<ZDatabase::Relationship*>(o)->name()->isEqual(name))
+            return true;
+    return false;
+}
+
+bool hasChangedKeys(DBObject* row)
+{
+    ZFoundation::Set* columns = row ? row->committedChangedColumns() : nullptr;
+    return columns && columns->count() > 0;
+}
+
+bool hasChangedRelationships(DBObject* row)
+{
+    ZFoundation::Set* relationships = row ? row->committedChangedRelationships() : nullptr;
+    return relationships && relationships->count() > 0;
+}
+
+bool changedBeyondRenumbering(DBObject* row) { return row && ::changedBeyondRenumbering(row->committedChangedColumns()); }
+
+int64_t foreignKey(DBObject* row, const char* relationship)
+{
+    if (!row || !row->entity())
+        return 0;
+    auto name = ZFoundation::adopt(ZFoundation::String::fromUTF8(relationship));
+    const ZDatabase::Relationship* found = row->entity()->relationshipNamed(name.get());
+    return found ? row->foreignKeyID(found) : 0;
+}
+
+ZFoundation::ObjPtr<ZFoundation::Set> previousRows(ZDatabase::DBObjectsContainer* container)
+{
+    uint64_t n = container->isLoaded() ? container->count() : 0;
+    auto rows = ZFoundation::adopt(new ZFoundation::Set(n + 1));
+    for (uint64_t i = 0; i < n; ++i)
+        rows->addObject(container->objectAtIndex(i));
+    return rows;
+}
+
+} // namespace TaskChanges

@@ -52,8 +52,8 @@ Object* TasksContainerSectionedByList::sectionKeyForRecords(const ZFoundation::C
 void TasksContainerSectionedByList::reload()
 {
     DBObjectsContainer::reload();
-    for (const auto& list : members(updatedObjects(DataManager::listEntity())))
-        if (changedKey(list.get(), TaskModelKeys::title())) {
+    for (const auto& list : TaskChanges::updated(database(), DataManager::listEntity()))
+        if (TaskChanges::changedKey(list.get(), TaskModelKeys::title())) {
             setObjectContentChanged(true);
             setSectioningChanged(true);
             return;
@@ -66,67 +66,3 @@ void TasksContainerSectionedByList::registerObservedEntities()
     addObservedEntity(DataManager::listEntity());
 }
 
-ObjPtr<ZFoundation::Set> TasksContainerSectionedByList::previousRows()
-{
-    uint64_t n = isLoaded() ? count() : 0;
-    auto rows = ZFoundation::adopt(new ZFoundation::Set(n + 1));
-    if (n)
-        for (uint64_t i = 0; i < n; ++i)
-            rows->addObject(objectAtIndex(i));
-    return rows;
-}
-
-const ZDatabase::Database::ObjectTable* TasksContainerSectionedByList::insertedObjects(ZDatabase::Entity* entity) const
-{
-    return database() && entity ? database()->insertedObjects(entity) : nullptr;
-}
-
-const ZDatabase::Database::ObjectTable* TasksContainerSectionedByList::updatedObjects(ZDatabase::Entity* entity) const
-{
-    return database() && entity ? database()->updatedObjects(entity) : nullptr;
-}
-
-const ZDatabase::Database::ObjectTable* TasksContainerSectionedByList::deletedObjects(ZDatabase::Entity* entity) const
-{
-    return database() && entity ? database()->deletedObjects(entity) : nullptr;
-}
-
-std::vector<ObjPtr<DBObject>>
-TasksContainerSectionedByList::members(const ZFoundation::HashTableTObject<DBObject>* table)
-{
-    std::vector<ObjPtr<DBObject>> out;
-    if (!table)
-        return out;
-    std::lock_guard lock(table->mutex());
-    for (DBObject* object : *table)
-        out.emplace_back(object);
-    return out;
-}
-
-bool TasksContainerSectionedByList::changedKey(DBObject* row, ZFoundation::String* key)
-{
-    ZFoundation::Set* columns = row ? row->committedChangedColumns() : nullptr;
-    return columns && columns->containsObject(key);
-}
-
-bool TasksContainerSectionedByList::changedRelationship(DBObject* row, ZFoundation::String* name)
-{
-    ZFoundation::Set* relationships = row ? row->committedChangedRelationships() : nullptr;
-    if (!relationships)
-        return false;
-    for (Object* o : *relationships)
-        if (static_cast<ZDatabase::Relationship*>(o)->name()->isEqual(name))
-            return true;
-    return false;
-}
-
-bool TasksContainerSectionedByList::changedBeyondRenumbering(DBObject* row)
-{
-    return row && ::changedBeyondRenumbering(row->committedChangedColumns());
-}
-
-bool TasksContainerSectionedByList::hasChangedKeys(DBObject* row)
-{
-    ZFoundation::Set* columns = row ? row->committedChangedColumns() : nullptr;
-    return columns && columns->count() > 0;
-}

@@ -44,24 +44,6 @@ public:
     // The task of a task row (its vertex), or null.
     static Task* taskOfRow(ZFoundation::Object* row);
 
-protected:
-    // The rows read last, as a set; empty when they are not loaded.
-    ZFoundation::ObjPtr<ZFoundation::Set> previousRows();
-    // The database's change sets of the commit being delivered (null when
-    // the entity was untouched).
-    const ZFoundation::HashTableTObject<ZDatabase::DBObject>* insertedObjects(ZDatabase::Entity* entity) const;
-    const ZFoundation::HashTableTObject<ZDatabase::DBObject>* updatedObjects(ZDatabase::Entity* entity) const;
-    const ZFoundation::HashTableTObject<ZDatabase::DBObject>* deletedObjects(ZDatabase::Entity* entity) const;
-    // A commit's change set, held, so that walking it survives notifications.
-    static std::vector<ZFoundation::ObjPtr<ZDatabase::DBObject>>
-    members(const ZFoundation::HashTableTObject<ZDatabase::DBObject>* table);
-    // Whether the row's committed changed keys / relationships hold the name.
-    static bool changedKey(ZDatabase::DBObject* row, ZFoundation::String* key);
-    static bool changedRelationship(ZDatabase::DBObject* row, ZFoundation::String* name);
-    // A changed key other than "orderIndex" and "groupIndex".
-    static bool changedBeyondRenumbering(ZDatabase::DBObject* row);
-    static bool hasChangedKeys(ZDatabase::DBObject* row);
-
 private:
     static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);
 };

@@ -6,6 +6,7 @@
 
 #include "Foundation/String.h"
 #include "Foundation/Timer.h"
+#include "Model/OverdueTrackingContainerDecorator.h"
 #include "Model/TasksContainerWithOverdueTracking.h"
 #include "support/VirtualTimeSupport.h"
 
@@ -81,6 +82,41 @@ TEST_F(OverdueTrackingTest, ReadingTheRowsAgainRearmsFromTheNewRows)
     EXPECT_DOUBLE_EQ(container->overdueTimer()->interval(), 41.0);
     container.reset(); // a freed container's timer never fires
     loop.run(100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OverdueTrackingTest, TheDecoratorTicksAtDueTimesAndDayChangesAndPassesChangesOnOnce)
+{
+    dueTask("soon", 10);
+    dueTask("later", 20);
+    ASSERT_TRUE(commit());
+    auto container = adopt((new BaseAnalysisContainer<TasksContainerSectionedByList>())->init(db()));
+    auto decorator = adopt(new OverdueTrackingContainerDecorator(container.get()));
+    ASSERT_NE(decorator->overdueTimer(), nullptr);
+    EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), 11.0);
+    ChangeRecorder recorder(decorator.get());
+    loop.run(11.5);
+    EXPECT_EQ(recorder.take(), "content sections"); // a decorator reports its sections too
+    ASSERT_NE(decorator->overdueTimer(), nullptr);
+    EXPECT_NEAR(decorator->overdueTimer()->interval(), 10.0, 1.0);
+
+    ZFoundation::DateUtilities::shared()->dayChangeNotification()->post();
+    EXPECT_EQ(recorder.take(), "content sections"); // a decorator reports its sections too
+
+    // A change of the decorated container posted during the tick is not
+    // passed on a second time.
+    auto nested = DatabaseTest::onNotification(decorator->changeNotification(), [&] {
+        static bool once = false;
+        if (!once) {
+            once = true;
+            container->postChangeNotification();
+        }
+    });
+    loop.run(11);
+    EXPECT_EQ(recorder.take(), "content sections"); // a decorator reports its sections too
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+#include "Model/OverdueTrackingContainerDecorator.h"
+
+#include "Foundation/DateUtilities.h"
+#include "Foundation/Timer.h"
+#include "Model/OverdueTimer.h"
+
+ZF_DEFINE_CLASS(OverdueTrackingContainerDecorator, ZFoundation::ContainerDecorator)
+
+OverdueTrackingContainerDecorator::OverdueTrackingContainerDecorator(ZFoundation::Container* decorated)
+    : ContainerDecorator(decorated)
+{
+    scheduleOverdueTimer();
+    ZFoundation::DateUtilities::shared()
+        ->dayChangeNotification()
+        ->addObserver<&OverdueTrackingContainerDecorator::dayDidChange>(this, this);
+}
+
+OverdueTrackingContainerDecorator::~OverdueTrackingContainerDecorator() = default;
+
+void OverdueTrackingContainerDecorator::free()
+{
+    _overdueTimer.reset();
+    ZFoundation::DateUtilities::shared()->dayChangeNotification()->removeObserver(this);
+    ContainerDecorator::free();
+}
+
+void OverdueTrackingContainerDecorator::scheduleOverdueTimer()
+{
+    _overdueTimer.reset();
+    if (!decorated())
+        return;
+    if (std::optional<double> interval = overdueTimerInterval(this))
+        _overdueTimer = std::make_unique<ZFoundation::Timer>(
+            this, &OverdueTrackingContainerDecorator::overdueTimerFired, false, *interval);
+}
+
+bool OverdueTrackingContainerDecorator::objectContentDidChange()
+{
+    return _ticking || ContainerDecorator::objectContentDidChange();
+}
+
+void OverdueTrackingContainerDecorator::postTick()
+{
+    _ticking = true;
+    postChangeNotification();
+    _ticking = false;
+}
+
+void OverdueTrackingContainerDecorator::overdueTimerFired(ZFoundation::Timer*)
+{
+    ZFoundation::ObjPtr<ZFoundation::Object> keep(this); // an observer may drop the last reference
+    postTick();
+    scheduleOverdueTimer();
+}
+
+void OverdueTrackingContainerDecorator::dayDidChange(ZFoundation::Notification*, void*)
+{
+    ZFoundation::ObjPtr<ZFoundation::Object> keep(this);
+    scheduleOverdueTimer();
+    if (!_ticking)
+        postTick();
+}
+
+void OverdueTrackingContainerDecorator::decoratedContainerDidChange(ZFoundation::Notification*, void*)
+{
+    scheduleOverdueTimer();
+    if (!_ticking)
+        postChangeNotification();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Gives a container of task rows that has no overdue tick of its own one:
+// a change with content changed one second after the earliest future due
+// date of an incomplete row, and at every day change. Other changes of the
+// decorated container are passed on, once. Main run loop.
+
+#include "Foundation/ContainerDecorator.h"
+
+#include <memory>
+
+namespace ZFoundation {
+class Timer;
+}
+
+class OverdueTrackingContainerDecorator : public ZFoundation::ContainerDecorator {
+    ZF_CLASS(OverdueTrackingContainerDecorator)
+public:
+    OverdueTrackingContainerDecorator() = default;
+    explicit OverdueTrackingContainerDecorator(ZFoundation::Container* decorated);
+    ~OverdueTrackingContainerDecorator() override;
+
+    // Disarms the timer, then arms it from the rows, or leaves none.
+    void scheduleOverdueTimer();
+    ZFoundation::Timer* overdueTimer() const { return _overdueTimer.get(); }
+
+    // True while the decorator posts its tick or day change.
+    bool objectContentDidChange() override;
+    void decoratedContainerDidChange(ZFoundation::Notification*, void*) override;
+
+protected:
+    void free() override;
+
+private:
+    void overdueTimerFired(ZFoundation::Timer*);
+    void dayDidChange(ZFoundation::Notification*, void*);
+    void postTick();
+
+    std::unique_ptr<ZFoundation::Timer> _overdueTimer;
+    bool _ticking = false;
+};
