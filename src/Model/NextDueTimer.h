@@ -33,28 +33,24 @@ private:
 
 // A task container that reads its rows again when the next due date
 // arrives; the timer is armed after each read of the rows.
-template <class Container>
-class NextDueFollowing : public Container {
+template <class Container> class NextDueFollowing : public Container {
 public:
     // The armed timer, or null.
     ZFoundation::Timer* nextDueTimer() const { return _nextDue.timer(); }
-    void didReload() override
-    {
+    void didReload() override {
         Container::didReload();
         scheduleNextDueTimer();
     }
 
 protected:
     void scheduleNextDueTimer() { _nextDue.schedule(this->database()); }
-    void free() override
-    {
+    void free() override {
         _nextDue.disarm();
         Container::free();
     }
 
 private:
-    void nextDueTimerFired()
-    {
+    void nextDueTimerFired() {
         ZFoundation::ObjPtr<ZFoundation::Object> keep(this); // an observer may drop the last reference
         this->invalidate();
     }

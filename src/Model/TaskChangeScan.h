@@ -1,44 +1,24 @@
 #pragma once
 // Walking one change set of a commit for the task containers' analyses.
 
-#include "Database/Database.h"
 #include "Database/DBObject.h"
 #include "Foundation/Set.h"
+#include "Model/TaskChanges.h"
 #include "Model/TasksContainerSectionedByList.h"
-
-#include <mutex>
-#include <vector>
 
 namespace TaskChangeScan {
 
-// The set's rows, held, so that walking them survives notifications.
-inline std::vector<ZFoundation::ObjPtr<ZDatabase::DBObject>> rows(const ZDatabase::Database::ObjectTable* changes)
-{
-    std::vector<ZFoundation::ObjPtr<ZDatabase::DBObject>> out;
-    if (!changes)
-        return out;
-    std::lock_guard lock(changes->mutex());
-    for (ZDatabase::DBObject* row : *changes)
-        out.emplace_back(row);
-    return out;
-}
-
 // A row of the set is among the previous rows.
-inline bool anyAmong(const ZDatabase::Database::ObjectTable* changes, ZFoundation::Set* previous)
-{
-    for (const auto& row : rows(changes))
-        if (previous->containsObject(row.get()))
-            return true;
+inline bool anyAmong(const RowList& changes, ZFoundation::Set* previous) {
+    for (const auto& row : changes)
+        if (previous->containsObject(row.get())) return true;
     return false;
 }
 
 // The rule holds for the task of a row of the set.
-template <class Rule>
-bool anyTask(const ZDatabase::Database::ObjectTable* changes, Rule rule)
-{
-    for (const auto& row : rows(changes))
-        if (rule(TasksContainerSectionedByList::taskOfRow(row.get())))
-            return true;
+template <class Rule> bool anyTask(const RowList& changes, Rule rule) {
+    for (const auto& row : changes)
+        if (rule(TasksContainerSectionedByList::taskOfRow(row.get()))) return true;
     return false;
 }
 

@@ -1,11 +1,12 @@
 #include "Model/TodayTasksContainer.h"
 
 #include "Database/Entity.h"
+#include "Graph/Edge.h"
 #include "Model/DataManager.h"
+#include "Model/TaskChanges.h"
 #include "Model/TaskContainerOrder.h"
 #include "Model/TaskDateRules.h"
 #include "Model/TaskModelKeys.h"
-#include "Graph/Edge.h"
 #include "Model/TaskPool.h"
 
 ZF_DEFINE_CLASS(TodayTasksContainer, TasksContainerWithOverdueTracking)
@@ -13,45 +14,43 @@ ZF_DEFINE_CLASS(TodayTasksContainer, TasksContainerWithOverdueTracking)
 using ZFoundation::adopt;
 using ZFoundation::Set;
 
-TodayTasksContainer* TodayTasksContainer::initWithTaskPool(TaskPool* pool)
-{
+TodayTasksContainer* TodayTasksContainer::initWithTaskPool(TaskPool* pool) {
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
-    if (!database || !DataManager::taskEntity())
-        return nullptr;
+    if (!database || !DataManager::taskEntity()) return nullptr;
     auto query = adopt(new ZFoundation::String(
-        "SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM %@ AS t LEFT OUTER JOIN %@ AS lst "
+        "SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM %@ AS t LEFT OUTER JOIN %@ "
+        "AS lst "
         "ON t.list_id=lst.id WHERE t.hasDueDate<>0 AND __startOfTheDay(__currentDay())<=t.dueDate "
-        "AND t.dueDate<__startOfTheDay(__currentDay() + 1) ORDER BY list_order_weight, t.dueDate, t.creationDate",
+        "AND t.dueDate<__startOfTheDay(__currentDay() + 1) ORDER BY list_order_weight, t.dueDate, "
+        "t.creationDate",
         DataManager::taskEntity()->tableName(), DataManager::listEntity()->tableName()));
-    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr))
-        return nullptr;
+    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr)) return nullptr;
     observeDayChange();
     return this;
 }
 
-ZFoundation::SortDescriptors TodayTasksContainer::sortDescriptors() { return taskOrderByListThen({"creationDate", "id"}); }
+ZFoundation::SortDescriptors TodayTasksContainer::sortDescriptors() {
+    return taskOrderByListThen({"creationDate", "id"});
+}
 
-void TodayTasksContainer::reload()
-{
+void TodayTasksContainer::reload() {
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = previousRows();
+    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
-    if (anyAmong(deletedObjects(tasks), previous.get()) || anyTask(insertedObjects(tasks), TaskDateRules::isDueToday))
+    if (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||
+        anyTask(TaskChanges::inserted(database(), tasks), TaskDateRules::isDueToday))
         setObjectCountChanged(true);
-    if (objectCountDidChange())
-        return;
+    if (objectCountDidChange()) return;
     bool needsTimer = false;
-    for (const auto& row : rows(updatedObjects(tasks))) {
+    for (const auto& row : TaskChanges::updated(database(), tasks)) {
         raise(dueRuleChange(row.get(), previous->containsObject(row.get()),
                             TaskDateRules::isDueToday(taskOfRow(row.get()))));
-        needsTimer = needsTimer || changedKey(row.get(), TaskModelKeys::complete()) ||
-                     changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
-                     changedKey(row.get(), TaskModelKeys::dueDate());
-        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
-            break;
+        needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
+                     TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
+                     TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
+        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange()) break;
     }
-    if (needsTimer && !objectCountDidChange())
-        scheduleOverdueTimer();
+    if (needsTimer && !objectCountDidChange()) scheduleOverdueTimer();
 }

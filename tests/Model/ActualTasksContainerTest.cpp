@@ -21,8 +21,7 @@ using QuilloryTest::ChangeRecorder;
 
 class ActualTasksTest : public TaskContainerFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TaskContainerFixture::SetUp();
         home = list("Home", 1);
         anna = create<Delegate>(DataManager::delegateEntity());
@@ -48,18 +47,18 @@ protected:
         actual = adopt((new ActualTasksContainer())->initWithTaskPool(pool(), activeLocations()));
         ASSERT_NE(actual, nullptr);
     }
-    ActiveLocationsContainer* activeLocations() { return manager->locationManager()->activeLocationsContainer(); }
+    ActiveLocationsContainer* activeLocations() {
+        return manager->locationManager()->activeLocationsContainer();
+    }
     // The rule in memory, for every task, as the titles it accepts.
-    std::string actualInMemory()
-    {
+    std::string actualInMemory() {
         std::string out;
         for (auto& [name, t] : byName)
             if (ActualTasksRule::isActual(t, activeLocations()))
                 out += std::string(out.empty() ? "" : " ") + name;
         return out;
     }
-    std::string listed()
-    {
+    std::string listed() {
         std::string names = titles(actual.get());
         std::sort(names.begin(), names.end());
         names.erase(0, names.find_first_not_of(' '));
@@ -74,15 +73,13 @@ protected:
 };
 
 // Letters sorted: listed() sorts the characters of the titles.
-std::string sortedNames(std::string names)
-{
+std::string sortedNames(std::string names) {
     std::sort(names.begin(), names.end());
     names.erase(0, names.find_first_not_of(' '));
     return names;
 }
 
-TEST_F(ActualTasksTest, QueryAndMemoryAgreeOnTheRule)
-{
+TEST_F(ActualTasksTest, QueryAndMemoryAgreeOnTheRule) {
     // Only direct enabling tasks block: G waits for F alone, which is
     // complete, though F waits for the incomplete E.
     const std::string expected = sortedNames("A D E G M O");
@@ -94,8 +91,7 @@ TEST_F(ActualTasksTest, QueryAndMemoryAgreeOnTheRule)
     EXPECT_EQ(sortedNames(actualInMemory()), sortedNames("A D E G I M O"));
 }
 
-TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange)
-{
+TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange) {
     ASSERT_EQ(listed(), sortedNames("A D E G M O"));
     ChangeRecorder recorder(actual.get());
     struct Step {
@@ -126,8 +122,7 @@ TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange)
     }
 }
 
-TEST_F(ActualTasksTest, EnteringALocationReReadsTheRows)
-{
+TEST_F(ActualTasksTest, EnteringALocationReReadsTheRows) {
     ASSERT_EQ(listed(), sortedNames("A D E G M O"));
     ChangeRecorder recorder(actual.get());
     activeLocations()->addLocation(office);
@@ -138,8 +133,7 @@ TEST_F(ActualTasksTest, EnteringALocationReReadsTheRows)
     EXPECT_EQ(recorder.log.size(), 2u);
 }
 
-TEST_F(ActualTasksTest, RenumberingAloneDoesNotConcernIt)
-{
+TEST_F(ActualTasksTest, RenumberingAloneDoesNotConcernIt) {
     ASSERT_EQ(listed(), sortedNames("A D E G M O"));
     TaskDBData* row = byName['O']->taskRow();
     ChangeRecorder recorder(actual.get());

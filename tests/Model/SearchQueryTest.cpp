@@ -12,8 +12,7 @@ namespace TaskModelTest {
 
 namespace {
 
-std::vector<std::string> termsOf(const char* text)
-{
+std::vector<std::string> termsOf(const char* text) {
     auto query = adopt(new SearchQuery(str(text).get()));
     std::vector<std::string> terms;
     for (ZFoundation::Object* term : *query->terms())
@@ -23,8 +22,7 @@ std::vector<std::string> termsOf(const char* text)
 
 } // namespace
 
-TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators)
-{
+TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators) {
     using Terms = std::vector<std::string>;
     EXPECT_EQ(termsOf(""), Terms{});
     EXPECT_EQ(termsOf(" , . ,,  "), Terms{});
@@ -39,8 +37,7 @@ TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators
 
 class SearchQueryTest : public TaskContainerFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TaskContainerFixture::SetUp();
         auto* anna = create<Delegate>(DataManager::delegateEntity());
         anna->setName(str("Anna Müller").get());
@@ -57,12 +54,12 @@ protected:
         task("pros - cons");
         ASSERT_TRUE(commit());
         container = adopt(new ZDatabase::DBObjectsContainer());
-        ASSERT_NE(container->initWithQuery(str("SELECT NULL LIMIT 0").get(), DataManager::taskEntity(), db(), nullptr),
+        ASSERT_NE(container->initWithQuery(str("SELECT NULL LIMIT 0").get(), DataManager::taskEntity(), db(),
+                                           nullptr),
                   nullptr);
     }
 
-    std::string search(const char* text)
-    {
+    std::string search(const char* text) {
         auto query = adopt(new SearchQuery(str(text).get()));
         auto parameters = adopt(query->newResultsParameters());
         container->setQuery(adopt(query->newResultsQuery()).get(), parameters.get());
@@ -72,8 +69,7 @@ protected:
     ObjPtr<ZDatabase::DBObjectsContainer> container;
 };
 
-TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields)
-{
+TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields) {
     struct Case {
         const char* text;
         const char* titles;
@@ -89,7 +85,7 @@ TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields)
         {"müller", "call"},
         {"office print", "print"},
         {"o'brien", "quote"},
-        {"100%", "quote"},   // "%" is a term of its own, not a LIKE wildcard
+        {"100%", "quote"}, // "%" is a term of its own, not a LIKE wildcard
         {"'", "quote"},
         {"a - b", ""},
         {"pros - cons", "pros - cons"},
@@ -99,8 +95,7 @@ TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields)
         EXPECT_EQ(search(c.text), c.titles) << "search: " << c.text;
 }
 
-TEST_F(SearchQueryTest, TermsNeverEnterTheSQLText)
-{
+TEST_F(SearchQueryTest, TermsNeverEnterTheSQLText) {
     const char* hostile = "x') OR 1=1 -- %'";
     EXPECT_EQ(search(hostile), "");
     std::string sql = container->query()->utf8();
