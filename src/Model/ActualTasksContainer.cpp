@@ -26,66 +26,75 @@ using ZFoundation::adopt;
 using ZFoundation::Object;
 using ZFoundation::Set;
 
-ActualTasksContainer* ActualTasksContainer::initWithTaskPool(TaskPool* pool,
-                                                             ZFoundation::Container* activeLocations) {
+ActualTasksContainer* ActualTasksContainer::initWithTaskPool(TaskPool* pool, ZFoundation::Container* activeLocations)
+{
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
-    if (!database || !DataManager::taskEntity()) return nullptr;
+    if (!database || !DataManager::taskEntity())
+        return nullptr;
     stopObservingActiveLocations();
     _activeLocations = activeLocations;
     database->loadAllObjectsOfEntity(DataManager::tagLinkEntity());
     auto query = adopt(ActualTasksRule::newQuery());
-    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr)) return nullptr;
+    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr))
+        return nullptr;
     for (ZDatabase::Entity* entity :
          {DataManager::edgeEntity(), DataManager::tagLinkEntity(), DataManager::tagEntity()})
         addObservedEntity(entity);
     if (_activeLocations)
-        _activeLocations->changeNotification()->addObserver<&ActualTasksContainer::activeLocationsDidChange>(
-            this);
+        _activeLocations->changeNotification()->addObserver<&ActualTasksContainer::activeLocationsDidChange>(this);
     return this;
 }
 
-void ActualTasksContainer::stopObservingActiveLocations() {
-    if (_activeLocations) _activeLocations->changeNotification()->removeObserver(this);
+void ActualTasksContainer::stopObservingActiveLocations()
+{
+    if (_activeLocations)
+        _activeLocations->changeNotification()->removeObserver(this);
 }
 
-void ActualTasksContainer::free() {
+void ActualTasksContainer::free()
+{
     stopObservingActiveLocations();
     TasksContainerWithOverdueTracking::free();
 }
 
-void ActualTasksContainer::activeLocationsDidChange(ZFoundation::Notification*, void*) {
-    invalidate();
-}
+void ActualTasksContainer::activeLocationsDidChange(ZFoundation::Notification*, void*) { invalidate(); }
 
-ZFoundation::SortDescriptors ActualTasksContainer::sortDescriptors() {
+ZFoundation::SortDescriptors ActualTasksContainer::sortDescriptors()
+{
     return taskOrderByListThen({"orderIndex", "creationDate", "id"});
 }
 
-int ActualTasksContainer::concernsObject(Object* object) {
+int ActualTasksContainer::concernsObject(Object* object)
+{
     int concern = TasksContainerWithOverdueTracking::concernsObject(object);
     auto* row = dynamic_cast<DBObject*>(object);
-    if (concern == 1 && row && TaskChanges::hasChangedKeys(row) &&
-        !TaskChanges::changedBeyondRenumbering(row))
+    if (concern == 1 && row && TaskChanges::hasChangedKeys(row) && !TaskChanges::changedBeyondRenumbering(row))
         return 0;
     return concern;
 }
 
-bool ActualTasksContainer::membershipChanged(Task* task, Set* previous) const {
-    if (!task) return false;
+bool ActualTasksContainer::membershipChanged(Task* task, Set* previous) const
+{
+    if (!task)
+        return false;
     bool listed = task->taskRow() && previous->containsObject(task->taskRow());
     return listed != ActualTasksRule::isActual(task, _activeLocations.get());
 }
 
-bool ActualTasksContainer::enabledMembershipChanged(Task* task, Set* previous) const {
+bool ActualTasksContainer::enabledMembershipChanged(Task* task, Set* previous) const
+{
     ZDatabase::IGraph* graph = task ? task->graph() : nullptr;
-    if (!graph || !graph->hasOutgoingEdges(task)) return false;
+    if (!graph || !graph->hasOutgoingEdges(task))
+        return false;
     std::unique_ptr<ZDatabase::EdgeIterator> outgoing(graph->outgoingEdgesIterator(task));
     while (outgoing && outgoing->next())
-        if (membershipChanged(dynamic_cast<Task*>(outgoing->current()->target()), previous)) return true;
+        if (membershipChanged(dynamic_cast<Task*>(outgoing->current()->target()), previous))
+            return true;
     return false;
 }
 
-void ActualTasksContainer::reload() {
+void ActualTasksContainer::reload()
+{
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
     ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
@@ -102,18 +111,22 @@ void ActualTasksContainer::reload() {
                 break;
             }
     bool needsTimer = analyzeUpdatedTasks(previous.get());
-    if (!objectCountDidChange()) analyzeLinks(previous.get());
+    if (!objectCountDidChange())
+        analyzeLinks(previous.get());
     if (!objectOrderDidChange())
         for (const auto& list : TaskChanges::updated(database(), DataManager::listEntity()))
             if (TaskChanges::changedKey(list.get(), TaskModelKeys::orderWeight())) {
                 setObjectOrderChanged(true);
                 break;
             }
-    if (objectCountDidChange() || objectOrderDidChange()) setSectioningChanged(true);
-    if (needsTimer && !objectCountDidChange()) scheduleOverdueTimer();
+    if (objectCountDidChange() || objectOrderDidChange())
+        setSectioningChanged(true);
+    if (needsTimer && !objectCountDidChange())
+        scheduleOverdueTimer();
 }
 
-bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous) {
+bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
+{
     bool needsTimer = false;
     for (const auto& row : TaskChanges::updated(database(), DataManager::taskEntity())) {
         Task* task = taskOfRow(row.get());
@@ -121,7 +134,8 @@ bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous) {
         if (!objectCountDidChange() && TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) &&
             (membershipChanged(task, previous) || enabledMembershipChanged(task, previous)))
             setObjectCountChanged(true);
-        if (listed && TaskChanges::changedBeyondRenumbering(row.get())) setObjectContentChanged(true);
+        if (listed && TaskChanges::changedBeyondRenumbering(row.get()))
+            setObjectContentChanged(true);
         needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
@@ -134,18 +148,21 @@ bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous) {
             setObjectOrderChanged(true);
             setSectioningChanged(true);
         }
-        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange()) break;
+        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
+            break;
     }
     return needsTimer;
 }
 
-void ActualTasksContainer::analyzeLinks(Set* previous) {
+void ActualTasksContainer::analyzeLinks(Set* previous)
+{
     RowList links = TaskChanges::inserted(database(), DataManager::edgeEntity());
     for (auto& row : TaskChanges::deleted(database(), DataManager::edgeEntity()))
         links.push_back(row);
     for (const auto& row : links) {
         auto* link = dynamic_cast<ZDatabase::EdgeDBData*>(row.get());
-        if (!link) continue;
+        if (!link)
+            continue;
         for (ZDatabase::VertexDBData* end : {link->sourceRow(), link->targetRow()})
             if (end && membershipChanged(dynamic_cast<Task*>(end->vertex()), previous)) {
                 setObjectCountChanged(true);

@@ -8,9 +8,11 @@
 
 ZF_DEFINE_CLASS(AnytimeTasksContainer, TasksContainerSectionedByList)
 
-AnytimeTasksContainer* AnytimeTasksContainer::initWithTaskPool(TaskPool* pool) {
+AnytimeTasksContainer* AnytimeTasksContainer::initWithTaskPool(TaskPool* pool)
+{
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
-    if (!database || !DataManager::taskEntity()) return nullptr;
+    if (!database || !DataManager::taskEntity())
+        return nullptr;
     auto query = ZFoundation::adopt(new ZFoundation::String(
         "SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM %@ AS t LEFT OUTER JOIN %@ "
         "AS lst "
@@ -20,6 +22,7 @@ AnytimeTasksContainer* AnytimeTasksContainer::initWithTaskPool(TaskPool* pool) {
     return initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr) ? this : nullptr;
 }
 
-ZFoundation::SortDescriptors AnytimeTasksContainer::sortDescriptors() {
+ZFoundation::SortDescriptors AnytimeTasksContainer::sortDescriptors()
+{
     return taskOrderByListThen({"orderIndex", "creationDate", "id"});
 }

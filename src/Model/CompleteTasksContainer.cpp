@@ -13,25 +13,30 @@ ZF_DEFINE_CLASS(CompleteTasksContainer, TasksContainerSectionedByList)
 
 using ZFoundation::Set;
 
-CompleteTasksContainer* CompleteTasksContainer::initWithTaskPool(TaskPool* pool) {
+CompleteTasksContainer* CompleteTasksContainer::initWithTaskPool(TaskPool* pool)
+{
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
-    if (!database || !DataManager::taskEntity()) return nullptr;
+    if (!database || !DataManager::taskEntity())
+        return nullptr;
     auto query = ZFoundation::adopt(
         new ZFoundation::String("SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM %@ "
                                 "AS t LEFT OUTER JOIN lists AS lst "
                                 "ON t.list_id=lst.id WHERE t.complete<>0 GROUP BY t.id ORDER BY "
                                 "list_order_weight, t.orderIndex, t.id",
                                 DataManager::taskEntity()->tableName()));
-    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr)) return nullptr;
+    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr))
+        return nullptr;
     observeDayChange();
     return this;
 }
 
-ZFoundation::SortDescriptors CompleteTasksContainer::sortDescriptors() {
+ZFoundation::SortDescriptors CompleteTasksContainer::sortDescriptors()
+{
     return taskOrderByListThen({"orderIndex", "id"});
 }
 
-void CompleteTasksContainer::reload() {
+void CompleteTasksContainer::reload()
+{
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
@@ -45,8 +50,10 @@ void CompleteTasksContainer::reload() {
         return;
     }
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
-        if (TaskChanges::changedKey(row.get(), TaskModelKeys::complete())) setObjectCountChanged(true);
-        if (TaskChanges::changedKey(row.get(), TaskModelKeys::orderIndex())) setObjectOrderChanged(true);
+        if (TaskChanges::changedKey(row.get(), TaskModelKeys::complete()))
+            setObjectCountChanged(true);
+        if (TaskChanges::changedKey(row.get(), TaskModelKeys::orderIndex()))
+            setObjectOrderChanged(true);
         if (previous->containsObject(row.get()) && isComplete(taskOfRow(row.get())) &&
             TaskChanges::changedBeyondRenumbering(row.get()))
             setObjectContentChanged(true);
@@ -54,6 +61,7 @@ void CompleteTasksContainer::reload() {
             setObjectOrderChanged(true);
             setSectioningChanged(true);
         }
-        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange()) break;
+        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
+            break;
     }
 }

@@ -10,27 +10,36 @@
 
 template <class Container> class DayChangeFollowing : public Container {
 protected:
-    void observeDayChange() {
+    void observeDayChange()
+    {
         ZFoundation::DateUtilities::shared()
             ->dayChangeNotification()
             ->template addObserver<&DayChangeFollowing::dayDidChange>(this);
     }
-    void stopObservingDayChange() {
+    void stopObservingDayChange()
+    {
         ZFoundation::DateUtilities::shared()->dayChangeNotification()->removeObserver(this);
     }
-    void raise(const TaskChangeScan::Raised& raised) {
-        if (raised.count) this->setObjectCountChanged(true);
-        if (raised.content) this->setObjectContentChanged(true);
-        if (raised.order) this->setObjectOrderChanged(true);
-        if (raised.sections) this->setSectioningChanged(true);
+    void raise(const TaskChangeScan::Raised& raised)
+    {
+        if (raised.count)
+            this->setObjectCountChanged(true);
+        if (raised.content)
+            this->setObjectContentChanged(true);
+        if (raised.order)
+            this->setObjectOrderChanged(true);
+        if (raised.sections)
+            this->setSectioningChanged(true);
     }
-    void free() override {
+    void free() override
+    {
         stopObservingDayChange();
         Container::free();
     }
 
 private:
-    void dayDidChange(ZFoundation::Notification*, void*) {
+    void dayDidChange(ZFoundation::Notification*, void*)
+    {
         this->clearChangeFlags();
         this->setObjectCountChanged(true);
         this->setObjectContentChanged(true);

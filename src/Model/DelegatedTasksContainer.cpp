@@ -15,12 +15,13 @@ ZF_DEFINE_CLASS(DelegatedTasksContainer, TasksContainerWithOverdueTracking)
 
 using ZFoundation::Set;
 
-DelegatedTasksContainer* DelegatedTasksContainer::initWithTaskPool(TaskPool* pool) {
+DelegatedTasksContainer* DelegatedTasksContainer::initWithTaskPool(TaskPool* pool)
+{
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
     ZDatabase::Relationship* delegate =
-        DataManager::taskEntity() ? DataManager::taskEntity()->relationshipNamed(TaskModelKeys::delegate())
-                                  : nullptr;
-    if (!database || !delegate) return nullptr;
+        DataManager::taskEntity() ? DataManager::taskEntity()->relationshipNamed(TaskModelKeys::delegate()) : nullptr;
+    if (!database || !delegate)
+        return nullptr;
     auto query = ZFoundation::adopt(
         new ZFoundation::String("SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM %@ "
                                 "AS t LEFT OUTER JOIN lists AS lst "
@@ -30,11 +31,13 @@ DelegatedTasksContainer* DelegatedTasksContainer::initWithTaskPool(TaskPool* poo
     return initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr) ? this : nullptr;
 }
 
-ZFoundation::SortDescriptors DelegatedTasksContainer::sortDescriptors() {
+ZFoundation::SortDescriptors DelegatedTasksContainer::sortDescriptors()
+{
     return taskOrderByListThen({"orderIndex", "creationDate", "id"});
 }
 
-void DelegatedTasksContainer::reload() {
+void DelegatedTasksContainer::reload()
+{
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
@@ -49,7 +52,8 @@ void DelegatedTasksContainer::reload() {
     }
     bool needsTimer = false;
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
-        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange()) break;
+        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
+            break;
         bool listed = previous->containsObject(row.get());
         if (TaskChanges::changedKey(row.get(), TaskModelKeys::orderIndex()))
             setObjectOrderChanged(true);
@@ -69,5 +73,6 @@ void DelegatedTasksContainer::reload() {
             setSectioningChanged(true);
         }
     }
-    if (needsTimer && !objectCountDidChange()) scheduleOverdueTimer();
+    if (needsTimer && !objectCountDidChange())
+        scheduleOverdueTimer();
 }

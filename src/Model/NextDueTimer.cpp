@@ -10,18 +10,19 @@ NextDueTimer::NextDueTimer(std::function<void()> fired) : _fired(std::move(fired
 
 NextDueTimer::~NextDueTimer() = default;
 
-void NextDueTimer::disarm() {
-    _timer.reset();
-}
+void NextDueTimer::disarm() { _timer.reset(); }
 
-void NextDueTimer::schedule(ZDatabase::Database* database) {
+void NextDueTimer::schedule(ZDatabase::Database* database)
+{
     disarm();
-    if (!database) return;
-    static ZFoundation::String* sql = new ZFoundation::String(
-        "SELECT dueDate FROM tasks WHERE complete=0 AND hasDueDate<>0 AND dueDate>__now() "
-        "ORDER BY dueDate, orderIndex, id LIMIT 1");
+    if (!database)
+        return;
+    static ZFoundation::String* sql =
+        new ZFoundation::String("SELECT dueDate FROM tasks WHERE complete=0 AND hasDueDate<>0 AND dueDate>__now() "
+                                "ORDER BY dueDate, orderIndex, id LIMIT 1");
     auto result = ZFoundation::adopt(database->prepare(sql));
-    if (!result || !result->step()) return;
+    if (!result || !result->step())
+        return;
     double interval = result->doubleColumn(0) - ZFoundation::DateUtilities::now();
     _timer = std::make_unique<ZFoundation::Timer>(
         [](ZFoundation::Timer*, void* context) {

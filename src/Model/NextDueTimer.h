@@ -37,20 +37,23 @@ template <class Container> class NextDueFollowing : public Container {
 public:
     // The armed timer, or null.
     ZFoundation::Timer* nextDueTimer() const { return _nextDue.timer(); }
-    void didReload() override {
+    void didReload() override
+    {
         Container::didReload();
         scheduleNextDueTimer();
     }
 
 protected:
     void scheduleNextDueTimer() { _nextDue.schedule(this->database()); }
-    void free() override {
+    void free() override
+    {
         _nextDue.disarm();
         Container::free();
     }
 
 private:
-    void nextDueTimerFired() {
+    void nextDueTimerFired()
+    {
         ZFoundation::ObjPtr<ZFoundation::Object> keep(this); // an observer may drop the last reference
         this->invalidate();
     }

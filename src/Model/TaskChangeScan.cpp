@@ -4,11 +4,12 @@
 
 namespace TaskChangeScan {
 
-Raised dueRuleChange(ZDatabase::DBObject* row, bool listed, bool belongs) {
+Raised dueRuleChange(ZDatabase::DBObject* row, bool listed, bool belongs)
+{
     Raised raised;
     using namespace TaskChanges;
-    bool dueChanged = changedKey(row, TaskModelKeys::hasDueDate()) ||
-                      changedKey(row, TaskModelKeys::dueDate()) || changedKey(row, TaskModelKeys::complete());
+    bool dueChanged = changedKey(row, TaskModelKeys::hasDueDate()) || changedKey(row, TaskModelKeys::dueDate()) ||
+                      changedKey(row, TaskModelKeys::complete());
     if (!listed) {
         raised.count = dueChanged && belongs;
         return raised;
@@ -18,8 +19,10 @@ Raised dueRuleChange(ZDatabase::DBObject* row, bool listed, bool belongs) {
         (belongs ? raised.content : raised.count) = true;
     else if (hasChangedKeys(row))
         raised.content = true;
-    if (changedRelationship(row, TaskModelKeys::list())) raised.order = raised.sections = true;
-    if (hasChangedRelationships(row)) raised.content = true;
+    if (changedRelationship(row, TaskModelKeys::list()))
+        raised.order = raised.sections = true;
+    if (hasChangedRelationships(row))
+        raised.content = true;
     return raised;
 }
 

@@ -9,16 +9,20 @@
 namespace TaskChangeScan {
 
 // A row of the set is among the previous rows.
-inline bool anyAmong(const RowList& changes, ZFoundation::Set* previous) {
+inline bool anyAmong(const RowList& changes, ZFoundation::Set* previous)
+{
     for (const auto& row : changes)
-        if (previous->containsObject(row.get())) return true;
+        if (previous->containsObject(row.get()))
+            return true;
     return false;
 }
 
 // The rule holds for the task of a row of the set.
-template <class Rule> bool anyTask(const RowList& changes, Rule rule) {
+template <class Rule> bool anyTask(const RowList& changes, Rule rule)
+{
     for (const auto& row : changes)
-        if (rule(TasksContainerSectionedByList::taskOfRow(row.get()))) return true;
+        if (rule(TasksContainerSectionedByList::taskOfRow(row.get())))
+            return true;
     return false;
 }
 

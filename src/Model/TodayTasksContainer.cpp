@@ -14,9 +14,11 @@ ZF_DEFINE_CLASS(TodayTasksContainer, TasksContainerWithOverdueTracking)
 using ZFoundation::adopt;
 using ZFoundation::Set;
 
-TodayTasksContainer* TodayTasksContainer::initWithTaskPool(TaskPool* pool) {
+TodayTasksContainer* TodayTasksContainer::initWithTaskPool(TaskPool* pool)
+{
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
-    if (!database || !DataManager::taskEntity()) return nullptr;
+    if (!database || !DataManager::taskEntity())
+        return nullptr;
     auto query = adopt(new ZFoundation::String(
         "SELECT t.rowid AS rowid, t.*, lst.orderWeight AS list_order_weight FROM %@ AS t LEFT OUTER JOIN %@ "
         "AS lst "
@@ -24,16 +26,19 @@ TodayTasksContainer* TodayTasksContainer::initWithTaskPool(TaskPool* pool) {
         "AND t.dueDate<__startOfTheDay(__currentDay() + 1) ORDER BY list_order_weight, t.dueDate, "
         "t.creationDate",
         DataManager::taskEntity()->tableName(), DataManager::listEntity()->tableName()));
-    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr)) return nullptr;
+    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr))
+        return nullptr;
     observeDayChange();
     return this;
 }
 
-ZFoundation::SortDescriptors TodayTasksContainer::sortDescriptors() {
+ZFoundation::SortDescriptors TodayTasksContainer::sortDescriptors()
+{
     return taskOrderByListThen({"creationDate", "id"});
 }
 
-void TodayTasksContainer::reload() {
+void TodayTasksContainer::reload()
+{
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
@@ -42,7 +47,8 @@ void TodayTasksContainer::reload() {
     if (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||
         anyTask(TaskChanges::inserted(database(), tasks), TaskDateRules::isDueToday))
         setObjectCountChanged(true);
-    if (objectCountDidChange()) return;
+    if (objectCountDidChange())
+        return;
     bool needsTimer = false;
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
         raise(dueRuleChange(row.get(), previous->containsObject(row.get()),
@@ -50,7 +56,9 @@ void TodayTasksContainer::reload() {
         needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
-        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange()) break;
+        if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
+            break;
     }
-    if (needsTimer && !objectCountDidChange()) scheduleOverdueTimer();
+    if (needsTimer && !objectCountDidChange())
+        scheduleOverdueTimer();
 }

@@ -21,7 +21,8 @@ using QuilloryTest::ChangeRecorder;
 
 class ActualTasksTest : public TaskContainerFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TaskContainerFixture::SetUp();
         home = list("Home", 1);
         anna = create<Delegate>(DataManager::delegateEntity());
@@ -47,18 +48,18 @@ protected:
         actual = adopt((new ActualTasksContainer())->initWithTaskPool(pool(), activeLocations()));
         ASSERT_NE(actual, nullptr);
     }
-    ActiveLocationsContainer* activeLocations() {
-        return manager->locationManager()->activeLocationsContainer();
-    }
+    ActiveLocationsContainer* activeLocations() { return manager->locationManager()->activeLocationsContainer(); }
     // The rule in memory, for every task, as the titles it accepts.
-    std::string actualInMemory() {
+    std::string actualInMemory()
+    {
         std::string out;
         for (auto& [name, t] : byName)
             if (ActualTasksRule::isActual(t, activeLocations()))
                 out += std::string(out.empty() ? "" : " ") + name;
         return out;
     }
-    std::string listed() {
+    std::string listed()
+    {
         std::string names = titles(actual.get());
         std::sort(names.begin(), names.end());
         names.erase(0, names.find_first_not_of(' '));
@@ -73,13 +74,15 @@ protected:
 };
 
 // Letters sorted: listed() sorts the characters of the titles.
-std::string sortedNames(std::string names) {
+std::string sortedNames(std::string names)
+{
     std::sort(names.begin(), names.end());
     names.erase(0, names.find_first_not_of(' '));
     return names;
 }
 
-TEST_F(ActualTasksTest, QueryAndMemoryAgreeOnTheRule) {
+TEST_F(ActualTasksTest, QueryAndMemoryAgreeOnTheRule)
+{
     // Only direct enabling tasks block: G waits for F alone, which is
     // complete, though F waits for the incomplete E.
     const std::string expected = sortedNames("A D E G M O");
@@ -91,7 +94,8 @@ TEST_F(ActualTasksTest, QueryAndMemoryAgreeOnTheRule) {
     EXPECT_EQ(sortedNames(actualInMemory()), sortedNames("A D E G I M O"));
 }
 
-TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange) {
+TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange)
+{
     ASSERT_EQ(listed(), sortedNames("A D E G M O"));
     ChangeRecorder recorder(actual.get());
     struct Step {
@@ -102,14 +106,11 @@ TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange) {
     } steps[] = {
         {"edit a listed task", [&] { byName['O']->setNotes(str("n").get()); }, "content", "A D E G M O"},
         {"rename an unlisted task", [&] { byName['B']->setNotes(str("n").get()); }, "quiet", "A D E G M O"},
-        {"complete an enabling task", [&] { byName['A']->setComplete(true); }, "count content sections",
-         "B D E G M O"},
+        {"complete an enabling task", [&] { byName['A']->setComplete(true); }, "count content sections", "B D E G M O"},
         {"complete an unlisted enabling task", [&] { byName['X']->setComplete(true); }, "count sections",
          "B D E G M O Y"},
-        {"remove a delegate", [&] { byName['H']->setDelegate(nullptr); }, "count sections",
-         "B D E G H M O Y"},
-        {"delegate a listed task", [&] { byName['H']->setDelegate(anna); }, "count sections",
-         "B D E G M O Y"},
+        {"remove a delegate", [&] { byName['H']->setDelegate(nullptr); }, "count sections", "B D E G H M O Y"},
+        {"delegate a listed task", [&] { byName['H']->setDelegate(anna); }, "count sections", "B D E G M O Y"},
         {"link two listed tasks", [&] { link(byName['D'], byName['G']); }, "count sections", "B D E M O Y"},
         {"reorder the lists", [&] { home->setOrderWeight(5); }, "order sections", "B D E M O Y"},
     };
@@ -122,7 +123,8 @@ TEST_F(ActualTasksTest, CommitsReReadOnlyWhenMembershipOrOrderMayChange) {
     }
 }
 
-TEST_F(ActualTasksTest, EnteringALocationReReadsTheRows) {
+TEST_F(ActualTasksTest, EnteringALocationReReadsTheRows)
+{
     ASSERT_EQ(listed(), sortedNames("A D E G M O"));
     ChangeRecorder recorder(actual.get());
     activeLocations()->addLocation(office);
@@ -133,7 +135,8 @@ TEST_F(ActualTasksTest, EnteringALocationReReadsTheRows) {
     EXPECT_EQ(recorder.log.size(), 2u);
 }
 
-TEST_F(ActualTasksTest, RenumberingAloneDoesNotConcernIt) {
+TEST_F(ActualTasksTest, RenumberingAloneDoesNotConcernIt)
+{
     ASSERT_EQ(listed(), sortedNames("A D E G M O"));
     TaskDBData* row = byName['O']->taskRow();
     ChangeRecorder recorder(actual.get());

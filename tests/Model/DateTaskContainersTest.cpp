@@ -30,7 +30,8 @@ using ZFoundation::DateUtilities;
 
 class DateTaskContainersTest : public TaskContainerFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TaskContainerFixture::SetUp();
         start = clock.seconds; // 12:00:30 local time
         double loopStart = loop.now();
@@ -65,7 +66,8 @@ protected:
             ASSERT_NE(view.container, nullptr) << view.name;
     }
     Task* named(const char* title) { return byTitle[title] = task(title); }
-    Task* dueTask(const char* title, double due) {
+    Task* dueTask(const char* title, double due)
+    {
         Task* t = named(title);
         t->setDueDate(due);
         t->setHasDueDate(true);
@@ -74,7 +76,8 @@ protected:
     // Seconds of the virtual clock until the local time given as seconds
     // from today's midnight.
     void runUntil(double time) { loop.run(time - DateUtilities::now()); }
-    static std::string sortedTitles(ZFoundation::Container* c) {
+    static std::string sortedTitles(ZFoundation::Container* c)
+    {
         std::istringstream in(titles(c));
         std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
         std::sort(words.begin(), words.end());
@@ -83,9 +86,11 @@ protected:
             out += (out.empty() ? "" : " ") + word;
         return out;
     }
-    ZFoundation::Container* view(const char* name) {
+    ZFoundation::Container* view(const char* name)
+    {
         for (auto& v : views)
-            if (v.name == name) return v.container.get();
+            if (v.name == name)
+                return v.container.get();
         return nullptr;
     }
 
@@ -101,7 +106,8 @@ protected:
     std::vector<View> views;
 };
 
-TEST_F(DateTaskContainersTest, RowsOfEverySmartViewAcrossMidnight) {
+TEST_F(DateTaskContainersTest, RowsOfEverySmartViewAcrossMidnight)
+{
     struct Row {
         const char* view;
         const char* noon;          // 12:00:30
@@ -111,8 +117,7 @@ TEST_F(DateTaskContainersTest, RowsOfEverySmartViewAcrossMidnight) {
         {"Overdue", "morning past", "evening morning past", "evening morning past tomorrow"},
         {"Today", "doneToday evening morning", "doneToday evening morning", "tomorrow"},
         {"Upcoming", "later tomorrow", "later tomorrow", "later"},
-        {"Anytime", "anytime delegated doneAnytime", "anytime delegated doneAnytime",
-         "anytime delegated doneAnytime"},
+        {"Anytime", "anytime delegated doneAnytime", "anytime delegated doneAnytime", "anytime delegated doneAnytime"},
         {"Complete", "doneAnytime doneToday", "doneAnytime doneToday", "doneAnytime doneToday"},
         {"Delegated", "delegated", "delegated", "delegated"},
         {"Reminders", "evening later tomorrow", "evening later tomorrow", "later"}, // kept until re-read
@@ -141,7 +146,8 @@ TEST_F(DateTaskContainersTest, RowsOfEverySmartViewAcrossMidnight) {
     }
 }
 
-TEST_F(DateTaskContainersTest, CommitsRaiseTheFlagsTheirViewsCallFor) {
+TEST_F(DateTaskContainersTest, CommitsRaiseTheFlagsTheirViewsCallFor)
+{
     for (auto& v : views)
         v.container->count();
     Task* morning = byTitle["morning"];
@@ -159,15 +165,13 @@ TEST_F(DateTaskContainersTest, CommitsRaiseTheFlagsTheirViewsCallFor) {
         const char* flags;
         const char* rows;
     } steps[] = {
-        {"retitle an overdue task", [&] { morning->setTitle(str("dawn").get()); }, "Overdue", "content",
-         "dawn past"},
-        {"move it to a list", [&] { morning->setList(other); }, "Overdue", "content order sections",
-         "dawn past"},
+        {"retitle an overdue task", [&] { morning->setTitle(str("dawn").get()); }, "Overdue", "content", "dawn past"},
+        {"move it to a list", [&] { morning->setList(other); }, "Overdue", "content order sections", "dawn past"},
         {"complete it", [&] { morning->setComplete(true); }, "Overdue", "count", "past"},
-        {"give a past due date", [&] { anytime->setDueDate(start - 60), anytime->setHasDueDate(true); },
-         "Overdue", "count", "anytime past"},
-        {"which leaves Anytime", [&] { anytime->setNotes(str("x").get()); }, "Anytime",
-         "count content order sections", "delegated doneAnytime"},
+        {"give a past due date", [&] { anytime->setDueDate(start - 60), anytime->setHasDueDate(true); }, "Overdue",
+         "count", "anytime past"},
+        {"which leaves Anytime", [&] { anytime->setNotes(str("x").get()); }, "Anytime", "count content order sections",
+         "delegated doneAnytime"},
         {"change the delegate", [&] { delegated->setDelegate(bob); }, "Delegated", "content", "delegated"},
         {"remove the delegate", [&] { delegated->setDelegate(nullptr); }, "Delegated", "count", ""},
         {"complete a task due today", [&] { byTitle["evening"]->setComplete(true); }, "Complete", "count",
@@ -182,7 +186,8 @@ TEST_F(DateTaskContainersTest, CommitsRaiseTheFlagsTheirViewsCallFor) {
     }
 }
 
-TEST_F(DateTaskContainersTest, NextDueTimerArmsForTheEarliestFutureDueDate) {
+TEST_F(DateTaskContainersTest, NextDueTimerArmsForTheEarliestFutureDueDate)
+{
     auto* overdue = static_cast<OverdueTasksContainer*>(view("Overdue"));
     ASSERT_EQ(overdue->count(), 2u);
     ASSERT_NE(overdue->nextDueTimer(), nullptr);

@@ -3,8 +3,8 @@
 
 #include "Model/TaskContainerSupport.h"
 
-#include "Graph/DBObjectsContainer.h"
 #include "Model/SearchQuery.h"
+#include "Model/SearchResultsContainer.h"
 
 #include <vector>
 
@@ -12,7 +12,8 @@ namespace TaskModelTest {
 
 namespace {
 
-std::vector<std::string> termsOf(const char* text) {
+std::vector<std::string> termsOf(const char* text)
+{
     auto query = adopt(new SearchQuery(str(text).get()));
     std::vector<std::string> terms;
     for (ZFoundation::Object* term : *query->terms())
@@ -22,7 +23,8 @@ std::vector<std::string> termsOf(const char* text) {
 
 } // namespace
 
-TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators) {
+TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators)
+{
     using Terms = std::vector<std::string>;
     EXPECT_EQ(termsOf(""), Terms{});
     EXPECT_EQ(termsOf(" , . ,,  "), Terms{});
@@ -37,7 +39,8 @@ TEST(SearchQueryTerms, CutsLowerCasedTextAtWordsAndKeepsPunctuationButSeparators
 
 class SearchQueryTest : public TaskContainerFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         TaskContainerFixture::SetUp();
         auto* anna = create<Delegate>(DataManager::delegateEntity());
         anna->setName(str("Anna Müller").get());
@@ -53,23 +56,22 @@ protected:
         task("plain 100 percent");
         task("pros - cons");
         ASSERT_TRUE(commit());
-        container = adopt(new ZDatabase::DBObjectsContainer());
-        ASSERT_NE(container->initWithQuery(str("SELECT NULL LIMIT 0").get(), DataManager::taskEntity(), db(),
-                                           nullptr),
-                  nullptr);
+        container = adopt((new SearchResultsContainer())->initWithDatabase(db()));
+        ASSERT_NE(container, nullptr);
+        EXPECT_EQ(container->count(), 0u);
     }
 
-    std::string search(const char* text) {
-        auto query = adopt(new SearchQuery(str(text).get()));
-        auto parameters = adopt(query->newResultsParameters());
-        container->setQuery(adopt(query->newResultsQuery()).get(), parameters.get());
+    std::string search(const char* text)
+    {
+        container->setSearchString(str(text).get());
         return titles(container.get());
     }
 
-    ObjPtr<ZDatabase::DBObjectsContainer> container;
+    ObjPtr<SearchResultsContainer> container;
 };
 
-TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields) {
+TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields)
+{
     struct Case {
         const char* text;
         const char* titles;
@@ -95,7 +97,8 @@ TEST_F(SearchQueryTest, FindsTasksHoldingEveryTermInAnyOfTheFourFields) {
         EXPECT_EQ(search(c.text), c.titles) << "search: " << c.text;
 }
 
-TEST_F(SearchQueryTest, TermsNeverEnterTheSQLText) {
+TEST_F(SearchQueryTest, TermsNeverEnterTheSQLText)
+{
     const char* hostile = "x') OR 1=1 -- %'";
     EXPECT_EQ(search(hostile), "");
     std::string sql = container->query()->utf8();
