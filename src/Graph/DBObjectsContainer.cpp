@@ -1,6 +1,7 @@
 #include "Graph/DBObjectsContainer.h"
 
 #include "Database/DBObject.h"
+#include "Database/DBStatement.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Foundation/Dictionary.h"
@@ -45,9 +46,18 @@ DBObjectsContainer* DBObjectsContainer::initWithQuery(ZFoundation::String* query
 
 void DBObjectsContainer::setQuery(ZFoundation::String* query)
 {
-    if (query == _query.get())
+    if (query == _query.get() && !_queryParameters)
         return;
     _query = query;
+    _queryParameters.reset();
+    _queryNames.reset();
+    invalidate();
+}
+
+void DBObjectsContainer::setQuery(ZFoundation::String* query, ZFoundation::Array* parameters)
+{
+    _query = query;
+    _queryParameters = parameters && parameters->count() ? parameters : nullptr;
     _queryNames.reset();
     invalidate();
 }
@@ -95,8 +105,13 @@ void DBObjectsContainer::fetchIfNeeded()
         return;
     if (_auxValues)
         _auxValues->removeAllObjects();
-    _rows = _query ? adopt(_database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get()))
-                   : adopt(new ZFoundation::Array());
+    if (!_query)
+        _rows = adopt(new ZFoundation::Array());
+    else if (_queryParameters)
+        _rows = adopt(_database->objectsForStatement(_entity.get(), queryStatement(_query.get()), _extraColumns.get(),
+                                                     _auxValues.get()));
+    else
+        _rows = adopt(_database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get()));
     if (supportsSectioning())
         updateSections();
     didReload();

@@ -35,6 +35,7 @@
 namespace ZDatabase {
 
 class Database;
+class DBStatement;
 class DBObject;
 class Entity;
 class QueryNames;
@@ -55,7 +56,12 @@ public:
     DBObjectsContainer* initWithQuery(ZFoundation::String* query, Entity* entity, Database* database,
                                       ZFoundation::Set* extraColumns);
     // Nothing when it is the String already held; otherwise invalidates.
+    // Drops the parameters.
     void setQuery(ZFoundation::String* query);
+    // The query with one bindable (DBBindable) per "?" of it, in order,
+    // bound at every run; always invalidates. Values from outside reach the
+    // query only this way.
+    void setQuery(ZFoundation::String* query, ZFoundation::Array* parameters);
     // Divides the rows by this key's value; invalidates, also for the same key.
     void setSectionKey(ZFoundation::String* key);
     // Commits that touch this entity concern the container too.
@@ -66,6 +72,8 @@ public:
 
     Database* database() const { return _database; }
     ZFoundation::String* query() const { return _query.get(); }
+    // Null when the query has none.
+    ZFoundation::Array* queryParameters() const { return _queryParameters.get(); }
     Entity* entity() const { return _entity.get(); }
     ZFoundation::String* sectionKey() const { return _sectionKey.get(); }
     bool isLoaded() const { return bool(_rows); }
@@ -153,6 +161,8 @@ private:
     // The row ids the query yields, in its order.
     bool readRowOrder(std::vector<int64_t>& rowids);
     const QueryNames& queryNames();
+    // The query with its parameters; `extra` are bound after them.
+    DBStatement queryStatement(ZFoundation::String* text, ZFoundation::Object* extra = nullptr) const;
     bool commitConcernsContainer() const;
     void postChangeObservingNotification();
     void observeDatabase();
@@ -164,6 +174,7 @@ private:
 
     Database* _database = nullptr;
     ZFoundation::ObjPtr<ZFoundation::String> _query;
+    ZFoundation::ObjPtr<ZFoundation::Array> _queryParameters;
     ZFoundation::ObjPtr<Entity> _entity;
     ZFoundation::ObjPtr<ZFoundation::Set> _extraColumns;
     std::unique_ptr<EntityTable> _observedEntities;

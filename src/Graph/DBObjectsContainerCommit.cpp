@@ -85,10 +85,7 @@ bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, 
     ids += "]";
     auto sql = adopt(new String("SELECT * FROM (%@) WHERE rowid IN (SELECT value FROM json_each(?))", _query.get()));
     auto text = adopt(String::fromUTF8(ids));
-    DBStatement statement;
-    DBStatement::Bindings bindings;
-    bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
-    statement.init(sql.get(), bindings);
+    DBStatement statement = queryStatement(sql.get(), adopt((new BindableStringAdapter())->setString(text.get())).get());
     bool failed = false;
     auto result = adopt(_database->objectsForStatement(_entity.get(), statement, _extraColumns.get(), auxValues, &failed));
     if (!result || failed)
@@ -98,9 +95,25 @@ bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, 
     return true;
 }
 
+DBStatement DBObjectsContainer::queryStatement(String* text, Object* extra) const
+{
+    DBStatement statement;
+    DBStatement::Bindings bindings;
+    if (_queryParameters)
+        for (Object* parameter : *_queryParameters)
+            if (auto* bindable = dynamic_cast<const DBBindable*>(parameter))
+                bindings.append(bindable);
+    if (extra)
+        if (auto* bindable = dynamic_cast<const DBBindable*>(extra))
+            bindings.append(bindable);
+    statement.init(text, bindings);
+    return statement;
+}
+
 bool DBObjectsContainer::readRowOrder(std::vector<int64_t>& rowids)
 {
-    auto result = adopt(_database->prepare(_query.get()));
+    auto result = adopt(_queryParameters ? _database->execute(queryStatement(_query.get()))
+                                         : _database->prepare(_query.get()));
     if (!result)
         return false;
     int column = result->columnIndex(DBObject::rowidKey());

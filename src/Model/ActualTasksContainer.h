@@ -1,0 +1,43 @@
+#pragma once
+// The tasks that can be done now (ActualTasksRule), sectioned by list. After
+// a commit it re-reads its rows only when the commit may have changed which
+// tasks are actual or their order: each changed task (and each task that a
+// task whose completion changed enables, and both ends of a changed link)
+// is tested against the rule in memory. A change of the active locations
+// drops the rows. Renumbering alone (orderIndex, groupIndex) concerns it not.
+
+#include "Model/TasksContainerWithOverdueTracking.h"
+
+class Task;
+class TaskPool;
+
+class ActualTasksContainer : public TasksContainerWithOverdueTracking {
+    ZF_CLASS(ActualTasksContainer)
+public:
+    ActualTasksContainer() = default;
+    // Over the pool's database, following the active locations (retained).
+    // Null without a database.
+    ActualTasksContainer* initWithTaskPool(TaskPool* pool, ZFoundation::Container* activeLocations);
+
+    // The list's weight, "orderIndex", "creationDate", "id".
+    ZFoundation::SortDescriptors sortDescriptors() override;
+    // The base answer, but 0 for a task whose changes are only renumbering.
+    int concernsObject(ZFoundation::Object* object) override;
+    void reload() override;
+
+protected:
+    void free() override;
+
+private:
+    void activeLocationsDidChange(ZFoundation::Notification*, void*);
+    // The task's row is listed and the rule says no, or the other way round.
+    bool membershipChanged(Task* task, ZFoundation::Set* previous) const;
+    // Any task the changed task enables whose membership changed.
+    bool enabledMembershipChanged(Task* task, ZFoundation::Set* previous) const;
+    // True when a completion or due date changed (the overdue tick needs re-arming).
+    bool analyzeUpdatedTasks(ZFoundation::Set* previous);
+    void analyzeLinks(ZFoundation::Set* previous);
+    void stopObservingActiveLocations();
+
+    ZFoundation::ObjPtr<ZFoundation::Container> _activeLocations;
+};

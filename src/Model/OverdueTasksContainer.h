@@ -1,0 +1,26 @@
+#pragma once
+// Incomplete tasks whose due date has passed, sectioned by list. A timer
+// for the next due date of any incomplete task reads the rows again when
+// it arrives; so does each day change. A commit re-reads them only when a
+// task may have come or gone, or moved.
+
+#include "Model/DayChangeFollowing.h"
+#include "Model/NextDueTimer.h"
+#include "Model/TasksContainerSectionedByList.h"
+
+class TaskPool;
+
+class OverdueTasksContainer : public NextDueFollowing<DayChangeFollowing<TasksContainerSectionedByList>> {
+    ZF_CLASS(OverdueTasksContainer)
+public:
+    OverdueTasksContainer() = default;
+    // Null without a database.
+    OverdueTasksContainer* initWithTaskPool(TaskPool* pool);
+
+    // The list's weight, "orderIndex", "creationDate", "id".
+    ZFoundation::SortDescriptors sortDescriptors() override;
+    void reload() override;
+
+private:
+    void analyzeUpdatedTasks(ZFoundation::Set* previous);
+};

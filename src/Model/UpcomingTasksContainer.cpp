@@ -1,0 +1,56 @@
+#include "Model/UpcomingTasksContainer.h"
+
+#include "Database/Entity.h"
+#include "Graph/Edge.h"
+#include "Model/DataManager.h"
+#include "Model/TaskChangeScan.h"
+#include "Model/TaskChanges.h"
+#include "Model/TaskContainerOrder.h"
+#include "Model/TaskDateRules.h"
+#include "Model/TaskModelKeys.h"
+#include "Model/TaskPool.h"
+
+ZF_DEFINE_CLASS(UpcomingTasksContainer, TasksContainerSectionedByList)
+
+using ZFoundation::adopt;
+using ZFoundation::Set;
+
+UpcomingTasksContainer* UpcomingTasksContainer::initWithTaskPool(TaskPool* pool)
+{
+    ZDatabase::Database* database = pool ? pool->database() : nullptr;
+    if (!database || !DataManager::taskEntity())
+        return nullptr;
+    auto query = adopt(new ZFoundation::String("SELECT t.rowid AS rowid, t.*, lst.orderWeight AS "
+                                               "list_order_weight FROM %@ AS t LEFT OUTER JOIN lists AS lst "
+                                               "ON t.list_id=lst.id WHERE t.complete=0 AND t.hasDueDate<>0 "
+                                               "AND t.dueDate>=__startOfTheDay(__currentDay() + 1) "
+                                               "ORDER BY list_order_weight, t.creationDate, t.id",
+                                               DataManager::taskEntity()->tableName()));
+    if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr))
+        return nullptr;
+    observeDayChange();
+    return this;
+}
+
+ZFoundation::SortDescriptors UpcomingTasksContainer::sortDescriptors()
+{
+    return taskOrderByListThen({"creationDate", "id"});
+}
+
+void UpcomingTasksContainer::reload()
+{
+    using namespace TaskChangeScan;
+    clearChangeFlags();
+    TasksContainerSectionedByList::reload();
+    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    ZDatabase::Entity* tasks = DataManager::taskEntity();
+    for (const auto& row : TaskChanges::updated(database(), tasks)) {
+        raise(TaskChangeScan::dueRuleChange(row.get(), previous->containsObject(row.get()),
+                                            TaskDateRules::isUpcoming(taskOfRow(row.get()))));
+        if (objectCountDidChange())
+            break;
+    }
+    if (!objectCountDidChange() && (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||
+                                    anyTask(TaskChanges::inserted(database(), tasks), TaskDateRules::isUpcoming)))
+        setObjectCountChanged(true);
+}

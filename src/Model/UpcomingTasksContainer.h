@@ -1,0 +1,22 @@
+#pragma once
+// Incomplete tasks due from the start of tomorrow on, sectioned by list.
+// Each day change, and the next due date of any incomplete task (armed
+// after every read of the rows), read the rows again.
+
+#include "Model/DayChangeFollowing.h"
+#include "Model/NextDueTimer.h"
+#include "Model/TasksContainerSectionedByList.h"
+
+class TaskPool;
+
+class UpcomingTasksContainer : public NextDueFollowing<DayChangeFollowing<TasksContainerSectionedByList>> {
+    ZF_CLASS(UpcomingTasksContainer)
+public:
+    UpcomingTasksContainer() = default;
+    // Null without a database.
+    UpcomingTasksContainer* initWithTaskPool(TaskPool* pool);
+
+    // The list's weight, "creationDate", "id".
+    ZFoundation::SortDescriptors sortDescriptors() override;
+    void reload() override;
+};
