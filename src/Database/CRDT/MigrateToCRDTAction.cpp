@@ -263,6 +263,7 @@ bool MigrateToCRDTAction::perform(ZDatabase::Database* database) {
     }
     // Both pragmas take effect only outside a transaction.
     bool foreignKeys = synced->intForQuery("PRAGMA foreign_keys;") != 0;
+    bool legacyAlter = synced->intForQuery("PRAGMA legacy_alter_table;") != 0;
     synced->executeFormat("PRAGMA foreign_keys=OFF;");
     synced->executeFormat("PRAGMA legacy_alter_table=ON;");
     bool ok = synced->executeFormat("BEGIN;");
@@ -271,7 +272,7 @@ bool MigrateToCRDTAction::perform(ZDatabase::Database* database) {
              writeVersion(synced, syncModel->version()) && synced->executeFormat("COMMIT;");
         if (!ok) synced->executeFormat("ROLLBACK;");
     }
-    synced->executeFormat("PRAGMA legacy_alter_table=OFF;");
+    synced->executeFormat(legacyAlter ? "PRAGMA legacy_alter_table=ON;" : "PRAGMA legacy_alter_table=OFF;");
     synced->executeFormat(foreignKeys ? "PRAGMA foreign_keys=ON;" : "PRAGMA foreign_keys=OFF;");
     // The file is as it was: the copy is not needed.
     if (!ok) ZDatabase::removeDatabaseFiles(backup);
