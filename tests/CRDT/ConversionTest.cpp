@@ -129,6 +129,7 @@ TEST_F(ConversionTest, AFailedConversionLeavesTheFileAsItWas) {
     struct Case {
         const char* name;
         std::string extra;
+        bool copyBlocked = false;
     };
     const Case cases[] = {
         // The tag links come last: lists and tasks are already rebuilt when
@@ -139,6 +140,8 @@ TEST_F(ConversionTest, AFailedConversionLeavesTheFileAsItWas) {
         // A table left as it is would name a column the rebuilt table lacks.
         {"reference to the old key column",
          "CREATE TABLE reminders (uid INTEGER PRIMARY KEY, task_id INTEGER REFERENCES tasks(uid));"},
+        // A file already lies where the copy would go.
+        {"copy cannot be made", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,11 +149,17 @@ TEST_F(ConversionTest, AFailedConversionLeavesTheFileAsItWas) {
         std::string file = own.file("data.sqlite");
         ASSERT_TRUE(writePreSyncFile(file, c.extra));
         std::string before = contents(file);
+        TestClock clock;
+        std::string blocker = ZCRDT::MigrateToCRDTAction::backupPath(file, clock.seconds);
+        if (c.copyBlocked) writeFile(blocker, "not a copy");
         auto failed = openSynced(file);
         EXPECT_FALSE(failed->isOpen());
         failed.reset();
         EXPECT_EQ(contents(file), before);
-        EXPECT_TRUE(backups(own.path()).empty());
+        if (c.copyBlocked)
+            EXPECT_EQ(readText(blocker), "not a copy");
+        else
+            EXPECT_TRUE(backups(own.path()).empty());
     }
 }
 
