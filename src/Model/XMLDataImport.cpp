@@ -95,8 +95,7 @@ private:
     ObjPtr<String> translated(const String* value) const {
         if (!value) return {};
         auto found = _table.find(value->utf8());
-        return found == _table.end() ? ObjPtr<String>(const_cast<String*>(value))
-                                     : adopt(String::fromUTF8(found->second));
+        return adopt(found == _table.end() ? value->copy() : String::fromUTF8(found->second));
     }
     // The text of the element's first child node.
     ObjPtr<String> firstText(XMLElement* task, const char* name) const {
