@@ -9,6 +9,7 @@
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/CRDT/CRDTTimestamp.h"
+#include "Database/CRDT/MigrateToCRDTAction.h"
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
 #include "Database/RowInstance.h"
@@ -67,7 +68,8 @@ bool CRDTDatabase::upgradeModel()
                                Keys::clientUUID()))
         return true;
     // No identity yet: a new file, or one left before its identity was
-    // written. Tables without tombstones were not made by this store.
+    // written. Tables without tombstones come from before synchronisation
+    // and are converted (with the version) or the file is refused.
     if (ZDatabase::Model* model = this->model())
         for (auto& entry : model->entitiesByName().entries()) {
             auto* entity = dynamic_cast<CRDT*>(entry.value());
@@ -75,7 +77,10 @@ bool CRDTDatabase::upgradeModel()
                 continue;
             auto tombstones = adopt(String::fromUTF8("_" + entity->table() + "_deleted"));
             if (!tableExists(tombstones.get())) {
-                std::fprintf(stderr, "Synced database: table %s has no sync columns\n", entity->table().c_str());
+                if (adopt(new MigrateToCRDTAction())->perform(this))
+                    return true;
+                std::fprintf(stderr, "Synced database: table %s has no sync columns and was not converted\n",
+                             entity->table().c_str());
                 return false;
             }
         }

@@ -1,0 +1,239 @@
+// The XML data import. Elements are read in document order; links are
+// resolved when their "edge" element is read, delegate, location and tag
+// references only after the whole file (so they may come later). A
+// reference to an id no element of its kind registered is left out. Ids
+// are per kind; a later element with the same id takes the id over.
+
+#include "Model/XMLDataImport.h"
+
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Foundation/DateUtilities.h"
+#include "Foundation/RegularExpression.h"
+#include "Foundation/XMLTree.h"
+#include "Graph/Edge.h"
+#include "Model/DataManager.h"
+#include "Model/Delegate.h"
+#include "Model/Location.h"
+#include "Model/Tag.h"
+#include "Model/Task.h"
+#include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
+#include "Model/TaskPool.h"
+#include "Platform/Core/StringsTable.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
+
+using namespace ZFoundation;
+
+namespace {
+
+// One "task" element's references, resolved after the file is read.
+struct TaskReferences {
+    Task* task = nullptr;
+    std::string delegate;
+    std::string location;
+    std::set<std::string> tags;
+    bool hasDelegate = false;
+    bool hasLocation = false;
+};
+
+class Importer {
+public:
+    Importer(TaskPool* pool, ZDatabase::Database* database, LocalizationTable table)
+        : _pool(pool), _database(database), _table(std::move(table)), _now(DateUtilities::now()) {}
+
+    bool run(XMLElement* root) {
+        double tagBase = _database->doubleForQuery("SELECT MAX(orderWeight) FROM tags");
+        double listWeight = _database->doubleForQuery("SELECT MAX(orderWeight) FROM lists;") + 1;
+        _list = dynamic_cast<TaskList*>(_database->createObject(DataManager::listEntity()));
+        if (!_list) return false;
+        _list->setTitle(translated(root->attribute("title")).get());
+        _list->setOrderWeight(listWeight);
+        int tagCount = 0;
+        if (Array* children = root->children())
+            for (Object* object : *children) {
+                auto* element = dynamic_cast<XMLElement*>(object);
+                String* name = element ? element->name() : nullptr;
+                if (!name) continue;
+                if (name->isEqualToCString("task"))
+                    readTask(element);
+                else if (name->isEqualToCString("edge"))
+                    readEdge(element);
+                else if (name->isEqualToCString("tag"))
+                    readTag(element, tagBase + ++tagCount);
+                else if (name->isEqualToCString("delegate"))
+                    readDelegate(element);
+                else if (name->isEqualToCString("location"))
+                    readLocation(element);
+            }
+        for (const TaskReferences& references : _references) {
+            if (references.hasDelegate) references.task->setDelegate(find(_delegates, references.delegate));
+            if (references.hasLocation) references.task->setLocation(find(_locations, references.location));
+        }
+        bool ok = _database->commit();
+        for (const TaskReferences& references : _references)
+            for (const std::string& id : references.tags)
+                if (Tag* tag = find(_tags, id)) references.task->addTag(tag);
+        return _database->commit() && ok;
+    }
+
+private:
+    template <class T>
+    static T* find(const std::unordered_map<std::string, T*>& registry, const std::string& id) {
+        auto found = registry.find(id);
+        return found == registry.end() ? nullptr : found->second;
+    }
+    static std::string text(const String* value) { return value ? value->utf8() : std::string(); }
+    static bool isTrue(const String* value) { return value && value->isEqualToCString("true"); }
+
+    ObjPtr<String> translated(const String* value) const {
+        if (!value) return {};
+        auto found = _table.find(value->utf8());
+        return adopt(found == _table.end() ? value->copy() : String::fromUTF8(found->second));
+    }
+    // The text of the element's first child node.
+    ObjPtr<String> firstText(XMLElement* task, const char* name) const {
+        auto elements = adopt(task->childrenNamed(name));
+        if (!elements || elements->isEmpty()) return {};
+        auto* element = static_cast<XMLNode*>(elements->objectAtIndex(0));
+        Array* children = element->children();
+        if (!children || children->isEmpty()) return {};
+        return translated(static_cast<XMLNode*>(children->objectAtIndex(0))->stringValue());
+    }
+    // The "id" of the first child element of that name.
+    static bool firstID(XMLElement* task, const char* name, std::string& id) {
+        auto elements = adopt(task->childrenNamed(name));
+        if (!elements || elements->isEmpty()) return false;
+        id = text(static_cast<XMLElement*>(elements->objectAtIndex(0))->attribute("id"));
+        return true;
+    }
+    template <class T>
+    T* create(ZDatabase::Entity* entity, XMLElement* element, std::unordered_map<std::string, T*>& registry) {
+        auto* object = dynamic_cast<T*>(_database->createObject(entity));
+        if (object && element->attribute("id")) registry[text(element->attribute("id"))] = object;
+        return object;
+    }
+
+    void readTask(XMLElement* element) {
+        Task* task = _pool->createTask();
+        if (!task) return;
+        task->setList(_list);
+        if (String* complete = element->attribute("complete")) task->setComplete(isTrue(complete));
+        if (String* hasDueDate = element->attribute("hasDueDate")) task->setHasDueDate(isTrue(hasDueDate));
+        if (String* dueDate = element->attribute("dueDate"))
+            task->setDueDate(DateUtilities::timeFromString(dueDate, _now));
+        if (ObjPtr<String> title = firstText(element, "title")) task->setTitle(title.get());
+        if (ObjPtr<String> notes = firstText(element, "notes")) task->setNotes(notes.get());
+        TaskReferences references;
+        references.task = task;
+        references.hasDelegate = firstID(element, "delegate", references.delegate);
+        references.hasLocation = firstID(element, "location", references.location);
+        auto tags = adopt(element->childrenNamed("tag"));
+        if (tags)
+            for (Object* tag : *tags)
+                references.tags.insert(text(static_cast<XMLElement*>(tag)->attribute("id")));
+        _references.push_back(std::move(references));
+        if (!task->doubleForKey(TaskModelKeys::creationDate()).first)
+            task->setDouble(TaskModelKeys::creationDate(), _now);
+        if (element->attribute("id")) _tasks[text(element->attribute("id"))] = task;
+    }
+    void readEdge(XMLElement* element) {
+        Task* source = find(_tasks, text(element->attribute("source")));
+        Task* target = find(_tasks, text(element->attribute("target")));
+        if (!source || !target) return;
+        auto edge = adopt(_pool->createEdge(&ZDatabase::Edge::ownClass(), source, target));
+        if (edge) _pool->addEdge(edge.get());
+    }
+    void readTag(XMLElement* element, double weight) {
+        Tag* tag = create(DataManager::tagEntity(), element, _tags);
+        if (!tag) return;
+        tag->setTitle(translated(element->attribute("title")).get());
+        String* color = element->attribute("color");
+        tag->setColor(color ? color->intValue() : 0);
+        tag->setOrderWeight(weight);
+    }
+    void readDelegate(XMLElement* element) {
+        if (Delegate* delegate = create(DataManager::delegateEntity(), element, _delegates))
+            delegate->setName(translated(element->attribute("name")).get());
+    }
+    void readLocation(XMLElement* element) {
+        Location* location = create(DataManager::locationEntity(), element, _locations);
+        if (!location) return;
+        auto number = [element](const char* name) {
+            String* value = element->attribute(name);
+            return value ? value->doubleValue() : 0.0;
+        };
+        location->setTitle(translated(element->attribute("title")).get());
+        location->setCoordinate(number("latitude"), number("longitude"));
+        location->setRadius(number("radius"));
+    }
+
+    TaskPool* _pool;
+    ZDatabase::Database* _database;
+    LocalizationTable _table;
+    double _now;
+    TaskList* _list = nullptr;
+    std::unordered_map<std::string, Task*> _tasks;
+    std::unordered_map<std::string, Tag*> _tags;
+    std::unordered_map<std::string, Delegate*> _delegates;
+    std::unordered_map<std::string, Location*> _locations;
+    std::vector<TaskReferences> _references;
+};
+
+bool isSafeLanguage(const std::string& language) {
+    return !language.empty() && language.find('/') == std::string::npos &&
+           language.find("..") == std::string::npos;
+}
+
+} // namespace
+
+LocalizationTable readLocalizationTable(const String* path, const std::string& language) {
+    LocalizationTable table;
+    if (!path || !isSafeLanguage(language)) return table;
+    auto folder = adopt(path->stringByDeletingLastPathComponent());
+    auto name = adopt(path->lastPathComponent());
+    auto stem = adopt(name ? name->stringByDeletingPathExtension() : nullptr);
+    if (!folder || !stem) return table;
+    std::string file = folder->utf8() + "/" + language + ".lproj/" + stem->utf8() + ".strings";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return table;
+    static const auto* line =
+        new RegularExpression(R"re(^(?![\/]{2,})"(.*)"\s*=\s*"(.*)";\s*(?:\/\/.*)*$)re");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::istringstream lines(bytes);
+    for (std::string text; std::getline(lines, text);) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        auto string = adopt(String::fromUTF8(text));
+        std::unique_ptr<VectorFixed<TRange>> ranges(line->matchRanges(string.get()));
+        if (!ranges || ranges->count() < 3 || (*ranges)[1].isEmpty() || (*ranges)[2].isEmpty()) continue;
+        auto key = adopt(string->substring((*ranges)[1].location, (*ranges)[1].length));
+        auto value = adopt(string->substring((*ranges)[2].location, (*ranges)[2].length));
+        table[key->utf8()] = value->utf8();
+    }
+    return table;
+}
+
+LocalizationTable readLocalizationTable(const String* path) {
+    std::vector<std::string> languages = Platform::preferredLanguages();
+    return readLocalizationTable(path, languages.empty() ? std::string() : languages.front());
+}
+
+bool importDataFromXMLFile(const String* path, TaskPool* pool) {
+    ZDatabase::Database* database = pool ? pool->database() : nullptr;
+    if (!path || !database) return false;
+    LocalizationTable table = readLocalizationTable(path);
+    auto tree = adopt(new XMLTree());
+    tree->loadXMLTree(path);
+    if (!tree->root()) {
+        std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(), tree->errorMessage().c_str());
+        return false;
+    }
+    Importer importer(pool, database, std::move(table));
+    return importer.run(tree->root());
+}
