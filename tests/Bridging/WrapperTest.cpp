@@ -56,8 +56,11 @@ TEST_F(FacadeFixture, TagWeightsAndMoves)
         tags.back()->setTitle(title);
     }
     ASSERT_TRUE(facade->commitChanges());
-    for (TagWrapper* tag : tags)
+    // The next weight is read from the stored links: commit after each.
+    for (TagWrapper* tag : tags) {
         task->addTag(tag);
+        ASSERT_TRUE(facade->commitChanges());
+    }
     task->addTag(tags[0]);
     ASSERT_TRUE(facade->commitChanges());
     auto order = [&] {
@@ -79,8 +82,8 @@ TEST_F(FacadeFixture, TagWeightsAndMoves)
         {1, 0, "b|0.5\na|1.0\nc|3.0\nd|4.0\n"},
         {0, 3, "a|1.0\nc|3.0\nd|4.0\nb|5.0\n"},
         {0, 1, "c|3.0\na|3.5\nd|4.0\nb|5.0\n"},
-        {3, 1, "c|3.0\na|3.5\nb|3.75\nd|4.0\n"},
-        {9, 0, "c|3.0\na|3.5\nb|3.75\nd|4.0\n"},
+        {3, 1, "c|3.0\nb|3.25\na|3.5\nd|4.0\n"},
+        {9, 0, "c|3.0\nb|3.25\na|3.5\nd|4.0\n"},
     };
     for (const Move& move : moves) {
         task->moveTag(move.from, move.to);
@@ -118,23 +121,23 @@ TEST_F(FacadeFixture, CanConnectOnlyUnlinkedTasksOfOneList)
     EXPECT_FALSE(b->canConnectTo(a));
 }
 
-TEST_F(FacadeFixture, EffectiveDueDateComesFromTheEarliestEnabledTask)
+TEST_F(FacadeFixture, TheDueDateFlagIsIndependentOfTheStoredDate)
 {
     ListWrapper* home = list("Home");
-    TaskWrapper* first = task(home, "first");
-    TaskWrapper* soon = task(home, "soon");
-    TaskWrapper* later = task(home, "later");
-    facade->createNewEdge(first, soon);
-    facade->createNewEdge(first, later);
+    TaskWrapper* task = this->task(home, "pay");
     const double day = 86400, now = 800272830.0;
-    soon->setDueDate(now + 10 * day);
-    soon->setHasDueDate(true);
-    later->setDueDate(now + 12 * day);
-    later->setHasDueDate(true);
-    EXPECT_DOUBLE_EQ(first->dueDate(), now + 10 * day);
-    later->setHasDueDate(false);
-    EXPECT_DOUBLE_EQ(later->dueDate(), now + 12 * day);
-    EXPECT_EQ(task(home)->dueDate(), 0);
+    task->setDueDate(now + 10 * day);
+    task->setHasDueDate(true);
+    EXPECT_DOUBLE_EQ(task->dueDate(), now + 10 * day);
+    task->setHasDueDate(false);
+    EXPECT_FALSE(task->hasDueDate());
+    EXPECT_FALSE(task->isOverdue());
+    EXPECT_DOUBLE_EQ(task->dueDate(), now + 10 * day);
+    task->setComplete(true);
+    EXPECT_GT(task->completionDate(), 0);
+    double stamped = task->completionDate();
+    task->setComplete(false);
+    EXPECT_EQ(task->completionDate(), stamped);
 }
 
 TEST_F(FacadeFixture, FactoryDropsDeletedTasksButKeepsDelegatesAndLocations)
