@@ -1,8 +1,11 @@
+#include "Platform/Core/ProcessArguments.h"
+
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    Platform::setProcessArguments(argc, argv);
     std::printf("Quillory %s\n", QUILLORY_VERSION);
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0)
         return 0;

@@ -4,10 +4,15 @@
 
 #include "Foundation/String.h"
 
+#include <cstdint>
+
 namespace ZFoundation {
 
 // A new String; a null table means the default table "Localizable".
 String* localizedString(const String* key, const String* table = nullptr);
 String* localizedStringForCString(const char* key);
+// The plural form of `key` for `count` (Platform/Core/PluralText.h) with
+// every "%d" replaced by the count. New String.
+String* localizedPluralString(const char* key, int64_t count);
 
 } // namespace ZFoundation

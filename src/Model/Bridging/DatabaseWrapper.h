@@ -1,0 +1,80 @@
+#pragma once
+// What the user interface and the wrappers hold of the model facade. The
+// container accessors come with the container wrappers. Main thread only,
+// except wrapperFactory(), whose factory may be used from any thread.
+
+#include "Foundation/UUID.h"
+
+#include <cstdint>
+
+namespace ZFoundation {
+class Object;
+class String;
+} // namespace ZFoundation
+
+class ContactsProvider;
+class DatabaseWrapperFactory;
+class DBObjectWrapper;
+class EdgeWrapper;
+class ListWrapper;
+class TagWrapper;
+class TaskPool;
+class TaskWrapper;
+
+namespace ZCRDT {
+class CRDTDatabase;
+}
+
+class DatabaseWrapper {
+public:
+    virtual ~DatabaseWrapper() = default;
+
+    // Borrowed handles.
+    virtual ZCRDT::CRDTDatabase* database() const = 0;
+    virtual TaskPool* taskPool() const = 0;
+    virtual DatabaseWrapperFactory* wrapperFactory() = 0;
+    virtual ContactsProvider* contactsProvider() = 0;
+
+    // The stored default list, else the first list by order, else the stub.
+    virtual ListWrapper* defaultList() = 0;
+    virtual void setDefaultList(ListWrapper* list) = 0;
+
+    // New objects; nothing is committed. Borrowed from the factory.
+    virtual EdgeWrapper* createNewEdge(TaskWrapper* from, TaskWrapper* to) = 0;
+    virtual TaskWrapper* createNewTaskInList(ListWrapper* list) = 0;
+    virtual TagWrapper* createNewTag() = 0;
+    virtual ListWrapper* createNewList() = 0;
+
+    // Lookups; null when there is no such object.
+    virtual ListWrapper* listWithUUID(const ZFoundation::UUID& uuid) = 0;
+    virtual TaskWrapper* taskWithUUID(const ZFoundation::UUID& uuid) = 0;
+    virtual ListWrapper* listWithID(int64_t identifier) = 0;
+    virtual TaskWrapper* taskWithID(int64_t identifier) = 0;
+    virtual TagWrapper* tagWithID(int64_t identifier) = 0;
+    virtual bool hasTagWithTitle(const ZFoundation::String* title) = 0;
+
+    virtual TaskWrapper* duplicateTask(TaskWrapper* task) = 0;
+    virtual ListWrapper* duplicateList(ListWrapper* list) = 0;
+    virtual bool isAdjacentTask(TaskWrapper* a, TaskWrapper* b) = 0;
+
+    virtual void beginGroup() = 0;
+    virtual void commitGroup() = 0;
+    virtual bool commitChanges() = 0;
+    virtual bool revertChanges() = 0;
+    virtual void deleteObject(DBObjectWrapper* object) = 0;
+    virtual void revertObject(DBObjectWrapper* object) = 0;
+    virtual bool deleteAllData() = 0;
+
+    // (observer, action) pairs, kept by identity and never retained; the
+    // action runs during each commit. Registering again replaces.
+    virtual void addChangeObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*)) = 0;
+    virtual void removeChangeObserver(ZFoundation::Object* observer) = 0;
+    // During a did-commit delivery: whether the commit inserted or updated
+    // the row. False outside one.
+    virtual bool wasObjectChanged(DBObjectWrapper* object) = 0;
+    virtual void addSyncStateObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*)) = 0;
+    virtual void removeSyncStateObserver(ZFoundation::Object* observer) = 0;
+
+    virtual void reorderTasks() = 0;
+    virtual void regroupTasks() = 0;
+};

@@ -1,0 +1,55 @@
+#include "Model/Bridging/ListWrapper.h"
+
+#include "Foundation/Set.h"
+#include "Foundation/String.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/WrapperTexts.h"
+#include "Model/Task.h"
+#include "Model/TaskList.h"
+
+#include <cstdio>
+
+ZF_DEFINE_CLASS(ListWrapper, ModelObjectWrapper)
+
+ListWrapper::ListWrapper(TaskList* list, DatabaseWrapper* database) : ModelObjectWrapper(list, database) {}
+
+TaskList* ListWrapper::list() const { return dynamic_cast<TaskList*>(object()); }
+
+ZCRDT::CRDTObject* ListWrapper::crdtObject() const { return list(); }
+
+std::u16string ListWrapper::title() const { return WrapperTexts::text(list()->title()); }
+
+std::u16string ListWrapper::titleForUI() const { return WrapperTexts::forUI(title(), "UntitledTaskList"); }
+
+void ListWrapper::setTitle(const std::u16string& title)
+{
+    list()->setTitle(ZFoundation::adopt(WrapperTexts::newString(title)).get());
+}
+
+void ListWrapper::moveTasks(std::initializer_list<TaskWrapper*> tasks)
+{
+    auto set = ZFoundation::adopt(new ZFoundation::Set());
+    for (TaskWrapper* task : tasks)
+        if (task)
+            set->addObject(task->task());
+    list()->moveTasks(set.get());
+}
+
+ListWrapper* ListWrapper::nextList() const { return database()->wrapperFactory()->wrapperForList(list()->nextList()); }
+
+ListWrapper* ListWrapper::previousList() const
+{
+    return database()->wrapperFactory()->wrapperForList(list()->previousList());
+}
+
+std::u16string ListWrapper::description() const
+{
+    char weight[64];
+    std::snprintf(weight, sizeof weight, " %.4f", list()->orderWeight());
+    std::u16string text = ModelObjectWrapper::description() + u" " + title();
+    for (const char* c = weight; *c; ++c)
+        text += char16_t(*c);
+    return text;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The handle on one task list. The list's task containers come with the
+// container wrappers.
+
+#include "Model/Bridging/RowWrappers.h"
+
+#include <initializer_list>
+#include <string>
+
+class TaskList;
+class TaskWrapper;
+
+class ListWrapper : public ModelObjectWrapper {
+    ZF_CLASS(ListWrapper)
+public:
+    ListWrapper(TaskList* list, DatabaseWrapper* database);
+
+    TaskList* list() const;
+    ZCRDT::CRDTObject* crdtObject() const override;
+    virtual bool isStub() const { return false; }
+
+    virtual std::u16string title() const;
+    // The single-line title, or "UntitledTaskList" when the title is empty.
+    std::u16string titleForUI() const;
+    virtual void setTitle(const std::u16string& title);
+
+    // Moves the tasks into this list; links between a moved task and one
+    // that stays behind are deleted. Nothing is committed.
+    void moveTasks(std::initializer_list<TaskWrapper*> tasks);
+    // The neighbouring stored list by order weight; null at either end.
+    ListWrapper* nextList() const;
+    ListWrapper* previousList() const;
+
+    std::u16string description() const override;
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The handle on one location: a circle on the map. Its title, coordinate
+// and radius accessors hold the wrapper's own lock.
+
+#include "Model/Bridging/RowWrappers.h"
+#include "Model/LocationMonitor.h"
+
+#include <mutex>
+#include <string>
+
+class Location;
+
+class LocationWrapper : public ModelObjectWrapper {
+    ZF_CLASS(LocationWrapper)
+public:
+    LocationWrapper(Location* location, DatabaseWrapper* database);
+
+    Location* location() const;
+    ZCRDT::CRDTObject* crdtObject() const override;
+
+    std::u16string title() const;
+    // The single-line title, or "UntitledLocation" when the title is empty.
+    std::u16string titleForUI() const;
+    void setTitle(const std::u16string& title);
+    Coordinate coordinate() const;
+    void setCoordinate(Coordinate coordinate);
+    // Metres; stored clamped to 100 ... 50000.
+    double radius() const;
+    void setRadius(double radius);
+
+private:
+    mutable std::recursive_mutex _mutex;
+};

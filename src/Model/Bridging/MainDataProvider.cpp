@@ -1,0 +1,475 @@
+// The facade changes the model in memory and commits only when asked
+// (commitChanges, reorderTasks, regroupTasks). Observers are kept by
+// identity and never retained: each one removes itself before it goes.
+
+#include "Model/Bridging/MainDataProvider.h"
+
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Foundation/Array.h"
+#include "Foundation/Notification.h"
+#include "Foundation/ObserverProxy.h"
+#include "Foundation/String.h"
+#include "Graph/Edge.h"
+#include "Graph/VertexDBData.h"
+#include "Model/Bridging/ContactsProvider.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/SyncController.h"
+#include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/WrapperTexts.h"
+#include "Model/DataManager.h"
+#include "Model/ModelQueries.h"
+#include "Model/Tag.h"
+#include "Model/Task.h"
+#include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
+#include "Model/TaskPool.h"
+#include "Platform/Core/Paths.h"
+#include "Platform/Core/ProcessArguments.h"
+#include "Platform/Core/UserDefaults.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <sys/stat.h>
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+using ZFoundation::String;
+
+namespace {
+
+const char kDefaultListKey[] = "DefaultList";
+
+MainDataProvider::DataFileImporter& dataFileImporter()
+{
+    static MainDataProvider::DataFileImporter importer;
+    return importer;
+}
+
+// Where "$(PROJECT_DIR)" points: the source tree's model folder in debug
+// builds, the bundle resources otherwise.
+std::string projectDirectory()
+{
+#if !defined(NDEBUG) && defined(QUILLORY_MODEL_SOURCE_DIR)
+    return QUILLORY_MODEL_SOURCE_DIR;
+#else
+    return Platform::bundleResourceDirectory();
+#endif
+}
+
+bool isPendingDeletion(ZDatabase::DBObject* row)
+{
+    return row && (row->state() == ZDatabase::DBObject::DeletionPending ||
+                   row->state() == ZDatabase::DBObject::Deleted);
+}
+
+} // namespace
+
+MainDataProvider::MainDataProvider() : _contacts(std::make_unique<NoAccessContactsProvider>()) {}
+
+MainDataProvider::~MainDataProvider()
+{
+    if (_syncController)
+        _syncController->stop();
+    for (ObserverTable* table : {&_changeObservers, &_syncStateObservers})
+        while (!table->empty())
+            removeObserver(*table,
+                           table == &_changeObservers ? database()->didCommitNotification() : syncStateNotification(),
+                           table->begin()->first);
+    _wrapperFactory.reset();
+    _stub.reset();
+    _formerStubs.clear();
+}
+
+std::optional<std::vector<std::string>> MainDataProvider::dataOverrides(const std::vector<std::string>& arguments)
+{
+    bool overridden = false;
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "-NODATA")
+            overridden = true;
+        if (arguments[i] != "-DATA")
+            continue;
+        overridden = true;
+        if (i + 1 >= arguments.size())
+            continue;
+        std::string path = arguments[i + 1];
+        const std::string marker = "$(PROJECT_DIR)";
+        for (size_t at = path.find(marker); at != std::string::npos; at = path.find(marker, at))
+            path.replace(at, marker.size(), projectDirectory());
+        paths.push_back(path);
+    }
+    if (!overridden)
+        return std::nullopt;
+    return paths;
+}
+
+void MainDataProvider::setDataFileImporter(DataFileImporter importer) { dataFileImporter() = std::move(importer); }
+
+bool MainDataProvider::init()
+{
+    if (auto paths = dataOverrides(Platform::processArguments()))
+        return initWithDataOverrides(*paths);
+    return open(nullptr);
+}
+
+bool MainDataProvider::initWithDataOverrides(const std::vector<std::string>& paths)
+{
+    std::optional<std::string> folder = Platform::privateTemporaryDirectory();
+    if (!folder)
+        return false;
+    ZFoundation::UUID uuid;
+    std::string name = uuid.string()->utf8();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::string path = *folder + "/" + name + ".sqlite";
+    _usesDataOverrides = true;
+    if (!open(&path))
+        return false;
+    ::chmod(path.c_str(), 0600);
+    for (const std::string& file : paths)
+        if (dataFileImporter())
+            dataFileImporter()(file, taskPool());
+    return true;
+}
+
+bool MainDataProvider::open(const std::string* path)
+{
+    auto manager = adopt(new DataManager());
+    auto pathString = path ? adopt(String::fromUTF8(*path)) : ObjPtr<String>();
+    if (!manager->init(pathString.get()))
+        return false;
+    _dataManager = manager;
+    return true;
+}
+
+SyncController* MainDataProvider::syncController()
+{
+    if (!_syncController && database())
+        _syncController = adopt(new SyncController(database(), this));
+    return _syncController.get();
+}
+
+void MainDataProvider::setContactsProvider(std::unique_ptr<ContactsProvider> provider)
+{
+    _contacts = provider ? std::move(provider) : std::make_unique<NoAccessContactsProvider>();
+}
+
+ZCRDT::CRDTDatabase* MainDataProvider::database() const
+{
+    return _dataManager ? _dataManager->database() : nullptr;
+}
+
+TaskPool* MainDataProvider::taskPool() const { return _dataManager ? _dataManager->taskPool() : nullptr; }
+
+DatabaseWrapperFactory* MainDataProvider::wrapperFactory()
+{
+    if (!_wrapperFactory)
+        _wrapperFactory = std::make_unique<DatabaseWrapperFactory>(this);
+    return _wrapperFactory.get();
+}
+
+ListWrapper* MainDataProvider::defaultList()
+{
+    if (auto stored = Platform::UserDefaults::standard().stringForKey(kDefaultListKey)) {
+        ZFoundation::UUID uuid(adopt(String::fromUTF8(*stored)).get());
+        if (ListWrapper* list = uuid.isNull() ? nullptr : listWithUUID(uuid))
+            if (!list->isDeleted())
+                return list;
+    }
+    ZDatabase::Entity* lists = DataManager::listEntity();
+    auto* first = dynamic_cast<TaskList*>(ModelQueries::firstObject(
+        database(), lists,
+        ModelQueries::statement("SELECT rowid AS rowid, * FROM %@ ORDER BY orderWeight LIMIT 1", lists, {})));
+    if (first && !isPendingDeletion(first))
+        return wrapperFactory()->wrapperForList(first);
+    if (!_stub)
+        _stub = adopt(new DefaultListStubWrapper(this, this));
+    return _stub.get();
+}
+
+void MainDataProvider::setDefaultList(ListWrapper* list)
+{
+    if (!list || list->isStub())
+        return;
+    ZFoundation::UUID uuid = list->uuid();
+    std::string value = uuid.string()->utf8();
+    std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    Platform::UserDefaults::standard().setString(kDefaultListKey, value);
+}
+
+ListWrapper* MainDataProvider::transformStubListIntoRealOne()
+{
+    if (_stub)
+        _formerStubs.push_back(std::move(_stub));
+    return newListWithWeight(1);
+}
+
+ListWrapper* MainDataProvider::newListWithWeight(double weight)
+{
+    auto* list = dynamic_cast<TaskList*>(database()->createObject(DataManager::listEntity()));
+    if (!list)
+        return nullptr;
+    list->setOrderWeight(weight);
+    return wrapperFactory()->wrapperForList(list);
+}
+
+EdgeWrapper* MainDataProvider::createNewEdge(TaskWrapper* from, TaskWrapper* to)
+{
+    if (!from || !to)
+        return nullptr;
+    auto edge = adopt(taskPool()->createEdge(&ZDatabase::Edge::ownClass(), from->task(), to->task()));
+    if (!edge)
+        return nullptr;
+    taskPool()->addEdge(edge.get());
+    return wrapperFactory()->wrapperForEdge(edge.get());
+}
+
+TaskWrapper* MainDataProvider::createNewTaskInList(ListWrapper* list)
+{
+    ObjPtr<ListWrapper> held(list);
+    if (auto* stub = dynamic_cast<DefaultListStubWrapper*>(list))
+        stub->transformIntoRealOne();
+    if (!list || !list->list() || list->isStub())
+        return nullptr;
+    Task* task = taskPool()->createTask();
+    if (!task)
+        return nullptr;
+    task->setList(list->list());
+    return wrapperFactory()->wrapperForTask(task);
+}
+
+TagWrapper* MainDataProvider::createNewTag()
+{
+    ZDatabase::Entity* tags = DataManager::tagEntity();
+    double largest =
+        ModelQueries::doubleResult(database(), ModelQueries::statement("SELECT MAX(orderWeight) FROM %@", tags, {}));
+    auto* tag = dynamic_cast<Tag*>(database()->createObject(tags));
+    if (!tag)
+        return nullptr;
+    tag->setOrderWeight(largest + 1);
+    return wrapperFactory()->wrapperForTag(tag);
+}
+
+ListWrapper* MainDataProvider::createNewList()
+{
+    ZDatabase::Entity* lists = DataManager::listEntity();
+    double largest =
+        ModelQueries::doubleResult(database(), ModelQueries::statement("SELECT MAX(orderWeight) FROM %@", lists, {}));
+    return newListWithWeight(largest + 1);
+}
+
+ListWrapper* MainDataProvider::listWithUUID(const ZFoundation::UUID& uuid)
+{
+    return wrapperFactory()->wrapperForList(
+        dynamic_cast<TaskList*>(database()->objectWithUUID(uuid, DataManager::listEntity())));
+}
+
+TaskWrapper* MainDataProvider::taskWithUUID(const ZFoundation::UUID& uuid)
+{
+    ZCRDT::CRDTObject* row = database()->objectWithUUID(uuid, DataManager::taskEntity());
+    if (!row || isPendingDeletion(row))
+        return nullptr;
+    return taskWithID(row->rowid());
+}
+
+ListWrapper* MainDataProvider::listWithID(int64_t identifier)
+{
+    return wrapperFactory()->wrapperForList(
+        dynamic_cast<TaskList*>(database()->objectWithID(identifier, DataManager::listEntity())));
+}
+
+TaskWrapper* MainDataProvider::taskWithID(int64_t identifier)
+{
+    Task* task = taskPool()->taskWithID(identifier);
+    if (!task || isPendingDeletion(task->row()))
+        return nullptr;
+    return wrapperFactory()->wrapperForTask(task);
+}
+
+TagWrapper* MainDataProvider::tagWithID(int64_t identifier)
+{
+    return wrapperFactory()->wrapperForTag(
+        dynamic_cast<Tag*>(database()->objectWithID(identifier, DataManager::tagEntity())));
+}
+
+bool MainDataProvider::hasTagWithTitle(const String* title)
+{
+    if (!title)
+        return false;
+    auto tags = adopt(database()->objectsForQueryFormat(DataManager::tagEntity(), "SELECT rowid AS rowid, * FROM tags"));
+    for (uint64_t i = 0; tags && i < tags->count(); ++i) {
+        auto* tag = dynamic_cast<Tag*>(tags->objectAtIndex(i));
+        if (tag && !isPendingDeletion(tag) && WrapperTexts::text(tag->title()) == title->text())
+            return true;
+    }
+    return false;
+}
+
+TaskWrapper* MainDataProvider::duplicateTask(TaskWrapper* task) { return duplicateTask(task, task ? task->list() : nullptr, false); }
+
+TaskWrapper* MainDataProvider::duplicateTask(TaskWrapper* source, ListWrapper* list, bool copyCompletion)
+{
+    if (!source)
+        return nullptr;
+    TaskWrapper* copy = createNewTaskInList(list);
+    if (!copy)
+        return nullptr;
+    Task* from = source->task();
+    Task* to = copy->task();
+    to->setTitle(from->title());
+    to->setNotes(from->notes());
+    if (copyCompletion) {
+        to->setComplete(from->isComplete());
+        to->setDouble(TaskModelKeys::completionDate(), from->completionDate());
+        to->setInt(TaskModelKeys::completionDay(), from->intForKey(TaskModelKeys::completionDay()));
+    }
+    to->setDelegate(from->delegate());
+    to->setLocation(from->location());
+    to->setDueDate(from->doubleForKey(TaskModelKeys::dueDate()).second);
+    to->setHasDueDate(from->hasDueDate());
+    if (from->row() && from->row()->rowid() > 0) {
+        auto tags = adopt(database()->objectsForQueryFormat(
+            DataManager::tagEntity(),
+            "SELECT tags.rowid AS rowid, tags.* FROM tags JOIN tag_links ON tag_links.tag_id = tags.rowid "
+            "WHERE tag_links.task_id = %lld ORDER BY tag_links.orderWeight",
+            (long long)from->row()->rowid()));
+        for (uint64_t i = 0; tags && i < tags->count(); ++i) {
+            auto* tag = dynamic_cast<Tag*>(tags->objectAtIndex(i));
+            auto* row = dynamic_cast<ZCRDT::CRDTObject*>(to->row());
+            ZCRDT::CRDTObject* link = tag && row ? database()->createLinkObject(DataManager::tagLinkEntity(), tag, row)
+                                                 : nullptr;
+            if (link)
+                link->setDouble(TaskModelKeys::orderWeight(), double(i + 1));
+        }
+    }
+    return copy;
+}
+
+ListWrapper* MainDataProvider::duplicateList(ListWrapper* source)
+{
+    if (!source || !source->list())
+        return nullptr;
+    ObjPtr<ListWrapper> copy(createNewList());
+    if (!copy)
+        return nullptr;
+    copy->setTitle(source->title());
+    auto tasks = adopt(taskPool()->tasksForQuery(adopt(String::fromUTF8(
+        ("SELECT rowid AS rowid, * FROM tasks WHERE list_id = " + std::to_string(source->list()->rowid()) +
+         " ORDER BY rowid").c_str())).get()));
+    std::map<Task*, Task*> copies;
+    for (uint64_t i = 0; tasks && i < tasks->count(); ++i) {
+        auto* task = dynamic_cast<Task*>(tasks->objectAtIndex(i));
+        if (TaskWrapper* duplicate = task ? duplicateTask(wrapperFactory()->wrapperForTask(task), copy.get(), true)
+                                          : nullptr)
+            copies[task] = duplicate->task();
+    }
+    for (auto [original, duplicate] : copies) {
+        auto outgoing = adopt(taskPool()->outgoingEdges(original));
+        std::vector<Task*> targets;
+        if (outgoing)
+            for (ZFoundation::Object* member : *outgoing)
+                if (auto* edge = dynamic_cast<ZDatabase::Edge*>(member))
+                    targets.push_back(dynamic_cast<Task*>(edge->target()));
+        for (Task* target : targets) {
+            auto it = copies.find(target);
+            if (it != copies.end())
+                createNewEdge(wrapperFactory()->wrapperForTask(duplicate), wrapperFactory()->wrapperForTask(it->second));
+        }
+    }
+    return copy.get();
+}
+
+bool MainDataProvider::isAdjacentTask(TaskWrapper* a, TaskWrapper* b)
+{
+    return a && b && taskPool()->areConnected(a->task(), b->task());
+}
+
+void MainDataProvider::beginGroup() { taskPool()->beginUpdates(); }
+void MainDataProvider::commitGroup() { taskPool()->endUpdates(); }
+bool MainDataProvider::commitChanges() { return database()->commit(); }
+bool MainDataProvider::revertChanges() { return database()->revert(); }
+
+void MainDataProvider::deleteObject(DBObjectWrapper* object)
+{
+    if (ZDatabase::DBObject* row = object ? object->dbObject() : nullptr)
+        database()->deleteObject(row);
+}
+
+void MainDataProvider::revertObject(DBObjectWrapper* object)
+{
+    if (ZDatabase::DBObject* row = object ? object->dbObject() : nullptr)
+        database()->revertObject(row);
+}
+
+bool MainDataProvider::deleteAllData()
+{
+    if (_wrapperFactory)
+        _wrapperFactory->deleteAllData();
+    return database()->deleteAllData();
+}
+
+ZFoundation::Notification* MainDataProvider::syncStateNotification() const
+{
+    return database() ? database()->syncStateNotification() : nullptr;
+}
+
+void MainDataProvider::addObserver(ObserverTable& table, ZFoundation::Notification* notification,
+                                   ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
+{
+    if (!observer || !action || !notification)
+        return;
+    removeObserver(table, notification, observer);
+    auto proxy = adopt(new ZFoundation::ObserverProxy([observer, action] { action(observer); }));
+    notification->addObserver(proxy.get(), &ZFoundation::ObserverProxy::forward, nullptr);
+    table[observer] = proxy;
+}
+
+void MainDataProvider::removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
+                                      ZFoundation::Object* observer)
+{
+    auto it = table.find(observer);
+    if (it == table.end())
+        return;
+    if (notification)
+        notification->removeObserver(it->second.get());
+    table.erase(it);
+}
+
+void MainDataProvider::addChangeObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
+{
+    if (database())
+        addObserver(_changeObservers, database()->didCommitNotification(), observer, action);
+}
+
+void MainDataProvider::removeChangeObserver(ZFoundation::Object* observer)
+{
+    if (database())
+        removeObserver(_changeObservers, database()->didCommitNotification(), observer);
+}
+
+bool MainDataProvider::wasObjectChanged(DBObjectWrapper* object)
+{
+    ZDatabase::DBObject* row = object ? object->dbObject() : nullptr;
+    if (!row)
+        return false;
+    for (const auto* table : {database()->updatedObjects(row->entity()), database()->insertedObjects(row->entity())})
+        if (table && table->containsObject(row))
+            return true;
+    return false;
+}
+
+void MainDataProvider::addSyncStateObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
+{
+    addObserver(_syncStateObservers, syncStateNotification(), observer, action);
+}
+
+void MainDataProvider::removeSyncStateObserver(ZFoundation::Object* observer)
+{
+    removeObserver(_syncStateObservers, syncStateNotification(), observer);
+}
+
+void MainDataProvider::reorderTasks() { taskPool()->reorderTasks(); }
+void MainDataProvider::regroupTasks() { taskPool()->regroupTasks(); }

@@ -1,0 +1,131 @@
+#pragma once
+// The one object through which the user interface reads and changes the
+// task model. Owns the data manager (and through it the database, the task
+// pool and the location manager), hands out wrappers from its factory,
+// groups and commits changes, creates, duplicates and deletes objects,
+// resolves the default list and keeps the change observers.
+//
+// Start-up follows the process arguments: every "-DATA <file>" (repeatable)
+// or a "-NODATA" opens a new database in a private temporary folder and
+// imports the files in order; otherwise the default database opens.
+// Main thread only; the wrapper factory may be used from any thread.
+
+#include "Foundation/FoundationClass.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/DefaultListStubWrapper.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ZFoundation {
+class Notification;
+class ObserverProxy;
+} // namespace ZFoundation
+
+class DataManager;
+class SyncController;
+
+class MainDataProvider : public DatabaseWrapper, public DefaultListStubWrapperDelegate {
+public:
+    // Imports one data file into the pool; false when it could not.
+    using DataFileImporter = std::function<bool(const std::string& path, TaskPool* pool)>;
+
+    MainDataProvider();
+    ~MainDataProvider() override;
+
+    // Start-up from the process arguments; false when the database could
+    // not be opened.
+    bool init();
+    // A new database in a private temporary folder, then each file imported.
+    bool initWithDataOverrides(const std::vector<std::string>& paths);
+
+    // The data files the arguments name, "$(PROJECT_DIR)" resolved; nullopt
+    // when neither "-DATA" nor "-NODATA" is given.
+    static std::optional<std::vector<std::string>> dataOverrides(const std::vector<std::string>& arguments);
+    // The XML data import used by start-up with data overrides.
+    static void setDataFileImporter(DataFileImporter importer);
+
+    DataManager* dataManager() const { return _dataManager.get(); }
+    bool usesDataOverrides() const { return _usesDataOverrides; }
+    // Made on first request.
+    SyncController* syncController();
+    // Replaces the address book (default: no access). The facade owns it.
+    void setContactsProvider(std::unique_ptr<ContactsProvider> provider);
+
+    ZCRDT::CRDTDatabase* database() const override;
+    TaskPool* taskPool() const override;
+    DatabaseWrapperFactory* wrapperFactory() override;
+    ContactsProvider* contactsProvider() override { return _contacts.get(); }
+
+    ListWrapper* defaultList() override;
+    void setDefaultList(ListWrapper* list) override;
+
+    EdgeWrapper* createNewEdge(TaskWrapper* from, TaskWrapper* to) override;
+    TaskWrapper* createNewTaskInList(ListWrapper* list) override;
+    TagWrapper* createNewTag() override;
+    ListWrapper* createNewList() override;
+
+    ListWrapper* listWithUUID(const ZFoundation::UUID& uuid) override;
+    // Null for a task whose deletion is pending, as taskWithID.
+    TaskWrapper* taskWithUUID(const ZFoundation::UUID& uuid) override;
+    ListWrapper* listWithID(int64_t identifier) override;
+    // Null for a task whose deletion is pending: a drop must not link a task
+    // that is about to go.
+    TaskWrapper* taskWithID(int64_t identifier) override;
+    TagWrapper* tagWithID(int64_t identifier) override;
+    bool hasTagWithTitle(const ZFoundation::String* title) override;
+
+    TaskWrapper* duplicateTask(TaskWrapper* task) override;
+    // A copy in `list` with the title, notes, delegate, location, due date
+    // and tags; with `copyCompletion` also the completion and its stamps.
+    TaskWrapper* duplicateTask(TaskWrapper* task, ListWrapper* list, bool copyCompletion);
+    // A new list with copies of every task, completed or not, linked as the
+    // originals are among themselves.
+    ListWrapper* duplicateList(ListWrapper* list) override;
+    bool isAdjacentTask(TaskWrapper* a, TaskWrapper* b) override;
+
+    void beginGroup() override;
+    void commitGroup() override;
+    bool commitChanges() override;
+    bool revertChanges() override;
+    void deleteObject(DBObjectWrapper* object) override;
+    void revertObject(DBObjectWrapper* object) override;
+    bool deleteAllData() override;
+
+    void addChangeObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*)) override;
+    void removeChangeObserver(ZFoundation::Object* observer) override;
+    bool wasObjectChanged(DBObjectWrapper* object) override;
+    void addSyncStateObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*)) override;
+    void removeSyncStateObserver(ZFoundation::Object* observer) override;
+
+    void reorderTasks() override;
+    void regroupTasks() override;
+
+    ListWrapper* transformStubListIntoRealOne() override;
+
+private:
+    using ObserverTable = std::unordered_map<ZFoundation::Object*, ZFoundation::ObjPtr<ZFoundation::ObserverProxy>>;
+
+    bool open(const std::string* path);
+    ListWrapper* newListWithWeight(double weight);
+    void addObserver(ObserverTable& table, ZFoundation::Notification* notification, ZFoundation::Object* observer,
+                     void (*action)(ZFoundation::Object*));
+    void removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
+                        ZFoundation::Object* observer);
+    ZFoundation::Notification* syncStateNotification() const;
+
+    ZFoundation::ObjPtr<DataManager> _dataManager;
+    bool _usesDataOverrides = false;
+    std::unique_ptr<DatabaseWrapperFactory> _wrapperFactory;
+    std::unique_ptr<ContactsProvider> _contacts;
+    ZFoundation::ObjPtr<SyncController> _syncController;
+    ZFoundation::ObjPtr<DefaultListStubWrapper> _stub;
+    // Stubs turned into lists stay alive: one may be running the change.
+    std::vector<ZFoundation::ObjPtr<DefaultListStubWrapper>> _formerStubs;
+    ObserverTable _changeObservers;
+    ObserverTable _syncStateObservers;
+};

@@ -1,0 +1,113 @@
+#include "Model/Bridging/TaskWrapper.h"
+
+#include "Foundation/String.h"
+#include "Graph/VertexDBData.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/DelegateWrapper.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/LocationWrapper.h"
+#include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/WrapperTexts.h"
+#include "Model/Delegate.h"
+#include "Model/Location.h"
+#include "Model/Tag.h"
+#include "Model/Task.h"
+#include "Model/TaskDBData.h"
+#include "Model/TaskList.h"
+
+ZF_DEFINE_CLASS(TaskWrapper, ModelObjectWrapper)
+
+using ZFoundation::adopt;
+
+TaskWrapper::TaskWrapper(Task* task, DatabaseWrapper* database) : ModelObjectWrapper(task, database) {}
+
+Task* TaskWrapper::task() const { return static_cast<Task*>(object()); }
+
+ZDatabase::DBObject* TaskWrapper::dbObject() const { return task()->row(); }
+
+std::u16string TaskWrapper::title() const { return WrapperTexts::text(task()->title()); }
+
+void TaskWrapper::setTitle(const std::u16string& title)
+{
+    task()->setTitle(adopt(WrapperTexts::newString(title)).get());
+}
+
+std::u16string TaskWrapper::titleForUI() const { return WrapperTexts::forUI(title(), "UntitledTask", true); }
+
+std::u16string TaskWrapper::notes() const { return WrapperTexts::text(task()->notes()); }
+
+void TaskWrapper::setNotes(const std::u16string& notes)
+{
+    task()->setNotes(adopt(WrapperTexts::newString(notes)).get());
+}
+
+bool TaskWrapper::isComplete() const { return task()->isComplete(); }
+void TaskWrapper::setComplete(bool complete) { task()->setComplete(complete); }
+double TaskWrapper::completionDate() const { return task()->completionDate(); }
+bool TaskWrapper::hasDueDate() const { return task()->hasDueDate(); }
+void TaskWrapper::setHasDueDate(bool hasDueDate) { task()->setHasDueDate(hasDueDate); }
+
+double TaskWrapper::dueDate() const
+{
+    auto [found, date] = task()->dueDate();
+    return found ? date : 0;
+}
+
+void TaskWrapper::setDueDate(double dueDate) { task()->setDueDate(dueDate); }
+bool TaskWrapper::isOverdue() const { return task()->isOverdue(); }
+int32_t TaskWrapper::orderIndex() const { return task()->orderIndex(); }
+
+bool TaskWrapper::canConnectTo(TaskWrapper* other) const
+{
+    if (!other || other->task() == task())
+        return false;
+    if (database()->isAdjacentTask(const_cast<TaskWrapper*>(this), other))
+        return false;
+    TaskList* mine = task()->list();
+    TaskList* theirs = other->task()->list();
+    return mine && theirs && (mine == theirs || mine->isEqual(theirs));
+}
+
+ListWrapper* TaskWrapper::list() const { return database()->wrapperFactory()->wrapperForList(task()->list()); }
+
+void TaskWrapper::setList(ListWrapper* list)
+{
+    if (list && list->list())
+        task()->setList(list->list());
+}
+
+DelegateWrapper* TaskWrapper::delegate() const
+{
+    return database()->wrapperFactory()->wrapperForDelegate(task()->delegate());
+}
+
+void TaskWrapper::setDelegate(DelegateWrapper* delegate) { task()->setDelegate(delegate ? delegate->delegate() : nullptr); }
+
+LocationWrapper* TaskWrapper::location() const
+{
+    return database()->wrapperFactory()->wrapperForLocation(task()->location());
+}
+
+void TaskWrapper::setLocation(LocationWrapper* location)
+{
+    task()->setLocation(location ? location->location() : nullptr);
+}
+
+bool TaskWrapper::hasAnyTags() const { return task()->hasAnyTags(); }
+uint64_t TaskWrapper::numberOfTags() const { return task()->numberOfTags(); }
+bool TaskWrapper::hasTag(TagWrapper* tag) const { return tag && task()->hasTag(tag->tag()); }
+
+void TaskWrapper::addTag(TagWrapper* tag)
+{
+    if (tag && !task()->hasTag(tag->tag()))
+        task()->addTag(tag->tag());
+}
+
+void TaskWrapper::removeTag(TagWrapper* tag)
+{
+    if (tag)
+        task()->removeTag(tag->tag());
+}
+
+void TaskWrapper::moveTag(uint64_t from, uint64_t to) { task()->moveTag(from, to); }

@@ -1,0 +1,69 @@
+#pragma once
+// The user interface's handle on one task vertex. Reads and changes the
+// task in memory; callers group and commit through the facade. Main thread
+// only. Dates are seconds since 2001-01-01 00:00 UTC.
+
+#include "Model/Bridging/RowWrappers.h"
+
+#include <cstdint>
+#include <string>
+
+class DelegateWrapper;
+class ListWrapper;
+class LocationWrapper;
+class TagWrapper;
+class Task;
+
+class TaskWrapper : public ModelObjectWrapper {
+    ZF_CLASS(TaskWrapper)
+public:
+    TaskWrapper(Task* task, DatabaseWrapper* database);
+
+    Task* task() const;
+    // The task's row, or null for a task held only in memory.
+    ZDatabase::DBObject* dbObject() const override;
+
+    std::u16string title() const;
+    void setTitle(const std::u16string& title);
+    // The single-line title, or "UntitledTask" when that is empty.
+    std::u16string titleForUI() const;
+    std::u16string notes() const;
+    void setNotes(const std::u16string& notes);
+
+    bool isComplete() const;
+    // true also stamps the completion date and day; false keeps them.
+    void setComplete(bool complete);
+    double completionDate() const;
+    bool hasDueDate() const;
+    // The flag alone; the stored date stays.
+    void setHasDueDate(bool hasDueDate);
+    // The task's own date, else the earliest one among the flagged tasks it
+    // enables (followed on); 0, the reference date, when there is neither.
+    double dueDate() const;
+    void setDueDate(double dueDate);
+    bool isOverdue() const;
+    int32_t orderIndex() const;
+
+    // Whether the user may draw a link between the two: distinct, not yet
+    // linked either way, and in the same list.
+    bool canConnectTo(TaskWrapper* other) const;
+
+    // Borrowed from the facade's factory, or null.
+    ListWrapper* list() const;
+    // Needs a list; null is ignored.
+    void setList(ListWrapper* list);
+    DelegateWrapper* delegate() const;
+    void setDelegate(DelegateWrapper* delegate);
+    LocationWrapper* location() const;
+    void setLocation(LocationWrapper* location);
+
+    // A task whose row was never stored has no tags.
+    bool hasAnyTags() const;
+    uint64_t numberOfTags() const;
+    bool hasTag(TagWrapper* tag) const;
+    // After the task's last tag (weight: greatest + 1).
+    void addTag(TagWrapper* tag);
+    void removeTag(TagWrapper* tag);
+    // Moves the tag at `from` of the task's tag order to `to`.
+    void moveTag(uint64_t from, uint64_t to);
+};

@@ -1,0 +1,135 @@
+// Settings domains, the settings file and plural texts.
+
+#include "Platform/Core/Paths.h"
+#include "Platform/Core/PluralText.h"
+#include "Platform/Core/ProcessArguments.h"
+#include "Platform/Core/UserDefaults.h"
+#include "support/DatabaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace {
+
+using Platform::UserDefaults;
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// XDG_CONFIG_HOME in a fresh folder, and no arguments unless a test sets them.
+class UserDefaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("XDG_CONFIG_HOME");
+        saved = old ? old : "";
+        hadConfig = old != nullptr;
+        setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+        Platform::setProcessArguments({});
+    }
+    void TearDown() override
+    {
+        Platform::setProcessArguments({});
+        if (hadConfig)
+            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+    }
+    std::string suiteFile(const char* suite) const { return folder.path() + "/quillory/" + suite + ".json"; }
+
+    DatabaseTest::TempFolder folder;
+    std::string saved;
+    bool hadConfig = false;
+};
+
+TEST_F(UserDefaultsTest, ArgumentsWinOverTheFileWhichWinsOverRegistration)
+{
+    {
+        UserDefaults defaults("standard");
+        ASSERT_TRUE(defaults.setString("fromFile", "file"));
+        ASSERT_TRUE(defaults.setString("both", "file"));
+    }
+    Platform::setProcessArguments({"-both", "argument", "-NODATA", "-flag", "YES", "--long", "x"});
+    UserDefaults defaults("standard");
+    defaults.registerDefaults({{"both", "registered"}, {"fromFile", "registered"}, {"onlyRegistered", "42"}});
+
+    EXPECT_EQ(defaults.stringForKey("both"), "argument");
+    EXPECT_EQ(defaults.stringForKey("fromFile"), "file");
+    EXPECT_EQ(defaults.integerForKey("onlyRegistered"), 42);
+    EXPECT_TRUE(defaults.boolForKey("flag"));
+    EXPECT_FALSE(defaults.hasKey("-long"));
+    EXPECT_FALSE(defaults.hasKey("missing"));
+    EXPECT_EQ(defaults.stringForKey("missing"), std::nullopt);
+    EXPECT_EQ(defaults.integerForKey("missing"), 0);
+}
+
+TEST_F(UserDefaultsTest, TheFileIsPrivateAndKeepsTypedValuesAcrossSuites)
+{
+    {
+        UserDefaults defaults("standard");
+        ASSERT_TRUE(defaults.setBool("on", true));
+        ASSERT_TRUE(defaults.setInteger("count", -7));
+        ASSERT_TRUE(defaults.setDouble("ratio", 0.25));
+        ASSERT_TRUE(defaults.setString("gone", "x"));
+        ASSERT_TRUE(defaults.removeKey("gone"));
+        UserDefaults shared("shared");
+        ASSERT_TRUE(shared.setString("on", "no"));
+    }
+    struct stat st{};
+    ASSERT_EQ(stat(suiteFile("standard").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    UserDefaults defaults("standard");
+    EXPECT_TRUE(defaults.boolForKey("on"));
+    EXPECT_EQ(defaults.integerForKey("count"), -7);
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey("ratio"), 0.25);
+    EXPECT_FALSE(defaults.hasKey("gone"));
+    EXPECT_FALSE(UserDefaults("shared").boolForKey("on"));
+}
+
+TEST_F(UserDefaultsTest, ACorruptFileIsReportedMovedAsideAndReplaced)
+{
+    {
+        UserDefaults shared("shared");
+        ASSERT_TRUE(shared.setString("kept", "yes"));
+        UserDefaults defaults("standard");
+        ASSERT_TRUE(defaults.setString("lost", "x"));
+    }
+    std::ofstream(suiteFile("standard"), std::ios::trunc) << "{\"lost\": ";
+    Platform::setProcessArguments({"-fromArgument", "1"});
+
+    UserDefaults defaults("standard");
+    EXPECT_NE(defaults.loadError(), "");
+    EXPECT_EQ(readFile(suiteFile("standard") + ".corrupt"), "{\"lost\": ");
+    EXPECT_FALSE(defaults.hasKey("lost"));
+    EXPECT_TRUE(defaults.boolForKey("fromArgument"));
+    ASSERT_TRUE(defaults.setString("fresh", "value"));
+
+    UserDefaults reread("standard");
+    EXPECT_EQ(reread.loadError(), "");
+    EXPECT_EQ(reread.stringForKey("fresh"), "value");
+    EXPECT_EQ(UserDefaults("shared").stringForKey("kept"), "yes");
+}
+
+TEST(PluralText, PicksTheLanguagesFormAndFallsBackToOther)
+{
+    setenv("LANGUAGE", "en", 1);
+    EXPECT_EQ(Platform::pluralCategory("en", 1), "one");
+    EXPECT_EQ(Platform::pluralCategory("en", 2), "other");
+    EXPECT_EQ(Platform::pluralCategory("pl", 5), "many");
+    std::string resources = Platform::bundleResourceDirectory();
+    EXPECT_EQ(Platform::localizedPluralText(resources, "Localizable", u"Due in %d day(s)", 1), u"Due in %d day");
+    EXPECT_EQ(Platform::localizedPluralText(resources, "Localizable", u"Due in %d day(s)", 0), u"Due in %d days");
+    EXPECT_EQ(Platform::localizedPluralText(resources, "Localizable", u"no such key", 3), std::nullopt);
+}
+
+} // namespace
