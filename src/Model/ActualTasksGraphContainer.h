@@ -4,11 +4,9 @@
 // links come or go, when a task's completion, delegate or location changes,
 // and when the active locations change.
 
+#include "Foundation/Container.h"
 #include "Model/BaseGraphContainerSectionedByList.h"
 
-namespace ZFoundation {
-class Container;
-}
 class TaskPool;
 
 class ActualTasksGraphContainer : public BaseGraphContainerSectionedByList {

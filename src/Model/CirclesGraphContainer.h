@@ -34,7 +34,6 @@ protected:
 
 private:
     void sourceDidChange(ZFoundation::Notification*, void*) { reload(ReloadAll); }
-    class TaskList* listWithKey(int64_t key) const;
 
     ZFoundation::ObjPtr<CircleTasksContainer> _source;
 };

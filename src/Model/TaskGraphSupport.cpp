@@ -4,6 +4,7 @@
 #include "Database/Entity.h"
 #include "Database/Model.h"
 #include "Foundation/Array.h"
+#include "Foundation/LocalizedString.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
@@ -121,7 +122,12 @@ TaskList* listWithKey(Database* database, int64_t key)
 ZFoundation::String* sectionTitle(Database* database, int64_t key)
 {
     TaskList* list = listWithKey(database, key);
-    return list ? list->displayTitle() : ZFoundation::String::emptyString();
+    if (!list)
+        return ZFoundation::String::emptyString();
+    // Borrowed: the row holds its title; the untitled one is made once.
+    ZFoundation::String* title = list->title();
+    static ZFoundation::String* untitled = ZFoundation::localizedStringForCString("UntitledTaskList");
+    return title && title->length() ? title : untitled;
 }
 
 int64_t sectionKey(const ZDatabase::Vertex* vertex)
