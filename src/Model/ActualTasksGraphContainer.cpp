@@ -57,7 +57,7 @@ void ActualTasksGraphContainer::free()
 
 const char* ActualTasksGraphContainer::vertexQuery()
 {
-    return "SELECT t.rowid AS rowid, t.* FROM tasks AS t WHERE t.complete=0 AND t.delegate_id IS NULL AND "
+    return "SELECT t.id FROM tasks AS t WHERE t.complete=0 AND t.delegate_id IS NULL AND "
            "t.id NOT IN (SELECT e.target_id FROM edges AS e JOIN tasks AS src ON e.source_id=src.id "
            "WHERE src.complete=0) AND (t.location_id IS NULL OR "
            "__containsObjectWithUIDInRegisteredContainerForKey(t.location_id, 'actualLocations')<>0);";
@@ -65,8 +65,7 @@ const char* ActualTasksGraphContainer::vertexQuery()
 
 void ActualTasksGraphContainer::fillVertices(VertexMap& vertices)
 {
-    auto sql = ZFoundation::adopt(ZFoundation::String::fromUTF8(vertexQuery()));
-    fillTasks(database(), sql.get(), vertices);
+    fillTasks(graph(), vertexQuery(), {}, vertices);
 }
 
 bool ActualTasksGraphContainer::analyseTasks(bool& contentsChanged)

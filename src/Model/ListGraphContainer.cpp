@@ -52,19 +52,16 @@ void ListGraphContainer::fillVertices(VertexMap& vertices)
 {
     if (!_list)
         return;
-    std::string sql = "SELECT rowid AS rowid, * FROM tasks WHERE list_id=" + std::to_string(_list->rowid()) + " ORDER BY id";
-    fillTasks(databaseOf(graph()), ZFoundation::adopt(ZFoundation::String::fromUTF8(sql)).get(), vertices);
+    std::string sql = "SELECT id FROM tasks WHERE list_id=" + std::to_string(_list->rowid());
+    fillTasks(graph(), sql.c_str(), {}, vertices);
 }
 
 void ListGraphContainer::fillEdges(EdgeMap& edges)
 {
     if (!_list)
         return;
-    std::string id = std::to_string(_list->rowid());
-    std::string sql = "SELECT e.rowid AS rowid, e.* FROM edges AS e JOIN tasks AS t1 ON e.source_id=t1.id JOIN tasks "
-                      "AS t2 ON e.target_id=t2.id WHERE t1.list_id=" +
-                      id + " AND t2.list_id=" + id;
-    fillLinks(databaseOf(graph()), ZFoundation::adopt(ZFoundation::String::fromUTF8(sql)).get(), edges);
+    std::string sql = linksAmong("SELECT id FROM tasks WHERE list_id=" + std::to_string(_list->rowid()));
+    fillLinks(graph(), sql.c_str(), {}, edges);
 }
 
 bool ListGraphContainer::tasksChanged()

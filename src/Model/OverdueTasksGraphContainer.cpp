@@ -29,6 +29,8 @@ bool OverdueTasksGraphContainer::passes(const Task* task) const
     return found && due <= DateUtilities::now();
 }
 
+std::vector<double> OverdueTasksGraphContainer::conditionValues() const { return {DateUtilities::now()}; }
+
 bool OverdueTasksGraphContainer::reload(unsigned flags)
 {
     bool changed = TaskFilterGraphContainer::reload(flags);

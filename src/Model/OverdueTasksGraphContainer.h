@@ -14,7 +14,9 @@ class OverdueTasksGraphContainer : public TaskFilterGraphContainer {
 public:
     OverdueTasksGraphContainer* initWithTaskPool(TaskPool* pool);
 
-    std::string condition() const override { return "t.complete=0 AND t.hasDueDate<>0 AND t.dueDate<=__now()"; }
+    std::string condition() const override { return "t.complete=0 AND t.hasDueDate<>0 AND t.dueDate<=?"; }
+    // Now.
+    std::vector<double> conditionValues() const override;
     bool passes(const Task* task) const override;
     bool reload(unsigned flags) override;
     // Re-arms the timer for the earliest due date after now among all

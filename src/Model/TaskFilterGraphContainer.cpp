@@ -21,21 +21,6 @@ ZF_DEFINE_CLASS(AnytimeGraphContainer, TaskFilterGraphContainer)
 
 namespace {
 
-// The condition written for the alias `alias` instead of "t".
-std::string onAlias(std::string condition, const char* alias)
-{
-    for (size_t at = condition.find("t."); at != std::string::npos; at = condition.find("t.", at)) {
-        bool wordStart = at == 0 || !(isalnum(static_cast<unsigned char>(condition[at - 1])) || condition[at - 1] == '_');
-        if (wordStart) {
-            condition.replace(at, 1, alias);
-            at += std::char_traits<char>::length(alias) + 1;
-        } else {
-            at += 2;
-        }
-    }
-    return condition;
-}
-
 // The due date stored on the task itself, when it has one.
 bool ownDueDate(const Task* task, double* date)
 {
@@ -46,8 +31,8 @@ bool ownDueDate(const Task* task, double* date)
     return found;
 }
 
-// As the queries compute it.
-double startOfDayAfterToday() { return DateUtilities::timeForDayNumber(DateUtilities::today() + 1, false); }
+double startOfToday() { return DateUtilities::timeForDayNumber(DateUtilities::today(), false); }
+double startOfTomorrow() { return DateUtilities::timeForDayNumber(DateUtilities::today() + 1, false); }
 
 } // namespace
 
@@ -76,26 +61,19 @@ void TaskFilterGraphContainer::observeDayChanges()
 
 std::string TaskFilterGraphContainer::vertexQuery() const
 {
-    return "SELECT t.rowid AS rowid, t.* FROM tasks AS t WHERE " + condition() + ";";
-}
-
-std::string TaskFilterGraphContainer::edgeQuery() const
-{
-    return "SELECT e.rowid AS rowid, e.* FROM edges AS e JOIN tasks AS t1 ON e.source_id=t1.id JOIN tasks AS t2 ON "
-           "e.target_id=t2.id WHERE (" +
-           onAlias(condition(), "t1") + ") AND (" + onAlias(condition(), "t2") + ");";
+    return "SELECT t.id FROM tasks AS t WHERE " + condition();
 }
 
 void TaskFilterGraphContainer::fillVertices(VertexMap& vertices)
 {
-    auto sql = ZFoundation::adopt(ZFoundation::String::fromUTF8(vertexQuery()));
-    fillTasks(database(), sql.get(), vertices);
+    fillTasks(graph(), vertexQuery().c_str(), conditionValues(), vertices);
 }
 
 void TaskFilterGraphContainer::fillEdges(EdgeMap& edges)
 {
-    auto sql = ZFoundation::adopt(ZFoundation::String::fromUTF8(edgeQuery()));
-    fillLinks(database(), sql.get(), edges);
+    // The vertices are current when the edges are filled (reload fills them
+    // first), and the pool holds every link.
+    fillLinksAmong(this, edges);
 }
 
 bool TaskFilterGraphContainer::holdsTask(const Task* task) const
@@ -159,15 +137,12 @@ UpcomingTasksGraphContainer* UpcomingTasksGraphContainer::initWithTaskPool(TaskP
     return this;
 }
 
-std::string UpcomingTasksGraphContainer::condition() const
-{
-    return "t.complete=0 AND t.hasDueDate<>0 AND t.dueDate>=__startOfTheDay(__currentDay() + 1)";
-}
+std::vector<double> UpcomingTasksGraphContainer::conditionValues() const { return {startOfTomorrow()}; }
 
 bool UpcomingTasksGraphContainer::passes(const Task* task) const
 {
     double due = 0;
-    return task && !task->isComplete() && ownDueDate(task, &due) && due >= startOfDayAfterToday();
+    return task && !task->isComplete() && ownDueDate(task, &due) && due >= startOfTomorrow();
 }
 
 TodayTasksGraphContainer* TodayTasksGraphContainer::initWithTaskPool(TaskPool* pool)
@@ -177,17 +152,13 @@ TodayTasksGraphContainer* TodayTasksGraphContainer::initWithTaskPool(TaskPool* p
     return this;
 }
 
-std::string TodayTasksGraphContainer::condition() const
-{
-    return "t.hasDueDate<>0 AND __startOfTheDay(__currentDay())<=t.dueDate AND "
-           "t.dueDate<__startOfTheDay(__currentDay() + 1)";
-}
+std::vector<double> TodayTasksGraphContainer::conditionValues() const { return {startOfToday(), startOfTomorrow()}; }
 
 bool TodayTasksGraphContainer::passes(const Task* task) const
 {
     double due = 0;
-    return task && ownDueDate(task, &due) && DateUtilities::timeForDayNumber(DateUtilities::today(), false) <= due &&
-           due < startOfDayAfterToday();
+    return task && ownDueDate(task, &due) && startOfToday() <= due &&
+           due < startOfTomorrow();
 }
 
 bool AnytimeGraphContainer::passes(const Task* task) const { return task && !task->hasDueDate(); }

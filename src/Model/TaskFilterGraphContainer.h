@@ -1,8 +1,9 @@
 #pragma once
 // A task graph container of the tasks that pass one filter and of the links
 // whose two ends both pass it. The filter is one SQL condition on a task row
-// (written on the alias "t"), used for the vertices and, for both ends, for
-// the links; passes() is its in-memory form.
+// "t", its "?" filled with conditionValues() (times are computed once per
+// query, not per row); passes() is its in-memory form. The links come from
+// the task pool's own tables, among the vertices just read.
 //
 // After a commit the tables are read again only when the commit can change
 // them: a task inserted that passes, a task deleted, an updated task whose
@@ -13,6 +14,7 @@
 #include "Model/BaseGraphContainerSectionedByList.h"
 
 #include <string>
+#include <vector>
 
 class Task;
 class TaskPool;
@@ -29,9 +31,9 @@ public:
 
     // The condition on the task row "t".
     virtual std::string condition() const = 0;
+    virtual std::vector<double> conditionValues() const { return {}; }
     virtual bool passes(const Task* task) const = 0;
     std::string vertexQuery() const;
-    std::string edgeQuery() const;
 
 protected:
     TaskFilterGraphContainer() = default;
@@ -69,7 +71,9 @@ class UpcomingTasksGraphContainer : public TaskFilterGraphContainer {
     ZF_CLASS(UpcomingTasksGraphContainer)
 public:
     UpcomingTasksGraphContainer* initWithTaskPool(TaskPool* pool);
-    std::string condition() const override;
+    std::string condition() const override { return "t.complete=0 AND t.hasDueDate<>0 AND t.dueDate>=?"; }
+    // The start of tomorrow.
+    std::vector<double> conditionValues() const override;
     bool passes(const Task* task) const override;
 };
 
@@ -78,7 +82,9 @@ class TodayTasksGraphContainer : public TaskFilterGraphContainer {
     ZF_CLASS(TodayTasksGraphContainer)
 public:
     TodayTasksGraphContainer* initWithTaskPool(TaskPool* pool);
-    std::string condition() const override;
+    std::string condition() const override { return "t.hasDueDate<>0 AND ?<=t.dueDate AND t.dueDate<?"; }
+    // The starts of today and tomorrow.
+    std::vector<double> conditionValues() const override;
     bool passes(const Task* task) const override;
 };
 

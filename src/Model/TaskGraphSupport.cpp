@@ -3,7 +3,7 @@
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
-#include "Foundation/Array.h"
+#include "Database/QueryResult.h"
 #include "Foundation/LocalizedString.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
@@ -15,6 +15,9 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 
+#include <sqlite3.h>
+
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -91,26 +94,73 @@ ZFoundation::ForeignID edgeKey(const ZDatabase::Edge* edge)
     return row && row->foreignID().count ? row->foreignID() : edge->key();
 }
 
-void fillTasks(Database* database, const ZFoundation::String* sql, ZDatabase::BaseGraphContainer::VertexMap& vertices)
+namespace {
+
+void bindValues(sqlite3_stmt* statement, void* context)
 {
-    Entity* tasks = entityNamed(database, "task");
-    if (!tasks || !sql)
-        return;
-    auto rows = ZFoundation::adopt(database->objectsForQuery(tasks, sql, nullptr, nullptr));
-    for (uint64_t i = 0, n = rows ? rows->count() : 0; i < n; ++i)
-        if (Task* task = taskOfRow(dynamic_cast<DBObject*>(rows->objectAtIndex(i))))
+    const auto& values = *static_cast<const std::vector<double>*>(context);
+    for (size_t i = 0; i < values.size(); ++i)
+        sqlite3_bind_double(statement, static_cast<int>(i + 1), values[i]);
+}
+
+ZFoundation::ObjPtr<ZDatabase::QueryResult> run(const ZDatabase::Graph* graph, const char* sql,
+                                                 const std::vector<double>& values)
+{
+    Database* database = databaseOf(graph);
+    if (!database)
+        return nullptr;
+    auto text = ZFoundation::adopt(ZFoundation::String::fromUTF8(sql));
+    return ZFoundation::adopt(
+        database->prepareWithCallback(text.get(), bindValues, const_cast<std::vector<double>*>(&values)));
+}
+
+} // namespace
+
+void fillTasks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
+               ZDatabase::BaseGraphContainer::VertexMap& vertices)
+{
+    auto rows = run(graph, sql, values);
+    while (rows && rows->step())
+        if (ZDatabase::Vertex* task = graph->vertexWithId(rows->longLongColumn(0)))
             vertices.setValueForKey(task->identifier(), task);
 }
 
-void fillLinks(Database* database, const ZFoundation::String* sql, ZDatabase::BaseGraphContainer::EdgeMap& edges)
+void fillLinks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
+               ZDatabase::BaseGraphContainer::EdgeMap& edges)
 {
-    Entity* links = entityNamed(database, "edge");
-    if (!links || !sql)
-        return;
-    auto rows = ZFoundation::adopt(database->objectsForQuery(links, sql, nullptr, nullptr));
-    for (uint64_t i = 0, n = rows ? rows->count() : 0; i < n; ++i)
-        if (ZDatabase::Edge* edge = edgeOfRow(dynamic_cast<DBObject*>(rows->objectAtIndex(i))))
+    auto rows = run(graph, sql, values);
+    while (rows && rows->step()) {
+        ZFoundation::ForeignID ends(rows->longLongColumn(0), rows->longLongColumn(1));
+        if (ZDatabase::Edge* edge = graph->edgeWithForeignID(ends))
             edges.setValueForKey(edgeKey(edge), edge);
+    }
+}
+
+void fillLinksAmong(const ZDatabase::GraphContainer* container, ZDatabase::BaseGraphContainer::EdgeMap& edges)
+{
+    const ZDatabase::Graph* graph = container->graph();
+    if (!graph)
+        return;
+    std::unique_ptr<ZDatabase::VertexIterator> vertices(container->vertexIterator());
+    while (vertices && vertices->next()) {
+        ZDatabase::Vertex* source = vertices->current();
+        std::unique_ptr<ZDatabase::EdgeIterator> out(
+            graph->hasOutgoingEdges(source) ? graph->outgoingEdgesIterator(source) : nullptr);
+        while (out && out->next()) {
+            ZDatabase::Edge* edge = out->current();
+            ZDatabase::Vertex* target = edge->target();
+            if (target && container->vertexWithId(target->identifier()) == target && !container->isEdgeDeleted(edge))
+                edges.setValueForKey(edgeKey(edge), edge);
+        }
+    }
+}
+
+std::string linksAmong(const std::string& taskIds)
+{
+    // One pass over the links: the "+" keeps the planner from probing the
+    // link index once per pair of tasks.
+    return "WITH v(id) AS (" + taskIds +
+           ") SELECT e.source_id, e.target_id FROM edges AS e WHERE +e.source_id IN v AND +e.target_id IN v";
 }
 
 TaskList* listWithKey(Database* database, int64_t key)

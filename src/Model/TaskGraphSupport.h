@@ -8,6 +8,8 @@
 #include "Graph/BaseGraphContainer.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace ZFoundation {
 class Set;
@@ -42,9 +44,19 @@ bool hasRelationship(const ZFoundation::Set* relationships, ZDatabase::Entity* e
 // The row's ForeignID when it has one, else the link's own key.
 ZFoundation::ForeignID edgeKey(const ZDatabase::Edge* edge);
 
-// The tasks (links) of the query's rows into the table.
-void fillTasks(ZDatabase::Database* database, const ZFoundation::String* sql, ZDatabase::BaseGraphContainer::VertexMap& vertices);
-void fillLinks(ZDatabase::Database* database, const ZFoundation::String* sql, ZDatabase::BaseGraphContainer::EdgeMap& edges);
+// The graph's tasks whose ids the query's rows hold (column 0), and its
+// links whose ends they hold (columns 0 and 1), into the table: the rows
+// are the graph's already, so nothing is read but the ids. The values fill
+// the query's "?" in order.
+void fillTasks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
+               ZDatabase::BaseGraphContainer::VertexMap& vertices);
+void fillLinks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
+               ZDatabase::BaseGraphContainer::EdgeMap& edges);
+// The graph's links both of whose ends are the container's vertices, read
+// from the graph's own edge tables, without a query.
+void fillLinksAmong(const ZDatabase::GraphContainer* container, ZDatabase::BaseGraphContainer::EdgeMap& edges);
+// The ends of the links both of whose ends the query of task ids yields.
+std::string linksAmong(const std::string& taskIds);
 
 // Sections by list.
 TaskList* listWithKey(ZDatabase::Database* database, int64_t key);
