@@ -8,9 +8,12 @@
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 #include "Graph/VertexDBData.h"
+#include "Graph/DBObjectsContainer.h"
 #include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
 #include "Model/ActiveLocationsContainer.h"
 #include "Model/ActualTasksGraphContainer.h"
+#include "Model/GenericGraphContainerSectionedByList.h"
 #include "Model/Location.h"
 #include "Model/CompletionGraphContainerDecorator.h"
 #include "Model/Delegate.h"
@@ -61,6 +64,8 @@ protected:
         midnight = DateUtilities::timeForDayNumber(day, false);
         wall = midnight + 12 * kHour;
         DateUtilities::setClockForTesting([this] { return wall + (loop->time() - loopStart); });
+        // The day-change timer follows this clock.
+        DateUtilities::shared()->systemClockDidChange();
         SyncedDatabaseTest::SetUp();
         pool = adopt(new TaskPool());
         ASSERT_NE(pool->initWithDatabase(db.get()), nullptr);
@@ -333,6 +338,43 @@ TEST_F(TaskGraphContainersTest, DueTimesArriveWithoutACommit)
     byName.at('C')->setComplete(true);
     ASSERT_TRUE(db->commit());
     EXPECT_EQ(dump(overdue), " |");
+}
+
+TEST_F(TaskGraphContainersTest, DeletedLinksAndTasksLeave)
+{
+    db->deleteObject(pool->edgeWithForeignID(ZFoundation::ForeignID(byName.at('A')->identifier(),
+                                                                    byName.at('G')->identifier()))
+                         ->row());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(graph("Complete")), "A G |");
+    db->deleteObject(byName.at('F')->row());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(graph("Anytime")), "A E H |");
+    EXPECT_EQ(dump(graph("Tagged")), "C E |");
+}
+
+TEST_F(TaskGraphContainersTest, AtTheDayChangeTomorrowBecomesToday)
+{
+    loop->runFor(12 * kHour + 2);
+    EXPECT_EQ(dump(graph("Upcoming")), " |");
+    EXPECT_EQ(dump(graph("Today")), "D |");
+    EXPECT_EQ(dump(graph("Overdue")), "B C | B>C");
+}
+
+TEST_F(TaskGraphContainersTest, GenericGraphFollowsAnyTaskContainerInSectionsByList)
+{
+    auto rows = adopt(new ZDatabase::DBObjectsContainer());
+    rows->initWithQuery(str("SELECT rowid AS rowid, * FROM tasks WHERE delegate_id IS NULL AND complete=0").get(),
+                        entity("task"), db.get(), nullptr);
+    auto generic = adopt(new GenericGraphContainerSectionedByList());
+    generic->initWithContainer(rows.get(), pool.get());
+    EXPECT_EQ(dump(generic.get()), "B C D F H | B>C B>D");
+    EXPECT_EQ(generic->sectionKeyForVertex(byName.at('D')), second->rowid());
+    EXPECT_EQ(generic->titleForSectionKey(first->rowid())->utf8(), "First");
+    EXPECT_LT(generic->compareSectionKeys(first->rowid(), second->rowid()), 0);
+    byName.at('C')->setComplete(true);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(generic.get()), "B D F H | B>D");
 }
 
 TEST_F(TaskGraphContainersTest, FreedTrackerNeverFires)
