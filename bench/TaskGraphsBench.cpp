@@ -157,7 +157,8 @@ BENCHMARK(BM_TaskGraphsCommitCompletion)->Unit(benchmark::kMillisecond);
 void BM_TaskGraphsCommitRetitle(benchmark::State& state)
 {
     Graphs& g = graphs();
-    int next = 0;
+    // Titles stay new across repetitions.
+    static int next = 0;
     for (auto _ : state) {
         Task* task = g.tasks[(next * 97 + 13) % kTasks];
         task->setTitle(adopt(text("Retitled " + std::to_string(next++))).get());
