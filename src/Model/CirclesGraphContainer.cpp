@@ -8,6 +8,7 @@
 #include "Graph/EdgeDBData.h"
 #include "Model/CircleTasksContainer.h"
 #include "Model/Task.h"
+#include "Model/TaskGraphSupport.h"
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
@@ -47,46 +48,24 @@ void CirclesGraphContainer::sourceDidChange(ZFoundation::Notification*, void*)
     }
 }
 
-TaskList* CirclesGraphContainer::listWithKey(int64_t key) const
-{
-    Database* database = graph() ? graph()->database() : nullptr;
-    Entity* lists = database && database->model() ? database->model()->entityNamedCString("list") : nullptr;
-    return key > 0 && lists ? dynamic_cast<TaskList*>(database->objectWithID(key, lists)) : nullptr;
-}
-
 ZFoundation::String* CirclesGraphContainer::titleForSectionKey(int64_t key) const
 {
-    TaskList* list = listWithKey(key);
-    return list ? list->displayTitle() : ZFoundation::String::emptyString();
+    return TaskGraphSupport::sectionTitle(TaskGraphSupport::databaseOf(graph()), key);
 }
 
 int64_t CirclesGraphContainer::sectionKeyForVertex(const Vertex* vertex) const
 {
-    auto* task = dynamic_cast<const Task*>(vertex);
-    TaskList* list = task ? task->list() : nullptr;
-    return list ? list->rowid() : 0;
+    return TaskGraphSupport::sectionKey(vertex);
 }
 
 int CirclesGraphContainer::compareSectionKeys(int64_t a, int64_t b) const
 {
-    TaskList* first = listWithKey(a);
-    TaskList* second = listWithKey(b);
-    // The tasks without a list come first, as a null weight sorts first.
-    if (!first || !second)
-        return (first ? 1 : 0) - (second ? 1 : 0);
-    double x = first->orderWeight();
-    double y = second->orderWeight();
-    return x < y ? -1 : (x > y ? 1 : 0);
+    return TaskGraphSupport::compareSections(TaskGraphSupport::databaseOf(graph()), a, b);
 }
 
 bool CirclesGraphContainer::acceptsChangedColumns(const ZFoundation::Set* columns)
 {
-    if (!columns)
-        return true;
-    for (ZFoundation::Object* column : *columns)
-        if (!column->isEqual(TaskModelKeys::orderIndex()) && !column->isEqual(TaskModelKeys::groupIndex()))
-            return true;
-    return false;
+    return !columns || TaskGraphSupport::changedBeyondRenumbering(columns);
 }
 
 void CirclesGraphContainer::fillVertices(VertexMap& vertices)
@@ -103,10 +82,7 @@ void CirclesGraphContainer::fillEdges(EdgeMap& edges)
     TaskPool* pool = _source ? _source->taskPool() : nullptr;
     if (!pool)
         return;
-    auto keyOf = [](Edge* link) {
-        EdgeDBData* row = link->row();
-        return row && row->foreignID().count ? row->foreignID() : link->key();
-    };
+    auto keyOf = [](Edge* link) { return TaskGraphSupport::edgeKey(link); };
     auto take = [&](Edge* link, const Vertex* other) {
         if (_source->taskWithIdentifier(other->identifier()) == other && !edges.valueForKey(keyOf(link)))
             edges.setValueForKey(keyOf(link), link);

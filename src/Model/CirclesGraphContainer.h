@@ -35,7 +35,6 @@ protected:
 
 private:
     void sourceDidChange(ZFoundation::Notification*, void*);
-    class TaskList* listWithKey(int64_t key) const;
 
     ZFoundation::ObjPtr<CircleTasksContainer> _source;
 };

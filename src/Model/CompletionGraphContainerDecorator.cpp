@@ -1,0 +1,142 @@
+#include "Model/CompletionGraphContainerDecorator.h"
+
+#include "Graph/Edge.h"
+#include "Model/Task.h"
+#include "Model/TaskGraphSupport.h"
+
+#include <memory>
+
+using ZDatabase::BaseGraphContainer;
+using ZDatabase::Edge;
+using ZDatabase::Vertex;
+
+ZF_DEFINE_CLASS(CompletionGraphContainerDecorator, ZDatabase::GraphContainerDecorator)
+
+CompletionGraphContainerDecorator::~CompletionGraphContainerDecorator()
+{
+    // The per-vertex tables go before the map that holds their edges.
+    _outgoing.clear();
+    _incoming.clear();
+}
+
+CompletionGraphContainerDecorator* CompletionGraphContainerDecorator::initWithContainer(
+    ZDatabase::GraphContainer* container)
+{
+    GraphContainerDecorator::initWithContainer(container);
+    refilter();
+    return this;
+}
+
+bool CompletionGraphContainerDecorator::hides(const Vertex* vertex) const
+{
+    auto* task = dynamic_cast<const Task*>(vertex);
+    if (!task)
+        return false;
+    return (_mode == -1 && task->isComplete()) || (_mode == 1 && !task->isComplete());
+}
+
+void CompletionGraphContainerDecorator::filterVertices(BaseGraphContainer::VertexMap& vertices) const
+{
+    GraphContainer* wrapped = decorated();
+    std::unique_ptr<ZDatabase::VertexIterator> all(wrapped ? wrapped->vertexIterator() : nullptr);
+    while (all && all->next())
+        if (!hides(all->current()))
+            vertices.setValueForKey(all->current()->identifier(), all->current());
+}
+
+void CompletionGraphContainerDecorator::filterEdges(BaseGraphContainer::EdgeMap& edges) const
+{
+    GraphContainer* wrapped = decorated();
+    std::unique_ptr<ZDatabase::EdgeIterator> all(wrapped ? wrapped->edgeIterator() : nullptr);
+    while (all && all->next()) {
+        Edge* edge = all->current();
+        if (!hides(edge->source()) && !hides(edge->target()))
+            edges.setValueForKey(TaskGraphSupport::edgeKey(edge), edge);
+    }
+}
+
+bool CompletionGraphContainerDecorator::refilter()
+{
+    BaseGraphContainer::VertexMap vertices(10240);
+    BaseGraphContainer::EdgeMap edges(10240);
+    filterVertices(vertices);
+    filterEdges(edges);
+    bool changed = false;
+    if (!_vertices.isEqualToMap(vertices)) {
+        _vertices.removeAllObjects();
+        for (const auto& entry : vertices.entries())
+            _vertices.setValueForKey(entry.key(), entry.value());
+        changed = true;
+    }
+    _incoming.clear();
+    _outgoing.clear();
+    if (!_edges.isEqualToMap(edges)) {
+        _edges.removeAllObjects();
+        for (const auto& entry : edges.entries())
+            _edges.setValueForKey(entry.key(), entry.value());
+        changed = true;
+    }
+    _incoming.reserve(_vertices.count());
+    _outgoing.reserve(_vertices.count());
+    for (const auto& entry : _edges.entries()) {
+        _incoming.add(entry.value()->target(), entry.value());
+        _outgoing.add(entry.value()->source(), entry.value());
+    }
+    if (changed)
+        postStructureChangeIfMade();
+    return changed;
+}
+
+void CompletionGraphContainerDecorator::setMode(int32_t mode)
+{
+    if (mode == _mode)
+        return;
+    _mode = mode;
+    _changingMode = true;
+    refilter();
+    _changingMode = false;
+}
+
+void CompletionGraphContainerDecorator::postStructureChange()
+{
+    if (!refilter())
+        postStructureChangeIfMade();
+}
+
+void CompletionGraphContainerDecorator::postContentChange()
+{
+    refilter();
+    postContentChangeIfMade();
+}
+
+bool CompletionGraphContainerDecorator::containsEdge(const Edge* edge) const
+{
+    return edge && _edges.containsKey(TaskGraphSupport::edgeKey(edge));
+}
+
+bool CompletionGraphContainerDecorator::isVertexDeleted(const Vertex* vertex) const
+{
+    if (GraphContainerDecorator::isVertexDeleted(vertex))
+        return true;
+    return _changingMode && hides(vertex);
+}
+
+ZDatabase::VertexIterator* CompletionGraphContainerDecorator::vertexIterator() const
+{
+    return new BaseGraphContainer::VertexMap::Iterator(_vertices);
+}
+
+ZDatabase::EdgeIterator* CompletionGraphContainerDecorator::edgeIterator() const
+{
+    return new BaseGraphContainer::EdgeMap::Iterator(_edges);
+}
+
+ZDatabase::EdgeIterator* CompletionGraphContainerDecorator::outgoingEdgesIterator(const Vertex* vertex) const
+{
+    return _outgoing.newIterator(vertex);
+}
+
+ZDatabase::EdgeIterator* CompletionGraphContainerDecorator::incomingEdgesIterator(const Vertex* vertex) const
+{
+    return _incoming.newIterator(vertex);
+}

@@ -1,0 +1,56 @@
+#include "Model/OverdueTasksGraphContainer.h"
+
+#include "Foundation/DateUtilities.h"
+#include "Model/ModelQueries.h"
+#include "Model/Task.h"
+
+using ZFoundation::DateUtilities;
+
+ZF_DEFINE_CLASS(OverdueTasksGraphContainer, TaskFilterGraphContainer)
+
+OverdueTasksGraphContainer* OverdueTasksGraphContainer::initWithTaskPool(TaskPool* pool)
+{
+    TaskFilterGraphContainer::initWithTaskPool(pool);
+    observeDayChanges();
+    return this;
+}
+
+void OverdueTasksGraphContainer::free()
+{
+    _nextDueTimer.reset();
+    TaskFilterGraphContainer::free();
+}
+
+bool OverdueTasksGraphContainer::passes(const Task* task) const
+{
+    if (!task || task->isComplete() || !task->hasDueDate())
+        return false;
+    auto [found, due] = task->dueDate();
+    return found && due <= DateUtilities::now();
+}
+
+std::vector<double> OverdueTasksGraphContainer::conditionValues() const { return {DateUtilities::now()}; }
+
+bool OverdueTasksGraphContainer::reload(unsigned flags)
+{
+    bool changed = TaskFilterGraphContainer::reload(flags);
+    scheduleNextDueTimer();
+    return changed;
+}
+
+void OverdueTasksGraphContainer::scheduleNextDueTimer()
+{
+    _nextDueTimer.reset();
+    ZDatabase::Database* db = database();
+    if (!db)
+        return;
+    // The column is read as it is stored: a due date of 0 is long past.
+    auto next = ModelQueries::statement("SELECT dueDate FROM tasks WHERE complete=0 AND hasDueDate<>0 AND "
+                                        "dueDate>__now() ORDER BY dueDate, orderIndex, id LIMIT 1",
+                                        nullptr, {});
+    double due = ModelQueries::doubleResult(db, next);
+    double now = DateUtilities::now();
+    if (due > now)
+        _nextDueTimer = std::make_unique<ZFoundation::Timer>(this, &OverdueTasksGraphContainer::nextDueTimerFired,
+                                                             false, due - now);
+}

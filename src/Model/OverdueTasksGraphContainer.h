@@ -1,0 +1,34 @@
+#pragma once
+// The incomplete tasks whose due time has passed, and the links among them.
+// Besides commits and day changes it reloads when the next due time of any
+// incomplete task in the database arrives: every reload re-arms a one-shot
+// timer for that moment.
+
+#include "Foundation/Timer.h"
+#include "Model/TaskFilterGraphContainer.h"
+
+#include <memory>
+
+class OverdueTasksGraphContainer : public TaskFilterGraphContainer {
+    ZF_CLASS(OverdueTasksGraphContainer)
+public:
+    OverdueTasksGraphContainer* initWithTaskPool(TaskPool* pool);
+
+    std::string condition() const override { return "t.complete=0 AND t.hasDueDate<>0 AND t.dueDate<=?"; }
+    // Now.
+    std::vector<double> conditionValues() const override;
+    bool passes(const Task* task) const override;
+    bool reload(unsigned flags) override;
+    // Re-arms the timer for the earliest due date after now among all
+    // incomplete tasks; none when there is no such date.
+    void scheduleNextDueTimer();
+    bool hasNextDueTimer() const { return _nextDueTimer != nullptr; }
+
+protected:
+    void free() override;
+
+private:
+    void nextDueTimerFired(ZFoundation::Timer*) { reload(ReloadAll); }
+
+    std::unique_ptr<ZFoundation::Timer> _nextDueTimer;
+};

@@ -1,0 +1,389 @@
+// The task graphs per filter and per list over one fixture, their commit
+// handling, and the completion and overdue-tracking decorators.
+
+#include "CRDT/SyncTestSupport.h"
+#include "support/ObjectDatabase.h"
+
+#include "Foundation/DateUtilities.h"
+#include "Foundation/String.h"
+#include "Foundation/Value.h"
+#include "Graph/VertexDBData.h"
+#include "Graph/DBObjectsContainer.h"
+#include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
+#include "Model/ActiveLocationsContainer.h"
+#include "Model/ActualTasksGraphContainer.h"
+#include "Model/GenericGraphContainerSectionedByList.h"
+#include "Model/Location.h"
+#include "Model/CompletionGraphContainerDecorator.h"
+#include "Model/Delegate.h"
+#include "Model/ListGraphContainer.h"
+#include "Model/OverdueTasksGraphContainer.h"
+#include "Model/OverdueTrackingGraphContainerDecorator.h"
+#include "Model/Tag.h"
+#include "Model/TaggedTasksGraphContainer.h"
+#include "Model/Task.h"
+#include "Model/TaskFilterGraphContainer.h"
+#include "Model/TaskList.h"
+#include "Model/TaskPool.h"
+#include "Platform/Core/RunLoop.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using DatabaseTest::NotificationHook;
+using SyncTest::str;
+using ZDatabase::Edge;
+using ZDatabase::GraphContainer;
+using ZFoundation::adopt;
+using ZFoundation::DateUtilities;
+using ZFoundation::ObjPtr;
+
+constexpr double kHour = 3600;
+
+// Tasks A..H in two lists at noon of a fixed day, with links among them:
+//   A complete, no due date (First)      E delegated, tagged (Second)
+//   B due yesterday (First)              F tagged (Second)
+//   C due today 18:00, tagged (First)    G complete, due today 08:00 (Second)
+//   D due tomorrow 09:00 (Second)        H no due date (First)
+//   links A>F A>G B>C B>D C>G E>F
+class TaskGraphContainersTest : public SyncTest::SyncedDatabaseTest {
+protected:
+    void SetUp() override
+    {
+        loop = Platform::RunLoop::main();
+        loop->setVirtualTime(true);
+        loopStart = loop->time();
+        double day = DateUtilities::dayNumber(763000000, false);
+        midnight = DateUtilities::timeForDayNumber(day, false);
+        wall = midnight + 12 * kHour;
+        DateUtilities::setClockForTesting([this] { return wall + (loop->time() - loopStart); });
+        // The day-change timer follows this clock.
+        DateUtilities::shared()->systemClockDidChange();
+        SyncedDatabaseTest::SetUp();
+        pool = adopt(new TaskPool());
+        ASSERT_NE(pool->initWithDatabase(db.get()), nullptr);
+        first = makeList("First", 1);
+        second = makeList("Second", 2);
+        auto* delegate = dynamic_cast<Delegate*>(db->createObject(entity("delegate")));
+        tag = dynamic_cast<Tag*>(create("tag", "T"));
+        makeTask('A', first, true, nullptr);
+        makeTask('B', first, false, std::make_unique<double>(midnight - 20 * kHour).get());
+        makeTask('C', first, false, std::make_unique<double>(midnight + 18 * kHour).get());
+        makeTask('D', second, false, std::make_unique<double>(midnight + 33 * kHour).get());
+        makeTask('E', second, false, nullptr)->setDelegate(delegate);
+        makeTask('F', second, false, nullptr);
+        makeTask('G', second, true, std::make_unique<double>(midnight + 8 * kHour).get());
+        makeTask('H', first, false, nullptr);
+        for (const char* link : {"AF", "AG", "BC", "BD", "CG", "EF"})
+            pool->addEdge(adopt(pool->createEdge(&Edge::ownClass(), byName.at(link[0]), byName.at(link[1]))).get());
+        ASSERT_TRUE(db->commit());
+        for (char name : std::string("CEF"))
+            byName.at(name)->addTag(tag);
+        ASSERT_TRUE(db->commit());
+        active = adopt(new ActiveLocationsContainer());
+        db->registerContainer(adopt(ZFoundation::String::fromUTF8("actualLocations")).get(), active.get());
+        makeGraphs();
+    }
+    void TearDown() override
+    {
+        hooks.clear();
+        graphs.clear();
+        pool.reset();
+        db->unregisterContainer(adopt(ZFoundation::String::fromUTF8("actualLocations")).get());
+        active.reset();
+        SyncedDatabaseTest::TearDown();
+        DateUtilities::setClockForTesting(nullptr);
+        loop->setVirtualTime(false);
+    }
+
+    TaskList* makeList(const char* title, double weight)
+    {
+        auto* list = dynamic_cast<TaskList*>(db->createObject(entity("list")));
+        list->setTitle(str(title).get());
+        list->setOrderWeight(weight);
+        return list;
+    }
+    Task* makeTask(char name, TaskList* list, bool complete, const double* due)
+    {
+        Task* task = pool->createTask();
+        task->setTitle(str(std::string(1, name).c_str()).get());
+        task->setList(list);
+        task->setComplete(complete);
+        task->setHasDueDate(due != nullptr);
+        if (due)
+            task->setDueDate(*due);
+        byName[name] = task;
+        return task;
+    }
+    template <class T>
+    void add(const char* name, T* container)
+    {
+        graphs.emplace_back(name, adopt(static_cast<GraphContainer*>(container)));
+    }
+    void makeGraphs()
+    {
+        add("Complete", (new CompleteTasksGraphContainer())->initWithTaskPool(pool.get()));
+        add("Delegated", (new DelegatedTasksGraphContainer())->initWithTaskPool(pool.get()));
+        add("Tagged", (new TaggedTasksGraphContainer())->initWithTag(tag, pool.get()));
+        add("Actual", (new ActualTasksGraphContainer())->initWithTaskPool(pool.get()));
+        add("Upcoming", (new UpcomingTasksGraphContainer())->initWithTaskPool(pool.get()));
+        add("Overdue", (new OverdueTasksGraphContainer())->initWithTaskPool(pool.get()));
+        add("Today", (new TodayTasksGraphContainer())->initWithTaskPool(pool.get()));
+        add("Anytime", (new AnytimeGraphContainer())->initWithTaskPool(pool.get()));
+        add("List First", (new ListGraphContainer())->initWithList(first, pool.get()));
+        for (auto& [name, graph] : graphs) {
+            std::string key = name;
+            hooks.push_back(adopt(new NotificationHook(graph->structureChangeNotification(), [this, key] { ++structure[key]; })));
+            hooks.push_back(adopt(new NotificationHook(graph->contentChangeNotification(), [this, key] { ++content[key]; })));
+        }
+    }
+    GraphContainer* graph(const std::string& name)
+    {
+        for (auto& [key, container] : graphs)
+            if (key == name)
+                return container.get();
+        return nullptr;
+    }
+    static std::string title(ZDatabase::Vertex* vertex) { return dynamic_cast<Task*>(vertex)->title()->utf8(); }
+    // "A B | A>B": the vertices and the links, sorted.
+    static std::string dump(GraphContainer* graph)
+    {
+        std::set<std::string> vertices, edges;
+        std::unique_ptr<ZDatabase::VertexIterator> v(graph->vertexIterator());
+        while (v && v->next())
+            vertices.insert(title(v->current()));
+        std::unique_ptr<ZDatabase::EdgeIterator> e(graph->edgeIterator());
+        while (e && e->next())
+            edges.insert(title(e->current()->source()) + ">" + title(e->current()->target()));
+        std::string out;
+        for (const auto& name : vertices)
+            out += (out.empty() ? "" : " ") + name;
+        out += " |";
+        for (const auto& edge : edges)
+            out += " " + edge;
+        return out;
+    }
+
+    Platform::RunLoop* loop = nullptr;
+    double loopStart = 0;
+    double midnight = 0;
+    double wall = 0;
+    ObjPtr<TaskPool> pool;
+    ObjPtr<ActiveLocationsContainer> active;
+    TaskList* first = nullptr;
+    TaskList* second = nullptr;
+    Tag* tag = nullptr;
+    std::map<char, Task*> byName;
+    std::vector<std::pair<std::string, ObjPtr<GraphContainer>>> graphs;
+    std::vector<ObjPtr<NotificationHook>> hooks;
+    std::map<std::string, int> structure, content;
+};
+
+TEST_F(TaskGraphContainersTest, EachGraphHoldsItsTasksAndTheLinksAmongThem)
+{
+    const std::map<std::string, std::string> expected = {
+        {"Complete", "A G | A>G"},
+        {"Delegated", "E |"},
+        {"Tagged", "C E F | E>F"},
+        {"Actual", "B H |"},
+        {"Upcoming", "D |"},
+        {"Overdue", "B |"},
+        {"Today", "C G | C>G"},
+        {"Anytime", "A E F H | A>F E>F"},
+        {"List First", "A B C H | B>C"},
+    };
+    for (auto& [name, container] : graphs)
+        EXPECT_EQ(dump(container.get()), expected.at(name)) << name;
+}
+
+TEST_F(TaskGraphContainersTest, SectionsFollowTheListsWeights)
+{
+    GraphContainer* today = graph("Today");
+    ASSERT_EQ(today->sectionsCount(), 2u);
+    EXPECT_EQ(today->sectionKeyAtIndex(0), first->rowid());
+    EXPECT_EQ(today->titleForSectionKey(today->sectionKeyAtIndex(1))->utf8(), "Second");
+    second->setOrderWeight(0.5);
+    byName.at('C')->setList(second);
+    ASSERT_TRUE(db->commit());
+    EXPECT_TRUE(today->sectioningDidChange());
+    EXPECT_EQ(today->sectionsCount(), 1u);
+    EXPECT_EQ(content["Today"], 1);
+    // The list graph loses C and its link; it reports C deleted.
+    EXPECT_EQ(dump(graph("List First")), "A B H |");
+    EXPECT_TRUE(graph("List First")->isVertexDeleted(byName.at('C')));
+}
+
+TEST_F(TaskGraphContainersTest, OneCommitPostsOneStructureChangePerChangedGraph)
+{
+    byName.at('B')->setComplete(true);
+    byName.at('C')->setComplete(true);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(graph("Complete")), "A B C G | A>G B>C C>G");
+    EXPECT_EQ(dump(graph("Actual")), "D H |");
+    const std::map<std::string, int> expected = {{"Complete", 1}, {"Actual", 1}, {"Overdue", 1}};
+    for (auto& [name, container] : graphs)
+        EXPECT_EQ(structure[name], expected.count(name) ? expected.at(name) : 0) << name;
+}
+
+TEST_F(TaskGraphContainersTest, RenumberingAlonePostsNothing)
+{
+    for (char name : std::string("ABCDEFGH"))
+        byName.at(name)->row()->setObject(str("orderIndex").get(), adopt(new ZFoundation::Value(int32_t(7))).get());
+    ASSERT_TRUE(db->commit());
+    for (auto& [name, container] : graphs) {
+        EXPECT_EQ(structure[name], 0) << name;
+        EXPECT_EQ(content[name], 0) << name;
+    }
+}
+
+TEST_F(TaskGraphContainersTest, TaggingAndLinkingFollowTheTag)
+{
+    GraphContainer* tagged = graph("Tagged");
+    byName.at('D')->addTag(tag);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(tagged), "C D E F | E>F");
+    pool->addEdge(adopt(pool->createEdge(&Edge::ownClass(), byName.at('D'), byName.at('H'))).get());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(structure["Tagged"], 1);
+    byName.at('F')->removeTag(tag);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(tagged), "C D E |");
+}
+
+TEST_F(TaskGraphContainersTest, ActualFollowsDelegatesLocationsAndActiveLocations)
+{
+    GraphContainer* actual = graph("Actual");
+    byName.at('B')->setDelegate(byName.at('E')->delegate());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(actual), "H |");
+    auto* office = dynamic_cast<Location*>(create("location", "Office"));
+    byName.at('H')->setLocation(office);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(actual), " |");
+    active->addLocation(office);
+    EXPECT_EQ(dump(actual), "H |");
+    active->removeLocation(office);
+    EXPECT_EQ(dump(actual), " |");
+    EXPECT_EQ(structure["Actual"], 4);
+}
+
+TEST_F(TaskGraphContainersTest, CompletionModeHidesCompletedTasksAndTheirLinks)
+{
+    auto decorator = adopt((new CompletionGraphContainerDecorator())->initWithContainer(graph("Today")));
+    int changes = 0;
+    bool gReportedDeleted = false;
+    auto hook = adopt(new NotificationHook(decorator->structureChangeNotification(), [&] {
+        ++changes;
+        gReportedDeleted = decorator->isVertexDeleted(byName.at('G'));
+    }));
+    EXPECT_EQ(dump(decorator.get()), "C G | C>G");
+    decorator->setMode(-1);
+    EXPECT_EQ(dump(decorator.get()), "C |");
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(gReportedDeleted);
+    EXPECT_FALSE(decorator->isVertexDeleted(byName.at('G')));
+    EXPECT_FALSE(decorator->hasOutgoingEdges(byName.at('C')));
+    // A hidden link is still found by its ends.
+    EXPECT_TRUE(decorator->areConnected(byName.at('C'), byName.at('G')));
+    decorator->setMode(-1);
+    EXPECT_EQ(changes, 1);
+    decorator->setMode(1);
+    EXPECT_EQ(dump(decorator.get()), "G |");
+    decorator->setMode(7);
+    EXPECT_EQ(dump(decorator.get()), "C G | C>G");
+    decorator->setMode(-1);
+
+    int contentChanges = 0;
+    auto contentHook = adopt(new NotificationHook(decorator->contentChangeNotification(), [&] { ++contentChanges; }));
+    changes = 0;
+    byName.at('C')->setComplete(true);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(decorator.get()), " |");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(contentChanges, 1);
+    EXPECT_FALSE(gReportedDeleted); // not while the mode stands still
+    byName.at('C')->setComplete(false);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(decorator.get()), "C |");
+}
+
+TEST_F(TaskGraphContainersTest, DueTimesArriveWithoutACommit)
+{
+    auto* overdue = dynamic_cast<OverdueTasksGraphContainer*>(graph("Overdue"));
+    auto tracking = adopt((new OverdueTrackingGraphContainerDecorator())->initWithContainer(graph("List First")));
+    std::vector<double> redraws;
+    auto hook = adopt(new NotificationHook(tracking->contentChangeNotification(),
+                                           [&] { redraws.push_back(DateUtilities::now() - midnight); }));
+    ASSERT_TRUE(overdue->hasNextDueTimer());
+    ASSERT_TRUE(tracking->hasOverdueTimer());
+    loop->runFor(6 * kHour - 1);
+    EXPECT_EQ(dump(overdue), "B |");
+    EXPECT_TRUE(redraws.empty());
+    loop->runFor(2);
+    EXPECT_EQ(dump(overdue), "B C | B>C");
+    EXPECT_EQ(structure["Overdue"], 1);
+    ASSERT_EQ(redraws.size(), 1u);
+    EXPECT_EQ(redraws[0], 18 * kHour + 1);
+    // D (tomorrow, in another list) arms the graph's timer, not the list's.
+    EXPECT_TRUE(overdue->hasNextDueTimer());
+    EXPECT_FALSE(tracking->hasOverdueTimer());
+    byName.at('B')->setComplete(true);
+    byName.at('C')->setComplete(true);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(overdue), " |");
+}
+
+TEST_F(TaskGraphContainersTest, DeletedLinksAndTasksLeave)
+{
+    db->deleteObject(pool->edgeWithForeignID(ZFoundation::ForeignID(byName.at('A')->identifier(),
+                                                                    byName.at('G')->identifier()))
+                         ->row());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(graph("Complete")), "A G |");
+    db->deleteObject(byName.at('F')->row());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(graph("Anytime")), "A E H |");
+    EXPECT_EQ(dump(graph("Tagged")), "C E |");
+}
+
+TEST_F(TaskGraphContainersTest, AtTheDayChangeTomorrowBecomesToday)
+{
+    loop->runFor(12 * kHour + 2);
+    EXPECT_EQ(dump(graph("Upcoming")), " |");
+    EXPECT_EQ(dump(graph("Today")), "D |");
+    EXPECT_EQ(dump(graph("Overdue")), "B C | B>C");
+}
+
+TEST_F(TaskGraphContainersTest, GenericGraphFollowsAnyTaskContainerInSectionsByList)
+{
+    auto rows = adopt(new ZDatabase::DBObjectsContainer());
+    rows->initWithQuery(str("SELECT rowid AS rowid, * FROM tasks WHERE delegate_id IS NULL AND complete=0").get(),
+                        entity("task"), db.get(), nullptr);
+    auto generic = adopt(new GenericGraphContainerSectionedByList());
+    generic->initWithContainer(rows.get(), pool.get());
+    EXPECT_EQ(dump(generic.get()), "B C D F H | B>C B>D");
+    EXPECT_EQ(generic->sectionKeyForVertex(byName.at('D')), second->rowid());
+    EXPECT_EQ(generic->titleForSectionKey(first->rowid())->utf8(), "First");
+    EXPECT_LT(generic->compareSectionKeys(first->rowid(), second->rowid()), 0);
+    byName.at('C')->setComplete(true);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(generic.get()), "B D F H | B>D");
+}
+
+TEST_F(TaskGraphContainersTest, FreedTrackerNeverFires)
+{
+    auto tracking = adopt((new OverdueTrackingGraphContainerDecorator())->initWithContainer(graph("List First")));
+    ASSERT_TRUE(tracking->hasOverdueTimer());
+    tracking.reset();
+    // A timer left behind would fire into the freed decorator.
+    loop->runFor(7 * kHour);
+}
+
+} // namespace
