@@ -72,10 +72,14 @@ TEST(OperationQueue, RefusesCyclesAndLateDependencies)
     OperationQueue queue("q");
     queue.setSuspended(true);
     queue.addOperation(a);
-    EXPECT_FALSE(a->addDependency(std::make_shared<Operation>())) << "already queued";
-    queue.cancelAllOperations();
+    auto late = std::make_shared<Operation>();
+    EXPECT_TRUE(a->addDependency(late)) << "a waiting operation still takes prerequisites";
     queue.setSuspended(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(a->isFinished());
+    queue.addOperation(late);
     a->waitUntilFinished();
+    EXPECT_FALSE(a->addDependency(std::make_shared<Operation>())) << "finished";
 }
 
 TEST(OperationQueue, CompletionsRunOnTheMainLoopAlsoWhenCancelled)

@@ -133,7 +133,7 @@ bool Operation::addDependency(const std::shared_ptr<Operation>& prerequisite)
     if (!prerequisite || prerequisite.get() == this)
         return false;
     std::lock_guard lock(sharedLock());
-    if (_state != State::Idle)
+    if (_state == State::Executing || _state == State::Finished)
         return false;
     // Refuse a cycle: `prerequisite` must not already wait for this one.
     std::vector<Operation*> stack{prerequisite.get()};

@@ -28,8 +28,8 @@ public:
     Operation(const Operation&) = delete;
     Operation& operator=(const Operation&) = delete;
 
-    // Only before the operation is queued; a dependency on itself or on an
-    // operation already depending on it is refused (false).
+    // Only before the operation starts (also while it waits in a queue); a
+    // dependency on itself or on an operation depending on it is refused (false).
     bool addDependency(const std::shared_ptr<Operation>& prerequisite);
     std::vector<std::shared_ptr<Operation>> dependencies() const;
 
