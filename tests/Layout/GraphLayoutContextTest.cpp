@@ -9,6 +9,7 @@
 #include "Layout/GraphvizThread.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
+#include "LayoutRunSupport.h"
 #include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
@@ -22,22 +23,6 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
-
-// A container over the whole of a graph of tasks 1..count.
-ObjPtr<SimpleGraphContainer> containerOver(Graph* graph)
-{
-    ZFoundation::HashTableTObject<Vertex> vertices;
-    SimpleGraphContainer::EdgeTable edges;
-    std::unique_ptr<VertexIterator> vi(graph->vertexIterator());
-    while (vi->next())
-        vertices.add(vi->current());
-    std::unique_ptr<EdgeIterator> ei(graph->edgeIterator());
-    while (ei->next())
-        edges.add(ei->current());
-    auto container = adopt(new SimpleGraphContainer());
-    container->initWithSubgraph(graph, vertices, edges);
-    return container;
-}
 
 // Stands in for detection and clusterization: from its own body, sends each
 // component (a container) to dot on the Graphviz thread, after itself and the fill.
@@ -71,7 +56,7 @@ struct Run {
 std::unique_ptr<Run> startRun(Graph* graph, const char* engine = "dot", bool print = false)
 {
     auto run = std::make_unique<Run>();
-    auto container = containerOver(graph);
+    auto container = LayoutRunTest::containerOver(graph);
     auto layout = std::make_shared<GraphLayout>();
     run->context = print ? GraphPrintLayoutContext::create(container.get(), layout)
                          : GraphLayoutContext::create(container.get(), layout);
@@ -144,7 +129,7 @@ TEST(GraphLayoutContext, CancelledRunsNeverComplete)
 {
     auto graph = GraphTest::graphWith(3, {{1, 2}, {2, 1}});
     // Cancelled before start.
-    auto container = containerOver(graph.get());
+    auto container = LayoutRunTest::containerOver(graph.get());
     auto context = GraphLayoutContext::create(container.get(), std::make_shared<GraphLayout>());
     bool called = false;
     context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { called = true; });
@@ -177,7 +162,7 @@ TEST(GraphLayoutContext, TheMainLoopKeepsAnsweringDuringALargeRun)
         for (int i = 1; i <= 50; ++i)
             links.push_back({c * 50 + i, c * 50 + i % 50 + 1});
     auto graph = GraphTest::graphWith(5000, links);
-    auto container = containerOver(graph.get());
+    auto container = LayoutRunTest::containerOver(graph.get());
     std::vector<ObjPtr<SimpleGraphContainer>> components;
     for (int c = 0; c < 100; ++c) {
         ZFoundation::HashTableTObject<Vertex> vertices;
