@@ -9,7 +9,7 @@
 #include "Layout/GraphvizThread.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
-#include "LayoutRunSupport.h"
+#include "support/LayoutRunSupport.h"
 #include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>

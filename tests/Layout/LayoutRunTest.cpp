@@ -6,7 +6,7 @@
 #include "Layout/GraphLayoutGroupThirdParty.h"
 #include "Layout/GraphLayoutVertex.h"
 #include "Layout/GraphVisualizationDetectGroupsOperation.h"
-#include "LayoutRunSupport.h"
+#include "support/LayoutRunSupport.h"
 #include "Platform/Core/RunLoop.h"
 #include "support/GraphFixtures.h"
 
