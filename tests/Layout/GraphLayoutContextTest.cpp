@@ -5,6 +5,7 @@
 #include "Layout/GraphLayoutGroupSingleStanding.h"
 #include "Layout/GraphLayoutGroupThirdParty.h"
 #include "Layout/GraphLayoutVertex.h"
+#include "Layout/GraphVisualizationDetectGroupsOperation.h"
 #include "Layout/GraphVisualizationLayoutWithGraphVizOperation.h"
 #include "Layout/GraphvizThread.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -162,20 +163,10 @@ TEST(GraphLayoutContext, TheMainLoopKeepsAnsweringDuringALargeRun)
         for (int i = 1; i <= 50; ++i)
             links.push_back({c * 50 + i, c * 50 + i % 50 + 1});
     auto graph = GraphTest::graphWith(5000, links);
-    auto container = LayoutRunTest::containerOver(graph.get());
-    std::vector<ObjPtr<SimpleGraphContainer>> components;
-    for (int c = 0; c < 100; ++c) {
-        ZFoundation::HashTableTObject<Vertex> vertices;
-        SimpleGraphContainer::EdgeTable edges;
-        for (int i = 1; i <= 50; ++i) {
-            vertices.add(graph->vertexWithId(c * 50 + i));
-            edges.add(graph->edgeWithForeignID(ZFoundation::ForeignID(c * 50 + i, c * 50 + i % 50 + 1)));
-        }
-        components.push_back(adopt(new SimpleGraphContainer()));
-        components.back()->initWithSubgraph(graph.get(), vertices, edges);
-    }
+    auto container = LayoutRunTest::wholeGraph(graph.get());
     auto context = GraphLayoutContext::create(container.get(), std::make_shared<GraphLayout>());
-    context->enqueueOperation(dotEach(context, components));
+    context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
+        container.get(), GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
     bool done = false;
     context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { done = true; });
 
