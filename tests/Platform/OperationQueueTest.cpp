@@ -186,6 +186,7 @@ TEST(OperationQueue, ManyOperationsWithRandomDependenciesFinishInOrder)
     Trace trace;
     OperationQueue a("a"), b("b", 2);
     a.setSuspended(true);
+    b.setSuspended(true);
     std::mt19937 random(7);
     std::vector<std::shared_ptr<Operation>> ops;
     std::vector<std::vector<size_t>> prerequisites;
@@ -202,6 +203,7 @@ TEST(OperationQueue, ManyOperationsWithRandomDependenciesFinishInOrder)
             ops[random() % ops.size()]->cancel();
     }
     a.setSuspended(false);
+    b.setSuspended(false);
     a.waitUntilAllOperationsAreFinished();
     b.waitUntilAllOperationsAreFinished();
     // Each body that ran came after the bodies of its prerequisites that ran.
