@@ -1,0 +1,148 @@
+// The context's lock guards the queue, the operation list, the flags and the
+// completion. The callback holds the context weakly, so the queue never keeps
+// its owner alive; the call posted to the main loop holds it strongly until
+// it has run.
+
+#include "Layout/GraphLayoutContext.h"
+
+#include "Layout/GraphLayout.h"
+#include "Layout/GraphLayoutVertex.h"
+#include "Layout/GraphVisualizationFillLayoutOperation.h"
+#include "Platform/Core/RunLoop.h"
+
+std::shared_ptr<GraphLayoutContext> GraphLayoutContext::create(ZDatabase::GraphContainer* container,
+                                                               std::shared_ptr<GraphLayout> layout)
+{
+    std::shared_ptr<GraphLayoutContext> context(new GraphLayoutContext(container, std::move(layout)));
+    context->setUp();
+    return context;
+}
+
+GraphLayoutContext::GraphLayoutContext(ZDatabase::GraphContainer* container, std::shared_ptr<GraphLayout> layout)
+    : _container(container), _layout(std::move(layout)),
+      _queue(std::make_unique<Platform::OperationQueue>("Layout"))
+{
+    _queue->setSuspended(true);
+}
+
+void GraphLayoutContext::setUp()
+{
+    _fill = std::make_shared<GraphVisualizationFillLayoutOperation>(_layout, _container.get(), environment());
+    {
+        std::lock_guard lock(_mutex);
+        _operations.push_back(_fill);
+        _queue->addOperation(_fill);
+    }
+    std::weak_ptr<GraphLayoutContext> weak = weak_from_this();
+    _termination.observe(kApplicationWillTerminate, nullptr, [weak](const std::string&, const void*) {
+        if (auto context = weak.lock())
+            context->cancelAll();
+    });
+}
+
+GraphLayoutContext::~GraphLayoutContext()
+{
+    _termination.reset();
+    std::lock_guard lock(_mutex);
+    invalidateQueueLocked();
+}
+
+int32_t GraphLayoutContext::environment() const { return GraphLayoutVertex::kScreen; }
+
+void GraphLayoutContext::enqueueOperation(const OperationPtr& operation, const std::vector<OperationPtr>& after,
+                                          Platform::OperationQueue* queue)
+{
+    if (!operation)
+        return;
+    std::lock_guard lock(_mutex);
+    if (!_queue || _cancelled)
+        return;
+    for (const auto& prerequisite : after)
+        operation->addDependency(prerequisite);
+    callbackOperationLocked()->addDependency(operation);
+    _operations.push_back(operation);
+    (queue ? queue : _queue.get())->addOperation(operation);
+}
+
+void GraphLayoutContext::setCompletion(Completion completion)
+{
+    std::lock_guard lock(_mutex);
+    _completion = std::move(completion);
+}
+
+GraphLayoutContext::Completion GraphLayoutContext::completion() const
+{
+    std::lock_guard lock(_mutex);
+    return _completion;
+}
+
+void GraphLayoutContext::start()
+{
+    std::lock_guard lock(_mutex);
+    if (_started || !_queue)
+        return;
+    _started = true;
+    const OperationPtr& callback = callbackOperationLocked();
+    for (const auto& operation : _operations)
+        callback->addDependency(operation);
+    _queue->addOperation(callback);
+    _queue->setSuspended(false);
+}
+
+void GraphLayoutContext::cancelAll()
+{
+    std::lock_guard lock(_mutex);
+    _cancelled = true;
+    invalidateQueueLocked();
+}
+
+bool GraphLayoutContext::isCancelled() const
+{
+    std::lock_guard lock(_mutex);
+    return _cancelled;
+}
+
+const GraphLayoutContext::OperationPtr& GraphLayoutContext::callbackOperationLocked()
+{
+    if (!_callback) {
+        std::weak_ptr<GraphLayoutContext> weak = weak_from_this();
+        _callback = std::make_shared<Platform::Operation>([weak] {
+            if (auto context = weak.lock())
+                context->queueDidFinishAllOperations();
+        });
+    }
+    return _callback;
+}
+
+void GraphLayoutContext::queueDidFinishAllOperations()
+{
+    {
+        std::lock_guard lock(_mutex);
+        if (_cancelled)
+            return;
+        invalidateQueueLocked();
+    }
+    Platform::RunLoop::main()->perform([context = shared_from_this()] {
+        if (auto completion = context->completion())
+            completion(context->layout());
+    });
+}
+
+void GraphLayoutContext::invalidateQueueLocked()
+{
+    // Operations on other queues (the Graphviz thread) are cancelled too.
+    for (const auto& operation : _operations)
+        operation->cancel();
+    _operations.clear();
+    _queue.reset();
+}
+
+std::shared_ptr<GraphLayoutContext> GraphPrintLayoutContext::create(ZDatabase::GraphContainer* container,
+                                                                    std::shared_ptr<GraphLayout> layout)
+{
+    std::shared_ptr<GraphPrintLayoutContext> context(new GraphPrintLayoutContext(container, std::move(layout)));
+    context->setUp();
+    return context;
+}
+
+int32_t GraphPrintLayoutContext::environment() const { return GraphLayoutVertex::kPrint; }

@@ -1,0 +1,105 @@
+// The component walk is an explicit stack, so a long chain never deepens the
+// thread's stack. Every link of every member joins the component, so its
+// links are exactly those among its tasks.
+
+#include "Layout/GraphVisualizationDetectGroupsOperation.h"
+
+#include "Graph/SimpleGraphContainer.h"
+#include "Layout/GraphLayoutContext.h"
+#include "Layout/GraphLayoutGroupSingleStanding.h"
+#include "Layout/GraphVisualizationAddGroupOperation.h"
+#include "Layout/GraphVisualizationClusterizationOperation.h"
+
+#include <unordered_set>
+
+using ZDatabase::Edge;
+using ZDatabase::EdgeIterator;
+using ZDatabase::Vertex;
+using ZDatabase::VertexIterator;
+
+GraphVisualizationDetectGroupsOperation::GraphVisualizationDetectGroupsOperation(
+    ZDatabase::GraphContainer* container, uint64_t sectionIndex, std::shared_ptr<GraphLayout> layout,
+    std::weak_ptr<GraphLayoutContext> context)
+    : _container(container), _sectionIndex(sectionIndex), _layout(std::move(layout)), _context(std::move(context))
+{
+}
+
+void GraphVisualizationDetectGroupsOperation::main()
+{
+    auto context = _context.lock();
+    if (!context || !_container || isCancelled())
+        return;
+    ZDatabase::GraphContainer& container = *_container;
+    if (_sectionIndex != kWholeContainer && _sectionIndex >= container.sectionsCount())
+        return;
+
+    // To do, in the container's order (so the result does not depend on hashing).
+    std::vector<Vertex*> order;
+    std::unique_ptr<VertexIterator> it(_sectionIndex == kWholeContainer ? container.vertexIterator()
+                                                                         : container.sectionVerticesIterator(_sectionIndex));
+    while (it && it->next())
+        order.push_back(it->current());
+    std::unordered_set<Vertex*> toDo(order.begin(), order.end());
+
+    std::vector<Vertex*> unlinked;
+    for (Vertex* start : order) {
+        if (!toDo.count(start))
+            continue;
+        if (isCancelled())
+            return;
+        if (!container.hasIncomingEdges(start) && !container.hasOutgoingEdges(start)) {
+            toDo.erase(start);
+            unlinked.push_back(start);
+            continue;
+        }
+        std::vector<Vertex*> vertices;
+        std::vector<Edge*> edges;
+        std::unordered_set<Edge*> seenEdges;
+        std::vector<Vertex*> stack{start};
+        toDo.erase(start);
+        while (!stack.empty()) {
+            Vertex* vertex = stack.back();
+            stack.pop_back();
+            vertices.push_back(vertex);
+            for (bool outgoing : {true, false}) {
+                std::unique_ptr<EdgeIterator> links(outgoing ? container.outgoingEdgesIterator(vertex)
+                                                             : container.incomingEdgesIterator(vertex));
+                while (links && links->next()) {
+                    Edge* edge = links->current();
+                    if (seenEdges.insert(edge).second)
+                        edges.push_back(edge);
+                    Vertex* other = outgoing ? edge->target() : edge->source();
+                    if (toDo.erase(other))
+                        stack.push_back(other);
+                }
+            }
+        }
+        if (isCancelled())
+            return;
+        enqueueClusterization(*context, vertices, edges);
+    }
+
+    if (isCancelled() || unlinked.empty())
+        return;
+    auto group = std::make_shared<GraphLayoutGroupSingleStanding>(_layout.get(), unlinked, _sectionIndex);
+    auto adding = std::make_shared<GraphVisualizationAddGroupOperation>(group, _layout);
+    context->enqueueOperation(std::make_shared<Platform::Operation>([adding] { adding->main(); }),
+                              {shared_from_this(), context->operationFillLayout()});
+}
+
+void GraphVisualizationDetectGroupsOperation::enqueueClusterization(GraphLayoutContext& context,
+                                                                    const std::vector<Vertex*>& vertices,
+                                                                    const std::vector<Edge*>& edges)
+{
+    ZFoundation::HashTableTObject<Vertex> vertexTable;
+    for (Vertex* vertex : vertices)
+        vertexTable.add(vertex);
+    ZDatabase::SimpleGraphContainer::EdgeTable edgeTable;
+    for (Edge* edge : edges)
+        edgeTable.add(edge);
+    auto component = ZFoundation::adopt(new ZDatabase::SimpleGraphContainer());
+    component->initWithSubgraph(_container->graph(), vertexTable, edgeTable);
+    auto clusterization = std::make_shared<GraphVisualizationClusterizationOperation>(
+        component.get(), _layout, context.weak_from_this(), _sectionIndex);
+    context.enqueueOperation(clusterization, {shared_from_this()});
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Divides the tasks of one section (or of the whole container, section -1)
+// into the unlinked tasks, which become one group, and the weakly connected
+// components of linked tasks, each sent on to clusterization over a
+// container of its own. A section that no longer exists gives nothing; once
+// cancelled it makes no further component and no group.
+
+#include "Foundation/Object.h"
+#include "Graph/GraphContainer.h"
+#include "Platform/Core/OperationQueue.h"
+
+#include <memory>
+#include <vector>
+
+class GraphLayout;
+class GraphLayoutContext;
+
+class GraphVisualizationDetectGroupsOperation : public Platform::Operation {
+public:
+    static constexpr uint64_t kWholeContainer = uint64_t(-1);
+
+    GraphVisualizationDetectGroupsOperation(ZDatabase::GraphContainer* container, uint64_t sectionIndex,
+                                            std::shared_ptr<GraphLayout> layout,
+                                            std::weak_ptr<GraphLayoutContext> context);
+
+protected:
+    void main() override;
+
+private:
+    void enqueueClusterization(GraphLayoutContext& context, const std::vector<ZDatabase::Vertex*>& vertices,
+                               const std::vector<ZDatabase::Edge*>& edges);
+
+    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _container;
+    uint64_t _sectionIndex;
+    std::shared_ptr<GraphLayout> _layout;
+    std::weak_ptr<GraphLayoutContext> _context;
+};

@@ -1,0 +1,223 @@
+#include "Platform/Core/OperationQueue.h"
+#include "Platform/Core/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <random>
+#include <thread>
+#include <vector>
+
+using Platform::Operation;
+using Platform::OperationQueue;
+using Platform::RunLoop;
+
+namespace {
+
+// Names in the order their bodies ran, from any thread.
+struct Trace {
+    std::mutex mutex;
+    std::vector<int> order;
+    void add(int n)
+    {
+        std::lock_guard lock(mutex);
+        order.push_back(n);
+    }
+    std::vector<int> read()
+    {
+        std::lock_guard lock(mutex);
+        return order;
+    }
+};
+
+std::shared_ptr<Operation> traced(Trace& trace, int n)
+{
+    return std::make_shared<Operation>([&trace, n] { trace.add(n); });
+}
+
+bool spinMainUntil(const std::function<bool()>& done) { return RunLoop::main()->runUntil(done, 10); }
+
+} // namespace
+
+TEST(OperationQueue, RunsEachOperationAfterItsDependenciesAcrossQueues)
+{
+    Trace trace;
+    OperationQueue first("first"), second("second", 1);
+    auto a = traced(trace, 1), b = traced(trace, 2), c = traced(trace, 3);
+    ASSERT_TRUE(b->addDependency(a));
+    ASSERT_TRUE(c->addDependency(a));
+    ASSERT_TRUE(c->addDependency(b));
+    // Queued in reverse, on two queues.
+    second.addOperation(c);
+    first.addOperation(b);
+    first.setSuspended(true);
+    first.addOperation(a);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(trace.read().empty()) << "a suspended prerequisite holds back its dependents";
+    first.setSuspended(false);
+    c->waitUntilFinished();
+    EXPECT_EQ(trace.read(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(first.addOperation(a)) << "an operation runs once";
+}
+
+TEST(OperationQueue, RefusesCyclesAndLateDependencies)
+{
+    auto a = std::make_shared<Operation>(), b = std::make_shared<Operation>(), c = std::make_shared<Operation>();
+    EXPECT_FALSE(a->addDependency(a));
+    ASSERT_TRUE(b->addDependency(a));
+    ASSERT_TRUE(c->addDependency(b));
+    EXPECT_FALSE(a->addDependency(c));
+    OperationQueue queue("q");
+    queue.setSuspended(true);
+    queue.addOperation(a);
+    auto late = std::make_shared<Operation>();
+    EXPECT_TRUE(a->addDependency(late)) << "a waiting operation still takes prerequisites";
+    queue.setSuspended(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(a->isFinished());
+    queue.addOperation(late);
+    a->waitUntilFinished();
+    EXPECT_FALSE(a->addDependency(std::make_shared<Operation>())) << "finished";
+}
+
+TEST(OperationQueue, CompletionsRunOnTheMainLoopAlsoWhenCancelled)
+{
+    OperationQueue queue("q");
+    queue.setSuspended(true);
+    std::atomic<bool> ran{false};
+    auto skipped = std::make_shared<Operation>([&] { ran = true; });
+    auto after = std::make_shared<Operation>();
+    after->addDependency(skipped);
+    std::vector<std::thread::id> completedOn;
+    skipped->setCompletion([&] { completedOn.push_back(std::this_thread::get_id()); });
+    after->setCompletion([&] { completedOn.push_back(std::this_thread::get_id()); });
+    queue.addOperation(skipped);
+    queue.addOperation(after);
+    skipped->cancel();
+    queue.setSuspended(false);
+    after->waitUntilFinished();
+    EXPECT_TRUE(completedOn.empty()) << "completions wait for the main loop's turn";
+    ASSERT_TRUE(spinMainUntil([&] { return completedOn.size() == 2; }));
+    EXPECT_FALSE(ran) << "a cancelled operation skips its body";
+    EXPECT_FALSE(after->isCancelled()) << "its dependent still runs";
+    for (auto id : completedOn)
+        EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+TEST(OperationQueue, CancelAllReachesRunningAndWaitingOperations)
+{
+    OperationQueue queue("q", 1);
+    std::atomic<bool> started{false}, waitingRan{false};
+    // The body polls its own flag, as a long layout step does.
+    Operation* raw = nullptr;
+    auto polling = std::make_shared<Operation>([&] {
+        started = true;
+        while (!raw->isCancelled())
+            std::this_thread::yield();
+    });
+    raw = polling.get();
+    queue.addOperation(polling);
+    queue.addOperation([&] { waitingRan = true; });
+    while (!started)
+        std::this_thread::yield();
+    queue.cancelAllOperations();
+    queue.waitUntilAllOperationsAreFinished();
+    EXPECT_TRUE(polling->isFinished());
+    EXPECT_FALSE(waitingRan);
+    EXPECT_EQ(queue.operationCount(), 0u);
+}
+
+TEST(OperationQueue, RunsUpToItsWidthAtOnce)
+{
+    for (size_t width : {1u, 3u}) {
+        OperationQueue queue("q", width);
+        std::atomic<int> now{0}, most{0};
+        for (int i = 0; i < 12; ++i)
+            queue.addOperation([&] {
+                int n = ++now;
+                int seen = most.load();
+                while (n > seen && !most.compare_exchange_weak(seen, n)) { }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                --now;
+            });
+        queue.waitUntilAllOperationsAreFinished();
+        EXPECT_EQ(most.load(), int(width)) << "width " << width;
+    }
+}
+
+TEST(OperationQueue, DroppingTheQueueNeverWaitsForItsThreads)
+{
+    // Dropped from one of its own operations, as a run does when it ends.
+    auto queue = std::make_unique<OperationQueue>("q");
+    std::mutex holder;
+    std::atomic<bool> dropped{false};
+    auto last = std::make_shared<Operation>([&] {
+        std::lock_guard lock(holder);
+        queue.reset();
+        dropped = true;
+    });
+    {
+        std::lock_guard lock(holder);
+        queue->addOperation(last);
+    }
+    last->waitUntilFinished();
+    EXPECT_TRUE(dropped);
+
+    // Dropped by its owner while a body still runs: returns at once.
+    std::atomic<bool> release{false};
+    auto slow = std::make_shared<Operation>([&] {
+        while (!release)
+            std::this_thread::yield();
+    });
+    auto waiting = std::make_shared<Operation>();
+    auto other = std::make_unique<OperationQueue>("q", 1);
+    other->addOperation(slow);
+    other->addOperation(waiting);
+    other.reset();
+    release = true;
+    waiting->waitUntilFinished();
+    EXPECT_TRUE(waiting->isCancelled());
+}
+
+TEST(OperationQueue, ManyOperationsWithRandomDependenciesFinishInOrder)
+{
+    Trace trace;
+    OperationQueue a("a"), b("b", 2);
+    a.setSuspended(true);
+    b.setSuspended(true);
+    std::mt19937 random(7);
+    std::vector<std::shared_ptr<Operation>> ops;
+    std::vector<std::vector<size_t>> prerequisites;
+    for (int i = 0; i < 400; ++i) {
+        auto op = traced(trace, i);
+        prerequisites.emplace_back();
+        for (int k = 0; k < 3 && i > 0; ++k) {
+            prerequisites.back().push_back(random() % i);
+            op->addDependency(ops[prerequisites.back().back()]);
+        }
+        ops.push_back(op);
+        (i % 2 ? a : b).addOperation(op);
+        if (i % 50 == 0)
+            ops[random() % ops.size()]->cancel();
+    }
+    a.setSuspended(false);
+    b.setSuspended(false);
+    a.waitUntilAllOperationsAreFinished();
+    b.waitUntilAllOperationsAreFinished();
+    // Each body that ran came after the bodies of its prerequisites that ran.
+    std::vector<size_t> position(ops.size(), SIZE_MAX);
+    auto order = trace.read();
+    for (size_t k = 0; k < order.size(); ++k)
+        position[order[k]] = k;
+    for (size_t i = 0; i < ops.size(); ++i) {
+        EXPECT_TRUE(ops[i]->isFinished());
+        EXPECT_EQ(position[i] == SIZE_MAX, ops[i]->isCancelled());
+        for (size_t prerequisite : prerequisites[i]) {
+            if (position[i] != SIZE_MAX && position[prerequisite] != SIZE_MAX) {
+                EXPECT_LT(position[prerequisite], position[i]);
+            }
+        }
+    }
+}
