@@ -4,6 +4,9 @@
 
 #include "Model/Bridging/MainDataProvider.h"
 
+#include "Model/Bridging/DataOverrides.h"
+#include "Model/XMLDataImport.h"
+
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/Array.h"
 #include "Foundation/Notification.h"
@@ -12,6 +15,7 @@
 #include "Graph/Edge.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Bridging/ContactsProvider.h"
+#include "Model/Bridging/DataOverrides.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -25,6 +29,7 @@
 #include "Model/Task.h"
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
+#include "Model/XMLDataImport.h"
 #include "Model/TaskPool.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/ProcessArguments.h"
@@ -86,25 +91,10 @@ MainDataProvider::~MainDataProvider()
 
 std::optional<std::vector<std::string>> MainDataProvider::dataOverrides(const std::vector<std::string>& arguments)
 {
-    bool overridden = false;
-    std::vector<std::string> paths;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        if (arguments[i] == "-NODATA")
-            overridden = true;
-        if (arguments[i] != "-DATA")
-            continue;
-        overridden = true;
-        if (i + 1 >= arguments.size())
-            continue;
-        std::string path = arguments[i + 1];
-        const std::string marker = "$(PROJECT_DIR)";
-        for (size_t at = path.find(marker); at != std::string::npos; at = path.find(marker, at))
-            path.replace(at, marker.size(), projectDirectory());
-        paths.push_back(path);
-    }
-    if (!overridden)
+    DataOverrides overrides = DataOverrides::fromArguments(arguments, projectDirectory());
+    if (!overrides.inForce)
         return std::nullopt;
-    return paths;
+    return overrides.files;
 }
 
 void MainDataProvider::setDataFileImporter(DataFileImporter importer) { dataFileImporter() = std::move(importer); }
@@ -129,9 +119,12 @@ bool MainDataProvider::initWithDataOverrides(const std::vector<std::string>& pat
     if (!open(&path))
         return false;
     ::chmod(path.c_str(), 0600);
-    for (const std::string& file : paths)
+    for (const std::string& file : paths) {
         if (dataFileImporter())
             dataFileImporter()(file, taskPool());
+        else
+            importDataFromXMLFile(adopt(String::fromUTF8(file)).get(), taskPool());
+    }
     return true;
 }
 

@@ -46,7 +46,8 @@ public:
     // The data files the arguments name, "$(PROJECT_DIR)" resolved; nullopt
     // when neither "-DATA" nor "-NODATA" is given.
     static std::optional<std::vector<std::string>> dataOverrides(const std::vector<std::string>& arguments);
-    // The XML data import used by start-up with data overrides.
+    // Replaces the XML data import that start-up with data overrides runs
+    // (null restores it).
     static void setDataFileImporter(DataFileImporter importer);
 
     DataManager* dataManager() const { return _dataManager.get(); }
