@@ -89,7 +89,7 @@ TEST(ViewController, StandsInTheResponderChainBetweenItsViewAndTheSuperview)
     EXPECT_EQ(handled, 1);
 
     // Without its controller the view passes straight to its superview.
-    View* view = controller->view();
+    ObjPtr<View> view(controller->view());
     controller->setView(adopt(new View()).get());
     EXPECT_EQ(view->nextResponder(), window->contentView());
     EXPECT_FALSE(Application::shared()->sendAction(action, nullptr, nullptr));
