@@ -22,15 +22,20 @@ void setAttribute(void* object, const char* name, const std::string& value)
 
 std::string decimal(int64_t value) { return std::to_string(value); }
 
+// The dot layout is the only plug-in: a context that loaded the installed
+// ones would measure labels with the pango plug-in, which keeps a pointer to
+// the previous graph's font name after that graph is freed. Boxes have fixed
+// sizes, so the built-in text estimate serves.
+lt_symlist_t dotOnly[] = {{"gvplugin_dot_layout_LTX_library", &gvplugin_dot_layout_LTX_library}, {nullptr, nullptr}};
+
 // Owns one context and graph; frees the layout only when one was made.
 struct DotSession {
-    GVC_t* context = gvContext();
+    GVC_t* context = gvContextPlugins(dotOnly, 0);
     Agraph_t* graph = nullptr;
     bool laidOut = false;
 
     DotSession()
     {
-        gvAddLibrary(context, &gvplugin_dot_layout_LTX_library);
         Agdesc_t kind = Agdirected;
         graph = agopen(const_cast<char*>("graphviz"), kind, nullptr);
     }
