@@ -173,7 +173,7 @@ struct FakeContacts : ContactsProvider {
     bool hasAccess() const override { return granted; }
     std::optional<Contact> contactWithIdentifier(const std::string& identifier) override
     {
-        return Contact{identifier, u"Ada", u"L"};
+        return Contact{identifier, u"Ada", u"L", u"Ada L"};
     }
 };
 

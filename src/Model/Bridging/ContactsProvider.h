@@ -9,6 +9,8 @@ struct Contact {
     std::string identifier;
     std::u16string givenName;
     std::u16string familyName;
+    // The card's own formatted name; may be empty.
+    std::u16string fullName;
 };
 
 class ContactsProvider {

@@ -1,0 +1,168 @@
+// Reminders follow the container of incomplete tasks due in the future:
+// every change of it throws the pending reminders away and schedules them
+// again, so the service always matches the model. Only reminders are
+// cleared, never the requests of other categories. A task whose lead time
+// has already passed is reminded at once, a single time per due date.
+
+#include "Model/Bridging/NotificationsManager.h"
+
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Foundation/DateUtilities.h"
+#include "Foundation/LocalizedString.h"
+#include "Foundation/ObserverProxy.h"
+#include "Foundation/String.h"
+#include "Foundation/UUID.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/WrapperTexts.h"
+#include "Model/Task.h"
+#include "Model/TasksForNotificationsContainer.h"
+#include "Platform/Core/Calendar.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/UnicodeText.h"
+#include "Platform/Core/UserDefaults.h"
+
+using ZFoundation::adopt;
+
+namespace {
+
+std::string uuidText(TaskWrapper* task)
+{
+    return task->uuid().string()->utf8();
+}
+
+} // namespace
+
+NotificationsManager::NotificationsManager(DatabaseWrapper* database, std::unique_ptr<Notifier> notifier)
+    : _database(database), _notifier(std::move(notifier))
+{
+    if (_database && _database->database())
+        _container = adopt((new TasksForNotificationsContainer())->initWithDatabase(_database->database()));
+    if (!_notifier)
+        return;
+    _notifier->setActivationHandler(
+        [this](const DeliveredNotification& notification, const std::string&) { notificationActivated(notification); });
+    _notifier->setCategories({
+        {DueDateCategory, {}},
+        {CheckForUpdatesCategory,
+         {{"NotificationActionIgnore", WrapperTexts::localized("ButtonNotificationIgnore")},
+          {"NotificationActionGoToAppStore", WrapperTexts::localized("ButtonNotificationGoToAppStore")}}},
+    });
+    rescheduleNotifications();
+    if (_container) {
+        _observerProxy = adopt(new ZFoundation::ObserverProxy([this] { rescheduleNotifications(); }));
+        _container->changeNotification()->addObserver(_observerProxy.get(), &ZFoundation::ObserverProxy::forward,
+                                                      nullptr);
+    }
+}
+
+NotificationsManager::~NotificationsManager()
+{
+    if (_container && _observerProxy)
+        _container->changeNotification()->removeObserver(_observerProxy.get());
+    if (_notifier)
+        _notifier->setActivationHandler(nullptr);
+}
+
+int64_t NotificationsManager::minutes() const { return Platform::UserDefaults::standard().integerForKey(MinutesKey); }
+
+void NotificationsManager::setMinutes(int64_t minutes)
+{
+    Platform::UserDefaults::standard().setInteger(MinutesKey, minutes);
+    rescheduleNotifications();
+    Platform::NotificationCenter::defaultCenter().post(SettingsDidChangeNotification, this);
+}
+
+void NotificationsManager::rescheduleNotifications()
+{
+    if (!_notifier)
+        return;
+    std::unordered_set<TaskWrapper*> scheduled;
+    std::unordered_map<std::string, double> shownLate;
+    double now = ZFoundation::DateUtilities::now();
+    _notifier->removePendingRequests(DueDateCategory);
+    int64_t lead = minutes();
+    uint64_t count = (lead >= 0 && _container) ? _container->count() : 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        TaskWrapper* task = _database->wrapperFactory()->wrapperForTask(dynamic_cast<Task*>(_container->objectAtIndex(i)));
+        if (!task)
+            continue;
+        double due = task->dueDate();
+        std::optional<double> fireTime =
+            Platform::Calendar::addComponents(due, 0, 0, 0, 0, -static_cast<int32_t>(lead), 0);
+        if (!fireTime)
+            continue;
+        if (*fireTime <= now) {
+            // Due sooner than the lead time: remind now, but not again at
+            // every later commit.
+            std::string uuid = uuidText(task);
+            auto seen = _shownLate.find(uuid);
+            bool alreadyShown = seen != _shownLate.end() && seen->second == due;
+            shownLate[uuid] = due;
+            if (alreadyShown)
+                continue;
+            fireTime = now;
+        }
+        scheduled.insert(task);
+        _notifier->add(requestForTask(task, *fireTime));
+    }
+    _shownLate = std::move(shownLate);
+    cleanupDeliveredNotificationsWithScheduledTasks(scheduled);
+}
+
+NotificationRequest NotificationsManager::requestForTask(TaskWrapper* task, double fireTime) const
+{
+    NotificationRequest request;
+    request.identifier = uuidText(task);
+    request.title = task->titleForUI();
+    request.subtitle = subtitleForNotification();
+    request.category = DueDateCategory;
+    request.fireTime = fireTime;
+    request.userInfo = {task->objectID(), request.identifier};
+    return request;
+}
+
+void NotificationsManager::cleanupDeliveredNotificationsWithScheduledTasks(
+    const std::unordered_set<TaskWrapper*>& scheduled)
+{
+    std::unordered_set<TaskWrapper*> seen;
+    std::vector<std::string> obsolete;
+    for (const DeliveredNotification& notification : _notifier->deliveredNotifications()) {
+        TaskWrapper* task = taskFromNotification(notification.userInfo);
+        if (!task || task->isDeleted() || seen.count(task) || scheduled.count(task))
+            obsolete.push_back(notification.identifier);
+        else
+            seen.insert(task);
+    }
+    if (!obsolete.empty())
+        _notifier->removeDeliveredNotifications(obsolete);
+}
+
+std::u16string NotificationsManager::subtitleForNotification() const
+{
+    int64_t lead = minutes();
+    ZFoundation::String* text = nullptr;
+    if (lead < 60)
+        text = ZFoundation::localizedPluralString("Due in %d minute(s)", lead);
+    else if (lead < 1440)
+        text = ZFoundation::localizedPluralString("Due in %d hour(s)", lead / 60);
+    else
+        text = ZFoundation::localizedPluralString("Due in %d day(s)", lead / 1440);
+    return WrapperTexts::text(adopt(text).get());
+}
+
+TaskWrapper* NotificationsManager::taskFromNotification(const NotificationUserInfo& userInfo) const
+{
+    ZFoundation::UUID::Bytes bytes;
+    if (!_database || !ZFoundation::UUID::parse(Platform::utf8ToUTF16(userInfo.taskUUID), bytes))
+        return nullptr;
+    return _database->taskWithUUID(ZFoundation::UUID(bytes));
+}
+
+void NotificationsManager::notificationActivated(const DeliveredNotification& notification)
+{
+    TaskWrapper* task = taskFromNotification(notification.userInfo);
+    if (task && _openTask)
+        _openTask(task);
+}
