@@ -2,7 +2,8 @@
 // every change of it throws the pending reminders away and schedules them
 // again, so the service always matches the model. Only reminders are
 // cleared, never the requests of other categories. A task whose lead time
-// has already passed is reminded at once, a single time per due date.
+// has already passed is reminded at once, unless that due date has been
+// reminded of already.
 
 #include "Model/Bridging/NotificationsManager.h"
 
@@ -16,7 +17,6 @@
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
-#include "Model/Task.h"
 #include "Model/TasksForNotificationsContainer.h"
 #include "Platform/Core/Calendar.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -78,14 +78,19 @@ void NotificationsManager::rescheduleNotifications()
 {
     if (!_notifier)
         return;
-    std::unordered_set<TaskWrapper*> scheduled;
-    std::unordered_map<std::string, double> shownLate;
     double now = ZFoundation::DateUtilities::now();
+    // Requests whose time has come have been shown (or are being shown).
+    for (const auto& [uuid, handed] : _handed)
+        if (handed.fireTime <= now)
+            _reminded[uuid] = handed.dueDate;
+    std::unordered_map<std::string, Handed> handed;
+    std::unordered_map<std::string, double> reminded;
+    std::unordered_set<TaskWrapper*> scheduled;
     _notifier->removePendingRequests(DueDateCategory);
     int64_t lead = minutes();
     uint64_t count = (lead >= 0 && _container) ? _container->count() : 0;
     for (uint64_t i = 0; i < count; ++i) {
-        TaskWrapper* task = _database->wrapperFactory()->wrapperForTask(dynamic_cast<Task*>(_container->objectAtIndex(i)));
+        auto* task = dynamic_cast<TaskWrapper*>(_database->wrapperFactory()->wrapperForObject(_container->objectAtIndex(i)));
         if (!task)
             continue;
         double due = task->dueDate();
@@ -93,21 +98,23 @@ void NotificationsManager::rescheduleNotifications()
             Platform::Calendar::addComponents(due, 0, 0, 0, 0, -static_cast<int32_t>(lead), 0);
         if (!fireTime)
             continue;
+        std::string uuid = uuidText(task);
         if (*fireTime <= now) {
-            // Due sooner than the lead time: remind now, but not again at
-            // every later commit.
-            std::string uuid = uuidText(task);
-            auto seen = _shownLate.find(uuid);
-            bool alreadyShown = seen != _shownLate.end() && seen->second == due;
-            shownLate[uuid] = due;
-            if (alreadyShown)
+            // Due sooner than the lead time: remind now, unless this due
+            // date was reminded of already.
+            auto seen = _reminded.find(uuid);
+            if (seen != _reminded.end() && seen->second == due) {
+                reminded.insert(*seen);
                 continue;
+            }
             fireTime = now;
         }
         scheduled.insert(task);
+        handed[uuid] = {due, *fireTime};
         _notifier->add(requestForTask(task, *fireTime));
     }
-    _shownLate = std::move(shownLate);
+    _handed = std::move(handed);
+    _reminded = std::move(reminded);
     cleanupDeliveredNotificationsWithScheduledTasks(scheduled);
 }
 

@@ -61,7 +61,13 @@ private:
     ZFoundation::ObjPtr<TasksForNotificationsContainer> _container;
     ZFoundation::ObjPtr<ZFoundation::ObserverProxy> _observerProxy;
     std::function<void(TaskWrapper*)> _openTask;
-    // Tasks whose lead time had passed when first seen: shown at once, once
-    // per due date.
-    std::unordered_map<std::string, double> _shownLate;
+    struct Handed {
+        double dueDate = 0;
+        double fireTime = 0;
+    };
+    // By task UUID: what the last reschedule handed to the notifier, and
+    // the due dates whose reminder has come, so a passed lead time does not
+    // remind twice.
+    std::unordered_map<std::string, Handed> _handed;
+    std::unordered_map<std::string, double> _reminded;
 };

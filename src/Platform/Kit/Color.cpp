@@ -12,6 +12,12 @@ std::optional<Color> Color::named(std::string_view name)
     return AssetCatalog::shared().colorNamed(name);
 }
 
+Color Color::withHex(uint32_t hex)
+{
+    constexpr double scale = 1.0 / 255.0;
+    return Color(((hex >> 16) & 0xFF) * scale, ((hex >> 8) & 0xFF) * scale, (hex & 0xFF) * scale, 1.0);
+}
+
 std::optional<RGBA> Color::parseHex(std::string_view text)
 {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#')

@@ -2,6 +2,7 @@
 // A colour with a value for the light and one for the dark appearance;
 // named colours come from the asset catalogue.
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,8 @@ public:
 
     // The catalogue's colour of that name; none when it has no such colour.
     static std::optional<Color> named(std::string_view name);
+    // 0xRRGGBB, each channel over 255, opaque.
+    static Color withHex(uint32_t hex);
     // "#RRGGBB" or "#RRGGBBAA"; none for anything else.
     static std::optional<RGBA> parseHex(std::string_view text);
 

@@ -1,0 +1,44 @@
+#include "Platform/Kit/Color.h"
+#include "Platform/Kit/ColorsManagerWrapper.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kit;
+
+TEST(TagColors, HexChannelsAreBytesOver255)
+{
+    struct Case {
+        uint32_t hex;
+        RGBA rgba;
+    };
+    const Case cases[] = {
+        {0x3F4F5C, {63 / 255.0, 79 / 255.0, 92 / 255.0, 1}},
+        {0xFF0000, {1, 0, 0, 1}},
+        {0x0000FF, {0, 0, 1, 1}},
+        // Bits above 0xFFFFFF are not a channel.
+        {0xAB000000, {0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        RGBA rgba = Color::withHex(c.hex).rgba(Appearance::Light);
+        EXPECT_NEAR(rgba.red, c.rgba.red, 1e-12) << std::hex << c.hex;
+        EXPECT_NEAR(rgba.green, c.rgba.green, 1e-12) << std::hex << c.hex;
+        EXPECT_NEAR(rgba.blue, c.rgba.blue, 1e-12) << std::hex << c.hex;
+        EXPECT_EQ(rgba.alpha, 1.0);
+    }
+}
+
+TEST(TagColors, PaletteHasSevenColoursAndNoneBeyond)
+{
+    EXPECT_EQ(ColorsManagerWrapper::numberOfColors(), 7u);
+    for (uint64_t i = 0; i < ColorsManagerWrapper::numberOfColors(); ++i) {
+        EXPECT_TRUE(ColorsManagerWrapper::colorForIndex(i)) << i;
+        EXPECT_TRUE(ColorsManagerWrapper::darkBackgroundColorForIndex(i)) << i;
+    }
+    EXPECT_FALSE(ColorsManagerWrapper::colorForIndex(7));
+    EXPECT_FALSE(ColorsManagerWrapper::darkBackgroundColorForIndex(7));
+    EXPECT_FALSE(ColorsManagerWrapper::darkBackgroundColorForIndex(UINT64_MAX));
+    EXPECT_EQ(ColorsManagerWrapper::darkBackgroundColorForIndex(0)->rgba(Appearance::Dark),
+              Color::withHex(0x3F4F5C).rgba(Appearance::Dark));
+    EXPECT_EQ(ColorsManagerWrapper::darkBackgroundColorForIndex(6)->rgba(Appearance::Light),
+              Color::withHex(0x49060E).rgba(Appearance::Light));
+}

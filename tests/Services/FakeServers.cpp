@@ -1,0 +1,74 @@
+#include "FakeServers.h"
+
+namespace QuilloryTest {
+
+std::vector<FakeNotificationServer::Shown> FakeNotificationServer::shown() const
+{
+    std::lock_guard lock(_mutex);
+    return _shown;
+}
+
+std::vector<uint> FakeNotificationServer::closed() const
+{
+    std::lock_guard lock(_mutex);
+    return _closed;
+}
+
+uint FakeNotificationServer::Notify(const QString& application, uint, const QString&, const QString& summary,
+                                    const QString& body, const QStringList& actions, const QVariantMap& hints, int)
+{
+    std::lock_guard lock(_mutex);
+    _shown.push_back({_nextId, application, summary, body, actions, hints});
+    return _nextId++;
+}
+
+void FakeNotificationServer::CloseNotification(uint id)
+{
+    std::lock_guard lock(_mutex);
+    _closed.push_back(id);
+}
+
+QStringList FakeNotificationServer::GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+
+QString FakeGeoClueClient::desktopId() const
+{
+    std::lock_guard lock(_mutex);
+    return _desktopId;
+}
+
+void FakeGeoClueClient::setDesktopId(const QString& id)
+{
+    std::lock_guard lock(_mutex);
+    _desktopId = id;
+}
+
+QDBusObjectPath FakeGeoClueClient::location() const
+{
+    std::lock_guard lock(_mutex);
+    return _location;
+}
+
+void FakeGeoClueClient::setLocation(const QDBusObjectPath& path)
+{
+    QDBusObjectPath old;
+    {
+        std::lock_guard lock(_mutex);
+        old = _location;
+        _location = path;
+    }
+    if (_started)
+        Q_EMIT LocationUpdated(old, path);
+}
+
+void FakeGeoClueClient::Start()
+{
+    if (denyStart) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not allowed to follow the position"));
+        return;
+    }
+    _started = true;
+}
+
+void FakeGeoClueClient::Stop() { _started = false; }
+
+} // namespace QuilloryTest
