@@ -1,3 +1,4 @@
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/Color.h"
 #include "Platform/Kit/ColorsManagerWrapper.h"
 

@@ -9,6 +9,7 @@
 #include "support/FacadeTestSupport.h"
 #include "support/TestClock.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
         FacadeFixture::SetUp();
         host = std::make_unique<FakeServiceHost>(QString::fromLatin1(DBusNotifier::Service));
         ASSERT_TRUE(host->isServing());
-        ASSERT_TRUE(host->registerObject(NotificationsPath, &server));
+        ASSERT_TRUE(host->registerObject(NotificationsPath, server = new FakeNotificationServer()));
     }
     void TearDown() override
     {
@@ -53,7 +54,7 @@ protected:
     void emitOnServer(const std::function<void()>& signal) { host->run(signal); }
 
     QuilloryTest::TestClock clock;
-    FakeNotificationServer server;
+    FakeNotificationServer* server = nullptr;
     std::unique_ptr<FakeServiceHost> host;
     std::unique_ptr<NotificationsManager> manager;
     std::vector<TaskWrapper*> opened;
@@ -72,13 +73,13 @@ TEST_F(NotificationsService, ReminderReachesTheServerAtItsFireTime)
     std::vector<std::string> pending = manager->notifier()->pendingRequestIdentifiers();
     EXPECT_EQ(pending.size(), 2u);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(server.shown().empty()) << "shown before its fire time";
+    EXPECT_TRUE(server->shown().empty()) << "shown before its fire time";
 
     clock.seconds = start + 0.2;
-    ASSERT_TRUE(waitUntil([&] { return !server.shown().empty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !server->shown().empty(); }));
     QCoreApplication::processEvents();
-    ASSERT_EQ(server.shown().size(), 1u);
-    FakeNotificationServer::Shown shown = server.shown()[0];
+    ASSERT_EQ(server->shown().size(), 1u);
+    FakeNotificationServer::Shown shown = server->shown()[0];
     EXPECT_EQ(shown.summary, QStringLiteral("Call the bank"));
     EXPECT_EQ(shown.body, QStringLiteral("Due in 30 minutes"));
     EXPECT_EQ(shown.actions, (QStringList{QStringLiteral("default"), QString()}));
@@ -98,23 +99,23 @@ TEST_F(NotificationsService, ClickSelectsTheTaskWhileItExists)
     ASSERT_TRUE(facade->commitChanges());
     // Due sooner than the lead time: shown at once.
     startManager(60);
-    ASSERT_TRUE(waitUntil([&] { return server.shown().size() == 1; }));
-    uint id = server.shown()[0].id;
+    ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 1; }));
+    uint id = server->shown()[0].id;
     QCoreApplication::processEvents();
 
-    emitOnServer([&] { Q_EMIT server.ActionInvoked(id, QStringLiteral("default")); });
+    emitOnServer([&] { Q_EMIT server->ActionInvoked(id, QStringLiteral("default")); });
     ASSERT_TRUE(waitUntil([&] { return !opened.empty(); }));
     EXPECT_EQ(opened, std::vector<TaskWrapper*>{soon});
 
     // An id the notifier never showed is someone else's notification.
-    emitOnServer([&] { Q_EMIT server.ActionInvoked(id + 100, QStringLiteral("default")); });
+    emitOnServer([&] { Q_EMIT server->ActionInvoked(id + 100, QStringLiteral("default")); });
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(opened.size(), 1u);
 
-    // Deleting the task closes its shown reminder on the server.
+    // Deleting the task closes its shown reminder on the server->
     facade->deleteObject(soon);
     ASSERT_TRUE(facade->commitChanges());
-    EXPECT_EQ(server.closed(), std::vector<uint>{id});
+    EXPECT_EQ(server->closed(), std::vector<uint>{id});
     EXPECT_TRUE(manager->notifier()->deliveredNotifications().empty());
 }
 
@@ -124,8 +125,8 @@ TEST_F(NotificationsService, ClosedByTheServerIsNoLongerTracked)
     ASSERT_TRUE(facade->commitChanges());
     startManager(5);
     ASSERT_TRUE(waitUntil([&] { return manager->notifier()->deliveredNotifications().size() == 1; }));
-    uint id = server.shown()[0].id;
-    emitOnServer([&] { Q_EMIT server.NotificationClosed(id, 2); });
+    uint id = server->shown()[0].id;
+    emitOnServer([&] { Q_EMIT server->NotificationClosed(id, 2); });
     EXPECT_TRUE(waitUntil([&] { return manager->notifier()->deliveredNotifications().empty(); }));
 }
 
@@ -139,8 +140,8 @@ TEST_F(NotificationsService, CategoryActionsBecomeNotificationActions)
     request.category = "Updates";
     request.fireTime = clock.seconds;
     ASSERT_TRUE(notifier.add(request));
-    ASSERT_TRUE(waitUntil([&] { return server.shown().size() == 1; }));
-    EXPECT_EQ(server.shown()[0].actions,
+    ASSERT_TRUE(waitUntil([&] { return server->shown().size() == 1; }));
+    EXPECT_EQ(server->shown()[0].actions,
               (QStringList{"default", "", "Ignore", "Not now", "Show", "Show it"}));
     EXPECT_TRUE(notifier.lastError().empty());
 }

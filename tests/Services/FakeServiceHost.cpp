@@ -22,6 +22,11 @@ FakeServiceHost::FakeServiceHost(const QString& serviceName) : _serviceName(serv
 FakeServiceHost::~FakeServiceHost()
 {
     QDBusConnection connection(_connectionName);
+    run([&] {
+        for (const QString& path : _paths)
+            connection.unregisterObject(path);
+        qDeleteAll(_objects);
+    });
     connection.unregisterService(_serviceName);
     QDBusConnection::disconnectFromBus(_connectionName);
     QObject* context = _context;
@@ -32,11 +37,19 @@ FakeServiceHost::~FakeServiceHost()
 
 bool FakeServiceHost::registerObject(const QString& path, QObject* object)
 {
+    _objects << object;
     object->moveToThread(&_thread);
-    return QDBusConnection(_connectionName)
-        .registerObject(path, object,
-                        QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                            QDBusConnection::ExportAllProperties);
+    // On the host's thread: the export makes children of the object.
+    bool registered = false;
+    run([&] {
+        registered = QDBusConnection(_connectionName)
+                         .registerObject(path, object,
+                                         QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                                             QDBusConnection::ExportAllProperties);
+    });
+    if (registered)
+        _paths << path;
+    return registered;
 }
 
 void FakeServiceHost::run(const std::function<void()>& work)

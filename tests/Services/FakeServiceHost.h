@@ -1,12 +1,13 @@
 #pragma once
 // Serves fake D-Bus objects under a well-known name, on a connection and a
 // thread of their own, so the code under test may call them synchronously
-// from the main thread. Objects stay owned by the test; destroy the host
-// first.
+// from the main thread. The host owns the objects it serves.
 
 #include <QDBusConnection>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <functional>
@@ -22,8 +23,8 @@ public:
 
     // False when the name could not be taken.
     bool isServing() const { return _serving; }
-    // Moves the object to the host's thread and exports its slots,
-    // signals and properties at `path`.
+    // Takes the object, moves it to the host's thread and exports its
+    // slots, signals and properties at `path`.
     bool registerObject(const QString& path, QObject* object);
     // Runs `work` on the host's thread and waits for it.
     void run(const std::function<void()>& work);
@@ -33,6 +34,8 @@ private:
     QString _connectionName;
     QThread _thread;
     QObject* _context = nullptr;
+    QStringList _paths;
+    QList<QObject*> _objects;
     bool _serving = false;
 };
 

@@ -8,6 +8,7 @@
 #include "Platform/Services/GeoClueLocationSource.h"
 #include "support/RegionTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 
 #include <gtest/gtest.h>
@@ -27,30 +28,25 @@ protected:
         RegionFixture::SetUp();
         host = std::make_unique<FakeServiceHost>(QString::fromLatin1(GeoClueLocationSource::Service));
         ASSERT_TRUE(host->isServing());
-        ASSERT_TRUE(host->registerObject(QStringLiteral("/org/freedesktop/GeoClue2/Manager"), &manager));
-        ASSERT_TRUE(host->registerObject(FakeGeoClueManager::ClientPath, &client));
+        ASSERT_TRUE(host->registerObject(QStringLiteral("/org/freedesktop/GeoClue2/Manager"), new FakeGeoClueManager()));
+        ASSERT_TRUE(host->registerObject(FakeGeoClueManager::ClientPath, client = new FakeGeoClueClient()));
     }
     void TearDown() override
     {
         host.reset();
-        for (FakeGeoClueLocation* fix : fixes)
-            delete fix;
         RegionFixture::TearDown();
     }
 
     // Publishes a new location object and tells the client's listeners.
     void moveTo(double latitude, double longitude)
     {
-        auto* fix = new FakeGeoClueLocation(latitude, longitude);
-        fixes.push_back(fix);
-        QString path = FakeGeoClueManager::ClientPath + QStringLiteral("/Location/%1").arg(fixes.size());
-        ASSERT_TRUE(host->registerObject(path, fix));
-        host->run([&, path] { client.setLocation(QDBusObjectPath(path)); });
+        QString path = FakeGeoClueManager::ClientPath + QStringLiteral("/Location/%1").arg(++fixes);
+        ASSERT_TRUE(host->registerObject(path, new FakeGeoClueLocation(latitude, longitude)));
+        host->run([&, path] { client->setLocation(QDBusObjectPath(path)); });
     }
 
-    FakeGeoClueManager manager;
-    FakeGeoClueClient client;
-    std::vector<FakeGeoClueLocation*> fixes;
+    FakeGeoClueClient* client = nullptr;
+    int fixes = 0;
     std::unique_ptr<FakeServiceHost> host;
 };
 
@@ -58,17 +54,17 @@ TEST_F(GeoClueService, ClientIsNamedAndFollowsThePosition)
 {
     GeoClueLocationSource source(QDBusConnection::sessionBus());
     ASSERT_TRUE(source.isAvailable()) << source.lastError();
-    EXPECT_EQ(client.desktopId(), QStringLiteral("quillory"));
+    EXPECT_EQ(client->desktopId(), QStringLiteral("quillory"));
     EXPECT_EQ(source.authorization(), LocationSource::Authorization::NotDetermined);
     source.startUpdatingLocation();
-    EXPECT_TRUE(client.isStarted());
+    EXPECT_TRUE(client->isStarted());
     EXPECT_EQ(source.authorization(), LocationSource::Authorization::Always);
     moveTo(52.52, 13.405);
     ASSERT_TRUE(waitUntil([&] { return source.currentLocation().has_value(); })) << source.lastError();
     EXPECT_DOUBLE_EQ(source.currentLocation()->latitude, 52.52);
     EXPECT_DOUBLE_EQ(source.currentLocation()->longitude, 13.405);
     source.stopUpdatingLocation();
-    EXPECT_FALSE(client.isStarted());
+    EXPECT_FALSE(client->isStarted());
 }
 
 // A region monitor over the GeoClue source, watching two locations.
@@ -100,9 +96,8 @@ protected:
 TEST_F(RegionsOverGeoClue, EnteringAndLeavingFollowThePosition)
 {
     startMonitor();
-    // Until the service says yes, every location counts.
-    EXPECT_EQ(active->count(), 2u);
-    ASSERT_TRUE(waitUntil([&] { return active->count() == 0; })) << "authorised: nothing known to be inside";
+    EXPECT_EQ(monitor->source()->authorization(), LocationSource::Authorization::Always);
+    EXPECT_EQ(active->count(), 0u) << "following, but nothing known to be inside yet";
     moveTo(52.5201, 13.4051);
     ASSERT_TRUE(waitUntil([&] { return isActive(home); }));
     EXPECT_FALSE(isActive(office));
@@ -115,7 +110,7 @@ TEST_F(RegionsOverGeoClue, EnteringAndLeavingFollowThePosition)
 
 TEST_F(RegionsOverGeoClue, RefusedFollowingLeavesEveryLocationActive)
 {
-    client.denyStart = true;
+    client->denyStart = true;
     startMonitor();
     QCoreApplication::processEvents();
     waitUntil([] { return false; }, 50);

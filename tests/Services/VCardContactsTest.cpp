@@ -66,11 +66,12 @@ TEST(VCardParser, BadCardsAreSkippedAndTheRestRead)
         EXPECT_NE(result.problems[0].find(c.problem), std::string::npos) << c.name << ": " << result.problems[0];
         EXPECT_NE(result.problems[0].find("card at line 8"), std::string::npos) << c.name << ": " << result.problems[0];
         // A card left open swallows the next one; otherwise reading goes on.
-        bool swallows = c.problem == std::string("a card inside a card");
+        bool swallows = c.name == std::string("no END before the next card");
         ASSERT_EQ(result.contacts.size(), swallows ? 1u : 2u) << c.name;
         EXPECT_EQ(result.contacts[0].identifier, "ada-1") << c.name;
-        if (!swallows)
+        if (!swallows) {
             EXPECT_EQ(result.contacts[1].identifier, "grace") << c.name;
+        }
     }
     VCardParseResult open = VCardParser::parse(std::string(AdaCard) + "BEGIN:VCARD\nVERSION:3.0\nUID:a\n");
     ASSERT_EQ(open.problems.size(), 1u);

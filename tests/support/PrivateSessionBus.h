@@ -6,11 +6,13 @@
 #include "support/DatabaseTestSupport.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace QuilloryTest {
 
@@ -27,23 +29,41 @@ public:
                               << "</listen><auth>EXTERNAL</auth>"
                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        std::string command = "dbus-daemon --config-file=" + config + " --fork --print-address=1 --print-pid=1";
-        FILE* out = ::popen(command.c_str(), "r");
-        if (!out)
+        // The daemon is our child and dies with us, even when a test crashes.
+        int out[2];
+        if (::pipe(out) != 0)
             return;
-        char line[1024];
-        if (std::fgets(line, sizeof line, out))
-            _address = trimmed(line);
-        if (std::fgets(line, sizeof line, out))
-            _pid = static_cast<pid_t>(std::atol(line));
-        ::pclose(out);
+        std::string option = "--config-file=" + config;
+        pid_t child = ::fork();
+        if (child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execlp("dbus-daemon", "dbus-daemon", option.c_str(), "--nofork", "--print-address=1", nullptr);
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        if (child < 0) {
+            ::close(out[0]);
+            return;
+        }
+        _pid = child;
+        std::string line;
+        char c;
+        while (::read(out[0], &c, 1) == 1 && c != '\n')
+            line.push_back(c);
+        ::close(out[0]);
+        _address = line;
         if (!_address.empty())
             setenv("DBUS_SESSION_BUS_ADDRESS", _address.c_str(), 1);
     }
     ~PrivateSessionBus()
     {
-        if (_pid > 0)
+        if (_pid > 0) {
             ::kill(_pid, SIGTERM);
+            ::waitpid(_pid, nullptr, 0);
+        }
     }
     PrivateSessionBus(const PrivateSessionBus&) = delete;
     PrivateSessionBus& operator=(const PrivateSessionBus&) = delete;
@@ -52,13 +72,6 @@ public:
     const std::string& address() const { return _address; }
 
 private:
-    static std::string trimmed(std::string text)
-    {
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        return text;
-    }
-
     DatabaseTest::TempFolder _folder;
     std::string _address;
     pid_t _pid = 0;
