@@ -193,3 +193,32 @@ TEST_F(Reminders, SettingTheLeadTimeReschedulesThenTells)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RemindersAtStartUp, OnlyTheRealDatabaseGetsThem)
+{
+    DatabaseTest::TempFolder config, data;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+    Platform::UserDefaults::resetShared();
+    int made = 0;
+    MainDataProvider::setNotifierFactory([&] {
+        ++made;
+        return std::make_unique<FakeNotifier>();
+    });
+    for (bool overrides : {true, false}) {
+        Platform::setProcessArguments(overrides ? std::vector<std::string>{"-NODATA"} : std::vector<std::string>{});
+        MainDataProvider facade;
+        ASSERT_TRUE(facade.init()) << overrides;
+        EXPECT_EQ(facade.notificationsManager() != nullptr, !overrides) << overrides;
+        EXPECT_EQ(facade.delegateFactory(), facade.delegateFactory());
+        EXPECT_EQ(facade.locationFactory(), facade.locationFactory());
+    }
+    EXPECT_EQ(made, 1);
+    MainDataProvider::setNotifierFactory(nullptr);
+    Platform::setProcessArguments({});
+    Platform::UserDefaults::resetShared();
+}
+
+} // namespace

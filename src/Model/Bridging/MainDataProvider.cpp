@@ -14,7 +14,11 @@
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
 #include "Graph/VertexDBData.h"
+#include "Model/Bridging/ContactUtilities.h"
 #include "Model/Bridging/ContactsProvider.h"
+#include "Model/Bridging/DelegateFactory.h"
+#include "Model/Bridging/LocationFactory.h"
+#include "Model/Bridging/NotificationsManager.h"
 #include "Model/Bridging/DataOverrides.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/EdgeWrapper.h"
@@ -73,10 +77,11 @@ bool isPendingDeletion(ZDatabase::DBObject* row)
 
 } // namespace
 
-MainDataProvider::MainDataProvider() : _contacts(std::make_unique<NoAccessContactsProvider>()) {}
+MainDataProvider::MainDataProvider() = default;
 
 MainDataProvider::~MainDataProvider()
 {
+    _notifications.reset();
     if (_syncController)
         _syncController->stop();
     for (ObserverTable* table : {&_changeObservers, &_syncStateObservers})
@@ -103,7 +108,33 @@ bool MainDataProvider::init()
 {
     if (auto paths = dataOverrides(Platform::processArguments()))
         return initWithDataOverrides(*paths);
-    return open(nullptr);
+    if (!open(nullptr))
+        return false;
+    startReminders();
+    return true;
+}
+
+namespace {
+
+std::function<std::unique_ptr<Notifier>()>& notifierFactory()
+{
+    static auto* factory = new std::function<std::unique_ptr<Notifier>()>();
+    return *factory;
+}
+
+} // namespace
+
+void MainDataProvider::setNotifierFactory(std::function<std::unique_ptr<Notifier>()> factory)
+{
+    notifierFactory() = std::move(factory);
+}
+
+void MainDataProvider::startReminders()
+{
+    if (!notifierFactory())
+        return;
+    if (std::unique_ptr<Notifier> notifier = notifierFactory()())
+        _notifications = std::make_unique<NotificationsManager>(this, std::move(notifier));
 }
 
 bool MainDataProvider::initWithDataOverrides(const std::vector<std::string>& paths)
@@ -147,7 +178,26 @@ SyncController* MainDataProvider::syncController()
 
 void MainDataProvider::setContactsProvider(std::unique_ptr<ContactsProvider> provider)
 {
-    _contacts = provider ? std::move(provider) : std::make_unique<NoAccessContactsProvider>();
+    _contacts = std::move(provider);
+}
+
+ContactsProvider* MainDataProvider::contactsProvider()
+{
+    return _contacts ? _contacts.get() : ContactUtilities::sharedStore();
+}
+
+DelegateFactory* MainDataProvider::delegateFactory()
+{
+    if (!_delegateFactory)
+        _delegateFactory = std::make_unique<DelegateFactory>(this);
+    return _delegateFactory.get();
+}
+
+LocationFactory* MainDataProvider::locationFactory()
+{
+    if (!_locationFactory)
+        _locationFactory = std::make_unique<LocationFactory>(this);
+    return _locationFactory.get();
 }
 
 ZCRDT::CRDTDatabase* MainDataProvider::database() const

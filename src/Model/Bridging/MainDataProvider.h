@@ -27,6 +27,10 @@ class ObserverProxy;
 } // namespace ZFoundation
 
 class DataManager;
+class DelegateFactory;
+class LocationFactory;
+class NotificationsManager;
+class Notifier;
 class SyncController;
 
 class MainDataProvider : public DatabaseWrapper, public DefaultListStubWrapperDelegate {
@@ -49,18 +53,27 @@ public:
     // Replaces the XML data import that start-up with data overrides runs
     // (null restores it).
     static void setDataFileImporter(DataFileImporter importer);
+    // Makes the notifier of the reminders that start-up without data
+    // overrides creates (null: no reminders).
+    static void setNotifierFactory(std::function<std::unique_ptr<Notifier>()> factory);
 
     DataManager* dataManager() const { return _dataManager.get(); }
     bool usesDataOverrides() const { return _usesDataOverrides; }
     // Made on first request.
     SyncController* syncController();
-    // Replaces the address book (default: no access). The facade owns it.
+    // Replaces the address book (default: the shared one of
+    // ContactUtilities). The facade owns it.
     void setContactsProvider(std::unique_ptr<ContactsProvider> provider);
+    // Made on first request.
+    DelegateFactory* delegateFactory();
+    LocationFactory* locationFactory();
+    // Null with data overrides or without a notifier factory.
+    NotificationsManager* notificationsManager() const { return _notifications.get(); }
 
     ZCRDT::CRDTDatabase* database() const override;
     TaskPool* taskPool() const override;
     DatabaseWrapperFactory* wrapperFactory() override;
-    ContactsProvider* contactsProvider() override { return _contacts.get(); }
+    ContactsProvider* contactsProvider() override;
 
     ListWrapper* defaultList() override;
     void setDefaultList(ListWrapper* list) override;
@@ -112,6 +125,7 @@ private:
     using ObserverTable = std::unordered_map<ZFoundation::Object*, ZFoundation::ObjPtr<ZFoundation::ObserverProxy>>;
 
     bool open(const std::string* path);
+    void startReminders();
     ListWrapper* newListWithWeight(double weight);
     void addObserver(ObserverTable& table, ZFoundation::Notification* notification, ZFoundation::Object* observer,
                      void (*action)(ZFoundation::Object*));
@@ -123,6 +137,9 @@ private:
     bool _usesDataOverrides = false;
     std::unique_ptr<DatabaseWrapperFactory> _wrapperFactory;
     std::unique_ptr<ContactsProvider> _contacts;
+    std::unique_ptr<DelegateFactory> _delegateFactory;
+    std::unique_ptr<LocationFactory> _locationFactory;
+    std::unique_ptr<NotificationsManager> _notifications;
     ZFoundation::ObjPtr<SyncController> _syncController;
     ZFoundation::ObjPtr<DefaultListStubWrapper> _stub;
     // Stubs turned into lists stay alive: one may be running the change.

@@ -1,0 +1,15 @@
+#pragma once
+// Joins the model bridge to this desktop's services at start: reminders on
+// the Notifications service, positions from GeoClue, and the vCard folder
+// as the shared address book. Call before the facade starts.
+
+#include <QDBusConnection>
+
+namespace DesktopServices {
+
+void install(QDBusConnection sessionBus = QDBusConnection::sessionBus(),
+             QDBusConnection systemBus = QDBusConnection::systemBus());
+// Takes every factory back (for tests and shutdown).
+void uninstall();
+
+} // namespace DesktopServices
