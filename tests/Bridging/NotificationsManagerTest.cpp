@@ -198,10 +198,7 @@ namespace {
 
 TEST(RemindersAtStartUp, OnlyTheRealDatabaseGetsThem)
 {
-    DatabaseTest::TempFolder config, data;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    Platform::UserDefaults::resetShared();
+    FacadeTest::DefaultDatabaseScope scope;
     int made = 0;
     MainDataProvider::setNotifierFactory([&] {
         ++made;
@@ -218,7 +215,6 @@ TEST(RemindersAtStartUp, OnlyTheRealDatabaseGetsThem)
     EXPECT_EQ(made, 1);
     MainDataProvider::setNotifierFactory(nullptr);
     Platform::setProcessArguments({});
-    Platform::UserDefaults::resetShared();
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include "Platform/Services/DBusNotifier.h"
 #include "Platform/Services/DesktopServices.h"
 #include "Platform/Services/GeoClueLocationSource.h"
-#include "support/DatabaseTestSupport.h"
 #include "support/FacadeTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +17,7 @@ namespace {
 
 TEST(DesktopServices, StartWithoutAnyServiceRunning)
 {
-    DatabaseTest::TempFolder config, data;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
-    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-    Platform::UserDefaults::resetShared();
-    Platform::setProcessArguments({});
+    FacadeTest::DefaultDatabaseScope scope;
     DesktopServices::install(QDBusConnection::sessionBus(), QDBusConnection::sessionBus());
     {
         MainDataProvider facade;
@@ -38,7 +33,6 @@ TEST(DesktopServices, StartWithoutAnyServiceRunning)
         EXPECT_EQ(facade.contactsProvider(), ContactUtilities::sharedStore());
     }
     DesktopServices::uninstall();
-    Platform::UserDefaults::resetShared();
 }
 
 } // namespace

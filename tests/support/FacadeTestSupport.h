@@ -53,4 +53,23 @@ protected:
     std::unique_ptr<MainDataProvider> facade;
 };
 
+// Settings and data under fresh XDG folders and no process arguments, so a
+// facade started meanwhile opens its default database there.
+class DefaultDatabaseScope {
+public:
+    DefaultDatabaseScope()
+    {
+        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        Platform::UserDefaults::resetShared();
+        Platform::setProcessArguments({});
+    }
+    ~DefaultDatabaseScope() { Platform::UserDefaults::resetShared(); }
+    DefaultDatabaseScope(const DefaultDatabaseScope&) = delete;
+    DefaultDatabaseScope& operator=(const DefaultDatabaseScope&) = delete;
+
+    DatabaseTest::TempFolder config;
+    DatabaseTest::TempFolder data;
+};
+
 } // namespace FacadeTest
