@@ -98,6 +98,15 @@ TEST_F(Reminders, DueSoonerThanTheLeadTimeIsRemindedAtOnceAndOnlyOnce)
     EXPECT_EQ(notifier->pending.count(uuid(regular)), 0u);
     EXPECT_EQ(notifier->delivered.size(), 2u);
 
+    // A lead time too long for the calendar reminds of everything now.
+    manager->setMinutes(INT64_MAX);
+    EXPECT_EQ(notifier->pending.count(uuid(soon)), 0u) << "reminded already";
+    ASSERT_EQ(notifier->pending.count(uuid(regular)), 0u);
+    for (const auto& [identifier, request] : notifier->pending)
+        EXPECT_DOUBLE_EQ(request.fireTime, clock.seconds) << identifier;
+    EXPECT_FALSE(notifier->pending.empty());
+    manager->setMinutes(30);
+
     // A new due date is a new reminder.
     soon->setDueDate(clock.seconds + 25 * Minute);
     ASSERT_TRUE(facade->commitChanges());

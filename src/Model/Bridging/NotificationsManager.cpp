@@ -23,6 +23,9 @@
 #include "Platform/Core/UnicodeText.h"
 #include "Platform/Core/UserDefaults.h"
 
+#include <algorithm>
+#include <cstdint>
+
 using ZFoundation::adopt;
 
 namespace {
@@ -88,16 +91,17 @@ void NotificationsManager::rescheduleNotifications()
     std::unordered_set<TaskWrapper*> scheduled;
     _notifier->removePendingRequests(DueDateCategory);
     int64_t lead = minutes();
+    // A lead time beyond the calendar's range reminds of everything now.
+    auto leadMinutes = static_cast<int32_t>(std::min<int64_t>(lead, INT32_MAX));
     uint64_t count = (lead >= 0 && _container) ? _container->count() : 0;
     for (uint64_t i = 0; i < count; ++i) {
         auto* task = dynamic_cast<TaskWrapper*>(_database->wrapperFactory()->wrapperForObject(_container->objectAtIndex(i)));
         if (!task)
             continue;
         double due = task->dueDate();
-        std::optional<double> fireTime =
-            Platform::Calendar::addComponents(due, 0, 0, 0, 0, -static_cast<int32_t>(lead), 0);
+        std::optional<double> fireTime = Platform::Calendar::addComponents(due, 0, 0, 0, 0, -leadMinutes, 0);
         if (!fireTime)
-            continue;
+            fireTime = now;
         std::string uuid = uuidText(task);
         if (*fireTime <= now) {
             // Due sooner than the lead time: remind now, unless this due
