@@ -64,11 +64,7 @@ TEST_F(FacadeFixture, DataFilesAreImportedInOrder)
     EXPECT_EQ(seen, (Paths{"/first.xml", "/second.xml"}));
 }
 
-struct Counter : ZFoundation::Object {
-    const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
-    int calls = 0;
-    static void count(ZFoundation::Object* counter) { ++static_cast<Counter*>(counter)->calls; }
-};
+using FacadeTest::Counter;
 
 TEST_F(FacadeFixture, ACommitCallsEachObserverOnceAndRemovalStopsIt)
 {

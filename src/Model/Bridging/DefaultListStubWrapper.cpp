@@ -1,5 +1,6 @@
 #include "Model/Bridging/DefaultListStubWrapper.h"
 
+#include "Model/Bridging/StubTasksContainerWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/DataManager.h"
 #include "Model/DefaultList.h"
@@ -44,6 +45,15 @@ void DefaultListStubWrapper::transformIntoRealOne()
 {
     if (isStub())
         becomeStoredList(WrapperTexts::localized("TaskListDefault"));
+}
+
+TasksContainerWrapper* DefaultListStubWrapper::container()
+{
+    if (!isStub())
+        return ListWrapper::container();
+    if (!_stubContainer)
+        _stubContainer = ZFoundation::adopt<TasksContainerWrapper>(new StubTasksContainerWrapper());
+    return _stubContainer.get();
 }
 
 void DefaultListStubWrapper::becomeStoredList(const std::u16string& title)

@@ -1,7 +1,12 @@
 #include "Model/Bridging/LocationWrapper.h"
 
 #include "Foundation/String.h"
+#include "Model/Bridging/ContainerWrapperBuilder.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
+#include "Model/OwnerTasksContainers.h"
 #include "Model/Location.h"
 
 ZF_DEFINE_CLASS(LocationWrapper, ModelObjectWrapper)
@@ -52,4 +57,15 @@ void LocationWrapper::setRadius(double radius)
 {
     Lock lock(_mutex);
     location()->setRadius(radius);
+}
+
+TasksContainerWrapper* LocationWrapper::tasks()
+{
+    if (!_tasks && location())
+        if (auto* container = location()->tasksContainer()) {
+            using namespace TaskDecoration;
+            _tasks = ContainerWrapperBuilder::wrapperForTaskContainer(container, database()->wrapperFactory(),
+                                                                      OverdueTracking | FlatSectioning | UI);
+        }
+    return _tasks.get();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class Location;
+class TasksContainerWrapper;
 
 class LocationWrapper : public ModelObjectWrapper {
     ZF_CLASS(LocationWrapper)
@@ -28,6 +29,11 @@ public:
     double radius() const;
     void setRadius(double radius);
 
+    // Its tasks, made on first request and kept: overdue tracking, header
+    // rows and row moves. Borrowed.
+    TasksContainerWrapper* tasks();
+
 private:
     mutable std::recursive_mutex _mutex;
+    ZFoundation::ObjPtr<TasksContainerWrapper> _tasks;
 };
