@@ -8,7 +8,7 @@
 //   it, beside the same commit with the bare containers live and with no
 //   container at all.
 
-#include "BenchPlans.h"
+#include "BenchModel.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
@@ -72,10 +72,7 @@ Model& model()
 {
     static Model* made = [] {
         auto* m = new Model();
-        Platform::setProcessArguments({"-NODATA"});
-        m->facade = std::make_unique<MainDataProvider>();
-        if (!m->facade->init())
-            std::abort();
+        m->facade = QuilloryBench::noDataFacade();
         MainDataProvider& f = *m->facade;
         ZCRDT::CRDTDatabase* db = f.database();
         std::vector<ListWrapper*> lists;
@@ -106,13 +103,7 @@ Model& model()
                 task->setLocation(place);
             m->tasks.push_back(task);
         }
-        for (int first = 0; first + kProjectSize <= kTasks; first += kProjectSize)
-            for (auto [s, t] : QuilloryBench::plan(kProjectSize, static_cast<unsigned>(first)))
-                if (s < kProjectSize && t < kProjectSize) {
-                    auto edge = adopt(pool->createEdge(&ZDatabase::Edge::ownClass(), m->tasks[first + s],
-                                                       m->tasks[first + t]));
-                    pool->addEdge(edge.get());
-                }
+        QuilloryBench::linkProjects(pool, m->tasks, kProjectSize);
         pool->endUpdates();
         if (!f.commitChanges())
             std::abort();
