@@ -246,6 +246,7 @@ TEST_F(ContainerFixture, TheEmptyListsWrapperShowsTheDefaultListStub)
     EXPECT_TRUE(stub->isStub());
     EXPECT_EQ(stub, lists->defaultListStub());
     EXPECT_EQ(lists->objectAtIndex(7).get(), stub);
+    EXPECT_EQ(lists->objectAtIndexPath({3, 2}).get(), stub);
     EXPECT_EQ(facade->defaultList(), stub);
 
     // The stub's tasks: nothing at all, equal to nothing.

@@ -56,7 +56,7 @@ public:
     virtual bool isEmpty() const { return objectsCount() == 0; }
     // The factory's wrapper of the row at the flat index, or null.
     virtual ZFoundation::ObjPtr<ObjectWrapper> objectAtIndex(uint64_t index) const;
-    ZFoundation::ObjPtr<ObjectWrapper> objectAtIndexPath(IndexPath path) const;
+    virtual ZFoundation::ObjPtr<ObjectWrapper> objectAtIndexPath(IndexPath path) const;
     // A row wrapper is looked up by its row object, any other wrapper by
     // its object; NotFound when absent.
     virtual uint64_t indexOfObject(const ObjectWrapper* wrapper) const;

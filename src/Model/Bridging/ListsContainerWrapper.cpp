@@ -49,6 +49,13 @@ ObjPtr<ObjectWrapper> ListsContainerWrapper::objectAtIndex(uint64_t index) const
     return ContainerWrapper::objectAtIndex(index);
 }
 
+ObjPtr<ObjectWrapper> ListsContainerWrapper::objectAtIndexPath(IndexPath path) const
+{
+    if (ContainerWrapper::objectsCount() == 0)
+        return objectAtIndex(0);
+    return ContainerWrapper::objectAtIndexPath(path);
+}
+
 bool ListsContainerWrapper::hasNoList() const
 {
     if (ContainerWrapper::objectsCount() > 0)
