@@ -4,6 +4,9 @@
 // the task wrapper's link, tag and picker containers.
 
 #include "Foundation/ContainerUIDecorator.h"
+#include "Graph/GraphContainerDecorator.h"
+#include "Model/ListGraphContainer.h"
+#include "Model/TaskPool.h"
 #include "Foundation/Section.h"
 #include "Model/Bridging/ContainerWrapper.h"
 #include "Model/Bridging/ContainerWrapperBuilder.h"
@@ -162,6 +165,49 @@ TEST_F(ContainerFixture, InterfacesFollowTheDecoratorsOfTheMask)
         EXPECT_EQ(wrapper->interfaceFiltering(), nullptr);
         EXPECT_EQ(wrapper->rootContainer(), contents);
         EXPECT_EQ(wrapper->container() == contents, c.mask == 0);
+    }
+}
+
+std::vector<std::string> graphStackOf(ZDatabase::GraphContainer* container)
+{
+    std::vector<std::string> names;
+    while (container) {
+        names.push_back(container->className());
+        auto* decorator = dynamic_cast<ZDatabase::GraphContainerDecorator*>(container);
+        container = decorator ? decorator->decorated() : nullptr;
+    }
+    return names;
+}
+
+TEST_F(ContainerFixture, GraphMasksStackInOrderAndTheSettingDropsImaginaryLinks)
+{
+    ListWrapper* home = list("Home");
+    ASSERT_TRUE(facade->commitChanges());
+    auto graph = adopt(new ListGraphContainer());
+    ASSERT_TRUE(graph->initWithList(home->list(), facade->taskPool()));
+    const std::string Late = "OverdueTrackingGraphContainerDecorator", Done = "CompletionGraphContainerDecorator",
+                      UX = "GraphContainerUXDecorator", Imaginary = "ImaginaryEdgesGraphContainerDecorator",
+                      Root = "ListGraphContainer";
+    struct Case {
+        uint32_t mask;
+        std::optional<bool> disableImaginaryLinks;
+        std::vector<std::string> stack;
+    } cases[] = {
+        {0x00, std::nullopt, {Root}},
+        {0x47, std::nullopt, {Imaginary, UX, Done, Late, Root}},
+        {0x47, false, {Imaginary, UX, Done, Late, Root}},
+        {0x47, true, {UX, Done, Late, Root}},
+        {0x21, std::nullopt, {Late, Root}},
+        {0x44, std::nullopt, {Imaginary, UX, Root}},
+        {0x06, std::nullopt, {UX, Done, Root}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        Platform::UserDefaults::standard().removeKey("DisableImaginaryLinks");
+        if (c.disableImaginaryLinks)
+            Platform::UserDefaults::standard().setBool("DisableImaginaryLinks", *c.disableImaginaryLinks);
+        auto top = ContainerWrapperBuilder::decorateTaskGraphContainer(graph.get(), facade->taskPool(), c.mask);
+        EXPECT_EQ(graphStackOf(top.get()), c.stack);
     }
 }
 

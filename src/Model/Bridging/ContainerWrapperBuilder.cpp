@@ -4,7 +4,12 @@
 #include "Foundation/ContainerIdleUXDecorator.h"
 #include "Foundation/ContainerUIDecorator.h"
 #include "Foundation/ContainerUXDecorator.h"
+#include "Graph/GraphContainerUXDecorator.h"
+#include "Graph/ImaginaryEdgesGraphContainerDecorator.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/CompletionGraphContainerDecorator.h"
+#include "Model/OverdueTrackingGraphContainerDecorator.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Model/CompletionContainerDecorator.h"
 #include "Model/OverdueTrackingContainerDecorator.h"
 
@@ -39,4 +44,34 @@ ObjPtr<TasksContainerWrapper> ContainerWrapperBuilder::wrapperForTaskContainer(C
     if (!top)
         return {};
     return adopt(new TasksContainerWrapper(top.get(), factory));
+}
+
+namespace {
+
+// A new graph decorator of class D over `container`, or null.
+template <class D, class... Arguments>
+ObjPtr<ZDatabase::GraphContainer> decorated(ZDatabase::GraphContainer* container, Arguments... arguments)
+{
+    auto decorator = adopt(new D());
+    if (!decorator->initWithContainer(container, arguments...))
+        return {};
+    return ObjPtr<ZDatabase::GraphContainer>(decorator);
+}
+
+} // namespace
+
+ObjPtr<ZDatabase::GraphContainer> ContainerWrapperBuilder::decorateTaskGraphContainer(
+    ZDatabase::GraphContainer* container, const ZDatabase::IGraph* rootGraph, uint32_t mask)
+{
+    ObjPtr<ZDatabase::GraphContainer> c(container);
+    if (c && (mask & GraphDecoration::OverdueTracking))
+        c = decorated<OverdueTrackingGraphContainerDecorator>(c.get());
+    if (c && (mask & GraphDecoration::Completion))
+        c = decorated<CompletionGraphContainerDecorator>(c.get());
+    if (c && (mask & GraphDecoration::UX))
+        c = decorated<ZDatabase::GraphContainerUXDecorator>(c.get());
+    if (c && (mask & GraphDecoration::ImaginaryLinks) && rootGraph &&
+        !Platform::UserDefaults::standard().boolForKey("DisableImaginaryLinks"))
+        c = decorated<ZDatabase::ImaginaryEdgesGraphContainerDecorator>(c.get(), rootGraph);
+    return c;
 }

@@ -10,6 +10,10 @@
 namespace ZFoundation {
 class Container;
 }
+namespace ZDatabase {
+class GraphContainer;
+class IGraph;
+} // namespace ZDatabase
 
 class TasksContainerWrapper;
 class WrapperFactory;
@@ -26,6 +30,18 @@ enum : uint32_t {
 };
 } // namespace TaskDecoration
 
+// Any other bit of a graph mask is ignored.
+namespace GraphDecoration {
+enum : uint32_t {
+    OverdueTracking = 0x01,
+    Completion = 0x02,
+    UX = 0x04,
+    // Shown-only links through hidden tasks, searched in the root graph;
+    // left out while the setting "DisableImaginaryLinks" is on.
+    ImaginaryLinks = 0x40,
+};
+} // namespace GraphDecoration
+
 class ContainerWrapperBuilder {
 public:
     static constexpr double kIdleInterval = 90.0;
@@ -33,6 +49,9 @@ public:
     // The container itself for mask 0; null for a null container.
     static ZFoundation::ObjPtr<ZFoundation::Container> decorateTaskContainer(ZFoundation::Container* container,
                                                                             uint32_t mask);
+    // The same for a task graph; the setting is read now.
+    static ZFoundation::ObjPtr<ZDatabase::GraphContainer>
+    decorateTaskGraphContainer(ZDatabase::GraphContainer* container, const ZDatabase::IGraph* rootGraph, uint32_t mask);
     // A new wrapper over decorateTaskContainer's result.
     static ZFoundation::ObjPtr<TasksContainerWrapper> wrapperForTaskContainer(ZFoundation::Container* container,
                                                                              WrapperFactory* factory, uint32_t mask);
