@@ -79,11 +79,8 @@ MainDataProvider::~MainDataProvider()
 {
     if (_syncController)
         _syncController->stop();
-    for (ObserverTable* table : {&_changeObservers, &_syncStateObservers})
-        while (!table->empty())
-            removeObserver(*table,
-                           table == &_changeObservers ? database()->didCommitNotification() : syncStateNotification(),
-                           table->begin()->first);
+    _changeObservers.removeAll(database() ? database()->didCommitNotification() : nullptr);
+    _syncStateObservers.removeAll(syncStateNotification());
     _wrapperFactory.reset();
     _stub.reset();
     _formerStubs.clear();
@@ -409,38 +406,16 @@ ZFoundation::Notification* MainDataProvider::syncStateNotification() const
     return database() ? database()->syncStateNotification() : nullptr;
 }
 
-void MainDataProvider::addObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                                   ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
-{
-    if (!observer || !action || !notification)
-        return;
-    removeObserver(table, notification, observer);
-    auto proxy = adopt(new ZFoundation::ObserverProxy([observer, action] { action(observer); }));
-    notification->addObserver(proxy.get(), &ZFoundation::ObserverProxy::forward, nullptr);
-    table[observer] = proxy;
-}
-
-void MainDataProvider::removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                                      ZFoundation::Object* observer)
-{
-    auto it = table.find(observer);
-    if (it == table.end())
-        return;
-    if (notification)
-        notification->removeObserver(it->second.get());
-    table.erase(it);
-}
-
 void MainDataProvider::addChangeObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
 {
     if (database())
-        addObserver(_changeObservers, database()->didCommitNotification(), observer, action);
+        _changeObservers.add(database()->didCommitNotification(), observer, action);
 }
 
 void MainDataProvider::removeChangeObserver(ZFoundation::Object* observer)
 {
     if (database())
-        removeObserver(_changeObservers, database()->didCommitNotification(), observer);
+        _changeObservers.remove(database()->didCommitNotification(), observer);
 }
 
 bool MainDataProvider::wasObjectChanged(DBObjectWrapper* object)
@@ -456,12 +431,12 @@ bool MainDataProvider::wasObjectChanged(DBObjectWrapper* object)
 
 void MainDataProvider::addSyncStateObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
 {
-    addObserver(_syncStateObservers, syncStateNotification(), observer, action);
+    _syncStateObservers.add(syncStateNotification(), observer, action);
 }
 
 void MainDataProvider::removeSyncStateObserver(ZFoundation::Object* observer)
 {
-    removeObserver(_syncStateObservers, syncStateNotification(), observer);
+    _syncStateObservers.remove(syncStateNotification(), observer);
 }
 
 void MainDataProvider::reorderTasks() { taskPool()->reorderTasks(); }

@@ -13,6 +13,7 @@
 #include "Foundation/FoundationClass.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DefaultListStubWrapper.h"
+#include "Model/Bridging/ObserverProxyTable.h"
 
 #include <functional>
 #include <memory>
@@ -109,14 +110,8 @@ public:
     ListWrapper* transformStubListIntoRealOne() override;
 
 private:
-    using ObserverTable = std::unordered_map<ZFoundation::Object*, ZFoundation::ObjPtr<ZFoundation::ObserverProxy>>;
-
     bool open(const std::string* path);
     ListWrapper* newListWithWeight(double weight);
-    void addObserver(ObserverTable& table, ZFoundation::Notification* notification, ZFoundation::Object* observer,
-                     void (*action)(ZFoundation::Object*));
-    void removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                        ZFoundation::Object* observer);
     ZFoundation::Notification* syncStateNotification() const;
 
     ZFoundation::ObjPtr<DataManager> _dataManager;
@@ -127,6 +122,6 @@ private:
     ZFoundation::ObjPtr<DefaultListStubWrapper> _stub;
     // Stubs turned into lists stay alive: one may be running the change.
     std::vector<ZFoundation::ObjPtr<DefaultListStubWrapper>> _formerStubs;
-    ObserverTable _changeObservers;
-    ObserverTable _syncStateObservers;
+    ObserverProxyTable _changeObservers;
+    ObserverProxyTable _syncStateObservers;
 };
