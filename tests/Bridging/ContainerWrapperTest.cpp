@@ -3,26 +3,29 @@
 // lists wrapper's default-list stub, row changes, header rows, filters and
 // the task wrapper's link, tag and picker containers.
 
-#include "Foundation/ContainerUIDecorator.h"
-#include "Graph/GraphContainerDecorator.h"
-#include "Model/ListGraphContainer.h"
-#include "Model/TaskPool.h"
-#include "Foundation/Section.h"
 #include "Model/Bridging/ContainerWrapper.h"
+#include "Foundation/ContainerUIDecorator.h"
+#include "Foundation/Section.h"
+#include "Graph/GraphContainerDecorator.h"
 #include "Model/Bridging/ContainerWrapperBuilder.h"
+#include "Model/Bridging/DefaultListStubWrapper.h"
 #include "Model/Bridging/DelegateWrapper.h"
 #include "Model/Bridging/ListsContainerWrapper.h"
 #include "Model/Bridging/LocationWrapper.h"
 #include "Model/Bridging/SearchResultsContainerWrapper.h"
 #include "Model/Bridging/StubTasksContainerWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/DataManager.h"
 #include "Model/Delegate.h"
-#include "Model/Location.h"
 #include "Model/ListContentsContainer.h"
+#include "Model/ListGraphContainer.h"
+#include "Model/Location.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
+#include "Model/TaskPool.h"
+#include "support/ActionCounter.h"
 #include "support/FacadeTestSupport.h"
 #include "support/ListContainer.h"
 
@@ -32,7 +35,6 @@
 
 namespace {
 
-using FacadeTest::Counter;
 using FacadeTest::FacadeFixture;
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
@@ -40,7 +42,7 @@ constexpr uint64_t NotFound = ContainerWrapper::NotFound;
 
 // The class names of the wrapper's stack, outermost first, read from its
 // description (one "\n\t<class><address>" line per container).
-std::vector<std::string> stackOf(const ContainerWrapper* wrapper)
+std::vector<std::string> stackOf(const ObjectWrapper* wrapper)
 {
     std::vector<std::string> names;
     if (!wrapper)
@@ -83,10 +85,16 @@ TEST_F(ContainerFixture, EveryCatalogueContainerHasItsDecoratorStack)
     LocationWrapper* place = facade->wrapperFactory()->wrapperForLocation(newLocation(u"Office"));
     ASSERT_TRUE(facade->commitChanges());
 
-    const std::string UI = "ContainerUIDecorator", UX = "ContainerUXDecorator", Flat = "ContainerFlatSectioningDecorator",
-                      Done = "CompletionContainerDecorator", Late = "OverdueTrackingContainerDecorator",
-                      Filter = "FilteringDecorator";
+    const std::string UI = "ContainerUIDecorator", UX = "ContainerUXDecorator",
+                      Flat = "ContainerFlatSectioningDecorator", Done = "CompletionContainerDecorator",
+                      Late = "OverdueTrackingContainerDecorator", Filter = "FilteringDecorator";
+    const std::string GUX = "GraphContainerUXDecorator", GDone = "CompletionGraphContainerDecorator",
+                      GLate = "OverdueTrackingGraphContainerDecorator",
+                      Imaginary = "ImaginaryEdgesGraphContainerDecorator";
     ObjPtr<ContainerWrapper> tagged = facade->containerForTag(tag);
+    ObjPtr<ObjectWrapper> taggedGraph = facade->graphContainerForTag(tag);
+    // A stub made after the first list: no container, and the null graph.
+    DefaultListStubWrapper* stub = facade->containerLists()->defaultListStub();
     ObjPtr<ContainerWrapper> pickers[] = {
         task->detachAssignedTagsContainerForUI(),      task->detachNotAssignedTagsContainerForUI(),
         task->detachAssignedDelegatesContainerForUI(), task->detachNotAssignedDelegatesContainerForUI(),
@@ -94,12 +102,13 @@ TEST_F(ContainerFixture, EveryCatalogueContainerHasItsDecoratorStack)
     };
     struct Case {
         const char* accessor;
-        ContainerWrapper* wrapper;
+        ObjectWrapper* wrapper;
         std::vector<std::string> stack;
     } cases[] = {
         {"containerAllTasks", facade->containerAllTasks(), {UI, Done, Late, "AllTasksContainer"}},
         {"containerDelegatedTasks", facade->containerDelegatedTasks(), {UI, Flat, UX, Done, "DelegatedTasksContainer"}},
-        {"containerActualTasks", facade->containerActualTasks(),
+        {"containerActualTasks",
+         facade->containerActualTasks(),
          {UI, Flat, "ContainerIdleUXDecorator", "ActualTasksContainer"}},
         {"containerDueSoon", facade->containerDueSoon(), {UI, Flat, UX, "UpcomingTasksContainer"}},
         {"containerDueToday", facade->containerDueToday(), {UI, Flat, UX, Done, "TodayTasksContainer"}},
@@ -126,6 +135,25 @@ TEST_F(ContainerFixture, EveryCatalogueContainerHasItsDecoratorStack)
         {"other delegates picker", pickers[3].get(), {UI, Filter, "NotAssignedDelegatesContainer"}},
         {"assigned location picker", pickers[4].get(), {UI, "AssignedLocationsContainer"}},
         {"other locations picker", pickers[5].get(), {UI, Filter, "NotAssignedLocationsContainer"}},
+        {"graphContainerCircles", facade->graphContainerCircles(), {GUX, GLate, "CirclesGraphContainer"}},
+        {"graphContainerActual", facade->graphContainerActual(), {GUX, GLate, "ActualTasksGraphContainer"}},
+        {"graphContainerDelegated",
+         facade->graphContainerDelegated(),
+         {Imaginary, GUX, GDone, GLate, "DelegatedTasksGraphContainer"}},
+        {"graphContainerCompleted", facade->graphContainerCompleted(), {GUX, "CompleteTasksGraphContainer"}},
+        {"graphContainerOverdue",
+         facade->graphContainerOverdue(),
+         {Imaginary, GUX, GLate, "OverdueTasksGraphContainer"}},
+        {"graphContainerDueToday",
+         facade->graphContainerDueToday(),
+         {Imaginary, GUX, GDone, GLate, "TodayTasksGraphContainer"}},
+        {"graphContainerDueSoon", facade->graphContainerDueSoon(), {Imaginary, GUX, "UpcomingTasksGraphContainer"}},
+        {"graphContainerAnytime", facade->graphContainerAnytime(), {Imaginary, GUX, GDone, "AnytimeGraphContainer"}},
+        {"graphContainerForTag", taggedGraph.get(), {Imaginary, GUX, GDone, GLate, "TaggedTasksGraphContainer"}},
+        {"list graphContainer", home->graphContainer(), {GUX, GDone, GLate, "ListGraphContainer"}},
+        {"location tasksGraph", place->tasksGraph(), {GLate, "GenericGraphContainerSectionedByList"}},
+        {"stub list container", stub->container(), {}},
+        {"stub list graphContainer", stub->graphContainer(), {"NULL"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.accessor);
@@ -141,6 +169,9 @@ TEST_F(ContainerFixture, EveryCatalogueContainerHasItsDecoratorStack)
     EXPECT_NE(again.get(), tagged.get());
     EXPECT_NE(again->container(), tagged->container());
     EXPECT_NE(again->rootContainer(), tagged->rootContainer());
+    EXPECT_EQ(facade->graphContainerDueToday(), facade->graphContainerDueToday());
+    EXPECT_NE(facade->graphContainerForTag(tag).get(), taggedGraph.get());
+    EXPECT_EQ(home->graphContainer(), home->graphContainer());
 }
 
 TEST_F(ContainerFixture, InterfacesFollowTheDecoratorsOfTheMask)
@@ -209,6 +240,16 @@ TEST_F(ContainerFixture, GraphMasksStackInOrderAndTheSettingDropsImaginaryLinks)
         auto top = ContainerWrapperBuilder::decorateTaskGraphContainer(graph.get(), facade->taskPool(), c.mask);
         EXPECT_EQ(graphStackOf(top.get()), c.stack);
     }
+}
+
+TEST_F(ContainerFixture, AKeptGraphKeepsTheSettingItWasBuiltWith)
+{
+    Platform::UserDefaults::standard().setBool("DisableImaginaryLinks", true);
+    std::vector<std::string> built = stackOf(facade->graphContainerDueSoon());
+    EXPECT_EQ(built, (std::vector<std::string>{"GraphContainerUXDecorator", "UpcomingTasksGraphContainer"}));
+    Platform::UserDefaults::standard().setBool("DisableImaginaryLinks", false);
+    EXPECT_EQ(stackOf(facade->graphContainerDueSoon()), built);
+    EXPECT_EQ(stackOf(facade->graphContainerAnytime()).front(), "ImaginaryEdgesGraphContainerDecorator");
 }
 
 // Sections given by hand, so that one of them can be empty.
@@ -305,6 +346,15 @@ TEST_F(ContainerFixture, TheEmptyListsWrapperShowsTheDefaultListStub)
     EXPECT_EQ(none->interfaceCompletion(), none);
     EXPECT_EQ(none->objectAtIndex(0).get(), nullptr);
     EXPECT_EQ(none->indexPathAtIndex(0), (IndexPath{NotFound, NotFound}));
+    std::u16string text = none->description();
+    EXPECT_EQ(text.rfind(u"<StubTasksContainerWrapper: ", 0), 0u);
+    EXPECT_NE(text.find(u"> - NULL<"), std::u16string::npos);
+    EXPECT_EQ(text.back(), u'\n');
+    // The lists: the wrapper, then its one container with rows and sections.
+    text = lists->description();
+    EXPECT_NE(text.find(u"> - ListsContainer<"), std::u16string::npos);
+    EXPECT_NE(text.find(u"\n\n\tListsContainer<"), std::u16string::npos);
+    EXPECT_NE(text.find(u">\n\t\tOBJECTS: 0\n\t\tSECTIONS: "), std::u16string::npos);
 }
 
 TEST_F(ContainerFixture, NewListsFollowTheStubAndEachOther)
@@ -345,7 +395,7 @@ TEST_F(ContainerFixture, RowChangesExistOnlyDuringALockedChange)
     EXPECT_EQ(delegates->rowsToInsert(), std::nullopt);
 
     delegates->lockUI();
-    auto observer = adopt(new Counter());
+    auto observer = adopt(new ActionCounter());
     std::optional<std::vector<uint64_t>> inserted, removed;
     std::optional<std::vector<RowMove>> moved;
     observer->onCall = [&] {
@@ -353,8 +403,8 @@ TEST_F(ContainerFixture, RowChangesExistOnlyDuringALockedChange)
         removed = delegates->rowsToRemove();
         moved = delegates->rowsToMove();
     };
-    delegates->addChangeObserver(observer.get(), &Counter::count);
-    delegates->addChangeObserver(observer.get(), &Counter::count);
+    delegates->addChangeObserver(observer.get(), &ActionCounter::count);
+    delegates->addChangeObserver(observer.get(), &ActionCounter::count);
     newDelegate(u"Ann");
     ASSERT_TRUE(facade->commitChanges());
     EXPECT_EQ(observer->calls, 1);
@@ -380,12 +430,12 @@ TEST_F(ContainerFixture, PersistentObserversHearStoredChangesThroughALockedStack
     ASSERT_EQ(anytime->objectsCount(), 2u);
     anytime->lockUX();
     EXPECT_TRUE(anytime->isLockedUX());
-    auto shown = adopt(new Counter());
-    auto stored = adopt(new Counter());
+    auto shown = adopt(new ActionCounter());
+    auto stored = adopt(new ActionCounter());
     bool countChanged = false;
     stored->onCall = [&] { countChanged = anytime->persistentObjectCountDidChange(); };
-    anytime->addChangeObserver(shown.get(), &Counter::count);
-    anytime->addPersistentChangeObserver(stored.get(), &Counter::count);
+    anytime->addChangeObserver(shown.get(), &ActionCounter::count);
+    anytime->addPersistentChangeObserver(stored.get(), &ActionCounter::count);
     task(home, "b");
     ASSERT_TRUE(facade->commitChanges());
     EXPECT_EQ(stored->calls, 1);
@@ -443,7 +493,7 @@ TEST_F(ContainerFixture, CompletionModeHidesCompletedTasksOfTheList)
     contents->lock();
     contents->setMode(-1);
     EXPECT_EQ(contents->mode(), -1);
-    EXPECT_EQ(contents->objectsCount(), 2u);  // header and the open task
+    EXPECT_EQ(contents->objectsCount(), 2u); // header and the open task
     contents->setMode(0);
     EXPECT_EQ(contents->objectsCount(), 3u);
     contents->unlock();
@@ -534,14 +584,15 @@ TEST_F(ContainerFixture, PickersFilterWhatTheTaskDoesNotHaveByPrefix)
         std::optional<std::u16string> query;
         uint64_t count;
     } cases[] = {
-        {otherTags.get(), std::nullopt, 3}, {otherTags.get(), u"W", 2},      {otherTags.get(), u"wor", 1},
-        {otherTags.get(), u"ork", 0},       {otherTags.get(), u"", 3},       {otherPeople.get(), std::nullopt, 2},
-        {otherPeople.get(), u"an", 1},      {otherPeople.get(), u"bob", 1},  {otherPeople.get(), u"ann", 0},
+        {otherTags.get(), std::nullopt, 3}, {otherTags.get(), u"W", 2},     {otherTags.get(), u"wor", 1},
+        {otherTags.get(), u"ork", 0},       {otherTags.get(), u"", 3},      {otherPeople.get(), std::nullopt, 2},
+        {otherPeople.get(), u"an", 1},      {otherPeople.get(), u"bob", 1}, {otherPeople.get(), u"ann", 0},
     };
     for (const Case& c : cases) {
         c.picker->setQuery(c.query);
         EXPECT_EQ(c.picker->query(), c.query);
-        EXPECT_EQ(c.picker->objectsCount(), c.count) << (c.query ? std::string(c.query->begin(), c.query->end()) : "none");
+        EXPECT_EQ(c.picker->objectsCount(), c.count)
+            << (c.query ? std::string(c.query->begin(), c.query->end()) : "none");
     }
 }
 

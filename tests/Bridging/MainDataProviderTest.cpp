@@ -8,6 +8,7 @@
 #include "Model/Task.h"
 #include "Model/TaskList.h"
 #include "Model/TaskPool.h"
+#include "support/ActionCounter.h"
 #include "support/FacadeTestSupport.h"
 
 #include <sys/stat.h>
@@ -64,16 +65,14 @@ TEST_F(FacadeFixture, DataFilesAreImportedInOrder)
     EXPECT_EQ(seen, (Paths{"/first.xml", "/second.xml"}));
 }
 
-using FacadeTest::Counter;
-
 TEST_F(FacadeFixture, ACommitCallsEachObserverOnceAndRemovalStopsIt)
 {
-    auto counter = adopt(new Counter());
-    facade->addChangeObserver(counter.get(), &Counter::count);
-    facade->addChangeObserver(counter.get(), &Counter::count);
+    auto counter = adopt(new ActionCounter());
+    facade->addChangeObserver(counter.get(), &ActionCounter::count);
+    facade->addChangeObserver(counter.get(), &ActionCounter::count);
     TaskWrapper* created = task(list("Home"), "Call");
     bool changedDuringCommit = false;
-    struct Probe : Counter {
+    struct Probe : ActionCounter {
         MainDataProvider* facade = nullptr;
         TaskWrapper* task = nullptr;
         bool* changed = nullptr;

@@ -14,26 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace FacadeTest {
-
-// An observer for the (observer, action) registrations: counts its calls
-// and runs `onCall` inside each.
-struct Counter : ZFoundation::Object {
-    const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
-    int calls = 0;
-    std::function<void()> onCall;
-    static void count(ZFoundation::Object* counter)
-    {
-        auto* self = static_cast<Counter*>(counter);
-        ++self->calls;
-        if (self->onCall)
-            self->onCall();
-    }
-};
 
 class FacadeFixture : public ::testing::Test {
 protected:

@@ -7,30 +7,36 @@
 
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/ContainerUIDecorator.h"
+#include "Graph/Edge.h"
 #include "Model/ActiveLocationsContainer.h"
 #include "Model/ActualTasksContainer.h"
+#include "Model/ActualTasksGraphContainer.h"
 #include "Model/AllTasksContainer.h"
 #include "Model/AnytimeTasksContainer.h"
+#include "Model/Bridging/ContainerWrapper.h"
 #include "Model/Bridging/ContainerWrapperBuilder.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
-#include "Model/Bridging/ContainerWrapper.h"
 #include "Model/Bridging/ListsContainerWrapper.h"
 #include "Model/Bridging/SearchResultsContainerWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/CircleTasksContainer.h"
+#include "Model/CirclesGraphContainer.h"
 #include "Model/CompleteTasksContainer.h"
 #include "Model/DataManager.h"
 #include "Model/DelegatedTasksContainer.h"
 #include "Model/EntityContainers.h"
 #include "Model/LocationManager.h"
 #include "Model/OverdueTasksContainer.h"
+#include "Model/OverdueTasksGraphContainer.h"
 #include "Model/SearchResultsContainer.h"
-#include "Graph/Edge.h"
 #include "Model/Tag.h"
-#include "Model/Task.h"
-#include "Model/TaskPool.h"
 #include "Model/TaggedTasksContainer.h"
+#include "Model/TaggedTasksGraphContainer.h"
+#include "Model/Task.h"
+#include "Model/TaskFilterGraphContainer.h"
+#include "Model/TaskPool.h"
 #include "Model/TodayTasksContainer.h"
 #include "Model/UpcomingTasksContainer.h"
 
@@ -39,6 +45,22 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
+
+// Graph masks (GraphDecoration): overdue tracking, completion, UX, imaginary links.
+constexpr uint32_t kGraphUX = GraphDecoration::UX;
+constexpr uint32_t kGraphLateUX = GraphDecoration::OverdueTracking | kGraphUX;
+constexpr uint32_t kGraphUXImaginary = kGraphUX | GraphDecoration::ImaginaryLinks;
+constexpr uint32_t kGraphLateUXImaginary = GraphDecoration::OverdueTracking | kGraphUXImaginary;
+constexpr uint32_t kGraphDoneUXImaginary = GraphDecoration::Completion | kGraphUXImaginary;
+constexpr uint32_t kGraphLateDoneUXImaginary = GraphDecoration::OverdueTracking | kGraphDoneUXImaginary;
+
+// A new graph container of class C, initialised by `init`, or null.
+template <class C, class Init>
+ObjPtr<ZDatabase::GraphContainer> madeGraph(Init init)
+{
+    auto container = adopt(new C());
+    return init(container.get()) ? ObjPtr<ZDatabase::GraphContainer>(container) : ObjPtr<ZDatabase::GraphContainer>();
+}
 
 // A new model container of class C, initialised by `init`, or null.
 template <class C, class Init>
@@ -76,8 +98,7 @@ TasksContainerWrapper* ContainerCatalogue::containerAllTasks()
 TasksContainerWrapper* ContainerCatalogue::containerDelegatedTasks()
 {
     return kept(_delegatedTasks, Completion | UX | FlatSectioning | UI, [this] {
-        return made<DelegatedTasksContainer>(
-            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+        return made<DelegatedTasksContainer>([this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
     });
 }
 
@@ -95,8 +116,7 @@ TasksContainerWrapper* ContainerCatalogue::containerActualTasks()
 TasksContainerWrapper* ContainerCatalogue::containerDueSoon()
 {
     return kept(_dueSoon, UX | FlatSectioning | UI, [this] {
-        return made<UpcomingTasksContainer>(
-            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+        return made<UpcomingTasksContainer>([this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
     });
 }
 
@@ -110,32 +130,28 @@ TasksContainerWrapper* ContainerCatalogue::containerDueToday()
 TasksContainerWrapper* ContainerCatalogue::containerAnytime()
 {
     return kept(_anytime, OverdueTracking | Completion | UX | FlatSectioning | UI, [this] {
-        return made<AnytimeTasksContainer>(
-            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+        return made<AnytimeTasksContainer>([this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
     });
 }
 
 TasksContainerWrapper* ContainerCatalogue::containerCompleteTasks()
 {
     return kept(_completeTasks, UX | FlatSectioning | UI, [this] {
-        return made<CompleteTasksContainer>(
-            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+        return made<CompleteTasksContainer>([this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
     });
 }
 
 TasksContainerWrapper* ContainerCatalogue::containerCircleTasks()
 {
     return kept(_circleTasks, OverdueTracking | UX | FlatSectioning | UI, [this] {
-        return made<CircleTasksContainer>(
-            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+        return made<CircleTasksContainer>([this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
     });
 }
 
 TasksContainerWrapper* ContainerCatalogue::containerOverdueTasks()
 {
     return kept(_overdueTasks, UX | FlatSectioning | UI, [this] {
-        return made<OverdueTasksContainer>(
-            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+        return made<OverdueTasksContainer>([this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
     });
 }
 
@@ -154,8 +170,8 @@ ObjPtr<TasksContainerWrapper> ContainerCatalogue::containerForTag(TagWrapper* ta
 SearchResultsContainerWrapper* ContainerCatalogue::searchResultsContainer()
 {
     if (!_searchResults && _dataManager) {
-        ObjPtr<ZFoundation::Container> results = made<SearchResultsContainer>(
-            [this](auto* c) { return c->initWithDatabase(_dataManager->database()); });
+        ObjPtr<ZFoundation::Container> results =
+            made<SearchResultsContainer>([this](auto* c) { return c->initWithDatabase(_dataManager->database()); });
         if (results) {
             auto ui = adopt<ZFoundation::Container>(new ZFoundation::ContainerUIDecorator(results.get()));
             _searchResults = adopt(new SearchResultsContainerWrapper(ui.get(), _database->wrapperFactory()));
@@ -202,4 +218,96 @@ ListsContainerWrapper* ContainerCatalogue::containerLists()
     if (!_lists && _dataManager && _dataManager->listsContainer())
         _lists = adopt(new ListsContainerWrapper(_dataManager->listsContainer(), _database));
     return _lists.get();
+}
+
+template <class Make>
+TaskGraphContainerWrapper* ContainerCatalogue::keptGraph(ObjPtr<TaskGraphContainerWrapper>& slot, uint32_t mask,
+                                                         Make make)
+{
+    if (!slot && _dataManager)
+        if (ObjPtr<ZDatabase::GraphContainer> graph = make())
+            slot = ContainerWrapperBuilder::wrapperForTaskGraphContainer(graph.get(), _dataManager->taskPool(),
+                                                                         _database->wrapperFactory(), mask);
+    return slot.get();
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerCircles()
+{
+    return keptGraph(_graphCircles, kGraphLateUX, [this] {
+        // Over the very container the circle tasks list shows.
+        TasksContainerWrapper* tasks = containerCircleTasks();
+        auto* source = tasks ? dynamic_cast<CircleTasksContainer*>(tasks->rootContainer()) : nullptr;
+        return madeGraph<CirclesGraphContainer>([source](auto* c) { return source && c->initWithSource(source); });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerActual()
+{
+    return keptGraph(_graphActual, kGraphLateUX, [this] {
+        return madeGraph<ActualTasksGraphContainer>([this](auto* c) {
+            LocationManager* locations = _dataManager->locationManager();
+            return c->initWithTaskPool(_dataManager->taskPool(),
+                                       locations ? locations->activeLocationsContainer() : nullptr);
+        });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerDelegated()
+{
+    return keptGraph(_graphDelegated, kGraphLateDoneUXImaginary, [this] {
+        return madeGraph<DelegatedTasksGraphContainer>(
+            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerCompleted()
+{
+    return keptGraph(_graphCompleted, kGraphUX, [this] {
+        return madeGraph<CompleteTasksGraphContainer>(
+            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerOverdue()
+{
+    return keptGraph(_graphOverdue, kGraphLateUXImaginary, [this] {
+        return madeGraph<OverdueTasksGraphContainer>(
+            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerDueToday()
+{
+    return keptGraph(_graphDueToday, kGraphLateDoneUXImaginary, [this] {
+        return madeGraph<TodayTasksGraphContainer>(
+            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerDueSoon()
+{
+    return keptGraph(_graphDueSoon, kGraphUXImaginary, [this] {
+        return madeGraph<UpcomingTasksGraphContainer>(
+            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+    });
+}
+
+TaskGraphContainerWrapper* ContainerCatalogue::graphContainerAnytime()
+{
+    return keptGraph(_graphAnytime, kGraphDoneUXImaginary, [this] {
+        return madeGraph<AnytimeGraphContainer>(
+            [this](auto* c) { return c->initWithTaskPool(_dataManager->taskPool()); });
+    });
+}
+
+ObjPtr<TaskGraphContainerWrapper> ContainerCatalogue::graphContainerForTag(TagWrapper* tag)
+{
+    if (!tag || !tag->tag() || !_dataManager)
+        return {};
+    ObjPtr<ZDatabase::GraphContainer> graph = madeGraph<TaggedTasksGraphContainer>(
+        [this, tag](auto* c) { return c->initWithTag(tag->tag(), _dataManager->taskPool()); });
+    if (!graph)
+        return {};
+    return ContainerWrapperBuilder::wrapperForTaskGraphContainer(
+        graph.get(), _dataManager->taskPool(), _database->wrapperFactory(), kGraphLateDoneUXImaginary);
 }

@@ -16,6 +16,7 @@ class DataManager;
 class ListsContainerWrapper;
 class SearchResultsContainerWrapper;
 class TagWrapper;
+class TaskGraphContainerWrapper;
 class TasksContainerWrapper;
 
 class ContainerCatalogue {
@@ -43,12 +44,27 @@ public:
     ContainerWrapper* containerActiveLocations();
     ListsContainerWrapper* containerLists();
 
+    // Task graphs, kept likewise; the setting "DisableImaginaryLinks" counts
+    // as it stands when a graph is first asked for.
+    TaskGraphContainerWrapper* graphContainerCircles();
+    TaskGraphContainerWrapper* graphContainerActual();
+    TaskGraphContainerWrapper* graphContainerDelegated();
+    TaskGraphContainerWrapper* graphContainerCompleted();
+    TaskGraphContainerWrapper* graphContainerOverdue();
+    TaskGraphContainerWrapper* graphContainerDueToday();
+    TaskGraphContainerWrapper* graphContainerDueSoon();
+    TaskGraphContainerWrapper* graphContainerAnytime();
+
     // New on each call; null for a tag that is not stored.
     ZFoundation::ObjPtr<TasksContainerWrapper> containerForTag(TagWrapper* tag);
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> graphContainerForTag(TagWrapper* tag);
 
 private:
     template <class Make>
     TasksContainerWrapper* kept(ZFoundation::ObjPtr<TasksContainerWrapper>& slot, uint32_t mask, Make make);
+    template <class Make>
+    TaskGraphContainerWrapper* keptGraph(ZFoundation::ObjPtr<TaskGraphContainerWrapper>& slot, uint32_t mask,
+                                         Make make);
     // `container` under a UI decorator when `decorated`.
     ContainerWrapper* keptPlain(ZFoundation::ObjPtr<ContainerWrapper>& slot, ZFoundation::Container* container,
                                 bool decorated);
@@ -60,4 +76,6 @@ private:
     ZFoundation::ObjPtr<SearchResultsContainerWrapper> _searchResults;
     ZFoundation::ObjPtr<ContainerWrapper> _tags, _delegates, _locations, _activeLocations;
     ZFoundation::ObjPtr<ListsContainerWrapper> _lists;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _graphCircles, _graphActual, _graphDelegated, _graphCompleted,
+        _graphOverdue, _graphDueToday, _graphDueSoon, _graphAnytime;
 };

@@ -51,10 +51,7 @@ Container* ContainerWrapper::rootContainer() const
 
 uint64_t ContainerWrapper::objectsCount() const { return container() ? container()->count() : 0; }
 
-uint64_t ContainerWrapper::persistentObjectsCount() const
-{
-    return container() ? container()->persistentCount() : 0;
-}
+uint64_t ContainerWrapper::persistentObjectsCount() const { return container() ? container()->persistentCount() : 0; }
 
 ObjPtr<ObjectWrapper> ContainerWrapper::objectAtIndex(uint64_t index) const
 {
@@ -130,7 +127,7 @@ bool ContainerWrapper::boolForAuxKey(const char* key, uint64_t index) const
     return value && value->boolValue();
 }
 
-void ContainerWrapper::addChangeObserver(ZFoundation::Object* observer, ObserverTable::Action action)
+void ContainerWrapper::addChangeObserver(ZFoundation::Object* observer, ObserverProxyTable::Action action)
 {
     if (Container* c = container())
         _observers.add(c->Container::changeNotification(), observer, action);
@@ -146,7 +143,7 @@ bool ContainerWrapper::objectCountDidChange() const { return container() && cont
 bool ContainerWrapper::objectContentDidChange() const { return container() && container()->objectContentDidChange(); }
 bool ContainerWrapper::objectOrderDidChange() const { return container() && container()->objectOrderDidChange(); }
 
-void ContainerWrapper::addPersistentChangeObserver(ZFoundation::Object* observer, ObserverTable::Action action)
+void ContainerWrapper::addPersistentChangeObserver(ZFoundation::Object* observer, ObserverProxyTable::Action action)
 {
     if (Container* root = rootContainer())
         _persistentObservers.add(root->Container::changeNotification(), observer, action);
@@ -308,8 +305,7 @@ std::u16string ContainerWrapper::description() const
     std::u16string text = ObjectWrapper::description() + u"\n";
     char line[256];
     for (Container* c = container(); c;) {
-        std::snprintf(line, sizeof line, "\n\t%s<%p>", c->className() ? c->className() : "NULL",
-                      static_cast<void*>(c));
+        std::snprintf(line, sizeof line, "\n\t%s<%p>", c->className() ? c->className() : "NULL", static_cast<void*>(c));
         append(text, line);
         if (auto* ux = dynamic_cast<ZFoundation::ContainerUXDecorator*>(c))
             append(text, ux->isLockedUX() ? " LOCKED" : " UNLOCKED");

@@ -9,7 +9,7 @@
 #include "Foundation/ContainerDecorator.h"
 #include "Model/Bridging/ContainerWrapperInterfaces.h"
 #include "Model/Bridging/ObjectWrapper.h"
-#include "Model/Bridging/ObserverTable.h"
+#include "Model/Bridging/ObserverProxyTable.h"
 
 #include <cstdint>
 #include <string>
@@ -73,13 +73,13 @@ public:
 
     // The action runs, with no argument, at each change the outermost
     // container posts; the flags describe that change.
-    virtual void addChangeObserver(ZFoundation::Object* observer, ObserverTable::Action action);
+    virtual void addChangeObserver(ZFoundation::Object* observer, ObserverProxyTable::Action action);
     virtual void removeChangeObserver(ZFoundation::Object* observer);
     bool objectCountDidChange() const;
     bool objectContentDidChange() const;
     bool objectOrderDidChange() const;
     // The same for the root container: stored changes whatever is shown.
-    virtual void addPersistentChangeObserver(ZFoundation::Object* observer, ObserverTable::Action action);
+    virtual void addPersistentChangeObserver(ZFoundation::Object* observer, ObserverProxyTable::Action action);
     virtual void removePersistentChangeObserver(ZFoundation::Object* observer);
     bool persistentObjectCountDidChange() const;
 
@@ -122,8 +122,8 @@ protected:
 
 private:
     WrapperFactory* _wrapperFactory;
-    ObserverTable _observers;
-    ObserverTable _persistentObservers;
+    ObserverProxyTable _observers;
+    ObserverProxyTable _persistentObservers;
 };
 
 template <class T>

@@ -6,12 +6,13 @@
 #include "Foundation/ContainerUXDecorator.h"
 #include "Graph/GraphContainerUXDecorator.h"
 #include "Graph/ImaginaryEdgesGraphContainerDecorator.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/CompletionContainerDecorator.h"
 #include "Model/CompletionGraphContainerDecorator.h"
+#include "Model/OverdueTrackingContainerDecorator.h"
 #include "Model/OverdueTrackingGraphContainerDecorator.h"
 #include "Platform/Core/UserDefaults.h"
-#include "Model/CompletionContainerDecorator.h"
-#include "Model/OverdueTrackingContainerDecorator.h"
 
 using ZFoundation::adopt;
 using ZFoundation::Container;
@@ -38,7 +39,7 @@ ObjPtr<Container> ContainerWrapperBuilder::decorateTaskContainer(Container* cont
 }
 
 ObjPtr<TasksContainerWrapper> ContainerWrapperBuilder::wrapperForTaskContainer(Container* container,
-                                                                              WrapperFactory* factory, uint32_t mask)
+                                                                               WrapperFactory* factory, uint32_t mask)
 {
     ObjPtr<Container> top = decorateTaskContainer(container, mask);
     if (!top)
@@ -60,8 +61,9 @@ ObjPtr<ZDatabase::GraphContainer> decorated(ZDatabase::GraphContainer* container
 
 } // namespace
 
-ObjPtr<ZDatabase::GraphContainer> ContainerWrapperBuilder::decorateTaskGraphContainer(
-    ZDatabase::GraphContainer* container, const ZDatabase::IGraph* rootGraph, uint32_t mask)
+ObjPtr<ZDatabase::GraphContainer>
+ContainerWrapperBuilder::decorateTaskGraphContainer(ZDatabase::GraphContainer* container,
+                                                    const ZDatabase::IGraph* rootGraph, uint32_t mask)
 {
     ObjPtr<ZDatabase::GraphContainer> c(container);
     if (c && (mask & GraphDecoration::OverdueTracking))
@@ -74,4 +76,13 @@ ObjPtr<ZDatabase::GraphContainer> ContainerWrapperBuilder::decorateTaskGraphCont
         !Platform::UserDefaults::standard().boolForKey("DisableImaginaryLinks"))
         c = decorated<ZDatabase::ImaginaryEdgesGraphContainerDecorator>(c.get(), rootGraph);
     return c;
+}
+
+ObjPtr<TaskGraphContainerWrapper> ContainerWrapperBuilder::wrapperForTaskGraphContainer(
+    ZDatabase::GraphContainer* container, const ZDatabase::IGraph* rootGraph, WrapperFactory* factory, uint32_t mask)
+{
+    ObjPtr<ZDatabase::GraphContainer> top = decorateTaskGraphContainer(container, rootGraph, mask);
+    if (!top)
+        return {};
+    return adopt(new TaskGraphContainerWrapper(top.get(), factory));
 }

@@ -15,6 +15,7 @@ class GraphContainer;
 class IGraph;
 } // namespace ZDatabase
 
+class TaskGraphContainerWrapper;
 class TasksContainerWrapper;
 class WrapperFactory;
 
@@ -55,4 +56,9 @@ public:
     // A new wrapper over decorateTaskContainer's result.
     static ZFoundation::ObjPtr<TasksContainerWrapper> wrapperForTaskContainer(ZFoundation::Container* container,
                                                                              WrapperFactory* factory, uint32_t mask);
+    // A new wrapper over decorateTaskGraphContainer's result. `rootGraph` is
+    // the full task graph the imaginary links are searched in.
+    static ZFoundation::ObjPtr<TaskGraphContainerWrapper>
+    wrapperForTaskGraphContainer(ZDatabase::GraphContainer* container, const ZDatabase::IGraph* rootGraph,
+                                 WrapperFactory* factory, uint32_t mask);
 };

@@ -1,8 +1,10 @@
 #pragma once
 // What a container wrapper offers when its decorator stack holds the
 // matching decorator. The user interface reaches each family through the
-// wrapper's interfaceUI/UX/Flat/Filtering/Completion accessor, which is
-// null when the stack has no such decorator.
+// wrapper's interfaceUI/UX/Flat/Filtering accessor (interfaceCompletion of
+// the task kinds), which is null when the stack has no such decorator.
+
+#include "Model/Bridging/GraphContainerWrapperInterfaces.h"
 
 #include <cstdint>
 #include <optional>
@@ -58,12 +60,4 @@ public:
     virtual std::optional<std::u16string> query() const = 0;
     // nullopt clears the query.
     virtual void setQuery(const std::optional<std::u16string>& query) = 0;
-};
-
-// The completion filter mode of a task list or graph.
-class GraphContainerWrapperCompletion {
-public:
-    virtual ~GraphContainerWrapperCompletion() = default;
-    virtual int64_t mode() const = 0;
-    virtual void setMode(int64_t mode) = 0;
 };

@@ -17,6 +17,7 @@ class ContactsProvider;
 class ContainerWrapper;
 class ListsContainerWrapper;
 class SearchResultsContainerWrapper;
+class TaskGraphContainerWrapper;
 class TasksContainerWrapper;
 class DatabaseWrapperFactory;
 class DBObjectWrapper;
@@ -57,7 +58,16 @@ public:
     virtual ContainerWrapper* containerLocations() = 0;
     virtual ContainerWrapper* containerActiveLocations() = 0;
     virtual ListsContainerWrapper* containerLists() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerCircles() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerActual() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerDelegated() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerCompleted() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerOverdue() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerDueToday() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerDueSoon() = 0;
+    virtual TaskGraphContainerWrapper* graphContainerAnytime() = 0;
     virtual ZFoundation::ObjPtr<TasksContainerWrapper> containerForTag(TagWrapper* tag) = 0;
+    virtual ZFoundation::ObjPtr<TaskGraphContainerWrapper> graphContainerForTag(TagWrapper* tag) = 0;
 
     // The stored default list, else the first list by order, else the stub.
     virtual ListWrapper* defaultList() = 0;

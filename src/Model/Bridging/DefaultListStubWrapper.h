@@ -30,6 +30,7 @@ public:
     void transformIntoRealOne();
     // While a stub: an empty task list that counts nothing and holds nothing.
     TasksContainerWrapper* container() override;
+    TaskGraphContainerWrapper* graphContainer() override;
     std::u16string description() const override;
 
 private:
@@ -37,4 +38,5 @@ private:
 
     DefaultListStubWrapperDelegate* _delegate;
     ZFoundation::ObjPtr<TasksContainerWrapper> _stubContainer;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _stubGraph;
 };

@@ -7,6 +7,7 @@
 #include <string>
 
 class TaskList;
+class TaskGraphContainerWrapper;
 class TasksContainerWrapper;
 class TaskWrapper;
 
@@ -35,9 +36,13 @@ public:
     // completion filter, steady rows, header rows and row moves. Marked
     // single-sectioned. Borrowed.
     virtual TasksContainerWrapper* container();
+    // The list's task graph, made on first request and kept: overdue
+    // tracking, completion filter, steady graph. Borrowed.
+    virtual TaskGraphContainerWrapper* graphContainer();
 
     std::u16string description() const override;
 
 private:
     ZFoundation::ObjPtr<TasksContainerWrapper> _container;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _graphContainer;
 };

@@ -60,9 +60,8 @@ bool ListsContainerWrapper::hasNoList() const
 {
     if (ContainerWrapper::objectsCount() > 0)
         return false;
-    return std::none_of(_madeLists.begin(), _madeLists.end(), [](const ObjPtr<TaskList>& list) {
-        return list->state() == ZDatabase::DBObject::New;
-    });
+    return std::none_of(_madeLists.begin(), _madeLists.end(),
+                        [](const ObjPtr<TaskList>& list) { return list->state() == ZDatabase::DBObject::New; });
 }
 
 ListWrapper* ListsContainerWrapper::newListWithWeight(double weight)

@@ -19,6 +19,7 @@
 #include "Model/Bridging/ContainerCatalogue.h"
 #include "Model/Bridging/ListsContainerWrapper.h"
 #include "Model/Bridging/SearchResultsContainerWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/Bridging/DataOverrides.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
@@ -166,21 +167,101 @@ DatabaseWrapperFactory* MainDataProvider::wrapperFactory()
     return _wrapperFactory.get();
 }
 
-TasksContainerWrapper* MainDataProvider::containerAllTasks() { return catalogue() ? catalogue()->containerAllTasks() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerDelegatedTasks() { return catalogue() ? catalogue()->containerDelegatedTasks() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerActualTasks() { return catalogue() ? catalogue()->containerActualTasks() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerDueSoon() { return catalogue() ? catalogue()->containerDueSoon() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerDueToday() { return catalogue() ? catalogue()->containerDueToday() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerAnytime() { return catalogue() ? catalogue()->containerAnytime() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerCompleteTasks() { return catalogue() ? catalogue()->containerCompleteTasks() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerCircleTasks() { return catalogue() ? catalogue()->containerCircleTasks() : nullptr; }
-TasksContainerWrapper* MainDataProvider::containerOverdueTasks() { return catalogue() ? catalogue()->containerOverdueTasks() : nullptr; }
-SearchResultsContainerWrapper* MainDataProvider::searchResultsContainer() { return catalogue() ? catalogue()->searchResultsContainer() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerAllTasks()
+{
+    return catalogue() ? catalogue()->containerAllTasks() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerDelegatedTasks()
+{
+    return catalogue() ? catalogue()->containerDelegatedTasks() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerActualTasks()
+{
+    return catalogue() ? catalogue()->containerActualTasks() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerDueSoon()
+{
+    return catalogue() ? catalogue()->containerDueSoon() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerDueToday()
+{
+    return catalogue() ? catalogue()->containerDueToday() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerAnytime()
+{
+    return catalogue() ? catalogue()->containerAnytime() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerCompleteTasks()
+{
+    return catalogue() ? catalogue()->containerCompleteTasks() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerCircleTasks()
+{
+    return catalogue() ? catalogue()->containerCircleTasks() : nullptr;
+}
+TasksContainerWrapper* MainDataProvider::containerOverdueTasks()
+{
+    return catalogue() ? catalogue()->containerOverdueTasks() : nullptr;
+}
+SearchResultsContainerWrapper* MainDataProvider::searchResultsContainer()
+{
+    return catalogue() ? catalogue()->searchResultsContainer() : nullptr;
+}
 ContainerWrapper* MainDataProvider::containerTags() { return catalogue() ? catalogue()->containerTags() : nullptr; }
-ContainerWrapper* MainDataProvider::containerDelegates() { return catalogue() ? catalogue()->containerDelegates() : nullptr; }
-ContainerWrapper* MainDataProvider::containerLocations() { return catalogue() ? catalogue()->containerLocations() : nullptr; }
-ContainerWrapper* MainDataProvider::containerActiveLocations() { return catalogue() ? catalogue()->containerActiveLocations() : nullptr; }
-ListsContainerWrapper* MainDataProvider::containerLists() { return catalogue() ? catalogue()->containerLists() : nullptr; }
+ContainerWrapper* MainDataProvider::containerDelegates()
+{
+    return catalogue() ? catalogue()->containerDelegates() : nullptr;
+}
+ContainerWrapper* MainDataProvider::containerLocations()
+{
+    return catalogue() ? catalogue()->containerLocations() : nullptr;
+}
+ContainerWrapper* MainDataProvider::containerActiveLocations()
+{
+    return catalogue() ? catalogue()->containerActiveLocations() : nullptr;
+}
+ListsContainerWrapper* MainDataProvider::containerLists()
+{
+    return catalogue() ? catalogue()->containerLists() : nullptr;
+}
+
+TaskGraphContainerWrapper* MainDataProvider::graphContainerCircles()
+{
+    return catalogue() ? catalogue()->graphContainerCircles() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerActual()
+{
+    return catalogue() ? catalogue()->graphContainerActual() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerDelegated()
+{
+    return catalogue() ? catalogue()->graphContainerDelegated() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerCompleted()
+{
+    return catalogue() ? catalogue()->graphContainerCompleted() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerOverdue()
+{
+    return catalogue() ? catalogue()->graphContainerOverdue() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerDueToday()
+{
+    return catalogue() ? catalogue()->graphContainerDueToday() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerDueSoon()
+{
+    return catalogue() ? catalogue()->graphContainerDueSoon() : nullptr;
+}
+TaskGraphContainerWrapper* MainDataProvider::graphContainerAnytime()
+{
+    return catalogue() ? catalogue()->graphContainerAnytime() : nullptr;
+}
+
+ObjPtr<TaskGraphContainerWrapper> MainDataProvider::graphContainerForTag(TagWrapper* tag)
+{
+    return catalogue() ? catalogue()->graphContainerForTag(tag) : ObjPtr<TaskGraphContainerWrapper>();
+}
 
 ObjPtr<TasksContainerWrapper> MainDataProvider::containerForTag(TagWrapper* tag)
 {

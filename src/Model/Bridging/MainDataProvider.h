@@ -12,7 +12,7 @@
 
 #include "Foundation/FoundationClass.h"
 #include "Model/Bridging/DatabaseWrapper.h"
-#include "Model/Bridging/ObserverTable.h"
+#include "Model/Bridging/ObserverProxyTable.h"
 
 #include <functional>
 #include <memory>
@@ -79,7 +79,16 @@ public:
     ContainerWrapper* containerLocations() override;
     ContainerWrapper* containerActiveLocations() override;
     ListsContainerWrapper* containerLists() override;
+    TaskGraphContainerWrapper* graphContainerCircles() override;
+    TaskGraphContainerWrapper* graphContainerActual() override;
+    TaskGraphContainerWrapper* graphContainerDelegated() override;
+    TaskGraphContainerWrapper* graphContainerCompleted() override;
+    TaskGraphContainerWrapper* graphContainerOverdue() override;
+    TaskGraphContainerWrapper* graphContainerDueToday() override;
+    TaskGraphContainerWrapper* graphContainerDueSoon() override;
+    TaskGraphContainerWrapper* graphContainerAnytime() override;
     ZFoundation::ObjPtr<TasksContainerWrapper> containerForTag(TagWrapper* tag) override;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> graphContainerForTag(TagWrapper* tag) override;
 
     ListWrapper* defaultList() override;
     void setDefaultList(ListWrapper* list) override;
@@ -136,6 +145,6 @@ private:
     std::unique_ptr<ContactsProvider> _contacts;
     ZFoundation::ObjPtr<SyncController> _syncController;
     std::unique_ptr<ContainerCatalogue> _catalogue;
-    ObserverTable _changeObservers;
-    ObserverTable _syncStateObservers;
+    ObserverProxyTable _changeObservers;
+    ObserverProxyTable _syncStateObservers;
 };

@@ -18,9 +18,9 @@ public:
     uint64_t sectionsCount() const override { return 0; }
     bool isSingleSectioned() const override { return true; }
 
-    void addChangeObserver(ZFoundation::Object*, ObserverTable::Action) override {}
+    void addChangeObserver(ZFoundation::Object*, ObserverProxyTable::Action) override {}
     void removeChangeObserver(ZFoundation::Object*) override {}
-    void addPersistentChangeObserver(ZFoundation::Object*, ObserverTable::Action) override {}
+    void addPersistentChangeObserver(ZFoundation::Object*, ObserverProxyTable::Action) override {}
     void removePersistentChangeObserver(ZFoundation::Object*) override {}
 
     GraphContainerWrapperCompletion* interfaceCompletion() override { return this; }
