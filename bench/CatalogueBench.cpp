@@ -2,7 +2,8 @@
 // links in projects of 30 planned as people plan, BenchPlans.h; a quarter
 // complete, due dates from two weeks ago to two weeks ahead, some tasks
 // delegated, placed and tagged):
-// - building every container of the catalogue and reading its rows, beside
+// - building every container and graph of the catalogue and reading its
+//   rows and vertices, beside
 //   the same model containers built bare (no decorators, no wrappers);
 // - one commit completing a task with the catalogue live and read after
 //   it, beside the same commit with the bare containers live and with no
@@ -22,9 +23,12 @@
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/SearchResultsContainerWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/ActualTasksGraphContainer.h"
 #include "Model/CircleTasksContainer.h"
+#include "Model/CirclesGraphContainer.h"
 #include "Model/CompleteTasksContainer.h"
 #include "Model/DataManager.h"
 #include "Model/Delegate.h"
@@ -33,9 +37,12 @@
 #include "Model/Location.h"
 #include "Model/LocationManager.h"
 #include "Model/OverdueTasksContainer.h"
+#include "Model/OverdueTasksGraphContainer.h"
 #include "Model/SearchResultsContainer.h"
 #include "Model/Tag.h"
 #include "Model/TaggedTasksContainer.h"
+#include "Model/TaggedTasksGraphContainer.h"
+#include "Model/TaskFilterGraphContainer.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
 #include "Model/TaskPool.h"
@@ -120,7 +127,9 @@ Model& model()
 struct LiveCatalogue {
     std::unique_ptr<ContainerCatalogue> catalogue;
     std::vector<ContainerWrapper*> wrappers;
+    std::vector<TaskGraphContainerWrapper*> graphs;
     ObjPtr<TasksContainerWrapper> tagged;
+    ObjPtr<TaskGraphContainerWrapper> taggedGraph;
 
     explicit LiveCatalogue(Model& m)
         : catalogue(std::make_unique<ContainerCatalogue>(m.facade.get(), m.facade->dataManager()))
@@ -134,12 +143,18 @@ struct LiveCatalogue {
                     c.containerDelegates(),     c.containerLocations(),      c.containerActiveLocations(),
                     c.containerLists()};
         c.searchResultsContainer()->updateSearchQuery(u"task 1");
+        taggedGraph = c.graphContainerForTag(m.tag);
+        graphs = {c.graphContainerCircles(),  c.graphContainerActual(),   c.graphContainerDelegated(),
+                  c.graphContainerCompleted(), c.graphContainerOverdue(),  c.graphContainerDueToday(),
+                  c.graphContainerDueSoon(),   c.graphContainerAnytime(), taggedGraph.get()};
     }
     uint64_t read() const
     {
         uint64_t rows = 0;
         for (ContainerWrapper* wrapper : wrappers)
             rows += wrapper->objectsCount();
+        for (TaskGraphContainerWrapper* graph : graphs)
+            rows += graph->verticesCount();
         return rows;
     }
 };
@@ -147,6 +162,7 @@ struct LiveCatalogue {
 // The same model containers, without decorators or wrappers.
 struct BareContainers {
     std::vector<ObjPtr<ZFoundation::Container>> containers;
+    std::vector<ObjPtr<ZDatabase::GraphContainer>> graphs;
 
     template <class C, class Init>
     void add(Init init)
@@ -185,12 +201,34 @@ struct BareContainers {
         containers.emplace_back(data->locationsContainer());
         containers.emplace_back(data->locationManager()->activeLocationsContainer());
         containers.emplace_back(data->listsContainer());
+        addGraph<CirclesGraphContainer>(
+            [&](auto* c) { return c->initWithSource(dynamic_cast<CircleTasksContainer*>(containers[7].get())); });
+        addGraph<ActualTasksGraphContainer>([&](auto* c) {
+            return c->initWithTaskPool(pool, data->locationManager()->activeLocationsContainer());
+        });
+        addGraph<DelegatedTasksGraphContainer>(withPool);
+        addGraph<CompleteTasksGraphContainer>(withPool);
+        addGraph<OverdueTasksGraphContainer>(withPool);
+        addGraph<TodayTasksGraphContainer>(withPool);
+        addGraph<UpcomingTasksGraphContainer>(withPool);
+        addGraph<AnytimeGraphContainer>(withPool);
+        addGraph<TaggedTasksGraphContainer>([&](auto* c) { return c->initWithTag(m.tag->tag(), pool); });
+    }
+    template <class C, class Init>
+    void addGraph(Init init)
+    {
+        auto graph = adopt(new C());
+        if (!init(graph.get()))
+            std::abort();
+        graphs.emplace_back(graph);
     }
     uint64_t read() const
     {
         uint64_t rows = 0;
         for (const auto& container : containers)
             rows += container->count();
+        for (const auto& graph : graphs)
+            rows += graph->vertexCount();
         return rows;
     }
 };
@@ -238,7 +276,7 @@ void BM_CatalogueCommitLive(benchmark::State& state)
 {
     LiveCatalogue live(model());
     commitRounds(state, [&] { return live.read(); });
-    state.counters["containers"] = double(live.wrappers.size());
+    state.counters["containers"] = double(live.wrappers.size() + live.graphs.size());
 }
 BENCHMARK(BM_CatalogueCommitLive)->Unit(benchmark::kMillisecond);
 
