@@ -9,7 +9,7 @@
 // delegated, no incomplete enabler).
 
 #include "BenchFolder.h"
-#include "BenchPlans.h"
+#include "BenchModel.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
@@ -96,13 +96,7 @@ Model& model()
             task->setLocation(place);
         m->tasks.push_back(task);
     }
-    for (int first = 0; first + kProjectSize <= kTasks; first += kProjectSize)
-        for (auto [s, t] : QuilloryBench::plan(kProjectSize, static_cast<unsigned>(first)))
-            if (s < kProjectSize && t < kProjectSize) {
-                auto edge = adopt(pool->createEdge(&ZDatabase::Edge::ownClass(), m->tasks[first + s],
-                                                   m->tasks[first + t]));
-                pool->addEdge(edge.get());
-            }
+    QuilloryBench::linkProjects(pool, m->tasks, kProjectSize);
     pool->endUpdates();
     if (!db->commit())
         std::abort();

@@ -3,7 +3,7 @@
 // plain C++ map of the same pointers to new objects, and one commit with
 // 10,000 wrappers alive beside the same commit with none.
 
-#include "BenchPlans.h"
+#include "BenchModel.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Graph/Edge.h"
 #include "Graph/IGraph.h"
@@ -36,23 +36,13 @@ Model& model()
 {
     static Model* made = [] {
         auto* m = new Model();
-        Platform::setProcessArguments({"-NODATA"});
-        m->facade = std::make_unique<MainDataProvider>();
-        if (!m->facade->init())
-            std::abort();
+        m->facade = QuilloryBench::noDataFacade();
         ListWrapper* list = m->facade->createNewList();
         TaskPool* pool = m->facade->taskPool();
         pool->beginUpdates();
         for (int i = 0; i < kTasks; ++i)
             m->tasks.push_back(m->facade->createNewTaskInList(list)->task());
-        for (int first = 0; first + kProjectSize <= kTasks; first += kProjectSize)
-            for (auto [s, t] : QuilloryBench::plan(kProjectSize, static_cast<unsigned>(first)))
-                if (s < kProjectSize && t < kProjectSize) {
-                    auto edge = ZFoundation::adopt(
-                        pool->createEdge(&ZDatabase::Edge::ownClass(), m->tasks[first + s], m->tasks[first + t]));
-                    pool->addEdge(edge.get());
-                    m->edges.push_back(edge.get());
-                }
+        m->edges = QuilloryBench::linkProjects(pool, m->tasks, kProjectSize);
         pool->endUpdates();
         if (!m->facade->commitChanges())
             std::abort();

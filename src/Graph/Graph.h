@@ -75,6 +75,11 @@ public:
     Graph* initWithDatabase(Database* database);
     // Loads every row of the vertex entities and of "edge" in one batch.
     virtual void loadFromDatabase();
+    // During the database's did-commit: moves the committed new rows'
+    // vertices to their stored ids now. Containers call it before they read
+    // the graph, whichever of them hears the commit first; a second call
+    // finds nothing left to move.
+    void applyCommittedRowids();
     // Vertex class name (String) to the Entity whose rows become vertices of
     // that class (borrowed); null in Graph, which then takes the rows of the
     // model's "vertex" entity as plain vertices.
@@ -214,6 +219,8 @@ private:
     void databaseDidCommit(ZFoundation::Notification*, void*);
     void databaseWillReset(ZFoundation::Notification*, void*) { clearTables(); }
     void databaseDidReset(ZFoundation::Notification*, void*) { loadFromDatabase(); }
+    // Moves the vertices of one entity's rows inserted by the commit from
+    // their temporary ids to their stored ones.
     void rekeyVertices(Entity* entity);
     // Moves each edge of the vertex on that side to its row's current key.
     void rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex);

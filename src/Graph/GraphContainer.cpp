@@ -114,6 +114,14 @@ void GraphContainer::rebuildSections()
     _sectionKeys.sort([this](long long a, long long b) { return compareSectionKeys(a, b) < 0; });
 }
 
+void GraphContainer::databaseDidCommit(ZFoundation::Notification*, void*)
+{
+    // The graph may hear the commit after this container does.
+    if (_graph)
+        _graph->applyCommittedRowids();
+    postChangeNotification();
+}
+
 VertexIterator* GraphContainer::sectionVerticesIterator(uint64_t index)
 {
     return new GraphContainerSectionVerticesIterator(this, sectionKeyAtIndex(index));

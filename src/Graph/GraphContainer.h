@@ -102,7 +102,7 @@ protected:
     void clearSections();
 
 private:
-    void databaseDidCommit(ZFoundation::Notification*, void*) { postChangeNotification(); }
+    void databaseDidCommit(ZFoundation::Notification*, void*);
     void stopObservingDatabase();
 
     ZFoundation::VectorFixed<long long> _sectionKeys;

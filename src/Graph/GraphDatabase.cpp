@@ -162,7 +162,16 @@ void Graph::databaseWillCommit(Notification*, void*)
 
 void Graph::databaseDidCommit(Notification*, void*)
 {
-    if (const Database::EntityTable* touched = _database->touchedEntities()) {
+    applyCommittedRowids();
+    if (_commitBatchOpen) {
+        _commitBatchOpen = false;
+        endUpdates();
+    }
+}
+
+void Graph::applyCommittedRowids()
+{
+    if (const Database::EntityTable* touched = _database ? _database->touchedEntities() : nullptr) {
         if (const ZFoundation::Dictionary* byClass = vertexEntities()) {
             for (const auto& entry : byClass->entries())
                 rekeyVertices(dynamic_cast<Entity*>(entry.value()));
@@ -174,10 +183,6 @@ void Graph::databaseDidCommit(Notification*, void*)
             for (Entity* entity : entities)
                 rekeyVertices(entity);
         }
-    }
-    if (_commitBatchOpen) {
-        _commitBatchOpen = false;
-        endUpdates();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Model/Task.h"
 #include "Model/TaskList.h"
 #include "Model/TaskPool.h"
+#include "support/ActionCounter.h"
 #include "support/FacadeTestSupport.h"
 
 #include <sys/stat.h>
@@ -64,20 +65,14 @@ TEST_F(FacadeFixture, DataFilesAreImportedInOrder)
     EXPECT_EQ(seen, (Paths{"/first.xml", "/second.xml"}));
 }
 
-struct Counter : ZFoundation::Object {
-    const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
-    int calls = 0;
-    static void count(ZFoundation::Object* counter) { ++static_cast<Counter*>(counter)->calls; }
-};
-
 TEST_F(FacadeFixture, ACommitCallsEachObserverOnceAndRemovalStopsIt)
 {
-    auto counter = adopt(new Counter());
-    facade->addChangeObserver(counter.get(), &Counter::count);
-    facade->addChangeObserver(counter.get(), &Counter::count);
+    auto counter = adopt(new ActionCounter());
+    facade->addChangeObserver(counter.get(), &ActionCounter::count);
+    facade->addChangeObserver(counter.get(), &ActionCounter::count);
     TaskWrapper* created = task(list("Home"), "Call");
     bool changedDuringCommit = false;
-    struct Probe : Counter {
+    struct Probe : ActionCounter {
         MainDataProvider* facade = nullptr;
         TaskWrapper* task = nullptr;
         bool* changed = nullptr;
@@ -158,15 +153,18 @@ TEST_F(FacadeFixture, RetitlingTheStubStoresOneListWithThatTitle)
 
 TEST_F(FacadeFixture, TheStoredDefaultListWinsUnlessDeleted)
 {
+    // The first list made on an empty database keeps the stub's list first.
     ListWrapper* home = list("Home");
     ListWrapper* work = list("Work");
     ASSERT_TRUE(facade->commitChanges());
-    EXPECT_EQ(facade->defaultList(), home);
+    ListWrapper* first = facade->defaultList();
+    EXPECT_EQ(first->title(), u"Tasks");
+    EXPECT_EQ(first->nextList(), home);
     facade->setDefaultList(work);
     EXPECT_EQ(facade->defaultList(), work);
     facade->deleteObject(work);
     ASSERT_TRUE(facade->commitChanges());
-    EXPECT_EQ(facade->defaultList(), home);
+    EXPECT_EQ(facade->defaultList(), first);
 }
 
 TEST_F(FacadeFixture, NewTagsAndListsGoAfterTheLast)

@@ -353,6 +353,20 @@ TEST_F(TaskGraphContainersTest, DeletedLinksAndTasksLeave)
     EXPECT_EQ(dump(graph("Tagged")), "C E |");
 }
 
+// Containers and the graph hear a commit in no fixed order; a container
+// that reads before the graph has moved the new tasks to their stored ids
+// must still find them. Among twenty graphs of one list some hear it first.
+TEST_F(TaskGraphContainersTest, EveryGraphTakesInATaskNewlyCommitted)
+{
+    std::vector<ObjPtr<GraphContainer>> lists;
+    for (int i = 0; i < 20; ++i)
+        lists.push_back(adopt(static_cast<GraphContainer*>((new ListGraphContainer())->initWithList(first, pool.get()))));
+    makeTask('I', first, false, nullptr);
+    ASSERT_TRUE(db->commit());
+    for (const ObjPtr<GraphContainer>& list : lists)
+        EXPECT_EQ(dump(list.get()), "A B C H I | B>C");
+}
+
 TEST_F(TaskGraphContainersTest, AtTheDayChangeTomorrowBecomesToday)
 {
     loop->runFor(12 * kHour + 2);

@@ -1,5 +1,7 @@
 #include "Model/Bridging/DefaultListStubWrapper.h"
 
+#include "Model/Bridging/StubTaskGraphContainerWrapper.h"
+#include "Model/Bridging/StubTasksContainerWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/DataManager.h"
 #include "Model/DefaultList.h"
@@ -44,6 +46,24 @@ void DefaultListStubWrapper::transformIntoRealOne()
 {
     if (isStub())
         becomeStoredList(WrapperTexts::localized("TaskListDefault"));
+}
+
+TasksContainerWrapper* DefaultListStubWrapper::container()
+{
+    if (!isStub())
+        return ListWrapper::container();
+    if (!_stubContainer)
+        _stubContainer = ZFoundation::adopt<TasksContainerWrapper>(new StubTasksContainerWrapper());
+    return _stubContainer.get();
+}
+
+TaskGraphContainerWrapper* DefaultListStubWrapper::graphContainer()
+{
+    if (!isStub())
+        return ListWrapper::graphContainer();
+    if (!_stubGraph)
+        _stubGraph = ZFoundation::adopt<TaskGraphContainerWrapper>(new StubTaskGraphContainerWrapper());
+    return _stubGraph.get();
 }
 
 void DefaultListStubWrapper::becomeStoredList(const std::u16string& title)

@@ -28,10 +28,15 @@ public:
     bool isDeleted() const override;
     // Nothing once stored.
     void transformIntoRealOne();
+    // While a stub: an empty task list that counts nothing and holds nothing.
+    TasksContainerWrapper* container() override;
+    TaskGraphContainerWrapper* graphContainer() override;
     std::u16string description() const override;
 
 private:
     void becomeStoredList(const std::u16string& title);
 
     DefaultListStubWrapperDelegate* _delegate;
+    ZFoundation::ObjPtr<TasksContainerWrapper> _stubContainer;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _stubGraph;
 };

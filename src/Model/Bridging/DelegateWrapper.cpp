@@ -2,7 +2,11 @@
 
 #include "Foundation/String.h"
 #include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/ContainerWrapperBuilder.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
+#include "Model/OwnerTasksContainers.h"
 #include "Model/Delegate.h"
 
 ZF_DEFINE_CLASS(DelegateWrapper, ModelObjectWrapper)
@@ -47,4 +51,15 @@ std::optional<Contact> DelegateWrapper::contact()
         return std::nullopt;
     _contact = contacts->contactWithIdentifier(*identifier);
     return _contact;
+}
+
+TasksContainerWrapper* DelegateWrapper::tasks()
+{
+    if (!_tasks && delegate())
+        if (auto* container = delegate()->tasksContainer()) {
+            using namespace TaskDecoration;
+            _tasks = ContainerWrapperBuilder::wrapperForTaskContainer(container, database()->wrapperFactory(),
+                                                                      OverdueTracking | FlatSectioning | UI);
+        }
+    return _tasks.get();
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 class Delegate;
+class TasksContainerWrapper;
 
 class DelegateWrapper : public ModelObjectWrapper {
     ZF_CLASS(DelegateWrapper)
@@ -28,6 +29,11 @@ public:
     // without access (asked again next time) or when the fetch fails.
     std::optional<Contact> contact();
 
+    // Its tasks, made on first request and kept: overdue tracking, header
+    // rows and row moves. Borrowed.
+    TasksContainerWrapper* tasks();
+
 private:
     std::optional<Contact> _contact;
+    ZFoundation::ObjPtr<TasksContainerWrapper> _tasks;
 };

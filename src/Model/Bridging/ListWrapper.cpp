@@ -4,7 +4,13 @@
 #include "Foundation/String.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/ContainerWrapperBuilder.h"
 #include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/ListContentsContainer.h"
+#include "Model/ListGraphContainer.h"
+#include "Model/TaskPool.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
@@ -42,6 +48,33 @@ ListWrapper* ListWrapper::nextList() const { return database()->wrapperFactory()
 ListWrapper* ListWrapper::previousList() const
 {
     return database()->wrapperFactory()->wrapperForList(list()->previousList());
+}
+
+TasksContainerWrapper* ListWrapper::container()
+{
+    if (!_container && list())
+        if (ListContentsContainer* contents = list()->contentsContainer()) {
+            using namespace TaskDecoration;
+            _container = ContainerWrapperBuilder::wrapperForTaskContainer(
+                contents, database()->wrapperFactory(), OverdueTracking | Completion | UX | FlatSectioning | UI);
+            if (_container)
+                _container->setSingleSectioned(true);
+        }
+    return _container.get();
+}
+
+TaskGraphContainerWrapper* ListWrapper::graphContainer()
+{
+    TaskPool* pool = database()->taskPool();
+    if (!_graphContainer && list() && pool) {
+        auto graph = ZFoundation::adopt(new ListGraphContainer());
+        if (graph->initWithList(list(), pool)) {
+            using namespace GraphDecoration;
+            _graphContainer = ContainerWrapperBuilder::wrapperForTaskGraphContainer(
+                graph.get(), pool, database()->wrapperFactory(), OverdueTracking | Completion | UX);
+        }
+    }
+    return _graphContainer.get();
 }
 
 std::u16string ListWrapper::description() const

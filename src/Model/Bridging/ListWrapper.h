@@ -1,6 +1,5 @@
 #pragma once
-// The handle on one task list. The list's task containers come with the
-// container wrappers.
+// The handle on one task list and its tasks.
 
 #include "Model/Bridging/RowWrappers.h"
 
@@ -8,6 +7,8 @@
 #include <string>
 
 class TaskList;
+class TaskGraphContainerWrapper;
+class TasksContainerWrapper;
 class TaskWrapper;
 
 class ListWrapper : public ModelObjectWrapper {
@@ -31,5 +32,17 @@ public:
     ListWrapper* nextList() const;
     ListWrapper* previousList() const;
 
+    // The list's tasks, made on first request and kept: overdue tracking,
+    // completion filter, steady rows, header rows and row moves. Marked
+    // single-sectioned. Borrowed.
+    virtual TasksContainerWrapper* container();
+    // The list's task graph, made on first request and kept: overdue
+    // tracking, completion filter, steady graph. Borrowed.
+    virtual TaskGraphContainerWrapper* graphContainer();
+
     std::u16string description() const override;
+
+private:
+    ZFoundation::ObjPtr<TasksContainerWrapper> _container;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _graphContainer;
 };

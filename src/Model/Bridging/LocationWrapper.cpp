@@ -1,7 +1,15 @@
 #include "Model/Bridging/LocationWrapper.h"
 
 #include "Foundation/String.h"
+#include "Model/Bridging/ContainerWrapperBuilder.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/GenericGraphContainerSectionedByList.h"
+#include "Model/TaskPool.h"
 #include "Model/Bridging/WrapperTexts.h"
+#include "Model/OwnerTasksContainers.h"
 #include "Model/Location.h"
 
 ZF_DEFINE_CLASS(LocationWrapper, ModelObjectWrapper)
@@ -52,4 +60,30 @@ void LocationWrapper::setRadius(double radius)
 {
     Lock lock(_mutex);
     location()->setRadius(radius);
+}
+
+TasksContainerWrapper* LocationWrapper::tasks()
+{
+    if (!_tasks && location())
+        if (auto* container = location()->tasksContainer()) {
+            using namespace TaskDecoration;
+            _tasks = ContainerWrapperBuilder::wrapperForTaskContainer(container, database()->wrapperFactory(),
+                                                                      OverdueTracking | FlatSectioning | UI);
+        }
+    return _tasks.get();
+}
+
+TaskGraphContainerWrapper* LocationWrapper::tasksGraph()
+{
+    TaskPool* pool = database()->taskPool();
+    LocationTasksContainer* tasks = location() ? location()->tasksContainer() : nullptr;
+    if (!_tasksGraph && tasks && pool) {
+        auto graph = ZFoundation::adopt(new GenericGraphContainerSectionedByList());
+        // The mask names row moves too, which a graph has not: only the
+        // overdue tracking applies.
+        if (graph->initWithContainer(tasks, pool))
+            _tasksGraph = ContainerWrapperBuilder::wrapperForTaskGraphContainer(
+                graph.get(), pool, database()->wrapperFactory(), GraphDecoration::OverdueTracking | 0x20);
+    }
+    return _tasksGraph.get();
 }

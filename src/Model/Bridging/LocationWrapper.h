@@ -9,6 +9,8 @@
 #include <string>
 
 class Location;
+class TaskGraphContainerWrapper;
+class TasksContainerWrapper;
 
 class LocationWrapper : public ModelObjectWrapper {
     ZF_CLASS(LocationWrapper)
@@ -28,6 +30,15 @@ public:
     double radius() const;
     void setRadius(double radius);
 
+    // Its tasks, made on first request and kept: overdue tracking, header
+    // rows and row moves. Borrowed.
+    TasksContainerWrapper* tasks();
+    // The graph of its tasks, made on first request and kept: overdue
+    // tracking only. Borrowed.
+    TaskGraphContainerWrapper* tasksGraph();
+
 private:
     mutable std::recursive_mutex _mutex;
+    ZFoundation::ObjPtr<TasksContainerWrapper> _tasks;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _tasksGraph;
 };

@@ -12,7 +12,7 @@
 
 #include "Foundation/FoundationClass.h"
 #include "Model/Bridging/DatabaseWrapper.h"
-#include "Model/Bridging/DefaultListStubWrapper.h"
+#include "Model/Bridging/ObserverProxyTable.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +26,7 @@ class Notification;
 class ObserverProxy;
 } // namespace ZFoundation
 
+class ContainerCatalogue;
 class DataManager;
 class DelegateFactory;
 class LocationFactory;
@@ -33,7 +34,7 @@ class NotificationsManager;
 class Notifier;
 class SyncController;
 
-class MainDataProvider : public DatabaseWrapper, public DefaultListStubWrapperDelegate {
+class MainDataProvider : public DatabaseWrapper {
 public:
     // Imports one data file into the pool; false when it could not.
     using DataFileImporter = std::function<bool(const std::string& path, TaskPool* pool)>;
@@ -74,6 +75,33 @@ public:
     TaskPool* taskPool() const override;
     DatabaseWrapperFactory* wrapperFactory() override;
     ContactsProvider* contactsProvider() override;
+
+    // Built by the catalogue on first need.
+    TasksContainerWrapper* containerAllTasks() override;
+    TasksContainerWrapper* containerDelegatedTasks() override;
+    TasksContainerWrapper* containerActualTasks() override;
+    TasksContainerWrapper* containerDueSoon() override;
+    TasksContainerWrapper* containerDueToday() override;
+    TasksContainerWrapper* containerAnytime() override;
+    TasksContainerWrapper* containerCompleteTasks() override;
+    TasksContainerWrapper* containerCircleTasks() override;
+    TasksContainerWrapper* containerOverdueTasks() override;
+    SearchResultsContainerWrapper* searchResultsContainer() override;
+    ContainerWrapper* containerTags() override;
+    ContainerWrapper* containerDelegates() override;
+    ContainerWrapper* containerLocations() override;
+    ContainerWrapper* containerActiveLocations() override;
+    ListsContainerWrapper* containerLists() override;
+    TaskGraphContainerWrapper* graphContainerCircles() override;
+    TaskGraphContainerWrapper* graphContainerActual() override;
+    TaskGraphContainerWrapper* graphContainerDelegated() override;
+    TaskGraphContainerWrapper* graphContainerCompleted() override;
+    TaskGraphContainerWrapper* graphContainerOverdue() override;
+    TaskGraphContainerWrapper* graphContainerDueToday() override;
+    TaskGraphContainerWrapper* graphContainerDueSoon() override;
+    TaskGraphContainerWrapper* graphContainerAnytime() override;
+    ZFoundation::ObjPtr<TasksContainerWrapper> containerForTag(TagWrapper* tag) override;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> graphContainerForTag(TagWrapper* tag) override;
 
     ListWrapper* defaultList() override;
     void setDefaultList(ListWrapper* list) override;
@@ -119,18 +147,10 @@ public:
     void reorderTasks() override;
     void regroupTasks() override;
 
-    ListWrapper* transformStubListIntoRealOne() override;
-
 private:
-    using ObserverTable = std::unordered_map<ZFoundation::Object*, ZFoundation::ObjPtr<ZFoundation::ObserverProxy>>;
-
     bool open(const std::string* path);
     void startReminders();
-    ListWrapper* newListWithWeight(double weight);
-    void addObserver(ObserverTable& table, ZFoundation::Notification* notification, ZFoundation::Object* observer,
-                     void (*action)(ZFoundation::Object*));
-    void removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                        ZFoundation::Object* observer);
+    ContainerCatalogue* catalogue();
     ZFoundation::Notification* syncStateNotification() const;
 
     ZFoundation::ObjPtr<DataManager> _dataManager;
@@ -141,9 +161,7 @@ private:
     std::unique_ptr<LocationFactory> _locationFactory;
     std::unique_ptr<NotificationsManager> _notifications;
     ZFoundation::ObjPtr<SyncController> _syncController;
-    ZFoundation::ObjPtr<DefaultListStubWrapper> _stub;
-    // Stubs turned into lists stay alive: one may be running the change.
-    std::vector<ZFoundation::ObjPtr<DefaultListStubWrapper>> _formerStubs;
-    ObserverTable _changeObservers;
-    ObserverTable _syncStateObservers;
+    std::unique_ptr<ContainerCatalogue> _catalogue;
+    ObserverProxyTable _changeObservers;
+    ObserverProxyTable _syncStateObservers;
 };

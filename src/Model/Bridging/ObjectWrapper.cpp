@@ -1,5 +1,8 @@
 #include "Model/Bridging/ObjectWrapper.h"
 
+#include <cstdio>
+#include <string>
+
 ZF_DEFINE_ROOT_CLASS(ObjectWrapper)
 
 bool ObjectWrapper::isEqual(const ZFoundation::Object* other) const
@@ -14,6 +17,11 @@ bool ObjectWrapper::isEqual(const ZFoundation::Object* other) const
 
 std::u16string ObjectWrapper::description() const
 {
-    std::string name = std::string("<") + className() + " of " + (_object ? _object->className() : "nothing") + ">";
-    return std::u16string(name.begin(), name.end());
+    // "<Wrapper: address> - ModelClass<address>", "NULL" without a class.
+    const char* objectClass = _object && *_object->className() ? _object->className() : "NULL";
+    char text[256];
+    std::snprintf(text, sizeof text, "<%s: %p> - %s<%p>", className(), static_cast<const void*>(this), objectClass,
+                  static_cast<const void*>(_object.get()));
+    std::string ascii(text);
+    return std::u16string(ascii.begin(), ascii.end());
 }

@@ -1,6 +1,15 @@
 #include "Model/Bridging/TaskWrapper.h"
 
+#include "Database/Column.h"
+#include "Database/Entity.h"
+#include "Foundation/ContainerUIDecorator.h"
+#include "Foundation/FilteringDecorator.h"
+#include "Foundation/Set.h"
 #include "Foundation/String.h"
+#include "Model/Bridging/ContainerWrapper.h"
+#include "Model/DataManager.h"
+#include "Model/LinkedTasksContainers.h"
+#include "Model/TaskEntityContainers.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
@@ -111,3 +120,87 @@ void TaskWrapper::removeTag(TagWrapper* tag)
 }
 
 void TaskWrapper::moveTag(uint64_t from, uint64_t to) { task()->moveTag(from, to); }
+
+ContainerWrapper* TaskWrapper::kept(ZFoundation::ObjPtr<ContainerWrapper>& slot, ZFoundation::Container* container)
+{
+    if (!slot && container)
+        slot = adopt(new ContainerWrapper(container, database()->wrapperFactory()));
+    return slot.get();
+}
+
+ContainerWrapper* TaskWrapper::enables() { return kept(_enables, task()->dependentTasksContainer()); }
+
+ContainerWrapper* TaskWrapper::dependsFrom() { return kept(_dependentBy, task()->enablingTasksContainer()); }
+
+ContainerWrapper* TaskWrapper::tags() { return kept(_tags, task()->assignedTagsContainer()); }
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::pickerStack(ZFoundation::Container* container, const char* filterKey)
+{
+    if (!container)
+        return {};
+    ZFoundation::ObjPtr<ZFoundation::Container> top(container);
+    if (filterKey) {
+        auto key = adopt(ZFoundation::String::fromUTF8(filterKey));
+        auto keys = adopt(new ZFoundation::Set(key.get()));
+        top = adopt<ZFoundation::Container>(
+            new ZFoundation::FilteringDecorator(top.get(), ZFoundation::FilteringDecorator::Prefix, keys.get()));
+    }
+    top = adopt<ZFoundation::Container>(new ZFoundation::ContainerUIDecorator(top.get()));
+    return adopt(new ContainerWrapper(top.get(), database()->wrapperFactory()));
+}
+
+namespace {
+
+// A new choice container of class C over the task, or null.
+template <class C>
+ZFoundation::ObjPtr<ZFoundation::Container> choices(Task* task)
+{
+    auto container = adopt(new C());
+    if (!container->initWithTask(task))
+        return {};
+    return ZFoundation::ObjPtr<ZFoundation::Container>(container);
+}
+
+int32_t taskColumnLength(const char* name)
+{
+    ZDatabase::Entity* tasks = DataManager::taskEntity();
+    auto key = adopt(ZFoundation::String::fromUTF8(name));
+    ZDatabase::Column* column = tasks ? tasks->columnNamed(key.get()) : nullptr;
+    return column ? column->length() : 0;
+}
+
+} // namespace
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::detachAssignedTagsContainerForUI()
+{
+    return pickerStack(task()->assignedTagsContainer(), nullptr);
+}
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::detachNotAssignedTagsContainerForUI()
+{
+    return pickerStack(choices<NotAssignedTagsContainer>(task()).get(), "title");
+}
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::detachAssignedDelegatesContainerForUI()
+{
+    return pickerStack(choices<AssignedDelegatesContainer>(task()).get(), nullptr);
+}
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::detachNotAssignedDelegatesContainerForUI()
+{
+    return pickerStack(choices<NotAssignedDelegatesContainer>(task()).get(), "name");
+}
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::detachAssignedLocationsContainerForUI()
+{
+    return pickerStack(choices<AssignedLocationsContainer>(task()).get(), nullptr);
+}
+
+ZFoundation::ObjPtr<ContainerWrapper> TaskWrapper::detachNotAssignedLocationsContainerForUI()
+{
+    return pickerStack(choices<NotAssignedLocationsContainer>(task()).get(), "title");
+}
+
+int32_t TaskWrapper::maxLengthTitle() { return taskColumnLength("title"); }
+
+int32_t TaskWrapper::maxLengthNotes() { return taskColumnLength("notes"); }

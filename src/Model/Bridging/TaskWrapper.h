@@ -6,8 +6,13 @@
 #include "Model/Bridging/RowWrappers.h"
 
 #include <cstdint>
+
+namespace ZFoundation {
+class Container;
+}
 #include <string>
 
+class ContainerWrapper;
 class DelegateWrapper;
 class ListWrapper;
 class LocationWrapper;
@@ -44,6 +49,10 @@ public:
     bool isOverdue() const;
     int32_t orderIndex() const;
 
+    // The tasks this task enables, and the tasks it depends on: undecorated,
+    // made on first request and kept. Borrowed.
+    ContainerWrapper* enables();
+    ContainerWrapper* dependsFrom();
     // Whether the user may draw a link between the two: distinct, not yet
     // linked either way, and in the same list.
     bool canConnectTo(TaskWrapper* other) const;
@@ -66,4 +75,34 @@ public:
     void removeTag(TagWrapper* tag);
     // Moves the tag at `from` of the task's tag order to `to`.
     void moveTag(uint64_t from, uint64_t to);
+    // The task's tags in their order, undecorated; kept once made. Null
+    // while the task's row was never stored (asked again after the commit).
+    // Borrowed.
+    ContainerWrapper* tags();
+
+    // New containers for the pickers, owned by the returned wrapper: what
+    // the task has, and what it could have, filtered by a typed prefix of
+    // the title (tags, locations) or the name (delegates); each under a UI
+    // decorator. The tags ones are null while the row was never stored.
+    ZFoundation::ObjPtr<ContainerWrapper> detachAssignedTagsContainerForUI();
+    ZFoundation::ObjPtr<ContainerWrapper> detachNotAssignedTagsContainerForUI();
+    ZFoundation::ObjPtr<ContainerWrapper> detachAssignedDelegatesContainerForUI();
+    ZFoundation::ObjPtr<ContainerWrapper> detachNotAssignedDelegatesContainerForUI();
+    ZFoundation::ObjPtr<ContainerWrapper> detachAssignedLocationsContainerForUI();
+    ZFoundation::ObjPtr<ContainerWrapper> detachNotAssignedLocationsContainerForUI();
+
+    // The declared lengths of the task's title and notes columns (the
+    // editors stop typing there); 0 before a database was opened.
+    static int32_t maxLengthTitle();
+    static int32_t maxLengthNotes();
+
+private:
+    ContainerWrapper* kept(ZFoundation::ObjPtr<ContainerWrapper>& slot, ZFoundation::Container* container);
+    // `container` under an optional prefix filter on `filterKey`, then a UI
+    // decorator, wrapped.
+    ZFoundation::ObjPtr<ContainerWrapper> pickerStack(ZFoundation::Container* container, const char* filterKey);
+
+    ZFoundation::ObjPtr<ContainerWrapper> _enables;
+    ZFoundation::ObjPtr<ContainerWrapper> _dependentBy;
+    ZFoundation::ObjPtr<ContainerWrapper> _tags;
 };

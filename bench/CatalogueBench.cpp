@@ -1,0 +1,297 @@
+// The facade's container catalogue over a 10,000-task database (20 lists,
+// links in projects of 30 planned as people plan, BenchPlans.h; a quarter
+// complete, due dates from two weeks ago to two weeks ahead, some tasks
+// delegated, placed and tagged):
+// - building every container and graph of the catalogue and reading its
+//   rows and vertices, beside
+//   the same model containers built bare (no decorators, no wrappers);
+// - one commit completing a task with the catalogue live and read after
+//   it, beside the same commit with the bare containers live and with no
+//   container at all.
+
+#include "BenchModel.h"
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Foundation/String.h"
+#include "Graph/Edge.h"
+#include "Model/ActualTasksContainer.h"
+#include "Model/AllTasksContainer.h"
+#include "Model/AnytimeTasksContainer.h"
+#include "Model/Bridging/ContainerCatalogue.h"
+#include "Model/Bridging/ContainerWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/ListsContainerWrapper.h"
+#include "Model/Bridging/MainDataProvider.h"
+#include "Model/Bridging/SearchResultsContainerWrapper.h"
+#include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/ActualTasksGraphContainer.h"
+#include "Model/CircleTasksContainer.h"
+#include "Model/CirclesGraphContainer.h"
+#include "Model/CompleteTasksContainer.h"
+#include "Model/DataManager.h"
+#include "Model/Delegate.h"
+#include "Model/DelegatedTasksContainer.h"
+#include "Model/EntityContainers.h"
+#include "Model/Location.h"
+#include "Model/LocationManager.h"
+#include "Model/OverdueTasksContainer.h"
+#include "Model/OverdueTasksGraphContainer.h"
+#include "Model/SearchResultsContainer.h"
+#include "Model/Tag.h"
+#include "Model/TaggedTasksContainer.h"
+#include "Model/TaggedTasksGraphContainer.h"
+#include "Model/TaskFilterGraphContainer.h"
+#include "Model/Task.h"
+#include "Model/TaskList.h"
+#include "Model/TaskPool.h"
+#include "Model/TodayTasksContainer.h"
+#include "Model/UpcomingTasksContainer.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/ProcessArguments.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+namespace {
+
+constexpr int kTasks = 10000;
+constexpr int kLists = 20;
+constexpr int kProjectSize = 30;
+constexpr double kDay = 86400;
+
+struct Model {
+    std::unique_ptr<MainDataProvider> facade;
+    std::vector<Task*> tasks;
+    TagWrapper* tag = nullptr;
+};
+
+Model& model()
+{
+    static Model* made = [] {
+        auto* m = new Model();
+        m->facade = QuilloryBench::noDataFacade();
+        MainDataProvider& f = *m->facade;
+        ZCRDT::CRDTDatabase* db = f.database();
+        std::vector<ListWrapper*> lists;
+        for (int i = 0; i < kLists; ++i) {
+            lists.push_back(f.createNewList());
+            lists.back()->setTitle(u"List " + std::u16string(1, char16_t(u'A' + i)));
+        }
+        m->tag = f.createNewTag();
+        m->tag->setTitle(u"errand");
+        auto* person = dynamic_cast<Delegate*>(db->createObject(DataManager::delegateEntity()));
+        person->setName(adopt(ZFoundation::String::fromUTF8("Ann")).get());
+        auto* place = dynamic_cast<Location*>(db->createObject(DataManager::locationEntity()));
+        place->setTitle(adopt(ZFoundation::String::fromUTF8("Office")).get());
+        double now = Platform::absoluteTimeNow();
+        TaskPool* pool = f.taskPool();
+        pool->beginUpdates();
+        for (int i = 0; i < kTasks; ++i) {
+            Task* task = f.createNewTaskInList(lists[(i / kProjectSize) % kLists])->task();
+            task->setTitle(adopt(ZFoundation::String::fromUTF8("Task " + std::to_string(i))).get());
+            task->setComplete(i % 4 == 0);
+            if (i % 5 == 1) {
+                task->setDueDate(now + (i % 29 - 14) * kDay);
+                task->setHasDueDate(true);
+            }
+            if (i % 50 == 1)
+                task->setDelegate(person);
+            if (i % 70 == 2)
+                task->setLocation(place);
+            m->tasks.push_back(task);
+        }
+        QuilloryBench::linkProjects(pool, m->tasks, kProjectSize);
+        pool->endUpdates();
+        if (!f.commitChanges())
+            std::abort();
+        for (int i = 0; i < kTasks; i += 100)
+            m->tasks[i]->addTag(m->tag->tag());
+        if (!f.commitChanges())
+            std::abort();
+        return m;
+    }();
+    return *made;
+}
+
+// Every container of the catalogue, built and read.
+struct LiveCatalogue {
+    std::unique_ptr<ContainerCatalogue> catalogue;
+    std::vector<ContainerWrapper*> wrappers;
+    std::vector<TaskGraphContainerWrapper*> graphs;
+    ObjPtr<TasksContainerWrapper> tagged;
+    ObjPtr<TaskGraphContainerWrapper> taggedGraph;
+
+    explicit LiveCatalogue(Model& m)
+        : catalogue(std::make_unique<ContainerCatalogue>(m.facade.get(), m.facade->dataManager()))
+    {
+        ContainerCatalogue& c = *catalogue;
+        tagged = c.containerForTag(m.tag);
+        wrappers = {c.containerAllTasks(),      c.containerDelegatedTasks(), c.containerActualTasks(),
+                    c.containerDueSoon(),       c.containerDueToday(),       c.containerAnytime(),
+                    c.containerCompleteTasks(), c.containerCircleTasks(),    c.containerOverdueTasks(),
+                    tagged.get(),               c.searchResultsContainer(), c.containerTags(),
+                    c.containerDelegates(),     c.containerLocations(),      c.containerActiveLocations(),
+                    c.containerLists()};
+        c.searchResultsContainer()->updateSearchQuery(u"task 1");
+        taggedGraph = c.graphContainerForTag(m.tag);
+        graphs = {c.graphContainerCircles(),  c.graphContainerActual(),   c.graphContainerDelegated(),
+                  c.graphContainerCompleted(), c.graphContainerOverdue(),  c.graphContainerDueToday(),
+                  c.graphContainerDueSoon(),   c.graphContainerAnytime(), taggedGraph.get()};
+    }
+    uint64_t read() const
+    {
+        uint64_t rows = 0;
+        for (ContainerWrapper* wrapper : wrappers)
+            rows += wrapper->objectsCount();
+        for (TaskGraphContainerWrapper* graph : graphs)
+            rows += graph->verticesCount();
+        return rows;
+    }
+};
+
+// The same model containers, without decorators or wrappers.
+struct BareContainers {
+    std::vector<ObjPtr<ZFoundation::Container>> containers;
+    std::vector<ObjPtr<ZDatabase::GraphContainer>> graphs;
+
+    template <class C, class Init>
+    void add(Init init)
+    {
+        auto container = adopt(new C());
+        if (!init(container.get()))
+            std::abort();
+        containers.emplace_back(container);
+    }
+
+    explicit BareContainers(Model& m)
+    {
+        TaskPool* pool = m.facade->taskPool();
+        DataManager* data = m.facade->dataManager();
+        auto withPool = [pool](auto* c) { return c->initWithTaskPool(pool); };
+        add<AllTasksContainer>(withPool);
+        add<DelegatedTasksContainer>(withPool);
+        add<ActualTasksContainer>([&](auto* c) {
+            return c->initWithTaskPool(pool, data->locationManager()->activeLocationsContainer());
+        });
+        add<UpcomingTasksContainer>(withPool);
+        add<TodayTasksContainer>(withPool);
+        add<AnytimeTasksContainer>(withPool);
+        add<CompleteTasksContainer>(withPool);
+        add<CircleTasksContainer>(withPool);
+        add<OverdueTasksContainer>(withPool);
+        add<TaggedTasksContainer>([&](auto* c) { return c->initWithTag(m.tag->tag()); });
+        add<SearchResultsContainer>([&](auto* c) {
+            if (!c->initWithDatabase(data->database()))
+                return false;
+            c->setSearchString(adopt(ZFoundation::String::fromUTF8("task 1")).get());
+            return true;
+        });
+        containers.emplace_back(data->tagsContainer());
+        containers.emplace_back(data->delegatesContainer());
+        containers.emplace_back(data->locationsContainer());
+        containers.emplace_back(data->locationManager()->activeLocationsContainer());
+        containers.emplace_back(data->listsContainer());
+        addGraph<CirclesGraphContainer>(
+            [&](auto* c) { return c->initWithSource(dynamic_cast<CircleTasksContainer*>(containers[7].get())); });
+        addGraph<ActualTasksGraphContainer>([&](auto* c) {
+            return c->initWithTaskPool(pool, data->locationManager()->activeLocationsContainer());
+        });
+        addGraph<DelegatedTasksGraphContainer>(withPool);
+        addGraph<CompleteTasksGraphContainer>(withPool);
+        addGraph<OverdueTasksGraphContainer>(withPool);
+        addGraph<TodayTasksGraphContainer>(withPool);
+        addGraph<UpcomingTasksGraphContainer>(withPool);
+        addGraph<AnytimeGraphContainer>(withPool);
+        addGraph<TaggedTasksGraphContainer>([&](auto* c) { return c->initWithTag(m.tag->tag(), pool); });
+    }
+    template <class C, class Init>
+    void addGraph(Init init)
+    {
+        auto graph = adopt(new C());
+        if (!init(graph.get()))
+            std::abort();
+        graphs.emplace_back(graph);
+    }
+    uint64_t read() const
+    {
+        uint64_t rows = 0;
+        for (const auto& container : containers)
+            rows += container->count();
+        for (const auto& graph : graphs)
+            rows += graph->vertexCount();
+        return rows;
+    }
+};
+
+template <class Live>
+void build(benchmark::State& state)
+{
+    Model& m = model();
+    uint64_t rows = 0;
+    for (auto _ : state) {
+        auto live = std::make_unique<Live>(m);
+        rows = live->read();
+        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        live.reset();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_CatalogueBuild(benchmark::State& state) { build<LiveCatalogue>(state); }
+BENCHMARK(BM_CatalogueBuild)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same model containers, bare.
+void BM_CatalogueBuildBareContainers(benchmark::State& state) { build<BareContainers>(state); }
+BENCHMARK(BM_CatalogueBuildBareContainers)->Unit(benchmark::kMillisecond);
+
+// Completes or reopens one task per round and commits; `read` runs after.
+void commitRounds(benchmark::State& state, const std::function<uint64_t()>& read)
+{
+    Model& m = model();
+    read();
+    int round = 0;
+    for (auto _ : state) {
+        Task* task = m.tasks[size_t(1 + 7 * round) % m.tasks.size()];
+        task->setComplete(!task->isComplete());
+        ++round;
+        if (!m.facade->commitChanges())
+            std::abort();
+        benchmark::DoNotOptimize(read());
+    }
+}
+
+void BM_CatalogueCommitLive(benchmark::State& state)
+{
+    LiveCatalogue live(model());
+    commitRounds(state, [&] { return live.read(); });
+    state.counters["containers"] = double(live.wrappers.size() + live.graphs.size());
+}
+BENCHMARK(BM_CatalogueCommitLive)->Unit(benchmark::kMillisecond);
+
+// Baselines: the same commit with the bare containers live, and with none.
+void BM_CatalogueCommitBareContainersLive(benchmark::State& state)
+{
+    BareContainers bare(model());
+    commitRounds(state, [&] { return bare.read(); });
+}
+BENCHMARK(BM_CatalogueCommitBareContainersLive)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueCommitNoContainers(benchmark::State& state)
+{
+    commitRounds(state, [] { return uint64_t(0); });
+}
+BENCHMARK(BM_CatalogueCommitNoContainers)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,3 @@
+#include "Model/Bridging/StubTasksContainerWrapper.h"
+
+ZF_DEFINE_CLASS(StubTasksContainerWrapper, TasksContainerWrapper)
