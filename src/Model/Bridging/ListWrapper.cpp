@@ -4,6 +4,7 @@
 #include "Foundation/String.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/PasteboardPayload.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/Task.h"
@@ -52,4 +53,11 @@ std::u16string ListWrapper::description() const
     for (const char* c = weight; *c; ++c)
         text += char16_t(*c);
     return text;
+}
+
+std::vector<std::string> ListWrapper::writableTypes() const { return {std::string(PasteboardTypes::ListID)}; }
+
+std::optional<std::string> ListWrapper::pasteboardPropertyListForType(std::string_view) const
+{
+    return PasteboardPayload::of(*this);
 }

@@ -3,6 +3,7 @@
 // container wrappers.
 
 #include "Model/Bridging/RowWrappers.h"
+#include "Platform/Core/PasteboardItem.h"
 
 #include <initializer_list>
 #include <string>
@@ -10,7 +11,7 @@
 class TaskList;
 class TaskWrapper;
 
-class ListWrapper : public ModelObjectWrapper {
+class ListWrapper : public ModelObjectWrapper, public Platform::PasteboardWriting {
     ZF_CLASS(ListWrapper)
 public:
     ListWrapper(TaskList* list, DatabaseWrapper* database);
@@ -32,4 +33,8 @@ public:
     ListWrapper* previousList() const;
 
     std::u16string description() const override;
+
+    // The one private list type; the payload of the row whatever type is asked.
+    std::vector<std::string> writableTypes() const override;
+    std::optional<std::string> pasteboardPropertyListForType(std::string_view type) const override;
 };

@@ -18,9 +18,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+namespace Platform {
+class PasteboardReading;
+}
 namespace ZFoundation {
 class Notification;
 class ObserverProxy;
@@ -108,6 +112,31 @@ public:
 
     ListWrapper* transformStubListIntoRealOne() override;
 
+    // Pasteboard readers (MainDataProviderPasteboard.cpp): the task of a
+    // dragged link, the list, the tag; null when the pasteboard holds no
+    // payload of this database for the type, or no object has the row.
+    TaskWrapper* taskFromPasteboard(const Platform::PasteboardReading& pasteboard);
+    ListWrapper* listFromPasteboard(const Platform::PasteboardReading& pasteboard);
+    TagWrapper* tagFromPasteboard(const Platform::PasteboardReading& pasteboard);
+
+    // Sync and import (MainDataProviderSync.cpp).
+    // The timestamp of the last changes the server accepted; 0 when none.
+    int64_t lastCommitTimestamp();
+    bool setLastCommitTimestamp(int64_t timestamp);
+    // The change message (UTF-8 JSON) of every synced row and tombstone
+    // newer than the last commit timestamp; `timestamp` becomes the greater
+    // of that and the newest timestamp in the message. nullopt when the
+    // message could not be made.
+    std::optional<std::string> JSONDataToCommit(int64_t& timestamp);
+    // Merges a received change message as one change of the task graph.
+    // False, with nothing changed by the message, when the bytes are not
+    // UTF-8 or the merge refuses or fails them: the caller must then not
+    // confirm the server's timestamp.
+    bool updateWithJSONData(std::string_view bytes);
+    // Imports a GraphML file into the task graph; its tasks without a list
+    // go to a new list named after the file. False when nothing was imported.
+    bool importGraphML(const std::string& path);
+
 private:
     using ObserverTable = std::unordered_map<ZFoundation::Object*, ZFoundation::ObjPtr<ZFoundation::ObserverProxy>>;
 
@@ -118,6 +147,7 @@ private:
     void removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
                         ZFoundation::Object* observer);
     ZFoundation::Notification* syncStateNotification() const;
+    std::optional<int64_t> rowIDFromPasteboard(const Platform::PasteboardReading& pasteboard, std::string_view type);
 
     ZFoundation::ObjPtr<DataManager> _dataManager;
     bool _usesDataOverrides = false;
