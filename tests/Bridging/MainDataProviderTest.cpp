@@ -158,15 +158,18 @@ TEST_F(FacadeFixture, RetitlingTheStubStoresOneListWithThatTitle)
 
 TEST_F(FacadeFixture, TheStoredDefaultListWinsUnlessDeleted)
 {
+    // The first list made on an empty database keeps the stub's list first.
     ListWrapper* home = list("Home");
     ListWrapper* work = list("Work");
     ASSERT_TRUE(facade->commitChanges());
-    EXPECT_EQ(facade->defaultList(), home);
+    ListWrapper* first = facade->defaultList();
+    EXPECT_EQ(first->title(), u"Tasks");
+    EXPECT_EQ(first->nextList(), home);
     facade->setDefaultList(work);
     EXPECT_EQ(facade->defaultList(), work);
     facade->deleteObject(work);
     ASSERT_TRUE(facade->commitChanges());
-    EXPECT_EQ(facade->defaultList(), home);
+    EXPECT_EQ(facade->defaultList(), first);
 }
 
 TEST_F(FacadeFixture, NewTagsAndListsGoAfterTheLast)

@@ -1,8 +1,9 @@
 #pragma once
-// What the user interface and the wrappers hold of the model facade. The
-// container accessors come with the container wrappers. Main thread only,
+// What the user interface and the wrappers hold of the model facade. Main
+// thread only,
 // except wrapperFactory(), whose factory may be used from any thread.
 
+#include "Foundation/FoundationClass.h"
 #include "Foundation/UUID.h"
 
 #include <cstdint>
@@ -13,6 +14,10 @@ class String;
 } // namespace ZFoundation
 
 class ContactsProvider;
+class ContainerWrapper;
+class ListsContainerWrapper;
+class SearchResultsContainerWrapper;
+class TasksContainerWrapper;
 class DatabaseWrapperFactory;
 class DBObjectWrapper;
 class EdgeWrapper;
@@ -34,6 +39,25 @@ public:
     virtual TaskPool* taskPool() const = 0;
     virtual DatabaseWrapperFactory* wrapperFactory() = 0;
     virtual ContactsProvider* contactsProvider() = 0;
+
+    // The catalogue of containers (ContainerCatalogue): kept ones are made
+    // on first request and borrowed; the per-tag ones are new on each call.
+    virtual TasksContainerWrapper* containerAllTasks() = 0;
+    virtual TasksContainerWrapper* containerDelegatedTasks() = 0;
+    virtual TasksContainerWrapper* containerActualTasks() = 0;
+    virtual TasksContainerWrapper* containerDueSoon() = 0;
+    virtual TasksContainerWrapper* containerDueToday() = 0;
+    virtual TasksContainerWrapper* containerAnytime() = 0;
+    virtual TasksContainerWrapper* containerCompleteTasks() = 0;
+    virtual TasksContainerWrapper* containerCircleTasks() = 0;
+    virtual TasksContainerWrapper* containerOverdueTasks() = 0;
+    virtual SearchResultsContainerWrapper* searchResultsContainer() = 0;
+    virtual ContainerWrapper* containerTags() = 0;
+    virtual ContainerWrapper* containerDelegates() = 0;
+    virtual ContainerWrapper* containerLocations() = 0;
+    virtual ContainerWrapper* containerActiveLocations() = 0;
+    virtual ListsContainerWrapper* containerLists() = 0;
+    virtual ZFoundation::ObjPtr<TasksContainerWrapper> containerForTag(TagWrapper* tag) = 0;
 
     // The stored default list, else the first list by order, else the stub.
     virtual ListWrapper* defaultList() = 0;

@@ -11,10 +11,15 @@
 #include "Foundation/Array.h"
 #include "Foundation/Notification.h"
 #include "Foundation/ObserverProxy.h"
+#include "Model/Bridging/ContainerWrapper.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Bridging/ContactsProvider.h"
+#include "Model/Bridging/ContainerCatalogue.h"
+#include "Model/Bridging/ListsContainerWrapper.h"
+#include "Model/Bridging/SearchResultsContainerWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/Bridging/DataOverrides.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/EdgeWrapper.h"
@@ -79,14 +84,11 @@ MainDataProvider::~MainDataProvider()
 {
     if (_syncController)
         _syncController->stop();
-    for (ObserverTable* table : {&_changeObservers, &_syncStateObservers})
-        while (!table->empty())
-            removeObserver(*table,
-                           table == &_changeObservers ? database()->didCommitNotification() : syncStateNotification(),
-                           table->begin()->first);
+    _changeObservers.removeAll(database() ? database()->didCommitNotification() : nullptr);
+    _syncStateObservers.removeAll(syncStateNotification());
+    // Containers first: their wrappers reach the factory and the database.
+    _catalogue.reset();
     _wrapperFactory.reset();
-    _stub.reset();
-    _formerStubs.clear();
 }
 
 std::optional<std::vector<std::string>> MainDataProvider::dataOverrides(const std::vector<std::string>& arguments)
@@ -164,6 +166,34 @@ DatabaseWrapperFactory* MainDataProvider::wrapperFactory()
     return _wrapperFactory.get();
 }
 
+TasksContainerWrapper* MainDataProvider::containerAllTasks() { return catalogue() ? catalogue()->containerAllTasks() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerDelegatedTasks() { return catalogue() ? catalogue()->containerDelegatedTasks() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerActualTasks() { return catalogue() ? catalogue()->containerActualTasks() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerDueSoon() { return catalogue() ? catalogue()->containerDueSoon() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerDueToday() { return catalogue() ? catalogue()->containerDueToday() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerAnytime() { return catalogue() ? catalogue()->containerAnytime() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerCompleteTasks() { return catalogue() ? catalogue()->containerCompleteTasks() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerCircleTasks() { return catalogue() ? catalogue()->containerCircleTasks() : nullptr; }
+TasksContainerWrapper* MainDataProvider::containerOverdueTasks() { return catalogue() ? catalogue()->containerOverdueTasks() : nullptr; }
+SearchResultsContainerWrapper* MainDataProvider::searchResultsContainer() { return catalogue() ? catalogue()->searchResultsContainer() : nullptr; }
+ContainerWrapper* MainDataProvider::containerTags() { return catalogue() ? catalogue()->containerTags() : nullptr; }
+ContainerWrapper* MainDataProvider::containerDelegates() { return catalogue() ? catalogue()->containerDelegates() : nullptr; }
+ContainerWrapper* MainDataProvider::containerLocations() { return catalogue() ? catalogue()->containerLocations() : nullptr; }
+ContainerWrapper* MainDataProvider::containerActiveLocations() { return catalogue() ? catalogue()->containerActiveLocations() : nullptr; }
+ListsContainerWrapper* MainDataProvider::containerLists() { return catalogue() ? catalogue()->containerLists() : nullptr; }
+
+ObjPtr<TasksContainerWrapper> MainDataProvider::containerForTag(TagWrapper* tag)
+{
+    return catalogue() ? catalogue()->containerForTag(tag) : ObjPtr<TasksContainerWrapper>();
+}
+
+ContainerCatalogue* MainDataProvider::catalogue()
+{
+    if (!_catalogue && _dataManager)
+        _catalogue = std::make_unique<ContainerCatalogue>(this, _dataManager.get());
+    return _catalogue.get();
+}
+
 ListWrapper* MainDataProvider::defaultList()
 {
     if (auto stored = Platform::UserDefaults::standard().stringForKey(kDefaultListKey)) {
@@ -172,15 +202,16 @@ ListWrapper* MainDataProvider::defaultList()
             if (!list->isDeleted())
                 return list;
     }
-    ZDatabase::Entity* lists = DataManager::listEntity();
-    auto* first = dynamic_cast<TaskList*>(ModelQueries::firstObject(
-        database(), lists,
-        ModelQueries::statement("SELECT rowid AS rowid, * FROM %@ ORDER BY orderWeight LIMIT 1", lists, {})));
-    if (first && !isPendingDeletion(first))
-        return wrapperFactory()->wrapperForList(first);
-    if (!_stub)
-        _stub = adopt(new DefaultListStubWrapper(this, this));
-    return _stub.get();
+    ListsContainerWrapper* lists = containerLists();
+    if (!lists)
+        return nullptr;
+    // The first list by order that is not about to go, else the stub.
+    for (uint64_t i = 0, n = lists->objectsCount(); i < n; ++i) {
+        auto* list = dynamic_cast<ListWrapper*>(lists->objectAtIndex(i).get());
+        if (list && (list->isStub() || !list->isDeleted()))
+            return list;
+    }
+    return lists->defaultListStub();
 }
 
 void MainDataProvider::setDefaultList(ListWrapper* list)
@@ -191,22 +222,6 @@ void MainDataProvider::setDefaultList(ListWrapper* list)
     std::string value = uuid.string()->utf8();
     std::transform(value.begin(), value.end(), value.begin(), [](unsigned char c) { return char(std::toupper(c)); });
     Platform::UserDefaults::standard().setString(kDefaultListKey, value);
-}
-
-ListWrapper* MainDataProvider::transformStubListIntoRealOne()
-{
-    if (_stub)
-        _formerStubs.push_back(std::move(_stub));
-    return newListWithWeight(1);
-}
-
-ListWrapper* MainDataProvider::newListWithWeight(double weight)
-{
-    auto* list = dynamic_cast<TaskList*>(database()->createObject(DataManager::listEntity()));
-    if (!list)
-        return nullptr;
-    list->setOrderWeight(weight);
-    return wrapperFactory()->wrapperForList(list);
 }
 
 EdgeWrapper* MainDataProvider::createNewEdge(TaskWrapper* from, TaskWrapper* to)
@@ -248,10 +263,8 @@ TagWrapper* MainDataProvider::createNewTag()
 
 ListWrapper* MainDataProvider::createNewList()
 {
-    ZDatabase::Entity* lists = DataManager::listEntity();
-    double largest =
-        ModelQueries::doubleResult(database(), ModelQueries::statement("SELECT MAX(orderWeight) FROM %@", lists, {}));
-    return newListWithWeight(largest + 1);
+    ListsContainerWrapper* lists = containerLists();
+    return lists ? lists->createNewList() : nullptr;
 }
 
 ListWrapper* MainDataProvider::listWithUUID(const ZFoundation::UUID& uuid)
@@ -409,38 +422,16 @@ ZFoundation::Notification* MainDataProvider::syncStateNotification() const
     return database() ? database()->syncStateNotification() : nullptr;
 }
 
-void MainDataProvider::addObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                                   ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
-{
-    if (!observer || !action || !notification)
-        return;
-    removeObserver(table, notification, observer);
-    auto proxy = adopt(new ZFoundation::ObserverProxy([observer, action] { action(observer); }));
-    notification->addObserver(proxy.get(), &ZFoundation::ObserverProxy::forward, nullptr);
-    table[observer] = proxy;
-}
-
-void MainDataProvider::removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                                      ZFoundation::Object* observer)
-{
-    auto it = table.find(observer);
-    if (it == table.end())
-        return;
-    if (notification)
-        notification->removeObserver(it->second.get());
-    table.erase(it);
-}
-
 void MainDataProvider::addChangeObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
 {
     if (database())
-        addObserver(_changeObservers, database()->didCommitNotification(), observer, action);
+        _changeObservers.add(database()->didCommitNotification(), observer, action);
 }
 
 void MainDataProvider::removeChangeObserver(ZFoundation::Object* observer)
 {
     if (database())
-        removeObserver(_changeObservers, database()->didCommitNotification(), observer);
+        _changeObservers.remove(database()->didCommitNotification(), observer);
 }
 
 bool MainDataProvider::wasObjectChanged(DBObjectWrapper* object)
@@ -456,12 +447,12 @@ bool MainDataProvider::wasObjectChanged(DBObjectWrapper* object)
 
 void MainDataProvider::addSyncStateObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*))
 {
-    addObserver(_syncStateObservers, syncStateNotification(), observer, action);
+    _syncStateObservers.add(syncStateNotification(), observer, action);
 }
 
 void MainDataProvider::removeSyncStateObserver(ZFoundation::Object* observer)
 {
-    removeObserver(_syncStateObservers, syncStateNotification(), observer);
+    _syncStateObservers.remove(syncStateNotification(), observer);
 }
 
 void MainDataProvider::reorderTasks() { taskPool()->reorderTasks(); }

@@ -12,7 +12,7 @@
 
 #include "Foundation/FoundationClass.h"
 #include "Model/Bridging/DatabaseWrapper.h"
-#include "Model/Bridging/DefaultListStubWrapper.h"
+#include "Model/Bridging/ObserverTable.h"
 
 #include <functional>
 #include <memory>
@@ -30,10 +30,11 @@ class Notification;
 class ObserverProxy;
 } // namespace ZFoundation
 
+class ContainerCatalogue;
 class DataManager;
 class SyncController;
 
-class MainDataProvider : public DatabaseWrapper, public DefaultListStubWrapperDelegate {
+class MainDataProvider : public DatabaseWrapper {
 public:
     // Imports one data file into the pool; false when it could not.
     using DataFileImporter = std::function<bool(const std::string& path, TaskPool* pool)>;
@@ -65,6 +66,24 @@ public:
     TaskPool* taskPool() const override;
     DatabaseWrapperFactory* wrapperFactory() override;
     ContactsProvider* contactsProvider() override { return _contacts.get(); }
+
+    // Built by the catalogue on first need.
+    TasksContainerWrapper* containerAllTasks() override;
+    TasksContainerWrapper* containerDelegatedTasks() override;
+    TasksContainerWrapper* containerActualTasks() override;
+    TasksContainerWrapper* containerDueSoon() override;
+    TasksContainerWrapper* containerDueToday() override;
+    TasksContainerWrapper* containerAnytime() override;
+    TasksContainerWrapper* containerCompleteTasks() override;
+    TasksContainerWrapper* containerCircleTasks() override;
+    TasksContainerWrapper* containerOverdueTasks() override;
+    SearchResultsContainerWrapper* searchResultsContainer() override;
+    ContainerWrapper* containerTags() override;
+    ContainerWrapper* containerDelegates() override;
+    ContainerWrapper* containerLocations() override;
+    ContainerWrapper* containerActiveLocations() override;
+    ListsContainerWrapper* containerLists() override;
+    ZFoundation::ObjPtr<TasksContainerWrapper> containerForTag(TagWrapper* tag) override;
 
     ListWrapper* defaultList() override;
     void setDefaultList(ListWrapper* list) override;
@@ -110,8 +129,6 @@ public:
     void reorderTasks() override;
     void regroupTasks() override;
 
-    ListWrapper* transformStubListIntoRealOne() override;
-
     // Pasteboard readers (MainDataProviderPasteboard.cpp): the task of a
     // dragged link, the list, the tag; null when the pasteboard holds no
     // payload of this database for the type, or no object has the row.
@@ -138,14 +155,8 @@ public:
     bool importGraphML(const std::string& path);
 
 private:
-    using ObserverTable = std::unordered_map<ZFoundation::Object*, ZFoundation::ObjPtr<ZFoundation::ObserverProxy>>;
-
     bool open(const std::string* path);
-    ListWrapper* newListWithWeight(double weight);
-    void addObserver(ObserverTable& table, ZFoundation::Notification* notification, ZFoundation::Object* observer,
-                     void (*action)(ZFoundation::Object*));
-    void removeObserver(ObserverTable& table, ZFoundation::Notification* notification,
-                        ZFoundation::Object* observer);
+    ContainerCatalogue* catalogue();
     ZFoundation::Notification* syncStateNotification() const;
     std::optional<int64_t> rowIDFromPasteboard(const Platform::PasteboardReading& pasteboard, std::string_view type);
 
@@ -154,9 +165,7 @@ private:
     std::unique_ptr<DatabaseWrapperFactory> _wrapperFactory;
     std::unique_ptr<ContactsProvider> _contacts;
     ZFoundation::ObjPtr<SyncController> _syncController;
-    ZFoundation::ObjPtr<DefaultListStubWrapper> _stub;
-    // Stubs turned into lists stay alive: one may be running the change.
-    std::vector<ZFoundation::ObjPtr<DefaultListStubWrapper>> _formerStubs;
+    std::unique_ptr<ContainerCatalogue> _catalogue;
     ObserverTable _changeObservers;
     ObserverTable _syncStateObservers;
 };
