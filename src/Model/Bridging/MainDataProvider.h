@@ -129,6 +129,13 @@ public:
     void reorderTasks() override;
     void regroupTasks() override;
 
+    // Every task of containerAllTasks, in its order, as CSV text
+    // (MainDataProviderCSV.cpp): the header "Title,Notes,Due Date,Completed,
+    // Delegate,Location,List", then one line per task; every line ends with
+    // a line feed. Text fields are RFC 4180 fields, so that every export
+    // reads back to the same values; the due date is ISO 8601 in UTC.
+    std::u16string csvString();
+
     // Pasteboard readers (MainDataProviderPasteboard.cpp): the task of a
     // dragged link, the list, the tag; null when the pasteboard holds no
     // payload of this database for the type, or no object has the row.
