@@ -22,9 +22,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace Platform {
-class PasteboardReading;
-}
 namespace ZFoundation {
 class Notification;
 class ObserverProxy;
@@ -129,37 +126,17 @@ public:
     void reorderTasks() override;
     void regroupTasks() override;
 
-    // Every task of containerAllTasks, in its order, as CSV text
-    // (MainDataProviderCSV.cpp): the header "Title,Notes,Due Date,Completed,
-    // Delegate,Location,List", then one line per task; every line ends with
-    // a line feed. Text fields are RFC 4180 fields, so that every export
-    // reads back to the same values; the due date is ISO 8601 in UTC.
-    std::u16string csvString();
-
-    // Pasteboard readers (MainDataProviderPasteboard.cpp): the task of a
-    // dragged link, the list, the tag; null when the pasteboard holds no
-    // payload of this database for the type, or no object has the row.
-    TaskWrapper* taskFromPasteboard(const Platform::PasteboardReading& pasteboard);
-    ListWrapper* listFromPasteboard(const Platform::PasteboardReading& pasteboard);
-    TagWrapper* tagFromPasteboard(const Platform::PasteboardReading& pasteboard);
-
-    // Sync and import (MainDataProviderSync.cpp).
-    // The timestamp of the last changes the server accepted; 0 when none.
-    int64_t lastCommitTimestamp();
-    bool setLastCommitTimestamp(int64_t timestamp);
-    // The change message (UTF-8 JSON) of every synced row and tombstone
-    // newer than the last commit timestamp; `timestamp` becomes the greater
-    // of that and the newest timestamp in the message. nullopt when the
-    // message could not be made.
-    std::optional<std::string> JSONDataToCommit(int64_t& timestamp);
-    // Merges a received change message as one change of the task graph.
-    // False, with nothing changed by the message, when the bytes are not
-    // UTF-8 or the merge refuses or fails them: the caller must then not
-    // confirm the server's timestamp.
-    bool updateWithJSONData(std::string_view bytes);
-    // Imports a GraphML file into the task graph; its tasks without a list
-    // go to a new list named after the file. False when nothing was imported.
-    bool importGraphML(const std::string& path);
+    // CSV export (MainDataProviderCSV.cpp), pasteboard readers
+    // (MainDataProviderPasteboard.cpp), sync and import (MainDataProviderSync.cpp).
+    std::u16string csvString() override;
+    TaskWrapper* taskFromPasteboard(const Platform::PasteboardReading& pasteboard) override;
+    ListWrapper* listFromPasteboard(const Platform::PasteboardReading& pasteboard) override;
+    TagWrapper* tagFromPasteboard(const Platform::PasteboardReading& pasteboard) override;
+    int64_t lastCommitTimestamp() override;
+    bool setLastCommitTimestamp(int64_t timestamp) override;
+    std::optional<std::string> JSONDataToCommit(int64_t& timestamp) override;
+    bool updateWithJSONData(std::string_view bytes) override;
+    bool importGraphML(const std::string& path) override;
 
 private:
     bool open(const std::string* path);
