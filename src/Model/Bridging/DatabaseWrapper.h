@@ -7,6 +7,13 @@
 #include "Foundation/UUID.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+class PasteboardReading;
+}
 
 namespace ZFoundation {
 class Object;
@@ -99,6 +106,13 @@ public:
     virtual void revertObject(DBObjectWrapper* object) = 0;
     virtual bool deleteAllData() = 0;
 
+    // The task of a dragged link, the list, the tag on the pasteboard; null
+    // when it holds no payload of this database for the type, or no object
+    // has the row.
+    virtual TaskWrapper* taskFromPasteboard(const Platform::PasteboardReading& pasteboard) = 0;
+    virtual ListWrapper* listFromPasteboard(const Platform::PasteboardReading& pasteboard) = 0;
+    virtual TagWrapper* tagFromPasteboard(const Platform::PasteboardReading& pasteboard) = 0;
+
     // (observer, action) pairs, kept by identity and never retained; the
     // action runs during each commit. Registering again replaces.
     virtual void addChangeObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*)) = 0;
@@ -108,6 +122,30 @@ public:
     virtual bool wasObjectChanged(DBObjectWrapper* object) = 0;
     virtual void addSyncStateObserver(ZFoundation::Object* observer, void (*action)(ZFoundation::Object*)) = 0;
     virtual void removeSyncStateObserver(ZFoundation::Object* observer) = 0;
+
+    // Merges a received change message as one change of the task graph.
+    // False, with nothing changed by the message, when the bytes are not
+    // UTF-8 or the merge refuses or fails them: the caller must then not
+    // confirm the server's timestamp.
+    virtual bool updateWithJSONData(std::string_view bytes) = 0;
+    // The change message (UTF-8 JSON) of every synced row and tombstone
+    // newer than the last commit timestamp; `timestamp` becomes the greater
+    // of that and the newest timestamp in the message. nullopt when the
+    // message could not be made.
+    virtual std::optional<std::string> JSONDataToCommit(int64_t& timestamp) = 0;
+    // The timestamp of the last changes the server accepted; 0 when none.
+    virtual int64_t lastCommitTimestamp() = 0;
+    virtual bool setLastCommitTimestamp(int64_t timestamp) = 0;
+
+    // Imports a GraphML file into the task graph; its tasks without a list
+    // go to a new list named after the file. False when nothing was imported.
+    virtual bool importGraphML(const std::string& path) = 0;
+    // Every task of containerAllTasks, in its order, as CSV text: the header
+    // "Title,Notes,Due Date,Completed,Delegate,Location,List", then one line
+    // per task; every line ends with a line feed. Text fields are RFC 4180
+    // fields, so that every export reads back to the same values; the due
+    // date is ISO 8601 in UTC. Changes nothing.
+    virtual std::u16string csvString() = 0;
 
     virtual void reorderTasks() = 0;
     virtual void regroupTasks() = 0;

@@ -5,6 +5,7 @@
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/ContainerWrapperBuilder.h"
+#include "Model/Bridging/PasteboardPayload.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
@@ -85,4 +86,11 @@ std::u16string ListWrapper::description() const
     for (const char* c = weight; *c; ++c)
         text += char16_t(*c);
     return text;
+}
+
+std::vector<std::string> ListWrapper::writableTypes() const { return {std::string(PasteboardTypes::ListID)}; }
+
+std::optional<std::string> ListWrapper::pasteboardPropertyListForType(std::string_view) const
+{
+    return PasteboardPayload::of(*this);
 }

@@ -2,6 +2,7 @@
 // The handle on one task list and its tasks.
 
 #include "Model/Bridging/RowWrappers.h"
+#include "Platform/Core/PasteboardItem.h"
 
 #include <initializer_list>
 #include <string>
@@ -11,7 +12,7 @@ class TaskGraphContainerWrapper;
 class TasksContainerWrapper;
 class TaskWrapper;
 
-class ListWrapper : public ModelObjectWrapper {
+class ListWrapper : public ModelObjectWrapper, public Platform::PasteboardWriting {
     ZF_CLASS(ListWrapper)
 public:
     ListWrapper(TaskList* list, DatabaseWrapper* database);
@@ -41,6 +42,10 @@ public:
     virtual TaskGraphContainerWrapper* graphContainer();
 
     std::u16string description() const override;
+
+    // The one private list type; the payload of the row whatever type is asked.
+    std::vector<std::string> writableTypes() const override;
+    std::optional<std::string> pasteboardPropertyListForType(std::string_view type) const override;
 
 private:
     ZFoundation::ObjPtr<TasksContainerWrapper> _container;

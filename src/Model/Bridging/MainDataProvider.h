@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -147,11 +148,24 @@ public:
     void reorderTasks() override;
     void regroupTasks() override;
 
+    // CSV export (MainDataProviderCSV.cpp), pasteboard readers
+    // (MainDataProviderPasteboard.cpp), sync and import (MainDataProviderSync.cpp).
+    std::u16string csvString() override;
+    TaskWrapper* taskFromPasteboard(const Platform::PasteboardReading& pasteboard) override;
+    ListWrapper* listFromPasteboard(const Platform::PasteboardReading& pasteboard) override;
+    TagWrapper* tagFromPasteboard(const Platform::PasteboardReading& pasteboard) override;
+    int64_t lastCommitTimestamp() override;
+    bool setLastCommitTimestamp(int64_t timestamp) override;
+    std::optional<std::string> JSONDataToCommit(int64_t& timestamp) override;
+    bool updateWithJSONData(std::string_view bytes) override;
+    bool importGraphML(const std::string& path) override;
+
 private:
     bool open(const std::string* path);
     void startReminders();
     ContainerCatalogue* catalogue();
     ZFoundation::Notification* syncStateNotification() const;
+    std::optional<int64_t> rowIDFromPasteboard(const Platform::PasteboardReading& pasteboard, std::string_view type);
 
     ZFoundation::ObjPtr<DataManager> _dataManager;
     bool _usesDataOverrides = false;

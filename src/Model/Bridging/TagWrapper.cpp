@@ -3,6 +3,7 @@
 #include "Foundation/String.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/PasteboardPayload.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/Tag.h"
 
@@ -27,4 +28,11 @@ TagWrapper* TagWrapper::nextTag() const { return database()->wrapperFactory()->w
 TagWrapper* TagWrapper::previousTag() const
 {
     return database()->wrapperFactory()->wrapperForTag(tag()->previousTag());
+}
+
+std::vector<std::string> TagWrapper::writableTypes() const { return {std::string(PasteboardTypes::TagUID)}; }
+
+std::optional<std::string> TagWrapper::pasteboardPropertyListForType(std::string_view) const
+{
+    return PasteboardPayload::of(*this);
 }

@@ -2,12 +2,13 @@
 // The handle on one tag.
 
 #include "Model/Bridging/RowWrappers.h"
+#include "Platform/Core/PasteboardItem.h"
 
 #include <string>
 
 class Tag;
 
-class TagWrapper : public ModelObjectWrapper {
+class TagWrapper : public ModelObjectWrapper, public Platform::PasteboardWriting {
     ZF_CLASS(TagWrapper)
 public:
     TagWrapper(Tag* tag, DatabaseWrapper* database);
@@ -25,4 +26,8 @@ public:
     // The neighbouring stored tag by order weight; null at either end.
     TagWrapper* nextTag() const;
     TagWrapper* previousTag() const;
+
+    // The one private tag type; the payload of the row whatever type is asked.
+    std::vector<std::string> writableTypes() const override;
+    std::optional<std::string> pasteboardPropertyListForType(std::string_view type) const override;
 };

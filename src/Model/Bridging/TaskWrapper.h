@@ -4,6 +4,7 @@
 // only. Dates are seconds since 2001-01-01 00:00 UTC.
 
 #include "Model/Bridging/RowWrappers.h"
+#include "Platform/Core/PasteboardItem.h"
 
 #include <cstdint>
 
@@ -19,7 +20,7 @@ class LocationWrapper;
 class TagWrapper;
 class Task;
 
-class TaskWrapper : public ModelObjectWrapper {
+class TaskWrapper : public ModelObjectWrapper, public Platform::PasteboardWriting {
     ZF_CLASS(TaskWrapper)
 public:
     TaskWrapper(Task* task, DatabaseWrapper* database);
@@ -95,6 +96,17 @@ public:
     // editors stop typing there); 0 before a database was opened.
     static int32_t maxLengthTitle();
     static int32_t maxLengthNotes();
+
+    // Pasteboard forms (TaskWrapperPasteboard.cpp): the private task type,
+    // then plain text, then RTF.
+    std::vector<std::string> writableTypes() const override;
+    std::optional<std::string> pasteboardPropertyListForType(std::string_view type) const override;
+    // A check mark ("\u2611\uFE0E" complete, "\u2610" not), a space and the
+    // title for the interface; a line feed and the notes when there are notes.
+    std::u16string plainText() const;
+    // The mark, a tab and the title in semibold; when there are notes, a
+    // line feed, then a tab and the notes in light type. An RTF document.
+    std::string richText() const;
 
 private:
     ContainerWrapper* kept(ZFoundation::ObjPtr<ContainerWrapper>& slot, ZFoundation::Container* container);

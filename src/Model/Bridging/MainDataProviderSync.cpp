@@ -1,0 +1,55 @@
+// What the sync client and the GraphML import reach the model through. A
+// merge runs inside one change group of the task pool, so the rows it
+// registers and the commit it ends with reach the graph's observers as a
+// single change after the commit.
+
+#include "Model/Bridging/MainDataProvider.h"
+
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Foundation/String.h"
+#include "Graph/Edge.h"
+#include "Model/TaskPool.h"
+#include "Platform/Core/UnicodeText.h"
+
+#include <algorithm>
+
+using ZFoundation::adopt;
+using ZFoundation::String;
+
+int64_t MainDataProvider::lastCommitTimestamp() { return database() ? database()->lastSyncTimestamp() : 0; }
+
+bool MainDataProvider::setLastCommitTimestamp(int64_t timestamp)
+{
+    return database() && database()->setLastSyncTimestamp(timestamp);
+}
+
+std::optional<std::string> MainDataProvider::JSONDataToCommit(int64_t& timestamp)
+{
+    if (!database())
+        return std::nullopt;
+    int64_t since = lastCommitTimestamp();
+    int64_t newest = since;
+    auto message = adopt(database()->changesJSONSince(since, newest));
+    if (!message)
+        return std::nullopt;
+    timestamp = std::max(since, newest);
+    return message->utf8();
+}
+
+bool MainDataProvider::updateWithJSONData(std::string_view bytes)
+{
+    if (!database() || !taskPool() || !Platform::isValidUTF8(bytes))
+        return false;
+    auto text = adopt(String::fromUTF8(bytes));
+    beginGroup();
+    bool merged = database()->mergeJSON(text.get());
+    commitGroup();
+    return merged;
+}
+
+bool MainDataProvider::importGraphML(const std::string& path)
+{
+    if (!taskPool())
+        return false;
+    return taskPool()->importGraphML(adopt(String::fromUTF8(path)).get());
+}
