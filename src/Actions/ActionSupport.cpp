@@ -1,5 +1,7 @@
 #include "Actions/ActionSupport.h"
 
+#include "Actions/Action.h"
+
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Foundation/LocalizedString.h"
 #include "Graph/Edge.h"
@@ -82,6 +84,17 @@ ZFoundation::ObjPtr<Kit::Alert> makeConfirmation(const std::u16string& message, 
     alert->addButton(localized(confirmKey), confirmKey);
     alert->addButton(localized("ButtonCancel"), "ButtonCancel");
     return alert;
+}
+
+void beginConfirmation(ActionContext* context, ZFoundation::ObjPtr<Kit::Alert> alert,
+                       std::function<void(long response)> completion)
+{
+    Kit::Window* window = context ? context->windowForSheet() : nullptr;
+    if (!window) {
+        completion(Kit::AlertSecondButtonReturn);
+        return;
+    }
+    alert->beginSheetModalForWindow(window, std::move(completion));
 }
 
 namespace {

@@ -6,11 +6,13 @@
 #include "Platform/Kit/Alert.h"
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <variant>
 #include <vector>
 
+class ActionContext;
 class TaskWrapper;
 
 namespace ActionSupport {
@@ -32,6 +34,11 @@ void logActionEvent(const char* action, const std::string& label = {});
 // key as identifier.
 ZFoundation::ObjPtr<Kit::Alert> makeConfirmation(const std::u16string& message, const std::u16string& informative,
                                                  Kit::AlertStyle style, const char* confirmKey);
+
+// Shows the confirmation as a sheet on the context's sheet window and
+// calls `completion` with the answer; without a window it answers cancel.
+void beginConfirmation(ActionContext* context, ZFoundation::ObjPtr<Kit::Alert> alert,
+                       std::function<void(long response)> completion);
 
 // The tasks `task` enables (targets of its links) and those it depends
 // from (sources of its links to it), as the task graph has them now.

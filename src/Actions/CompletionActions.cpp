@@ -22,7 +22,8 @@ CompletionAction::CompletionAction(TaskWrapper* task, CheckBoxInterface* checkBo
     : _task(task), _checkBoxInterface(checkBox), _checkBoxOwner(dynamic_cast<ZFoundation::Object*>(checkBox)),
       _complete(complete)
 {
-    collect(task);
+    if (task)
+        collect(task);
 }
 
 void CompletionAction::collect(TaskWrapper* start)
@@ -40,7 +41,9 @@ void CompletionAction::collect(TaskWrapper* start)
             continue;
         }
         TaskWrapper* other = tasks[index++];
-        if (other->isComplete() != _complete && _collected.insert(other))
+        // On a cycle the walk comes back to the task itself, which is not
+        // one of the others.
+        if (other != _task.get() && other->isComplete() != _complete && _collected.insert(other))
             stack.emplace_back(linked(other), 0);
     }
 }
@@ -82,13 +85,8 @@ void CompletionAction::perform(ActionContext* context)
                                                      int64_t(_collected.size()));
     auto alert = ActionSupport::makeConfirmation(message, informative, Kit::AlertStyle::Warning,
                                                  _complete ? "ButtonMarkAsComplete" : "ButtonMarkAsIncomplete");
-    Kit::Window* window = context ? context->windowForSheet() : nullptr;
-    if (!window) {
-        finish(Kit::AlertSecondButtonReturn);
-        return;
-    }
     ZFoundation::ObjPtr<CompletionAction> self(this);
-    alert->beginSheetModalForWindow(window, [self](long response) { self->finish(response); });
+    ActionSupport::beginConfirmation(context, alert, [self](long response) { self->finish(response); });
 }
 
 void CompletionAction::finish(long response)

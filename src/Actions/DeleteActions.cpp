@@ -21,29 +21,13 @@ ZF_DEFINE_CLASS(DeleteAllDataAction, Action)
 using ActionSupport::localized;
 using ActionSupport::localizedFormat;
 
-namespace {
-
-// Shows the confirmation on the context's sheet window; without one the
-// answer is a cancel.
-void confirm(ActionContext* context, ZFoundation::ObjPtr<Kit::Alert> alert, std::function<void(long)> completion)
-{
-    Kit::Window* window = context ? context->windowForSheet() : nullptr;
-    if (!window) {
-        completion(Kit::AlertSecondButtonReturn);
-        return;
-    }
-    alert->beginSheetModalForWindow(window, std::move(completion));
-}
-
-} // namespace
-
 void DeleteAction::perform(ActionContext* context)
 {
     _actionContext = context;
     auto alert = ActionSupport::makeConfirmation(messageText(), informativeText(), Kit::AlertStyle::Critical,
                                                  "ButtonDelete");
     ZFoundation::ObjPtr<DeleteAction> self(this);
-    confirm(context, alert, [self](long response) { self->finish(response); });
+    ActionSupport::beginConfirmation(context, alert, [self](long response) { self->finish(response); });
 }
 
 std::u16string DeleteAction::messageText() const { return localizedFormat("AlertDefaultDeletion", {objectName()}); }
@@ -143,7 +127,7 @@ void DeleteAllDataAction::perform(ActionContext* context)
     auto alert = ActionSupport::makeConfirmation(localized("AlertDeleteAll"), localized("AlertCannotUndo"),
                                                  Kit::AlertStyle::Critical, "ButtonDeleteAllData");
     ZFoundation::ObjPtr<DeleteAllDataAction> self(this);
-    confirm(context, alert, [self, context](long response) {
+    ActionSupport::beginConfirmation(context, alert, [self, context](long response) {
         DatabaseWrapper* database = context ? context->database() : nullptr;
         if (response == Kit::AlertFirstButtonReturn && database) {
             database->deleteAllData();

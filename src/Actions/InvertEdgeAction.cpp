@@ -80,13 +80,8 @@ void InvertEdgeAction::perform(ActionContext* context)
         (to ? to->titleForUI() : u"") + u" as incomplete";
     auto alert = ActionSupport::makeConfirmation(ascii(message), informative, Kit::AlertStyle::Warning,
                                                  "ButtonInvert");
-    Kit::Window* window = context ? context->windowForSheet() : nullptr;
-    if (!window) {
-        finish(Kit::AlertSecondButtonReturn);
-        return;
-    }
     ZFoundation::ObjPtr<InvertEdgeAction> self(this);
-    alert->beginSheetModalForWindow(window, [self](long response) { self->finish(response); });
+    ActionSupport::beginConfirmation(context, alert, [self](long response) { self->finish(response); });
 }
 
 void InvertEdgeAction::finish(long response)
