@@ -34,9 +34,6 @@ public:
     void setTarget(Responder* target);
     bool isEnabled() const { return _enabled; }
     void setEnabled(bool enabled) { _enabled = enabled; }
-    // What the item stands for, kept by the item.
-    ZFoundation::Object* representedObject() const { return _represented.get(); }
-    void setRepresentedObject(ZFoundation::Object* object) { _represented = object; }
 
     Menu* menu() const { return _menu; }
     void setMenu(Menu* menu) { _menu = menu; }
@@ -47,7 +44,6 @@ private:
     std::u16string _keyEquivalent;
     std::string _identifier;
     WeakRef<Responder> _target;
-    ZFoundation::ObjPtr<ZFoundation::Object> _represented;
     Menu* _menu = nullptr;
     bool _enabled = true;
     bool _isSeparator = false;
