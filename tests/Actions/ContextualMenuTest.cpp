@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace ActionTest;
 using ZFoundation::adopt;
 
@@ -158,4 +160,18 @@ TEST_F(ContextualMenuTest, ChoosingAnItemSendsItsActionToTheValidatingResponder)
     EXPECT_FALSE(Kit::Menu::performItem(menu->itemAtIndex(9), taskView.get())) << "share is disabled";
     EXPECT_FALSE(Kit::Menu::performItem(menu->itemAtIndex(3), taskView.get())) << "nobody duplicates";
     EXPECT_EQ(log, std::vector<std::string>{"sent delete:"});
+}
+
+// Run under ThreadSanitizer by the project's test script.
+TEST(ContextualMenuFirstUse, ThreadsAskingAtOnceGetTheOneMenu)
+{
+    std::vector<Kit::Menu*> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = ContextualMenuProvider::emptySidebarMenu(); });
+    for (auto& t : threads)
+        t.join();
+    for (Kit::Menu* menu : seen)
+        EXPECT_EQ(menu, ContextualMenuProvider::emptySidebarMenu());
+    EXPECT_EQ(seen[0]->numberOfItems(), 2);
 }
