@@ -67,6 +67,16 @@ Responder* Application::targetForAction(Selector action, Responder* target) cons
     return nullptr;
 }
 
+void Application::setMainWindow(Window* window) { _mainWindow = window; }
+
+Responder* Application::targetForActionFrom(Selector action, Responder* first) const
+{
+    for (Responder* r = first; r; r = r->nextResponder())
+        if (r->respondsToAction(action))
+            return r;
+    return respondsToAction(action) ? const_cast<Application*>(this) : nullptr;
+}
+
 bool Application::sendAction(Selector action, Responder* target, ZFoundation::Object* sender)
 {
     if (!action)

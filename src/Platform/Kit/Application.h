@@ -31,8 +31,14 @@ public:
     // Answers whether some responder took the action.
     bool sendAction(Selector action, Responder* target, ZFoundation::Object* sender);
     Responder* targetForAction(Selector action, Responder* target) const;
+    // The first of `first` and its next responders that takes `action`,
+    // else the application; null when none does.
+    Responder* targetForActionFrom(Selector action, Responder* first) const;
 
     Window* keyWindow() const;
+    // The window set as the main window while it is alive, else null.
+    Window* mainWindow() const { return _mainWindow.get(); }
+    void setMainWindow(Window* window);
 
     // The event being handled, or the last one handled; null before the first.
     const Event* currentEvent() const { return _currentEvent ? &*_currentEvent : nullptr; }
@@ -59,6 +65,7 @@ private:
     std::optional<Appearance> _appearance;
     QPointF _pointer;
     bool _isActive = false;
+    WeakRef<Window> _mainWindow;
 };
 
 // Posted with the application as object.

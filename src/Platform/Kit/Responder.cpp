@@ -45,4 +45,6 @@ void Responder::setActionHandler(Selector action, ActionHandler handler)
         _actionHandlers.erase(action);
 }
 
+bool Responder::validateMenuItem(MenuItem*) { return true; }
+
 } // namespace Kit

@@ -13,6 +13,8 @@
 
 namespace Kit {
 
+class MenuItem;
+
 class Responder : public ZFoundation::Object {
     ZF_CLASS(Responder)
 public:
@@ -44,6 +46,9 @@ public:
     virtual bool respondsToAction(Selector action) const;
     virtual void performAction(Selector action, ZFoundation::Object* sender);
     void setActionHandler(Selector action, ActionHandler handler);
+    // Asked before a menu opens, by the responder that takes the item's
+    // action: whether the item is enabled. It may retitle the item.
+    virtual bool validateMenuItem(MenuItem* item);
 
     const LifeToken& lifeToken() const { return _lifeToken; }
 
