@@ -61,11 +61,15 @@ public:
     // then by weight, a NaN weight first. Ties keep the order of adding.
     std::vector<GroupPtr> orderedGroups() const;
 
+    // Keeps the graph its vertex layouts read (their connected links) alive.
+    void keepGraph(std::shared_ptr<const void> graph) { _graph = std::move(graph); }
+
     // Stored for the reader; nothing in the run sets it.
     Kit::Rect bounds() const { return _bounds.load(); }
     void setBounds(Kit::Rect bounds) { _bounds.store(bounds); }
 
 private:
+    std::shared_ptr<const void> _graph;
     mutable std::mutex _verticesMutex;
     std::unordered_map<int64_t, VertexPtr> _vertices;
     mutable std::mutex _edgesMutex;
