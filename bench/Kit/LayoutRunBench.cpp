@@ -107,7 +107,7 @@ void BM_LayoutRun(benchmark::State& state)
         auto context = GraphLayoutContext::create(LayoutRunTest::wrapperOf(container.get()).get(),
                                                   std::make_shared<GraphLayout>());
         context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
-        GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
+            GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
         bool done = false;
         context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { done = true; });
         context->start();

@@ -4,7 +4,7 @@
 
 #include "Layout/GraphVisualizationDetectGroupsOperation.h"
 
-#include "Graph/SimpleGraphContainer.h"
+#include "Graph/GraphSnapshot.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
 #include "Layout/GraphLayoutGroupSection.h"
@@ -12,6 +12,7 @@
 #include "Layout/GraphVisualizationAddGroupOperation.h"
 #include "Layout/GraphVisualizationClusterizationOperation.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 using ZDatabase::Edge;
@@ -103,14 +104,16 @@ void GraphVisualizationDetectGroupsOperation::enqueueClusterization(GraphLayoutC
                                                                     const std::vector<Vertex*>& vertices,
                                                                     const std::vector<Edge*>& edges)
 {
-    ZFoundation::HashTableTObject<Vertex> vertexTable;
+    // An immutable graph of its own: vertices by identifier in the same
+    // order as the run's picture, links in a table sized to the component.
+    auto vertexTable = std::make_unique<ZDatabase::VertexTable>(10240);
     for (Vertex* vertex : vertices)
-        vertexTable.add(vertex);
-    ZDatabase::SimpleGraphContainer::EdgeTable edgeTable;
+        vertexTable->setValueForKeyUnlocked(context.graph()->graph()->identifierOf(vertex), vertex);
+    auto edgeTable = std::make_unique<ZDatabase::EdgeKeyTable>(std::max<uint64_t>(16, 2 * edges.size()));
     for (Edge* edge : edges)
-        edgeTable.add(edge);
-    auto component = ZFoundation::adopt(new ZDatabase::SimpleGraphContainer());
-    component->initWithSubgraph(context.graph()->sourceGraph(), vertexTable, edgeTable);
+        edgeTable->setValueForKeyUnlocked(context.graph()->graph()->keyOf(edge), edge);
+    auto component = ZFoundation::adopt(
+        (new ZDatabase::GraphSnapshot())->initWithTables(std::move(vertexTable), std::move(edgeTable)));
     auto clusterization = std::make_shared<GraphVisualizationClusterizationOperation>(
         component.get(), _layout, context.weak_from_this(), _sectionIndex);
     context.enqueueOperation(clusterization, {shared_from_this()});

@@ -1,3 +1,4 @@
+#include "Graph/GraphSnapshot.h"
 #include "Graph/SimpleGraphContainer.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
@@ -39,7 +40,7 @@ std::shared_ptr<Platform::Operation> dotEach(const std::shared_ptr<GraphLayoutCo
             return;
         for (const auto& component : components) {
             auto dot = std::make_shared<GraphVisualizationLayoutWithGraphVizOperation>(
-                component.get(), context->layout(), context, uint64_t(-1));
+                adopt(GraphSnapshot::makeFromGraph(component.get())).get(), context->layout(), context, uint64_t(-1));
             dot->setEngine(engine);
             context->enqueueOperation(dot, {self->lock(), context->operationFillLayout()}, &GraphvizThread::queue());
         }
