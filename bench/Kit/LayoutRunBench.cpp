@@ -104,9 +104,10 @@ void BM_LayoutRun(benchmark::State& state)
     auto graph = GraphTest::graphWith(g.count, g.links);
     auto container = LayoutRunTest::wholeGraph(graph.get());
     for (auto _ : state) {
-        auto context = GraphLayoutContext::create(container.get(), std::make_shared<GraphLayout>());
+        auto context = GraphLayoutContext::create(LayoutRunTest::wrapperOf(container.get()).get(),
+                                                  std::make_shared<GraphLayout>());
         context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
-            container.get(), GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
+            GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
         bool done = false;
         context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { done = true; });
         context->start();

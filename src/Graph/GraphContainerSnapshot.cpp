@@ -1,6 +1,7 @@
 #include "Graph/GraphContainerSnapshot.h"
 
 #include "Foundation/String.h"
+#include "Graph/Graph.h"
 #include "Graph/GraphContainer.h"
 
 #include <unordered_map>
@@ -11,6 +12,7 @@ std::shared_ptr<const GraphContainerSnapshot> GraphContainerSnapshot::make(Graph
 {
     std::shared_ptr<GraphContainerSnapshot> picture(new GraphContainerSnapshot());
     picture->_graph = ZFoundation::adopt(GraphSnapshot::makeFromGraph(container));
+    picture->_sourceGraph = container ? container->graph() : nullptr;
     if (!container || !container->supportsSectioning())
         return picture;
     picture->_supportsSectioning = true;

@@ -34,6 +34,8 @@ public:
     static std::shared_ptr<const GraphContainerSnapshot> empty();
 
     const GraphSnapshot* graph() const { return _graph.get(); }
+    // The model graph the container showed (retained), or null.
+    Graph* sourceGraph() const { return _sourceGraph.get(); }
     uint64_t vertexCount() const { return _graph->vertexCount(); }
     uint64_t edgeCount() const { return _graph->edgeCount(); }
     bool supportsSectioning() const { return _supportsSectioning; }
@@ -46,6 +48,7 @@ private:
     GraphContainerSnapshot() = default;
 
     ZFoundation::ObjPtr<GraphSnapshot> _graph;
+    ZFoundation::ObjPtr<Graph> _sourceGraph;
     bool _supportsSectioning = false;
     std::vector<Section> _sections;
     // By vertex: its section's index in _sections.

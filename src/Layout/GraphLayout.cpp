@@ -1,6 +1,7 @@
 #include "Layout/GraphLayout.h"
 
 #include "Graph/Edge.h"
+#include "Graph/GraphContainerSnapshot.h"
 #include "Layout/Cluster.h"
 #include "Layout/GraphLayoutGenericEdge.h"
 #include "Layout/GraphLayoutGroup.h"
@@ -20,13 +21,25 @@ GraphLayout::~GraphLayout()
             edge->setLayout(nullptr);
 }
 
+int64_t GraphLayout::identifierOf(const ZDatabase::Vertex* vertex) const
+{
+    int64_t recorded = _graph ? _graph->graph()->identifierOf(vertex) : 0;
+    return recorded ? recorded : vertex->identifier();
+}
+
+ZFoundation::ForeignID GraphLayout::keyOf(const ZDatabase::Edge* edge) const
+{
+    ZFoundation::ForeignID recorded = _graph ? _graph->graph()->keyOf(edge) : ZFoundation::ForeignID();
+    return recorded == ZFoundation::ForeignID() ? edge->key() : recorded;
+}
+
 void GraphLayout::addVertex(const VertexPtr& vertex)
 {
     if (!vertex || !vertex->vertex())
         return;
     {
         std::lock_guard lock(_verticesMutex);
-        _vertices[vertex->vertex()->identifier()] = vertex;
+        _vertices[identifierOf(vertex->vertex())] = vertex;
     }
     vertex->setGraphLayout(this);
 }
@@ -37,7 +50,7 @@ void GraphLayout::addEdge(const EdgePtr& edge)
         return;
     {
         std::lock_guard lock(_edgesMutex);
-        _edges[edge->edge()->key()] = edge;
+        _edges[keyOf(edge->edge())] = edge;
     }
     edge->setLayout(this);
 }
@@ -62,7 +75,7 @@ GraphLayout::VertexPtr GraphLayout::vertexLayoutForVertex(const ZDatabase::Verte
 {
     if (!vertex || dynamic_cast<const ZDatabase::Cluster*>(vertex))
         return nullptr;
-    return vertexLayoutForVertexWithIdentifier(vertex->identifier());
+    return vertexLayoutForVertexWithIdentifier(identifierOf(vertex));
 }
 
 GraphLayout::VertexPtr GraphLayout::vertexLayoutForTask(const LayoutTask& task) const
@@ -74,7 +87,7 @@ GraphLayout::EdgePtr GraphLayout::edgeLayoutForIEdge(const ZDatabase::Edge* edge
 {
     if (!edge)
         return nullptr;
-    ZFoundation::ForeignID key = edge->key();
+    ZFoundation::ForeignID key = keyOf(edge);
     std::lock_guard lock(_edgesMutex);
     auto found = _edges.find(key);
     return found == _edges.end() ? nullptr : found->second;

@@ -5,7 +5,9 @@
 //
 // Filling and lookups may come from any thread: each table and the group
 // list lock themselves per call. The whole-result readers answer new
-// collections of shared layouts.
+// collections of shared layouts. With the run's picture kept, tasks and
+// links are keyed by the identifiers and keys the picture recorded, which
+// the main thread's commits cannot change under a worker.
 
 #include "Foundation/ForeignID.h"
 #include "Layout/GraphLayoutEdgeKey.h"
@@ -19,6 +21,7 @@
 
 namespace ZDatabase {
 class Edge;
+class GraphContainerSnapshot;
 class Vertex;
 }
 
@@ -61,11 +64,19 @@ public:
     // then by weight, a NaN weight first. Ties keep the order of adding.
     std::vector<GroupPtr> orderedGroups() const;
 
+    // Keeps the graph its vertex layouts read (their connected links) alive
+    // and keys layouts by what it recorded. Before anything is added.
+    void keepGraph(std::shared_ptr<const ZDatabase::GraphContainerSnapshot> graph) { _graph = std::move(graph); }
+
     // Stored for the reader; nothing in the run sets it.
     Kit::Rect bounds() const { return _bounds.load(); }
     void setBounds(Kit::Rect bounds) { _bounds.store(bounds); }
 
 private:
+    int64_t identifierOf(const ZDatabase::Vertex* vertex) const;
+    ZFoundation::ForeignID keyOf(const ZDatabase::Edge* edge) const;
+
+    std::shared_ptr<const ZDatabase::GraphContainerSnapshot> _graph;
     mutable std::mutex _verticesMutex;
     std::unordered_map<int64_t, VertexPtr> _vertices;
     mutable std::mutex _edgesMutex;

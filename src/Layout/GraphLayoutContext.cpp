@@ -8,9 +8,13 @@
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutVertex.h"
 #include "Layout/GraphVisualizationFillLayoutOperation.h"
+#include "Model/Bridging/GraphContainerWrapper.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/WrapperFactory.h"
 #include "Platform/Core/RunLoop.h"
 
-std::shared_ptr<GraphLayoutContext> GraphLayoutContext::create(ZDatabase::GraphContainer* container,
+std::shared_ptr<GraphLayoutContext> GraphLayoutContext::create(GraphContainerWrapper* container,
                                                                std::shared_ptr<GraphLayout> layout)
 {
     std::shared_ptr<GraphLayoutContext> context(new GraphLayoutContext(container, std::move(layout)));
@@ -18,16 +22,33 @@ std::shared_ptr<GraphLayoutContext> GraphLayoutContext::create(ZDatabase::GraphC
     return context;
 }
 
-GraphLayoutContext::GraphLayoutContext(ZDatabase::GraphContainer* container, std::shared_ptr<GraphLayout> layout)
-    : _container(container), _layout(std::move(layout)),
-      _queue(std::make_unique<Platform::OperationQueue>("Layout"))
+GraphLayoutContext::GraphLayoutContext(GraphContainerWrapper* container, std::shared_ptr<GraphLayout> layout)
+    : _container(container),
+      _graph(container ? container->snapshot() : ZDatabase::GraphContainerSnapshot::empty()),
+      _layout(std::move(layout)), _queue(std::make_unique<Platform::OperationQueue>("Layout"))
 {
     _queue->setSuspended(true);
+    if (_layout)
+        _layout->keepGraph(_graph);
+    // Lists are asked of task wrappers here, on the main thread.
+    WrapperFactory* factory = container ? container->wrapperFactory() : nullptr;
+    for (const auto& section : _graph->sections()) {
+        ZFoundation::ObjPtr<ZFoundation::Object> list;
+        if (factory && !section.vertices.empty())
+            if (auto* task = dynamic_cast<TaskWrapper*>(factory->wrapperForObject(section.vertices.front())))
+                list = task->list();
+        _sectionLists.push_back(list);
+    }
+}
+
+ZFoundation::Object* GraphLayoutContext::representedListOfSection(uint64_t index) const
+{
+    return index < _sectionLists.size() ? _sectionLists[index].get() : nullptr;
 }
 
 void GraphLayoutContext::setUp()
 {
-    _fill = std::make_shared<GraphVisualizationFillLayoutOperation>(_layout, _container.get(), environment());
+    _fill = std::make_shared<GraphVisualizationFillLayoutOperation>(_layout, _graph, environment());
     {
         std::lock_guard lock(_mutex);
         _operations.push_back(_fill);
@@ -137,7 +158,7 @@ void GraphLayoutContext::invalidateQueueLocked()
     _queue.reset();
 }
 
-std::shared_ptr<GraphLayoutContext> GraphPrintLayoutContext::create(ZDatabase::GraphContainer* container,
+std::shared_ptr<GraphLayoutContext> GraphPrintLayoutContext::create(GraphContainerWrapper* container,
                                                                     std::shared_ptr<GraphLayout> layout)
 {
     std::shared_ptr<GraphPrintLayoutContext> context(new GraphPrintLayoutContext(container, std::move(layout)));

@@ -4,13 +4,18 @@
 // callback that depends on every one of them. When it has run, the
 // completion is called on the main run loop with the filled result.
 //
+// The run is made on the main thread over a graph container wrapper; it
+// takes the wrapper's picture of the graph then, with the list each section
+// stands for, and its operations read only that picture, never the live
+// containers the main thread goes on changing.
+//
 // An operation that spawns another does so from its own body, naming itself
 // as a prerequisite, so the callback can never start before it is registered.
 // Operations may be enqueued on another queue (the Graphviz thread); they
 // are cancelled with the run all the same.
 
-#include "Graph/GraphContainer.h"
 #include "Foundation/Object.h"
+#include "Graph/GraphContainerSnapshot.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/OperationQueue.h"
 
@@ -19,6 +24,7 @@
 #include <mutex>
 #include <vector>
 
+class GraphContainerWrapper;
 class GraphLayout;
 
 class GraphLayoutContext : public std::enable_shared_from_this<GraphLayoutContext> {
@@ -28,8 +34,9 @@ public:
     // Posted by the application as it quits: every run is cancelled.
     static constexpr const char* kApplicationWillTerminate = "ApplicationWillTerminate";
 
-    // The container (retained) and result are kept; the fill operation is queued.
-    static std::shared_ptr<GraphLayoutContext> create(ZDatabase::GraphContainer* container,
+    // The container wrapper (retained) and result are kept, the picture is
+    // taken; the fill operation is queued. Main thread.
+    static std::shared_ptr<GraphLayoutContext> create(GraphContainerWrapper* container,
                                                       std::shared_ptr<GraphLayout> layout);
     virtual ~GraphLayoutContext();
 
@@ -57,10 +64,15 @@ public:
 
     const OperationPtr& operationFillLayout() const { return _fill; }
     const std::shared_ptr<GraphLayout>& layout() const { return _layout; }
-    ZDatabase::GraphContainer* container() const { return _container.get(); }
+    // Main thread only.
+    GraphContainerWrapper* container() const { return _container.get(); }
+    // What the operations read, from any thread.
+    const std::shared_ptr<const ZDatabase::GraphContainerSnapshot>& graph() const { return _graph; }
+    // The list (wrapper) of a task of the section, or null.
+    ZFoundation::Object* representedListOfSection(uint64_t index) const;
 
 protected:
-    GraphLayoutContext(ZDatabase::GraphContainer* container, std::shared_ptr<GraphLayout> layout);
+    GraphLayoutContext(GraphContainerWrapper* container, std::shared_ptr<GraphLayout> layout);
     // The second step of making a context, once it is shared.
     void setUp();
 
@@ -69,7 +81,9 @@ private:
     void queueDidFinishAllOperations();
     void invalidateQueueLocked();
 
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _container;
+    ZFoundation::ObjPtr<GraphContainerWrapper> _container;
+    std::shared_ptr<const ZDatabase::GraphContainerSnapshot> _graph;
+    std::vector<ZFoundation::ObjPtr<ZFoundation::Object>> _sectionLists;
     std::shared_ptr<GraphLayout> _layout;
     mutable std::mutex _mutex;
     std::unique_ptr<Platform::OperationQueue> _queue;
@@ -85,7 +99,7 @@ private:
 // The same run for printing.
 class GraphPrintLayoutContext : public GraphLayoutContext {
 public:
-    static std::shared_ptr<GraphLayoutContext> create(ZDatabase::GraphContainer* container,
+    static std::shared_ptr<GraphLayoutContext> create(GraphContainerWrapper* container,
                                                       std::shared_ptr<GraphLayout> layout);
     int32_t environment() const override;
 

@@ -3,28 +3,26 @@
 #include "Layout/GraphLayoutVertex.h"
 
 GraphLayoutGroupSection::GraphLayoutGroupSection(ZFoundation::Object* representedList,
-                                                 ZDatabase::GraphContainer* container, uint64_t sectionIndex,
-                                                 GraphLayout* layout, int32_t environment)
-    : GraphLayoutGroup(layout, sectionIndex), _representedList(representedList), _container(container),
+                                                 std::shared_ptr<const ZDatabase::GraphContainerSnapshot> graph,
+                                                 uint64_t sectionIndex, GraphLayout* layout, int32_t environment)
+    : GraphLayoutGroup(layout, sectionIndex), _representedList(representedList), _graph(std::move(graph)),
       _environment(environment)
 {
+    if (const auto* held = section())
+        _title = ZFoundation::adopt(new ZFoundation::String(held->title));
 }
 
-bool GraphLayoutGroupSection::hasSection() const
+const ZDatabase::GraphContainerSnapshot::Section* GraphLayoutGroupSection::section() const
 {
-    return _container && sectionIndex() < _container->sectionsCount();
+    return _graph && sectionIndex() < _graph->sections().size() ? &_graph->sections()[sectionIndex()] : nullptr;
 }
 
-ZFoundation::String* GraphLayoutGroupSection::title() const
-{
-    if (!hasSection())
-        return nullptr;
-    return _container->titleForSectionKey(_container->sectionKeyAtIndex(sectionIndex()));
-}
+ZFoundation::String* GraphLayoutGroupSection::title() const { return _title.get(); }
 
 uint64_t GraphLayoutGroupSection::objectsCount() const
 {
-    return hasSection() ? _container->verticesCountInSection(sectionIndex()) : 0;
+    const auto* held = section();
+    return held ? held->vertices.size() : 0;
 }
 
 void GraphLayoutGroupSection::setWidth(double width)

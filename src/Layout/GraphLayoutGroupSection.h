@@ -2,8 +2,8 @@
 // The header of one section: as wide as the reader makes it, 62 points high
 // on the screen and 20 in print. It holds no vertices or edges.
 
-#include "Foundation/Object.h"
-#include "Graph/GraphContainer.h"
+#include "Foundation/String.h"
+#include "Graph/GraphContainerSnapshot.h"
 #include "Layout/GraphLayoutGroup.h"
 
 
@@ -13,15 +13,16 @@ public:
     static constexpr double kPrintHeight = 20.0;
 
     // `representedList` is the section's list (any model object; the bridge
-    // wraps it); `container` is the graph container of the whole view.
-    GraphLayoutGroupSection(ZFoundation::Object* representedList, ZDatabase::GraphContainer* container,
-                            uint64_t sectionIndex, GraphLayout* layout, int32_t environment);
+    // wraps it); `graph` is the run's picture of the view's whole container.
+    GraphLayoutGroupSection(ZFoundation::Object* representedList,
+                            std::shared_ptr<const ZDatabase::GraphContainerSnapshot> graph, uint64_t sectionIndex,
+                            GraphLayout* layout, int32_t environment);
 
     ZFoundation::Object* representedList() const { return _representedList.get(); }
-    ZDatabase::GraphContainer* container() const { return _container.get(); }
+    const std::shared_ptr<const ZDatabase::GraphContainerSnapshot>& graph() const { return _graph; }
     int32_t environment() const { return _environment; }
-    // The container's title for the section (borrowed), or null when it has
-    // no such section.
+    // The section's title when the picture was taken (borrowed), or null
+    // when it has no such section.
     ZFoundation::String* title() const;
     // The vertices in the section; 0 when there is no such section.
     uint64_t objectsCount() const;
@@ -37,10 +38,11 @@ protected:
     const char* kindName() const override { return "GraphLayoutGroupSection"; }
 
 private:
-    bool hasSection() const;
+    const ZDatabase::GraphContainerSnapshot::Section* section() const;
 
     ZFoundation::ObjPtr<ZFoundation::Object> _representedList;
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _container;
+    std::shared_ptr<const ZDatabase::GraphContainerSnapshot> _graph;
+    ZFoundation::ObjPtr<ZFoundation::String> _title;
     int32_t _environment;
     LockedValue<Kit::Size> _size;
 };

@@ -13,7 +13,7 @@
 #include "Layout/GraphvizThread.h"
 
 GraphVisualizationClusterizationOperation::GraphVisualizationClusterizationOperation(
-    ZDatabase::GraphContainer* component, std::shared_ptr<GraphLayout> layout,
+    ZDatabase::GraphSnapshot* component, std::shared_ptr<GraphLayout> layout,
     std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex)
     : _component(component), _layout(std::move(layout)), _context(std::move(context)), _sectionIndex(sectionIndex)
 {

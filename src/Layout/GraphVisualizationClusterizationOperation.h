@@ -4,7 +4,7 @@
 // the Graphviz thread; one that reduces goes to the cluster layout.
 
 #include "Foundation/Object.h"
-#include "Graph/GraphContainer.h"
+#include "Graph/GraphSnapshot.h"
 #include "Platform/Core/OperationQueue.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ class GraphLayoutContext;
 
 class GraphVisualizationClusterizationOperation : public Platform::Operation {
 public:
-    GraphVisualizationClusterizationOperation(ZDatabase::GraphContainer* component, std::shared_ptr<GraphLayout> layout,
+    GraphVisualizationClusterizationOperation(ZDatabase::GraphSnapshot* component, std::shared_ptr<GraphLayout> layout,
                                               std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex);
     ~GraphVisualizationClusterizationOperation() override;
 
@@ -25,7 +25,7 @@ protected:
 private:
     void enqueueDot(GraphLayoutContext& context);
 
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _component;
+    ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> _component;
     std::shared_ptr<GraphLayout> _layout;
     std::weak_ptr<GraphLayoutContext> _context;
     uint64_t _sectionIndex;

@@ -4,12 +4,15 @@
 
 #include "Layout/GraphVisualizationDetectGroupsOperation.h"
 
-#include "Graph/SimpleGraphContainer.h"
+#include "Graph/GraphSnapshot.h"
+#include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
+#include "Layout/GraphLayoutGroupSection.h"
 #include "Layout/GraphLayoutGroupSingleStanding.h"
 #include "Layout/GraphVisualizationAddGroupOperation.h"
 #include "Layout/GraphVisualizationClusterizationOperation.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 using ZDatabase::Edge;
@@ -18,27 +21,31 @@ using ZDatabase::Vertex;
 using ZDatabase::VertexIterator;
 
 GraphVisualizationDetectGroupsOperation::GraphVisualizationDetectGroupsOperation(
-    ZDatabase::GraphContainer* container, uint64_t sectionIndex, std::shared_ptr<GraphLayout> layout,
-    std::weak_ptr<GraphLayoutContext> context)
-    : _container(container), _sectionIndex(sectionIndex), _layout(std::move(layout)), _context(std::move(context))
+    uint64_t sectionIndex, std::shared_ptr<GraphLayout> layout, std::weak_ptr<GraphLayoutContext> context)
+    : _sectionIndex(sectionIndex), _layout(std::move(layout)), _context(std::move(context))
 {
 }
 
 void GraphVisualizationDetectGroupsOperation::main()
 {
     auto context = _context.lock();
-    if (!context || !_container || isCancelled())
+    if (!context || isCancelled())
         return;
-    ZDatabase::GraphContainer& container = *_container;
-    if (_sectionIndex != kWholeContainer && _sectionIndex >= container.sectionsCount())
+    const std::shared_ptr<const ZDatabase::GraphContainerSnapshot>& picture = context->graph();
+    const ZDatabase::GraphSnapshot& container = *picture->graph();
+    const bool whole = _sectionIndex == kWholeContainer;
+    if (!whole && _sectionIndex >= picture->sections().size())
         return;
 
-    // To do, in the container's order (so the result does not depend on hashing).
+    // To do, in the picture's order (so the result does not depend on hashing).
     std::vector<Vertex*> order;
-    std::unique_ptr<VertexIterator> it(_sectionIndex == kWholeContainer ? container.vertexIterator()
-                                                                         : container.sectionVerticesIterator(_sectionIndex));
-    while (it && it->next())
-        order.push_back(it->current());
+    if (whole) {
+        std::unique_ptr<VertexIterator> it(container.vertexIterator());
+        while (it && it->next())
+            order.push_back(it->current());
+    } else {
+        order = picture->sections()[_sectionIndex].vertices;
+    }
     std::unordered_set<Vertex*> toDo(order.begin(), order.end());
 
     std::vector<Vertex*> unlinked;
@@ -79,26 +86,34 @@ void GraphVisualizationDetectGroupsOperation::main()
         enqueueClusterization(*context, vertices, edges);
     }
 
-    if (isCancelled() || unlinked.empty())
+    if (isCancelled())
         return;
-    auto group = std::make_shared<GraphLayoutGroupSingleStanding>(_layout.get(), unlinked, _sectionIndex);
-    auto adding = std::make_shared<GraphVisualizationAddGroupOperation>(group, _layout);
-    context->enqueueOperation(std::make_shared<Platform::Operation>([adding] { adding->main(); }),
-                              {shared_from_this(), context->operationFillLayout()});
+    if (!unlinked.empty()) {
+        auto group = std::make_shared<GraphLayoutGroupSingleStanding>(_layout.get(), unlinked, _sectionIndex);
+        auto adding = std::make_shared<GraphVisualizationAddGroupOperation>(group, _layout);
+        context->enqueueOperation(std::make_shared<Platform::Operation>([adding] { adding->main(); }),
+                                  {shared_from_this(), context->operationFillLayout()});
+    }
+    ZFoundation::Object* list = whole ? nullptr : context->representedListOfSection(_sectionIndex);
+    if (list && !order.empty() && _layout)
+        _layout->addGroup(std::make_shared<GraphLayoutGroupSection>(list, picture, _sectionIndex, _layout.get(),
+                                                                    context->environment()));
 }
 
 void GraphVisualizationDetectGroupsOperation::enqueueClusterization(GraphLayoutContext& context,
                                                                     const std::vector<Vertex*>& vertices,
                                                                     const std::vector<Edge*>& edges)
 {
-    ZFoundation::HashTableTObject<Vertex> vertexTable;
+    // An immutable graph of its own: vertices by identifier in the same
+    // order as the run's picture, links in a table sized to the component.
+    auto vertexTable = std::make_unique<ZDatabase::VertexTable>(10240);
     for (Vertex* vertex : vertices)
-        vertexTable.add(vertex);
-    ZDatabase::SimpleGraphContainer::EdgeTable edgeTable;
+        vertexTable->setValueForKeyUnlocked(context.graph()->graph()->identifierOf(vertex), vertex);
+    auto edgeTable = std::make_unique<ZDatabase::EdgeKeyTable>(std::max<uint64_t>(16, 2 * edges.size()));
     for (Edge* edge : edges)
-        edgeTable.add(edge);
-    auto component = ZFoundation::adopt(new ZDatabase::SimpleGraphContainer());
-    component->initWithSubgraph(_container->graph(), vertexTable, edgeTable);
+        edgeTable->setValueForKeyUnlocked(context.graph()->graph()->keyOf(edge), edge);
+    auto component = ZFoundation::adopt(
+        (new ZDatabase::GraphSnapshot())->initWithTables(std::move(vertexTable), std::move(edgeTable)));
     auto clusterization = std::make_shared<GraphVisualizationClusterizationOperation>(
         component.get(), _layout, context.weak_from_this(), _sectionIndex);
     context.enqueueOperation(clusterization, {shared_from_this()});

@@ -1,12 +1,13 @@
 #pragma once
-// Divides the tasks of one section (or of the whole container, section -1)
-// into the unlinked tasks, which become one group, and the weakly connected
-// components of linked tasks, each sent on to clusterization over a
-// container of its own. A section that no longer exists gives nothing; once
-// cancelled it makes no further component and no group.
+// Divides the tasks of one section of the run's picture (or all of them,
+// section -1) into the unlinked tasks, which become one group, and the
+// weakly connected components of linked tasks, each sent on to
+// clusterization over a container of its own. A section that stands for a
+// list also gets its header group. A section the picture does not have
+// gives nothing; once cancelled it makes no further component and no group.
 
-#include "Foundation/Object.h"
-#include "Graph/GraphContainer.h"
+#include "Graph/Edge.h"
+#include "Graph/Vertex.h"
 #include "Platform/Core/OperationQueue.h"
 
 #include <memory>
@@ -19,8 +20,8 @@ class GraphVisualizationDetectGroupsOperation : public Platform::Operation {
 public:
     static constexpr uint64_t kWholeContainer = uint64_t(-1);
 
-    GraphVisualizationDetectGroupsOperation(ZDatabase::GraphContainer* container, uint64_t sectionIndex,
-                                            std::shared_ptr<GraphLayout> layout,
+    // The context's picture is the graph divided.
+    GraphVisualizationDetectGroupsOperation(uint64_t sectionIndex, std::shared_ptr<GraphLayout> layout,
                                             std::weak_ptr<GraphLayoutContext> context);
 
 protected:
@@ -30,7 +31,6 @@ private:
     void enqueueClusterization(GraphLayoutContext& context, const std::vector<ZDatabase::Vertex*>& vertices,
                                const std::vector<ZDatabase::Edge*>& edges);
 
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _container;
     uint64_t _sectionIndex;
     std::shared_ptr<GraphLayout> _layout;
     std::weak_ptr<GraphLayoutContext> _context;

@@ -1,9 +1,8 @@
 #pragma once
-// Makes a layout for every task and link of the container and files them in
+// Makes a layout for every task and link of the picture and files them in
 // the result; stops at the next task or link once cancelled (what was made stays).
 
-#include "Foundation/Object.h"
-#include "Graph/GraphContainer.h"
+#include "Graph/GraphContainerSnapshot.h"
 #include "Platform/Core/OperationQueue.h"
 
 #include <memory>
@@ -12,7 +11,8 @@ class GraphLayout;
 
 class GraphVisualizationFillLayoutOperation : public Platform::Operation {
 public:
-    GraphVisualizationFillLayoutOperation(std::shared_ptr<GraphLayout> layout, ZDatabase::GraphContainer* container,
+    GraphVisualizationFillLayoutOperation(std::shared_ptr<GraphLayout> layout,
+                                          std::shared_ptr<const ZDatabase::GraphContainerSnapshot> graph,
                                           int32_t environment);
 
 protected:
@@ -20,6 +20,6 @@ protected:
 
 private:
     std::shared_ptr<GraphLayout> _layout;
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _container;
+    std::shared_ptr<const ZDatabase::GraphContainerSnapshot> _graph;
     int32_t _environment;
 };

@@ -24,7 +24,7 @@
 using namespace ZDatabase;
 
 GraphVisualizationLayoutClusterOperation::GraphVisualizationLayoutClusterOperation(
-    Cluster* cluster, GraphContainer* component, std::shared_ptr<Clusterizer> clusterizer,
+    Cluster* cluster, ZDatabase::GraphSnapshot* component, std::shared_ptr<Clusterizer> clusterizer,
     std::shared_ptr<GraphLayout> layout, std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex)
     : _cluster(cluster), _component(component), _clusterizer(std::move(clusterizer)), _layout(std::move(layout)),
       _context(std::move(context)), _sectionIndex(sectionIndex)

@@ -4,7 +4,7 @@
 // from the fill), sized from the leaves up, filed as one cluster group.
 
 #include "Foundation/Object.h"
-#include "Graph/GraphContainer.h"
+#include "Graph/GraphSnapshot.h"
 #include "Layout/GraphLayoutGenericVertex.h"
 #include "Platform/Core/OperationQueue.h"
 
@@ -26,7 +26,7 @@ public:
     using EdgePtr = GraphLayoutGenericVertex::EdgePtr;
 
     // The clusterizer keeps the working graph the cluster tree lives in.
-    GraphVisualizationLayoutClusterOperation(ZDatabase::Cluster* cluster, ZDatabase::GraphContainer* component,
+    GraphVisualizationLayoutClusterOperation(ZDatabase::Cluster* cluster, ZDatabase::GraphSnapshot* component,
                                              std::shared_ptr<Clusterizer> clusterizer,
                                              std::shared_ptr<GraphLayout> layout,
                                              std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex);
@@ -49,7 +49,7 @@ private:
     void addMembers(ZDatabase::Cluster* cluster, GraphLayoutCluster& layout);
 
     ZFoundation::ObjPtr<ZDatabase::Cluster> _cluster;
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _component;
+    ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> _component;
     std::shared_ptr<Clusterizer> _clusterizer;
     std::shared_ptr<GraphLayout> _layout;
     std::weak_ptr<GraphLayoutContext> _context;

@@ -5,7 +5,7 @@
 // fails the component's tasks are flowed like unlinked tasks instead.
 
 #include "Foundation/Object.h"
-#include "Graph/GraphContainer.h"
+#include "Graph/GraphSnapshot.h"
 #include "Platform/Core/OperationQueue.h"
 
 #include <memory>
@@ -16,7 +16,7 @@ class GraphLayoutContext;
 class GraphVisualizationLayoutWithGraphVizOperation : public Platform::Operation {
 public:
     // The context is held weakly: a run that is gone gets no group.
-    GraphVisualizationLayoutWithGraphVizOperation(ZDatabase::GraphContainer* component,
+    GraphVisualizationLayoutWithGraphVizOperation(ZDatabase::GraphSnapshot* component,
                                                   std::shared_ptr<GraphLayout> layout,
                                                   std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex);
 
@@ -27,7 +27,7 @@ protected:
     void main() override;
 
 private:
-    ZFoundation::ObjPtr<ZDatabase::GraphContainer> _component;
+    ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> _component;
     std::shared_ptr<GraphLayout> _layout;
     std::weak_ptr<GraphLayoutContext> _context;
     uint64_t _sectionIndex;

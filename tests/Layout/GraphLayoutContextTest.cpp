@@ -1,3 +1,4 @@
+#include "Graph/GraphSnapshot.h"
 #include "Graph/SimpleGraphContainer.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
@@ -39,7 +40,7 @@ std::shared_ptr<Platform::Operation> dotEach(const std::shared_ptr<GraphLayoutCo
             return;
         for (const auto& component : components) {
             auto dot = std::make_shared<GraphVisualizationLayoutWithGraphVizOperation>(
-                component.get(), context->layout(), context, uint64_t(-1));
+                adopt(GraphSnapshot::makeFromGraph(component.get())).get(), context->layout(), context, uint64_t(-1));
             dot->setEngine(engine);
             context->enqueueOperation(dot, {self->lock(), context->operationFillLayout()}, &GraphvizThread::queue());
         }
@@ -59,8 +60,9 @@ std::unique_ptr<Run> startRun(Graph* graph, const char* engine = "dot", bool pri
     auto run = std::make_unique<Run>();
     auto container = LayoutRunTest::containerOver(graph);
     auto layout = std::make_shared<GraphLayout>();
-    run->context = print ? GraphPrintLayoutContext::create(container.get(), layout)
-                         : GraphLayoutContext::create(container.get(), layout);
+    auto wrapper = LayoutRunTest::wrapperOf(container.get());
+    run->context = print ? GraphPrintLayoutContext::create(wrapper.get(), layout)
+                         : GraphLayoutContext::create(wrapper.get(), layout);
     run->context->enqueueOperation(dotEach(run->context, {container}, engine));
     Run* raw = run.get();
     run->context->setCompletion([raw](const std::shared_ptr<GraphLayout>& layout) {
@@ -131,7 +133,8 @@ TEST(GraphLayoutContext, CancelledRunsNeverComplete)
     auto graph = GraphTest::graphWith(3, {{1, 2}, {2, 1}});
     // Cancelled before start.
     auto container = LayoutRunTest::containerOver(graph.get());
-    auto context = GraphLayoutContext::create(container.get(), std::make_shared<GraphLayout>());
+    auto context = GraphLayoutContext::create(LayoutRunTest::wrapperOf(container.get()).get(),
+                                              std::make_shared<GraphLayout>());
     bool called = false;
     context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { called = true; });
     context->cancelAll();
@@ -164,9 +167,10 @@ TEST(GraphLayoutContext, TheMainLoopKeepsAnsweringDuringALargeRun)
             links.push_back({c * 50 + i, c * 50 + i % 50 + 1});
     auto graph = GraphTest::graphWith(5000, links);
     auto container = LayoutRunTest::wholeGraph(graph.get());
-    auto context = GraphLayoutContext::create(container.get(), std::make_shared<GraphLayout>());
+    auto context = GraphLayoutContext::create(LayoutRunTest::wrapperOf(container.get()).get(),
+                                              std::make_shared<GraphLayout>());
     context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
-        container.get(), GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
+        GraphVisualizationDetectGroupsOperation::kWholeContainer, context->layout(), context));
     bool done = false;
     context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { done = true; });
 

@@ -26,9 +26,10 @@ namespace {
 std::shared_ptr<GraphLayout> layOut(Graph* graph, uint64_t sectionIndex = GraphVisualizationDetectGroupsOperation::kWholeContainer)
 {
     auto container = LayoutRunTest::wholeGraph(graph);
-    auto context = GraphLayoutContext::create(container.get(), std::make_shared<GraphLayout>());
+    auto context = GraphLayoutContext::create(LayoutRunTest::wrapperOf(container.get()).get(),
+                                              std::make_shared<GraphLayout>());
     context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
-        container.get(), sectionIndex, context->layout(), context));
+        sectionIndex, context->layout(), context));
     std::shared_ptr<GraphLayout> delivered;
     context->setCompletion([&](const std::shared_ptr<GraphLayout>& layout) { delivered = layout; });
     context->start();

@@ -6,6 +6,7 @@
 #include "Graph/Graph.h"
 #include "Graph/GraphContainer.h"
 #include "Graph/SimpleGraphContainer.h"
+#include "Model/Bridging/GraphContainerWrapper.h"
 
 #include <memory>
 
@@ -58,6 +59,13 @@ inline ZFoundation::ObjPtr<SimpleGraphContainer> containerOver(Graph* graph)
     auto container = ZFoundation::adopt(new SimpleGraphContainer());
     container->initWithSubgraph(graph, vertices, edges);
     return container;
+}
+
+// The wrapper a run is made over; without a wrapper factory no section
+// stands for a list.
+inline ZFoundation::ObjPtr<GraphContainerWrapper> wrapperOf(GraphContainer* container)
+{
+    return ZFoundation::adopt(new GraphContainerWrapper(container, nullptr));
 }
 
 } // namespace LayoutRunTest
