@@ -175,6 +175,9 @@ void Graph::databaseDidCommit(Notification*, void*)
                 rekeyVertices(entity);
         }
     }
+    // New rows' edges now hash by their final keys, and re-keyed entries sit
+    // elsewhere in the tables: both decide the orders.
+    dropArrays();
     if (_commitBatchOpen) {
         _commitBatchOpen = false;
         endUpdates();
