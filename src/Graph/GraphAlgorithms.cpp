@@ -86,7 +86,7 @@ bool searchForCycle(const GraphArrays& arrays, std::pmr::memory_resource* memory
                 path.pop_back();
                 continue;
             }
-            uint32_t w = arrays.target(arrays.outEdge(next++));
+            uint32_t w = arrays.outTarget(next++);
             if (state[w] == OnPath)
                 return true;
             if (state[w] == Unvisited) {
@@ -124,7 +124,7 @@ void collectComponents(const GraphArrays& arrays, std::pmr::memory_resource* mem
             auto [v, next] = calls.back();
             if (next < arrays.outEnd(v)) {
                 ++calls.back().second;
-                uint32_t w = arrays.target(arrays.outEdge(next));
+                uint32_t w = arrays.outTarget(next);
                 if (w == v)
                     continue; // self-loops play no part
                 if (index[w] == kNone)

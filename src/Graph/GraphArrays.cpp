@@ -60,7 +60,8 @@ private:
 GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
                          EdgeOrder orderEdges)
     : _vertices(memory), _edges(memory), _source(memory), _target(memory), _inDegree(memory), _outStart(memory),
-      _outEdges(memory), _orderedOutEdges(memory), _vertexBucket(memory), _vertexBucketRank(memory),
+      _outEdges(memory), _orderedOutEdges(memory), _outTarget(memory),
+      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory),
       _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
@@ -133,6 +134,14 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         stableSortBy(_orderedOutEdges, _vertices.size(), bySource);
     }
     stableSortBy(_outEdges, _vertices.size(), bySource);
+    auto targetsOf = [&](const Indices& edges, Indices& targets) {
+        targets.resize(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i)
+            targets[i] = _target[edges[i]];
+    };
+    targetsOf(_outEdges, _outTarget);
+    if (orderEdges)
+        targetsOf(_orderedOutEdges, _orderedOutTarget);
     _outStart.assign(_vertices.size() + 1, 0);
     for (uint32_t e : _outEdges)
         ++_outStart[_source[e] + 1];

@@ -53,8 +53,14 @@ public:
     uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
     uint32_t outEnd(uint32_t v) const { return _outStart[v + 1]; }
     uint32_t outEdge(uint32_t i) const { return _outEdges[i]; }
+    // The target of outEdge(i), kept beside it so a walk reads one array.
+    uint32_t outTarget(uint32_t i) const { return _outTarget[i]; }
     // The same positions, in the order `orderEdges` gave (only when given).
     uint32_t orderedOutEdge(uint32_t i) const { return _orderedOutEdges[i]; }
+    uint32_t orderedOutTarget(uint32_t i) const { return _orderedOutTarget[i]; }
+    // Positions [outBegin, outEnd) of these as arrays, for tight loops.
+    const uint32_t* outTargets() const { return _outTarget.data(); }
+    const uint32_t* orderedOutTargets() const { return _orderedOutTarget.data(); }
 
     // The Set bucket of a vertex when orders are decided: that of hash 0 for
     // a stored vertex (so stored vertices come out last in, first out), of
@@ -81,6 +87,7 @@ private:
     Indices _outStart;
     Indices _outEdges;
     Indices _orderedOutEdges;
+    Indices _outTarget, _orderedOutTarget;
     std::pmr::vector<uint16_t> _vertexBucket;
     Indices _vertexBucketRank;
     uint32_t _occupiedBuckets = 0;

@@ -89,21 +89,23 @@ Array* Graph::topologicalOrder() const
     for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
         remaining[v] = graph.inDegree(v);
         if (remaining[v] == 0)
-            ready.push(v, graph.vertexBucketRank(v));
+            ready.pushToBucket(v, graph.vertexBucketRank(v));
     }
-    GraphArrays::Indices order(scratch.resource());
+    std::pmr::vector<ZFoundation::Object*> order(scratch.resource());
     order.reserve(graph.vertexCount());
+    const uint32_t* targets = graph.orderedOutTargets();
+    uint32_t* left = remaining.data();
     while (!ready.isEmpty()) {
         uint32_t v = ready.pop();
-        order.push_back(v);
-        for (uint32_t i = graph.outBegin(v); i < graph.outEnd(v); ++i) {
-            uint32_t t = graph.target(graph.orderedOutEdge(i));
-            if (--remaining[t] == 0)
-                ready.push(t, graph.vertexBucketRank(t));
+        order.push_back(graph.vertex(v));
+        for (uint32_t i = graph.outBegin(v), end = graph.outEnd(v); i < end; ++i) {
+            uint32_t t = targets[i];
+            if (--left[t] == 0)
+                ready.pushToBucket(t, graph.vertexBucketRank(t));
         }
     }
     auto* result = new Array(order.size());
-    addInOrder(result, graph, order.data(), order.data() + order.size());
+    result->addObjects(order.data(), order.size());
     return result;
 }
 
@@ -127,7 +129,7 @@ Array* Graph::topologicalLevels() const
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
             for (uint32_t k = graph.outBegin(v); k < graph.outEnd(v); ++k) {
-                uint32_t t = graph.target(graph.outEdge(k));
+                uint32_t t = graph.outTarget(k);
                 if (--remaining[t] == 0)
                     sorted.push_back(t);
             }
