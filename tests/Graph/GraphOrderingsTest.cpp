@@ -207,7 +207,14 @@ TEST(GraphOrderings, OrdersFollowEveryChangeBetweenCalls)
         {"edge added", [&] { addEdge(someVertex(), someVertex()); }},
         {"edge removed", [&] { graph->removeEdge(someEdge()); }},
         {"vertex removed with its edges", [&] { graph->removeVertex(someVertex(), true); }},
-        {"vertex added", [&] { graph->addVertex(adopt(graph->createVertex(&Vertex::ownClass())).get()); }},
+        {"vertex added",
+         [&] {
+             // Numbered past the random graph's own identifiers.
+             auto vertex = adopt((new Vertex())->initInMemory());
+             vertex->setIdentifier(static_cast<int64_t>(1000 + graph->vertexCount()));
+             graph->addVertex(vertex.get());
+             addEdge(someVertex(), vertex.get());
+         }},
         {"vertex removed, its edges kept", [&] { graph->removeVertex(someVertex(), false); }},
         {"edges changed in a batch",
          [&] {
@@ -228,8 +235,10 @@ TEST(GraphOrderings, OrdersFollowEveryChangeBetweenCalls)
             adopt(graph->topologicalOrder());
             adopt(stronglyConnectedComponents(graph.get()));
             change.apply();
+            // The copy leaves out edges with an end outside the graph, which
+            // do not count in the graph either.
             auto fresh = adopt(graph->copy(false));
-            EXPECT_EQ(order(graph.get()), referenceOrder(graph.get())) << change.what;
+            EXPECT_EQ(order(graph.get()), referenceOrder(fresh.get())) << change.what;
             EXPECT_EQ(levels(graph.get()), levels(fresh.get())) << change.what;
             EXPECT_EQ(graph->containsCycle(), fresh->containsCycle()) << change.what;
             auto components = adopt(stronglyConnectedComponents(graph.get()));
