@@ -33,6 +33,12 @@ void Array::addObject(Object* object)
     _storage.append(object);
 }
 
+void Array::addObjects(Object* const* objects, size_t count)
+{
+    std::lock_guard lock(_mutex);
+    _storage.append(objects, count);
+}
+
 void Array::insertObjectAtIndex(Object* object, size_t index)
 {
     std::lock_guard lock(_mutex);

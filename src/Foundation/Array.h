@@ -31,6 +31,8 @@ public:
     Object* lastObject() const;
 
     void addObject(Object* object);
+    // Appends `count` objects in one step.
+    void addObjects(Object* const* objects, size_t count);
     void insertObjectAtIndex(Object* object, size_t index);
     void addObjectsFromIterator(GenericIterator<Object*>& iterator);
     void removeObjectAtIndex(size_t index);

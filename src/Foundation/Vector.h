@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 namespace ZFoundation {
@@ -26,8 +27,10 @@ public:
     }
     virtual ~Vector()
     {
-        for (T& item : _items)
-            Policy::release(item);
+        for (size_t i = 0; i < _items.size(); ++i) {
+            prefetchAhead(_items.data(), i, _items.size());
+            Policy::release(_items[i]);
+        }
     }
 
     void insertAtIndex(const T& element, size_t index)
@@ -37,6 +40,17 @@ public:
         _items.insert(_items.begin() + static_cast<ptrdiff_t>(std::min(index, _items.size())), element);
     }
     void append(const T& element) { insertAtIndex(element, SIZE_MAX); }
+    // Appends `count` elements in one step.
+    void append(const T* elements, size_t count)
+    {
+        std::lock_guard lock(_mutex);
+        _items.reserve(_items.size() + count);
+        for (size_t i = 0; i < count; ++i) {
+            prefetchAhead(elements, i, count);
+            Policy::retain(elements[i]);
+            _items.push_back(elements[i]);
+        }
+    }
     void removeAtIndex(size_t index)
     {
         std::lock_guard lock(_mutex);
@@ -134,6 +148,17 @@ public:
     };
 
 private:
+    // Retaining and releasing pointed-to objects touches each one: their
+    // memory is asked for a few elements ahead, so the misses overlap.
+    static void prefetchAhead(const T* elements, size_t i, size_t count)
+    {
+        constexpr size_t kAhead = 8;
+        if constexpr (std::is_pointer_v<T>) {
+            if (i + kAhead < count)
+                __builtin_prefetch(elements[i + kAhead], 1);
+        }
+    }
+
     void copyFrom(const Vector& other)
     {
         std::lock_guard otherLock(other._mutex);

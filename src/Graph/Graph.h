@@ -34,6 +34,8 @@
 #include "Graph/VertexEdgeTables.h"
 
 #include <initializer_list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -47,6 +49,7 @@ namespace ZDatabase {
 class Database;
 class DBObject;
 class Entity;
+class GraphArrays;
 enum class GraphMLType;
 class VertexDBData;
 
@@ -199,6 +202,12 @@ public:
     ZFoundation::Set* transitiveEdges() const;
     // Whether the graph has a directed cycle; cached until the next change.
     bool containsCycle() const;
+    // The graph as arrays for whole-graph algorithms, with order keys and
+    // each vertex's outgoing edges also in the order topologicalOrder takes
+    // them. Built on first use and kept until the next change or re-keying;
+    // holders keep theirs when it is dropped. Safe to call from several
+    // threads while the graph does not change.
+    std::shared_ptr<const GraphArrays> arrays() const;
 
     // Public so that class objects can make graphs; release, never delete.
     ~Graph() override;
@@ -238,6 +247,7 @@ private:
     enum class Change { InsertedVertex, RemovedVertex, InsertedEdge, RemovedEdge };
     void report(Change change, ZFoundation::Object* object);
     void forgetCachedAnswers() const;
+    void dropArrays() const;
     void detachFromEnds(Edge* edge);
 
     ZFoundation::ObjPtr<Database> _database;
@@ -258,6 +268,8 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Set> _removedVertices;
     ZFoundation::ObjPtr<ZFoundation::Set> _removedEdges;
     mutable GraphConnectionsCache _connections;
+    mutable std::mutex _arraysLock;
+    mutable std::shared_ptr<const GraphArrays> _arrays;
 };
 
 } // namespace ZDatabase

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -25,16 +26,54 @@ EdgeIteratorPtr outgoingOf(const IGraph* graph, const Vertex* v)
     return EdgeIteratorPtr(graph->hasOutgoingEdges(v) ? graph->outgoingEdgesIterator(v) : nullptr);
 }
 
+// A Graph's own arrays when it is one (kept between changes), else arrays
+// read now from the graph's iterators into the scratch memory. Both number
+// the vertices and list the edges alike.
+class ArraysOf {
+public:
+    ArraysOf(const IGraph* graph, std::pmr::memory_resource* memory)
+    {
+        if (auto* own = dynamic_cast<const Graph*>(graph))
+            _kept = own->arrays();
+        else
+            _made.emplace(graph, memory);
+    }
+    const GraphArrays& operator*() const { return _kept ? *_kept : *_made; }
+
+private:
+    std::shared_ptr<const GraphArrays> _kept;
+    std::optional<GraphArrays> _made;
+};
+
+bool searchForCycle(const GraphArrays& arrays, std::pmr::memory_resource* memory);
+void collectComponents(const GraphArrays& arrays, std::pmr::memory_resource* memory, Set* components);
+
 } // namespace
 
 bool hasDirectedCycle(const IGraph* graph)
 {
     ScratchMemory scratch;
-    GraphArrays arrays(graph, scratch.resource());
+    ArraysOf arrays(graph, scratch.resource());
+    return searchForCycle(*arrays, scratch.resource());
+}
+
+Set* stronglyConnectedComponents(const IGraph* graph)
+{
+    auto* components = new Set();
+    ScratchMemory scratch;
+    ArraysOf arrays(graph, scratch.resource());
+    collectComponents(*arrays, scratch.resource(), components);
+    return components;
+}
+
+namespace {
+
+bool searchForCycle(const GraphArrays& arrays, std::pmr::memory_resource* memory)
+{
     enum : uint8_t { Unvisited, OnPath, Done };
-    std::pmr::vector<uint8_t> state(arrays.vertexCount(), Unvisited, scratch.resource());
+    std::pmr::vector<uint8_t> state(arrays.vertexCount(), Unvisited, memory);
     // Depth-first search; a frame is a vertex and its next outgoing position.
-    std::pmr::vector<std::pair<uint32_t, uint32_t>> path(scratch.resource());
+    std::pmr::vector<std::pair<uint32_t, uint32_t>> path(memory);
     for (uint32_t root = 0; root < arrays.vertexCount(); ++root) {
         if (state[root] != Unvisited)
             continue;
@@ -47,7 +86,7 @@ bool hasDirectedCycle(const IGraph* graph)
                 path.pop_back();
                 continue;
             }
-            uint32_t w = arrays.target(arrays.outEdge(next++));
+            uint32_t w = arrays.outTarget(next++);
             if (state[w] == OnPath)
                 return true;
             if (state[w] == Unvisited) {
@@ -59,13 +98,9 @@ bool hasDirectedCycle(const IGraph* graph)
     return false;
 }
 
-Set* stronglyConnectedComponents(const IGraph* graph)
+void collectComponents(const GraphArrays& arrays, std::pmr::memory_resource* memory, Set* components)
 {
-    auto* components = new Set();
     // Tarjan's algorithm with an explicit call stack.
-    ScratchMemory scratch;
-    std::pmr::memory_resource* memory = scratch.resource();
-    GraphArrays arrays(graph, memory);
     constexpr uint32_t kNone = GraphArrays::kNone;
     size_t n = arrays.vertexCount();
     GraphArrays::Indices index(n, kNone, memory);
@@ -89,7 +124,7 @@ Set* stronglyConnectedComponents(const IGraph* graph)
             auto [v, next] = calls.back();
             if (next < arrays.outEnd(v)) {
                 ++calls.back().second;
-                uint32_t w = arrays.target(arrays.outEdge(next));
+                uint32_t w = arrays.outTarget(next);
                 if (w == v)
                     continue; // self-loops play no part
                 if (index[w] == kNone)
@@ -120,8 +155,9 @@ Set* stronglyConnectedComponents(const IGraph* graph)
             }
         }
     }
-    return components;
 }
+
+} // namespace
 
 GraphPath* findPathAvoiding(const IGraph*, Vertex* from, Vertex* to, const VertexHashTable* avoid)
 {

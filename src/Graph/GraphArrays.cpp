@@ -60,7 +60,9 @@ private:
 GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
                          EdgeOrder orderEdges)
     : _vertices(memory), _edges(memory), _source(memory), _target(memory), _inDegree(memory), _outStart(memory),
-      _outEdges(memory), _vertexBucket(memory), _edgeKey(memory)
+      _outEdges(memory), _orderedOutEdges(memory), _outTarget(memory),
+      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory),
+      _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
     // from the arrays, with reads issued ahead, so that the memory accesses
@@ -88,6 +90,7 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
             const Vertex* v = _vertices[i];
             _vertexBucket[i] = v->row() ? 0 : static_cast<uint16_t>(static_cast<uint64_t>(v->identifier()) % kSetBuckets);
         }
+        rankBuckets();
     }
 
     _edges.reserve(graph ? graph->edgeCount() : 0);
@@ -124,14 +127,40 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     _outEdges.resize(_edges.size());
     for (uint32_t e = 0; e < _edges.size(); ++e)
         _outEdges[e] = e;
+    auto bySource = [&](uint32_t e) { return _source[e]; };
+    if (orderEdges) {
+        _orderedOutEdges = _outEdges;
+        orderEdges(*this, _orderedOutEdges);
+        stableSortBy(_orderedOutEdges, _vertices.size(), bySource);
+    }
+    stableSortBy(_outEdges, _vertices.size(), bySource);
+    auto targetsOf = [&](const Indices& edges, Indices& targets) {
+        targets.resize(edges.size());
+        for (size_t i = 0; i < edges.size(); ++i)
+            targets[i] = _target[edges[i]];
+    };
+    targetsOf(_outEdges, _outTarget);
     if (orderEdges)
-        orderEdges(*this, _outEdges);
-    stableSortBy(_outEdges, _vertices.size(), [&](uint32_t e) { return _source[e]; });
+        targetsOf(_orderedOutEdges, _orderedOutTarget);
     _outStart.assign(_vertices.size() + 1, 0);
     for (uint32_t e : _outEdges)
         ++_outStart[_source[e] + 1];
     for (size_t v = 0; v < _vertices.size(); ++v)
         _outStart[v + 1] += _outStart[v];
+}
+
+void GraphArrays::rankBuckets()
+{
+    std::pmr::vector<uint32_t> rankOf(kSetBuckets, 0, memory());
+    for (uint16_t bucket : _vertexBucket)
+        rankOf[bucket] = 1;
+    uint32_t next = 0;
+    for (uint32_t& rank : rankOf)
+        rank = rank ? next++ : 0;
+    _occupiedBuckets = next;
+    _vertexBucketRank.resize(_vertexBucket.size());
+    for (size_t v = 0; v < _vertexBucket.size(); ++v)
+        _vertexBucketRank[v] = rankOf[_vertexBucket[v]];
 }
 
 } // namespace ZDatabase

@@ -5,7 +5,8 @@
 // listed together. Edges whose ends are not both among the vertices are left
 // out. Built in O(V + E) with one pass over each iterator; afterwards the
 // algorithms touch no hash table and follow no pointer. The arrays take
-// their memory from the given resource (a ScratchMemory's, usually).
+// their memory from the given resource: a ScratchMemory's for one
+// computation, the heap for the index a Graph keeps between changes.
 
 #include "Graph/IGraph.h"
 
@@ -33,8 +34,9 @@ public:
     }
     // With order keys, also keeps each vertex's and each edge's order key
     // (below). `orderEdges`, when given, may reorder `edgeOrder` (positions
-    // into the edges) before the edges are grouped by source; grouping keeps
-    // the order within each source.
+    // into the edges) before they are grouped by source into a second list of
+    // each vertex's outgoing edges (orderedOutEdge); grouping keeps the order
+    // within each source.
     GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys, EdgeOrder orderEdges);
 
     std::pmr::memory_resource* memory() const { return _vertices.get_allocator().resource(); }
@@ -51,11 +53,24 @@ public:
     uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
     uint32_t outEnd(uint32_t v) const { return _outStart[v + 1]; }
     uint32_t outEdge(uint32_t i) const { return _outEdges[i]; }
+    // The target of outEdge(i), kept beside it so a walk reads one array.
+    uint32_t outTarget(uint32_t i) const { return _outTarget[i]; }
+    // The same positions, in the order `orderEdges` gave (only when given).
+    uint32_t orderedOutEdge(uint32_t i) const { return _orderedOutEdges[i]; }
+    uint32_t orderedOutTarget(uint32_t i) const { return _orderedOutTarget[i]; }
+    // Positions [outBegin, outEnd) of these as arrays, for tight loops.
+    const uint32_t* outTargets() const { return _outTarget.data(); }
+    const uint32_t* orderedOutTargets() const { return _orderedOutTarget.data(); }
 
     // The Set bucket of a vertex when orders are decided: that of hash 0 for
     // a stored vertex (so stored vertices come out last in, first out), of
     // its identifier for an in-memory vertex.
     uint32_t vertexSetBucket(uint32_t v) const { return _vertexBucket[v]; }
+    // The rank of the vertex's Set bucket among the buckets the vertices
+    // occupy (below occupiedBucketCount): orders the same as the bucket,
+    // with as many buckets as there are distinct ones.
+    uint32_t vertexBucketRank(uint32_t v) const { return _vertexBucketRank[v]; }
+    uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
     // An edge's position among its source's edges, as an edge of an
     // in-memory copy of the graph (hashed by its key) comes out of a Set
     // filled from the source's edge table: Set bucket ascending, then table
@@ -63,13 +78,19 @@ public:
     uint32_t edgeOrderKey(uint32_t e) const { return _edgeKey[e]; }
 
 private:
+    void rankBuckets();
+
     std::pmr::vector<Vertex*> _vertices;
     std::pmr::vector<Edge*> _edges;
     Indices _source, _target;
     Indices _inDegree;
     Indices _outStart;
     Indices _outEdges;
+    Indices _orderedOutEdges;
+    Indices _outTarget, _orderedOutTarget;
     std::pmr::vector<uint16_t> _vertexBucket;
+    Indices _vertexBucketRank;
+    uint32_t _occupiedBuckets = 0;
     Indices _edgeKey;
 };
 

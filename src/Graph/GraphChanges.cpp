@@ -4,6 +4,7 @@
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphArrays.h"
 #include "Graph/RegistrationPause.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
@@ -246,6 +247,15 @@ void Graph::forgetCachedAnswers() const
 {
     _connections.clear();
     _cycleFlag.reset();
+    dropArrays();
+}
+
+void Graph::dropArrays() const
+{
+    // Freed after the lock is let go.
+    std::shared_ptr<const GraphArrays> dropped;
+    std::lock_guard<std::mutex> lock(_arraysLock);
+    dropped.swap(_arrays);
 }
 
 void Graph::report(Change change, ZFoundation::Object* object)

@@ -184,6 +184,9 @@ void Graph::applyCommittedRowids()
                 rekeyVertices(entity);
         }
     }
+    // New rows' edges now hash by their final keys, and re-keyed entries sit
+    // elsewhere in the tables: both decide the orders.
+    dropArrays();
 }
 
 void Graph::rekeyVertices(Entity* entity)

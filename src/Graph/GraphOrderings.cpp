@@ -69,37 +69,51 @@ void addInOrder(Collection* collection, const GraphArrays& graph, const uint32_t
 
 } // namespace
 
+std::shared_ptr<const GraphArrays> Graph::arrays() const
+{
+    std::lock_guard<std::mutex> lock(_arraysLock);
+    if (!_arrays)
+        _arrays = std::make_shared<const GraphArrays>(this, std::pmr::new_delete_resource(), true,
+                                                      orderAsWorkingCopySet);
+    return _arrays;
+}
+
 Array* Graph::topologicalOrder() const
 {
+    std::shared_ptr<const GraphArrays> arrays = this->arrays();
+    const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    GraphArrays graph(this, scratch.resource(), true, orderAsWorkingCopySet);
-    PopOrderQueue ready(graph.vertexCount(), scratch.resource());
+    // Ranks order as the buckets do, so the queue needs only the occupied ones.
+    PopOrderQueue ready(graph.vertexCount(), scratch.resource(), graph.occupiedBucketCount());
     GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
     for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
         remaining[v] = graph.inDegree(v);
         if (remaining[v] == 0)
-            ready.push(v, graph.vertexSetBucket(v));
+            ready.pushToBucket(v, graph.vertexBucketRank(v));
     }
-    GraphArrays::Indices order(scratch.resource());
+    std::pmr::vector<ZFoundation::Object*> order(scratch.resource());
     order.reserve(graph.vertexCount());
+    const uint32_t* targets = graph.orderedOutTargets();
+    uint32_t* left = remaining.data();
     while (!ready.isEmpty()) {
         uint32_t v = ready.pop();
-        order.push_back(v);
-        for (uint32_t i = graph.outBegin(v); i < graph.outEnd(v); ++i) {
-            uint32_t t = graph.target(graph.outEdge(i));
-            if (--remaining[t] == 0)
-                ready.push(t, graph.vertexSetBucket(t));
+        order.push_back(graph.vertex(v));
+        for (uint32_t i = graph.outBegin(v), end = graph.outEnd(v); i < end; ++i) {
+            uint32_t t = targets[i];
+            if (--left[t] == 0)
+                ready.pushToBucket(t, graph.vertexBucketRank(t));
         }
     }
     auto* result = new Array(order.size());
-    addInOrder(result, graph, order.data(), order.data() + order.size());
+    result->addObjects(order.data(), order.size());
     return result;
 }
 
 Array* Graph::topologicalLevels() const
 {
+    std::shared_ptr<const GraphArrays> arrays = this->arrays();
+    const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    GraphArrays graph(this, scratch.resource());
     // The vertices level by level, and where each level starts.
     GraphArrays::Indices sorted(scratch.resource());
     sorted.reserve(graph.vertexCount());
@@ -115,7 +129,7 @@ Array* Graph::topologicalLevels() const
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
             for (uint32_t k = graph.outBegin(v); k < graph.outEnd(v); ++k) {
-                uint32_t t = graph.target(graph.outEdge(k));
+                uint32_t t = graph.outTarget(k);
                 if (--remaining[t] == 0)
                     sorted.push_back(t);
             }

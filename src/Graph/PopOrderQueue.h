@@ -6,6 +6,7 @@
 // two-level bitmap finds the highest occupied bucket. Each item may be
 // queued once at a time.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -20,7 +21,9 @@ public:
     // Items are below `itemCount`.
     PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory, uint64_t bucketCount = kSetBuckets);
 
-    void push(uint32_t item, uint64_t hash);
+    void push(uint32_t item, uint64_t hash) { pushToBucket(item, hash % _bucketCount); }
+    // As push, with the bucket already worked out (below the bucket count).
+    void pushToBucket(uint32_t item, uint64_t bucket);
     bool isEmpty() const { return _size == 0; }
     size_t size() const { return _size; }
     // The next item; the queue must not be empty.
@@ -40,5 +43,48 @@ private:
     std::pmr::vector<uint64_t> _occupied; // one bit per bucket
     std::pmr::vector<uint64_t> _summary;  // one bit per non-zero word of _occupied
 };
+
+// Inline: orderings push and pop once per vertex.
+inline void PopOrderQueue::pushToBucket(uint32_t item, uint64_t bucket)
+{
+    uint64_t word = bucket / 64;
+    uint64_t bit = uint64_t(1) << (bucket % 64);
+    if (_occupied[word] & bit) {
+        _below[item] = _top[bucket];
+    } else {
+        _below[item] = kNone;
+        _occupied[word] |= bit;
+        _summary[word / 64] |= uint64_t(1) << (word % 64);
+    }
+    _top[bucket] = item;
+    ++_size;
+}
+
+inline uint64_t PopOrderQueue::highestBucket() const
+{
+    for (size_t s = _summary.size(); s-- > 0;) {
+        if (!_summary[s])
+            continue;
+        uint64_t word = s * 64 + 63 - std::countl_zero(_summary[s]);
+        return word * 64 + 63 - std::countl_zero(_occupied[word]);
+    }
+    return 0;
+}
+
+inline uint32_t PopOrderQueue::pop()
+{
+    uint64_t bucket = highestBucket();
+    uint32_t item = _top[bucket];
+    --_size;
+    if (_below[item] == kNone) {
+        uint64_t word = bucket / 64;
+        _occupied[word] &= ~(uint64_t(1) << (bucket % 64));
+        if (!_occupied[word])
+            _summary[word / 64] &= ~(uint64_t(1) << (word % 64));
+    } else {
+        _top[bucket] = _below[item];
+    }
+    return item;
+}
 
 } // namespace ZDatabase

@@ -1,9 +1,11 @@
 #include "support/GraphFixtures.h"
 
+#include "Graph/GraphAlgorithms.h"
 #include "Graph/PopOrderQueue.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -174,6 +176,75 @@ TEST(GraphOrderings, MatchesTheStepByStepAlgorithmOnRandomGraphs)
         auto graph = randomGraph(random, c.vertices, c.edgesPerVertex, c.cycles, c.stored);
         EXPECT_EQ(order(graph.get()), referenceOrder(graph.get()))
             << c.vertices << " vertices, cycles " << c.cycles << ", stored " << c.stored;
+    }
+}
+
+// The graph keeps what the orderings read between calls: every kind of
+// change must be seen by the next call, also inside a batch.
+TEST(GraphOrderings, OrdersFollowEveryChangeBetweenCalls)
+{
+    std::mt19937 random(23);
+    auto graph = randomGraph(random, 300, 1.5, false, false);
+    auto someVertex = [&] {
+        std::unique_ptr<VertexIterator> vertices(graph->vertexIterator());
+        std::uniform_int_distribution<uint64_t> skip(0, graph->vertexCount() - 1);
+        for (uint64_t n = skip(random); vertices->next() && n > 0; --n) {
+        }
+        return vertices->current();
+    };
+    auto someEdge = [&] {
+        std::unique_ptr<EdgeIterator> edges(graph->edgeIterator());
+        edges->next();
+        return edges->current();
+    };
+    auto addEdge = [&](Vertex* a, Vertex* b) {
+        graph->addEdge(adopt(graph->createEdge(&Edge::ownClass(), a, b)).get());
+    };
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"edge added", [&] { addEdge(someVertex(), someVertex()); }},
+        {"edge removed", [&] { graph->removeEdge(someEdge()); }},
+        {"vertex removed with its edges", [&] { graph->removeVertex(someVertex(), true); }},
+        {"vertex added",
+         [&] {
+             // Numbered past the random graph's own identifiers.
+             auto vertex = adopt((new Vertex())->initInMemory());
+             vertex->setIdentifier(static_cast<int64_t>(1000 + graph->vertexCount()));
+             graph->addVertex(vertex.get());
+             addEdge(someVertex(), vertex.get());
+         }},
+        {"vertex removed, its edges kept", [&] { graph->removeVertex(someVertex(), false); }},
+        {"edges changed in a batch",
+         [&] {
+             graph->beginUpdates();
+             graph->removeEdge(someEdge());
+             addEdge(someVertex(), someVertex());
+             graph->endUpdates();
+         }},
+        {"cycle closed",
+         [&] {
+             Edge* edge = someEdge();
+             addEdge(edge->target(), edge->source());
+         }},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Change& change : changes) {
+            // Asked before the change, so that anything kept is stale after it.
+            adopt(graph->topologicalOrder());
+            adopt(stronglyConnectedComponents(graph.get()));
+            change.apply();
+            // The copy leaves out edges with an end outside the graph, which
+            // do not count in the graph either.
+            auto fresh = adopt(graph->copy(false));
+            EXPECT_EQ(order(graph.get()), referenceOrder(fresh.get())) << change.what;
+            EXPECT_EQ(levels(graph.get()), levels(fresh.get())) << change.what;
+            EXPECT_EQ(graph->containsCycle(), fresh->containsCycle()) << change.what;
+            auto components = adopt(stronglyConnectedComponents(graph.get()));
+            auto freshComponents = adopt(stronglyConnectedComponents(fresh.get()));
+            EXPECT_EQ(components->count(), freshComponents->count()) << change.what;
+        }
     }
 }
 
