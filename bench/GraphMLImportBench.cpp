@@ -124,8 +124,8 @@ void BM_RawBulkInsert(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_GraphMLImport)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawBulkInsert)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLImport)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawBulkInsert)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 // A million nodes and edges, once each (the import takes minutes and over 3 GB).
 BENCHMARK(BM_GraphMLImport)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBulkInsert)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

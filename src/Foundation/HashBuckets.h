@@ -3,19 +3,20 @@
 // new entries go to the head of their chain, and iteration runs through the
 // occupied buckets in ascending order. The nominal bucket count fixes the
 // order; the buckets themselves are allocated in pages on first use, so an
-// empty or small table costs little. When the chains grow long (a table
-// with far more entries than nominal buckets), lookups go through an index
-// by full hash instead of walking the chain; the chains keep the order.
+// empty or small table costs little. When the chains grow long (far more
+// entries than occupied buckets: many entries, or hashes that fall on few
+// buckets), lookups go through an index by full hash instead of walking the
+// chain; the chains keep the order.
 // Entries come from the table's own pool (EntryPool), so they sit together
 // in memory.
 
 #include "Foundation/EntryPool.h"
+#include "Foundation/HashIndex.h"
 #include "Foundation/TRange.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 namespace ZFoundation {
@@ -53,13 +54,8 @@ public:
     template <class Match>
     Entry* find(uint64_t hash, Match match) const
     {
-        if (_index) {
-            auto [first, last] = _index->equal_range(hash);
-            for (auto it = first; it != last; ++it)
-                if (match(it->second))
-                    return it->second;
-            return nullptr;
-        }
+        if (_index)
+            return _index->find(hash, match);
         for (Entry* e = head(bucketFor(hash)); e; e = e->next)
             if (e->hash == hash && match(e))
                 return e;
@@ -79,12 +75,14 @@ public:
         entry->next = slot;
         if (slot)
             slot->prev = entry;
+        else
+            ++_occupied;
         slot = entry;
         ++_count;
         widen(bucket);
         if (_index)
-            _index->emplace(entry->hash, entry);
-        else if (_count >= kIndexMinimumCount && _count > kIndexChainLength * _bucketCount)
+            _index->insert(entry);
+        else if (_count >= kIndexMinimumCount && _count > kIndexChainLength * _occupied)
             buildIndex();
     }
 
@@ -98,17 +96,12 @@ public:
         if (entry->next)
             entry->next->prev = entry->prev;
         uint64_t before = _count--;
-        if (!slot)
+        if (!slot) {
+            --_occupied;
             narrow(bucket, before);
-        if (_index) {
-            auto [first, last] = _index->equal_range(entry->hash);
-            for (auto it = first; it != last; ++it) {
-                if (it->second == entry) {
-                    _index->erase(it);
-                    break;
-                }
-            }
         }
+        if (_index)
+            _index->erase(entry);
     }
 
     // Detaches every entry, hands each to `dispose` (which releases what it
@@ -134,6 +127,7 @@ public:
         _laterPages.reset();
         _index.reset();
         _count = 0;
+        _occupied = 0;
         _range = TRange{};
     }
 
@@ -154,16 +148,15 @@ public:
     }
 
 private:
-    static constexpr uint64_t kIndexChainLength = 16;
+    static constexpr uint64_t kIndexChainLength = 8;
     static constexpr uint64_t kIndexMinimumCount = 64;
 
     void buildIndex()
     {
-        _index = std::make_unique<std::unordered_multimap<uint64_t, Entry*>>();
-        _index->reserve(_count * 2);
+        _index = std::make_unique<HashIndex<Entry>>(_count);
         for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1))
             for (Entry* e = head(b); e; e = e->next)
-                _index->emplace(e->hash, e);
+                _index->insert(e);
     }
 
     // The page of buckets [index * kPageSize, ...), or null when not made yet.
@@ -255,8 +248,9 @@ private:
     std::unique_ptr<Entry*[]> _firstPage;
     std::unique_ptr<std::unique_ptr<Entry*[]>[]> _laterPages;
     uint64_t _count = 0;
+    uint64_t _occupied = 0; // buckets with at least one entry
     TRange _range;
-    std::unique_ptr<std::unordered_multimap<uint64_t, Entry*>> _index;
+    std::unique_ptr<HashIndex<Entry>> _index;
 };
 
 } // namespace ZFoundation
