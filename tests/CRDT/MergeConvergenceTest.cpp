@@ -71,13 +71,13 @@ TEST(MergeConvergence, ALinkComesBackWithItsTask)
         ASSERT_TRUE(device.merge(elsewhere.changes()));
         const UUID uuid = task->uuid();
         const ZCRDT::ForeignUUID ends(other->uuid(), task->uuid());
-        const ZCRDT::ForeignUUID secondEnds(third->uuid(), task->uuid());
+        const ZCRDT::ForeignUUID secondEnds(task->uuid(), third->uuid());
         clock.seconds += 1;
         // The links, made here or received.
         Replica& origin = c.linkedHere ? device : elsewhere;
         const int64_t since = origin.db->longLongForQuery("SELECT MAX(_timestamp) FROM tasks;");
         ZCRDT::CRDTObject* link = origin.link(c.entity, origin.find(otherEntity, ends.first), origin.find("task", uuid));
-        origin.link("edge", origin.find("task", secondEnds.first), origin.find("task", uuid));
+        origin.link("edge", origin.find("task", uuid), origin.find("task", secondEnds.second));
         ASSERT_TRUE(origin.db->commit());
         const int64_t linked = link->timestamp();
         // Sending reads the rows again.
@@ -97,7 +97,7 @@ TEST(MergeConvergence, ALinkComesBackWithItsTask)
                                  (std::string(c.entity) == "edge" ? "source_uuid" : "tag_uuid") + " = X'" +
                                  hex(ends.first) + "'";
         EXPECT_EQ(device.sql(query), std::to_string(linked) + "\n");
-        EXPECT_EQ(device.sql("SELECT count(*) FROM edges WHERE source_uuid = X'" + hex(secondEnds.first) + "'"),
+        EXPECT_EQ(device.sql("SELECT count(*) FROM edges WHERE target_uuid = X'" + hex(secondEnds.second) + "'"),
                   c.secondLinkDeleted ? "0\n" : "1\n");
     }
 }
