@@ -1,5 +1,6 @@
-// Histories that once left devices apart when they exchanged only what
-// changed, reduced to a few hand-made messages each.
+// Deletion and return of a link's end, told by a few hand-made messages:
+// the link goes with its end and comes back with it, whether it was made
+// here or received, held or not, and beside a link the message deletes.
 
 #include "SyncTestSupport.h"
 
