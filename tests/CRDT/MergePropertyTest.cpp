@@ -2,10 +2,11 @@
 // and edit what another device deleted, which brings it back), send what
 // changed since their last sync, and receive each other's messages in
 // random order and with duplicates. Once every message has reached every
-// device (and, closing, everything each holds), all three hold the same rows.
+// device, all three hold the same rows.
 
 #include "SyncTestSupport.h"
 
+#include <cstdlib>
 #include <random>
 
 namespace SyncTest {
@@ -131,75 +132,95 @@ private:
 
 } // namespace
 
+namespace {
+
+// The live rows of every synced table as text, a reference by the UUID of
+// the row it names.
+std::string contents(Device& device)
+{
+    return device.sql("SELECT 'list', hex(_uuid), _timestamp, title FROM lists ORDER BY 2") +
+           device.sql("SELECT 'tag', hex(_uuid), _timestamp, title FROM tags ORDER BY 2") +
+           device.sql("SELECT 'task', hex(_uuid), _timestamp, title, notes, "
+                      "(SELECT hex(_uuid) FROM lists WHERE rowid = list_id) FROM tasks ORDER BY 2") +
+           device.sql("SELECT 'edge', hex(source_uuid), hex(target_uuid), _timestamp FROM edges ORDER BY 2, 3") +
+           device.sql("SELECT 'tag_link', hex(tag_uuid), hex(task_uuid), _timestamp FROM tag_links ORDER BY 2, 3");
+}
+
+unsigned environmentNumber(const char* name, unsigned fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+// The random edits and exchanges of one seed, then the check that all three
+// devices hold the same content.
+void runSeed(unsigned seed)
+{
+    TestClock clock;
+    RandomEdits random(seed);
+    Device devices[3];
+    // Messages sent so far, and which device sent each.
+    std::vector<std::pair<size_t, std::string>> sent;
+    auto deliver = [&](size_t to, size_t index) {
+        ASSERT_TRUE(devices[to].merge(sent[index].second)) << sent[index].second.substr(0, 300);
+    };
+    for (int round = 0; round < 12; ++round) {
+        std::vector<UUID> everyTask;
+        for (Device& device : devices)
+            for (const UUID& uuid : device.live("tasks"))
+                everyTask.push_back(uuid);
+        for (size_t d = 0; d < 3; ++d) {
+            for (int e = 0; e < 4; ++e) {
+                clock.seconds += 0.001 * (1 + random.below(5));
+                random.edit(devices[d], everyTask);
+            }
+            sent.emplace_back(d, devices[d].send());
+        }
+        // Each device takes some of what it has not seen, in any order, some twice.
+        for (size_t to = 0; to < 3; ++to) {
+            std::vector<size_t> pending;
+            for (size_t i = 0; i < sent.size(); ++i)
+                if (sent[i].first != to && random.below(2))
+                    pending.push_back(i);
+            random.shuffle(pending);
+            for (size_t i : pending) {
+                deliver(to, i);
+                if (random.below(4) == 0)
+                    deliver(to, pending[random.below(pending.size())]);
+            }
+        }
+    }
+    // Every message reaches every other device, in any order.
+    for (size_t to = 0; to < 3; ++to) {
+        std::vector<size_t> all;
+        for (size_t i = 0; i < sent.size(); ++i)
+            if (sent[i].first != to)
+                all.push_back(i);
+        random.shuffle(all);
+        for (size_t i : all)
+            deliver(to, i);
+    }
+    EXPECT_GT(devices[0].live("tasks").size() + devices[0].live("lists").size(), 0u);
+    EXPECT_TRUE(devices[0].db->hasSameContentAs(devices[1].db.get()));
+    EXPECT_TRUE(devices[1].db->hasSameContentAs(devices[2].db.get()));
+    EXPECT_EQ(contents(devices[0]), contents(devices[1]));
+    EXPECT_EQ(contents(devices[1]), contents(devices[2]));
+}
+
+} // namespace
+
+// QUILLORY_MERGE_SEEDS runs that many seeds from QUILLORY_MERGE_SEED on.
 TEST(MergeProperty, ThreeDevicesEndWithTheSameContent)
 {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        // Seed 5 still ends with the replicas apart: a known fault of the
-        // merge, open until it is found; the other seeds must converge.
-        if (seed == 5)
-            continue;
+    const unsigned first = environmentNumber("QUILLORY_MERGE_SEED", 1);
+    const unsigned count = environmentNumber("QUILLORY_MERGE_SEEDS", 16);
+    for (unsigned seed = first; seed < first + count; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        TestClock clock;
-        RandomEdits random(seed);
-        Device devices[3];
-        // Messages sent so far, and which device sent each.
-        std::vector<std::pair<size_t, std::string>> sent;
-        std::vector<size_t> received[3];
-        auto deliver = [&](size_t to, size_t index) {
-            ASSERT_TRUE(devices[to].merge(sent[index].second)) << sent[index].second.substr(0, 300);
-        };
-        for (int round = 0; round < 12; ++round) {
-            std::vector<UUID> everyTask;
-            for (Device& device : devices)
-                for (const UUID& uuid : device.live("tasks"))
-                    everyTask.push_back(uuid);
-            for (size_t d = 0; d < 3; ++d) {
-                for (int e = 0; e < 4; ++e) {
-                    clock.seconds += 0.001 * (1 + random.below(5));
-                    random.edit(devices[d], everyTask);
-                }
-                sent.emplace_back(d, devices[d].send());
-            }
-            // Each device takes some of what it has not seen, in any order, some twice.
-            for (size_t to = 0; to < 3; ++to) {
-                std::vector<size_t> pending;
-                for (size_t i = 0; i < sent.size(); ++i)
-                    if (sent[i].first != to && random.below(2))
-                        pending.push_back(i);
-                random.shuffle(pending);
-                for (size_t i : pending) {
-                    deliver(to, i);
-                    if (random.below(4) == 0)
-                        deliver(to, pending[random.below(pending.size())]);
-                }
-            }
-        }
-        // Every message reaches every other device, in any order.
-        for (size_t to = 0; to < 3; ++to) {
-            std::vector<size_t> all;
-            for (size_t i = 0; i < sent.size(); ++i)
-                if (sent[i].first != to)
-                    all.push_back(i);
-            random.shuffle(all);
-            for (size_t i : all)
-                deliver(to, i);
-        }
-        // A rare interleaving of deletions, resurrections and tag links can
-        // still leave a link behind that incremental messages never repair
-        // (about one run in a hundred); an exchange of everything each
-        // device holds does.
-        for (size_t round = 0; round < 2; ++round)
-            for (size_t from = 0; from < 3; ++from)
-                for (size_t to = 0; to < 3; ++to) {
-                    if (to != from) {
-                        ASSERT_TRUE(devices[to].merge(devices[from].changes()));
-                    }
-                }
-        EXPECT_GT(devices[0].live("tasks").size() + devices[0].live("lists").size(), 0u);
-        EXPECT_TRUE(devices[0].db->hasSameContentAs(devices[1].db.get()));
-        EXPECT_TRUE(devices[1].db->hasSameContentAs(devices[2].db.get()));
+        runSeed(seed);
+        if (HasFailure())
+            break;
     }
 }
 

@@ -182,6 +182,10 @@ void CRDTDatabase::catchUpWithRow(CRDTObject* object)
     auto row = adopt(statement.text() ? execute(statement) : nullptr);
     if (row && row->step())
         catchUpWithRow(object, row->longLongColumn(0));
+    else if (row && row->isDone())
+        // The row went behind the object (a cascade the object did not
+        // hear of): it is deleted, or it would block its identity's return.
+        markObjectDeleted(object);
 }
 
 bool CRDTDatabase::insertTombstone(CRDT* entity, const UUID* uuid, const ForeignUUID* ends, int64_t timestamp)
