@@ -3,9 +3,11 @@
 // layout in place afterwards; a conversion that fails leaves the file as it was.
 
 #include "Database/CRDT/MigrateToCRDTAction.h"
+#include "Platform/Core/Calendar.h"
 #include "SyncTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -164,12 +166,16 @@ TEST_F(ConversionTest, AFailedConversionLeavesTheFileAsItWas) {
 }
 
 TEST(ConversionBackupTest, TheCopyIsNamedAfterTheFileAndTheLocalTime) {
+    // The calendar keeps the zone it first saw until told of a change.
+    std::string previous = std::getenv("TZ") ? std::getenv("TZ") : "UTC";
     setenv("TZ", "Europe/Berlin", 1);
-    tzset();
+    Platform::Calendar::systemTimeZoneChanged();
     // 2001-01-02 03:04:05.25 UTC is 04:04:05.25 in Berlin.
     EXPECT_EQ(
         ZCRDT::MigrateToCRDTAction::backupPath("/data/Data/data.sqlite", 86400 + 3 * 3600 + 4 * 60 + 5.25),
         "/data/Data/data_nocrdt_20010102T040405.2500.sqlite");
+    setenv("TZ", previous.c_str(), 1);
+    Platform::Calendar::systemTimeZoneChanged();
 }
 
 } // namespace SyncTest

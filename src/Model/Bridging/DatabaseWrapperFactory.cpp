@@ -52,91 +52,102 @@ DatabaseWrapperFactory::~DatabaseWrapperFactory()
 
 ObjectWrapper* DatabaseWrapperFactory::wrapperForObject(Object* object)
 {
-    if (!object)
-        return nullptr;
-    if (auto* task = dynamic_cast<Task*>(object))
-        return wrapperForTask(task);
-    if (auto* row = dynamic_cast<TaskDBData*>(object))
-        return wrapperForTask(dynamic_cast<Task*>(row->vertex()));
-    if (auto* edge = dynamic_cast<ZDatabase::Edge*>(object))
-        return wrapperForEdge(edge);
-    if (auto* tag = dynamic_cast<Tag*>(object))
-        return wrapperForTag(tag);
-    if (auto* list = dynamic_cast<TaskList*>(object))
-        return wrapperForList(list);
-    if (auto* delegate = dynamic_cast<Delegate*>(object))
-        return wrapperForDelegate(delegate);
-    if (auto* location = dynamic_cast<Location*>(object))
-        return wrapperForLocation(location);
     if (dynamic_cast<ZFoundation::Section*>(object)) {
         // Not cached: the caller owns this one.
         return new ObjectWrapper(object);
     }
-    return nullptr;
+    return retainedWrapperForObject(object).get();
+}
+
+ObjPtr<ObjectWrapper> DatabaseWrapperFactory::retainedWrapperForObject(Object* object)
+{
+    if (!object)
+        return {};
+    if (auto* task = dynamic_cast<Task*>(object))
+        return retainedTask(task);
+    if (auto* row = dynamic_cast<TaskDBData*>(object))
+        return retainedTask(dynamic_cast<Task*>(row->vertex()));
+    if (auto* edge = dynamic_cast<ZDatabase::Edge*>(object))
+        return retainedEdge(edge);
+    if (auto* tag = dynamic_cast<Tag*>(object))
+        return lookUp<TagWrapper>(Tags, tag, [&] { return new TagWrapper(tag, _database); });
+    if (auto* list = dynamic_cast<TaskList*>(object))
+        return lookUp<ListWrapper>(Lists, list, [&] { return new ListWrapper(list, _database); });
+    if (auto* delegate = dynamic_cast<Delegate*>(object))
+        return lookUp<DelegateWrapper>(Delegates, delegate, [&] { return new DelegateWrapper(delegate, _database); });
+    if (auto* location = dynamic_cast<Location*>(object))
+        return lookUp<LocationWrapper>(Locations, location, [&] { return new LocationWrapper(location, _database); });
+    if (dynamic_cast<ZFoundation::Section*>(object))
+        return adopt(new ObjectWrapper(object));
+    return {};
 }
 
 template <class W, class M>
-W* DatabaseWrapperFactory::lookUp(Kind kind, Object* object, M make)
+ObjPtr<W> DatabaseWrapperFactory::lookUp(Kind kind, Object* object, M make)
 {
     if (!object)
-        return nullptr;
+        return {};
     ObjPtr<Object> key(object);
     {
         std::lock_guard<std::recursive_mutex> lock(_mutex);
         auto it = _caches[kind].find(key);
         if (it != _caches[kind].end())
-            return static_cast<W*>(it->second.get());
+            return ObjPtr<W>(static_cast<W*>(it->second.get()));
     }
     ObjPtr<ObjectWrapper> made = adopt<ObjectWrapper>(make());
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     auto [it, inserted] = _caches[kind].emplace(std::move(key), made);
-    return static_cast<W*>(it->second.get());
+    return ObjPtr<W>(static_cast<W*>(it->second.get()));
 }
 
-TaskWrapper* DatabaseWrapperFactory::wrapperForTask(Task* task)
+ObjPtr<TaskWrapper> DatabaseWrapperFactory::retainedTask(Task* task)
 {
     return lookUp<TaskWrapper>(Tasks, task, [&] { return new TaskWrapper(task, _database); });
 }
 
-EdgeWrapper* DatabaseWrapperFactory::wrapperForEdge(ZDatabase::Edge* edge)
+ObjPtr<EdgeWrapper> DatabaseWrapperFactory::retainedEdge(ZDatabase::Edge* edge)
 {
     if (dynamic_cast<ZDatabase::ImaginaryEdge*>(edge))
         return imaginaryEdgeWrapper(edge);
     return lookUp<EdgeWrapper>(Edges, edge, [&] { return new EdgeWrapper(edge, _database); });
 }
 
+TaskWrapper* DatabaseWrapperFactory::wrapperForTask(Task* task) { return retainedTask(task).get(); }
+
+EdgeWrapper* DatabaseWrapperFactory::wrapperForEdge(ZDatabase::Edge* edge) { return retainedEdge(edge).get(); }
+
 TagWrapper* DatabaseWrapperFactory::wrapperForTag(Tag* tag)
 {
-    return lookUp<TagWrapper>(Tags, tag, [&] { return new TagWrapper(tag, _database); });
+    return static_cast<TagWrapper*>(retainedWrapperForObject(tag).get());
 }
 
 ListWrapper* DatabaseWrapperFactory::wrapperForList(TaskList* list)
 {
-    return lookUp<ListWrapper>(Lists, list, [&] { return new ListWrapper(list, _database); });
+    return static_cast<ListWrapper*>(retainedWrapperForObject(list).get());
 }
 
 DelegateWrapper* DatabaseWrapperFactory::wrapperForDelegate(Delegate* delegate)
 {
-    return lookUp<DelegateWrapper>(Delegates, delegate, [&] { return new DelegateWrapper(delegate, _database); });
+    return static_cast<DelegateWrapper*>(retainedWrapperForObject(delegate).get());
 }
 
 LocationWrapper* DatabaseWrapperFactory::wrapperForLocation(Location* location)
 {
-    return lookUp<LocationWrapper>(Locations, location, [&] { return new LocationWrapper(location, _database); });
+    return static_cast<LocationWrapper*>(retainedWrapperForObject(location).get());
 }
 
-EdgeWrapper* DatabaseWrapperFactory::imaginaryEdgeWrapper(ZDatabase::Edge* edge)
+ObjPtr<EdgeWrapper> DatabaseWrapperFactory::imaginaryEdgeWrapper(ZDatabase::Edge* edge)
 {
     {
         std::lock_guard<std::mutex> lock(_imaginaryMutex);
         auto it = _imaginaryEdgeWrappers.find(edge);
         if (it != _imaginaryEdgeWrappers.end())
-            return it->second.get();
+            return it->second;
     }
     auto made = adopt(new EdgeWrapper(edge, _database));
     std::lock_guard<std::mutex> lock(_imaginaryMutex);
     auto [it, inserted] = _imaginaryEdgeWrappers.emplace(edge, made);
-    return it->second.get();
+    return it->second;
 }
 
 void DatabaseWrapperFactory::purgeImaginaryEdgeWrappers()

@@ -40,6 +40,7 @@ public:
     ~DatabaseWrapperFactory() override;
 
     ObjectWrapper* wrapperForObject(ZFoundation::Object* object) override;
+    ZFoundation::ObjPtr<ObjectWrapper> retainedWrapperForObject(ZFoundation::Object* object) override;
 
     // Borrowed, or null for null.
     TaskWrapper* wrapperForTask(Task* task);
@@ -72,9 +73,13 @@ private:
     enum Kind { Tasks, Edges, Tags, Lists, Delegates, Locations, KindCount };
 
     // The cached wrapper of `object`, made by `make` on a miss.
+    // Held while the cache's lock is, so a commit on another thread cannot
+    // drop it first.
     template <class W, class M>
-    W* lookUp(Kind kind, ZFoundation::Object* object, M make);
-    EdgeWrapper* imaginaryEdgeWrapper(ZDatabase::Edge* edge);
+    ZFoundation::ObjPtr<W> lookUp(Kind kind, ZFoundation::Object* object, M make);
+    ZFoundation::ObjPtr<TaskWrapper> retainedTask(Task* task);
+    ZFoundation::ObjPtr<EdgeWrapper> retainedEdge(ZDatabase::Edge* edge);
+    ZFoundation::ObjPtr<EdgeWrapper> imaginaryEdgeWrapper(ZDatabase::Edge* edge);
     void databaseDidChange();
 
     DatabaseWrapper* _database;

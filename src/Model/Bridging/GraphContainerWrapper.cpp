@@ -120,8 +120,8 @@ ObjPtr<Set> GraphContainerWrapper::wrappersOf(const std::vector<ZDatabase::Verte
     auto set = ZFoundation::adopt(new Set(vertices.size()));
     if (_wrapperFactory)
         for (ZDatabase::Vertex* vertex : vertices)
-            if (ObjectWrapper* wrapper = _wrapperFactory->wrapperForObject(vertex))
-                set->addObject(wrapper);
+            if (ObjPtr<ObjectWrapper> wrapper = _wrapperFactory->retainedWrapperForObject(vertex))
+                set->addObject(wrapper.get());
     return set;
 }
 
@@ -144,8 +144,8 @@ ObjPtr<Set> GraphContainerWrapper::edges()
     auto set = ZFoundation::adopt(new Set(picture->edgeCount()));
     std::unique_ptr<ZDatabase::EdgeIterator> walk(picture->graph()->edgeIterator());
     while (_wrapperFactory && walk && walk->next())
-        if (ObjectWrapper* wrapper = _wrapperFactory->wrapperForObject(walk->current()))
-            set->addObject(wrapper);
+        if (ObjPtr<ObjectWrapper> wrapper = _wrapperFactory->retainedWrapperForObject(walk->current()))
+            set->addObject(wrapper.get());
     return set;
 }
 

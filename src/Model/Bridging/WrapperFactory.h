@@ -1,6 +1,8 @@
 #pragma once
 // Model object to its one wrapper.
 
+#include "Foundation/Object.h"
+
 namespace ZFoundation {
 class Object;
 }
@@ -14,4 +16,7 @@ public:
     // location, a fresh plain wrapper of a section, else null. Borrowed: the
     // factory's cache holds it; keep a reference to keep it.
     virtual ObjectWrapper* wrapperForObject(ZFoundation::Object* object) = 0;
+    // The same wrapper, held before the factory can drop it: for threads
+    // other than the one that commits.
+    virtual ZFoundation::ObjPtr<ObjectWrapper> retainedWrapperForObject(ZFoundation::Object* object) = 0;
 };
