@@ -170,7 +170,8 @@ TEST_F(AnimationTest, ANewValueReplacesTheRunningAnimationAndItsGroupCompletes)
             animator(view.get()).setValue("dial", 100);
         },
         [&] { log.push_back("first"); });
-    time.run(0.5);
+    // Past the frame at 0.5 s, whatever rounding the loop's start time brings.
+    time.run(0.5 + 1e-6);
     double reached = view->dial;
     EXPECT_NEAR(reached, 50, 1);
     AnimationContext::runAnimationGroup(
