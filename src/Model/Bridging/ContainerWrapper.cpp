@@ -58,12 +58,7 @@ ObjPtr<ObjectWrapper> ContainerWrapper::objectAtIndex(uint64_t index) const
     Container* c = container();
     if (!c || !_wrapperFactory || index >= c->count())
         return {};
-    ZFoundation::Object* object = c->objectAtIndex(index);
-    ObjectWrapper* wrapper = _wrapperFactory->wrapperForObject(object);
-    // The factory makes a new wrapper for a section and keeps no other.
-    if (dynamic_cast<ZFoundation::Section*>(object))
-        return adopt(wrapper);
-    return ObjPtr<ObjectWrapper>(wrapper);
+    return _wrapperFactory->retainedWrapperForObject(c->objectAtIndex(index));
 }
 
 ObjPtr<ObjectWrapper> ContainerWrapper::objectAtIndexPath(IndexPath path) const

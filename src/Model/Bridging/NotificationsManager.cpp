@@ -95,7 +95,9 @@ void NotificationsManager::rescheduleNotifications()
     auto leadMinutes = static_cast<int32_t>(std::min<int64_t>(lead, INT32_MAX));
     uint64_t count = (lead >= 0 && _container) ? _container->count() : 0;
     for (uint64_t i = 0; i < count; ++i) {
-        auto* task = dynamic_cast<TaskWrapper*>(_database->wrapperFactory()->wrapperForObject(_container->objectAtIndex(i)));
+        ZFoundation::ObjPtr<ObjectWrapper> wrapper =
+            _database->wrapperFactory()->retainedWrapperForObject(_container->objectAtIndex(i));
+        auto* task = dynamic_cast<TaskWrapper*>(wrapper.get());
         if (!task)
             continue;
         double due = task->dueDate();
