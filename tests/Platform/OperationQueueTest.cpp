@@ -7,8 +7,12 @@
 #include <chrono>
 #include <mutex>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using Platform::Operation;
 using Platform::OperationQueue;
@@ -220,4 +224,46 @@ TEST(OperationQueue, ManyOperationsWithRandomDependenciesFinishInOrder)
             }
         }
     }
+}
+
+TEST(OperationQueue, ShortLivedQueuesReuseWorkersAndLoseNoWork)
+{
+    // Queues made and dropped one after another from two threads at once,
+    // as layout runs do: workers of a dropped queue take the next one.
+    std::mutex idsMutex;
+    std::set<pid_t> workerIds;
+    auto rounds = [&](int seed) {
+        std::mt19937 random(seed);
+        for (int round = 0; round < 30; ++round) {
+            Trace trace;
+            auto queue = std::make_unique<OperationQueue>("short", 1 + random() % 3);
+            auto first = traced(trace, 0);
+            auto last = traced(trace, 9);
+            queue->addOperation(first);
+            for (int i = 1; i <= 5; ++i) {
+                auto middle = std::make_shared<Operation>([&trace, &idsMutex, &workerIds, i] {
+                    {
+                        std::lock_guard lock(idsMutex);
+                        workerIds.insert(pid_t(syscall(SYS_gettid)));
+                    }
+                    trace.add(i);
+                });
+                middle->addDependency(first);
+                last->addDependency(middle);
+                queue->addOperation(middle);
+            }
+            queue->addOperation(last);
+            last->waitUntilFinished();
+            queue.reset();
+            auto order = trace.read();
+            ASSERT_EQ(order.size(), 7u) << "round " << round;
+            EXPECT_EQ(order.front(), 0);
+            EXPECT_EQ(order.back(), 9);
+        }
+    };
+    std::thread other(rounds, 2);
+    rounds(1);
+    other.join();
+    // Without reuse each of the 60 queues would start threads of its own.
+    EXPECT_LT(workerIds.size(), 30u);
 }

@@ -2,6 +2,9 @@
 // can release its dependents in other queues without an order of locks.
 // Workers hold the queue's core, not the queue: a queue dropped from one of
 // its own operations (or while a long body runs) never waits for a thread.
+// A worker whose queue is gone waits a while for another queue to need a
+// thread before it ends, so short-lived queues (one per layout run) do not
+// start and stop threads each time.
 
 #include "Platform/Core/OperationQueue.h"
 
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +33,27 @@ std::condition_variable& finishedSignal()
     static auto* signal = new std::condition_variable;
     return *signal;
 }
+
+// How long a worker without a queue waits to be taken by another one.
+constexpr auto kParkedWorkerLifetime = std::chrono::seconds(5);
+
+} // namespace
+
+// A worker waiting for a queue; guarded by the shared lock.
+struct ParkedWorker {
+    std::condition_variable wake;
+    std::shared_ptr<OperationQueueCore> core;
+};
+
+namespace {
+
+std::vector<ParkedWorker*>& parkedWorkers()
+{
+    static auto* parked = new std::vector<ParkedWorker*>;
+    return *parked;
+}
+
+void runWorker(std::shared_ptr<OperationQueueCore> core);
 
 } // namespace
 
@@ -57,7 +82,15 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         if (!hasReadyLocked() || idleThreads > 0 || threads >= width)
             return;
         ++threads;
-        std::thread([core = shared_from_this()] { core->work(); }).detach();
+        auto& parked = parkedWorkers();
+        if (!parked.empty()) {
+            ParkedWorker* worker = parked.back();
+            parked.pop_back();
+            worker->core = shared_from_this();
+            worker->wake.notify_one();
+            return;
+        }
+        std::thread(runWorker, shared_from_this()).detach();
     }
 
     void work()
@@ -101,7 +134,7 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
             --dependent->_unfinishedDependencies;
             if (dependent->_queue && dependent->_unfinishedDependencies == 0) {
                 dependent->_queue->spawnIfNeededLocked();
-                dependent->_queue->wake.notify_all();
+                dependent->_queue->wake.notify_one();
             }
         }
         op->_dependents.clear();
@@ -115,6 +148,27 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
         finishedSignal().notify_all();
     }
 };
+
+namespace {
+
+// Serves queues one after another until none needed it for a while.
+void runWorker(std::shared_ptr<OperationQueueCore> core)
+{
+    ParkedWorker self;
+    while (core) {
+        core->work();
+        core.reset();
+        std::unique_lock lock(sharedLock());
+        auto& parked = parkedWorkers();
+        parked.push_back(&self);
+        self.wake.wait_for(lock, kParkedWorkerLifetime, [&] { return self.core != nullptr; });
+        if (!self.core)
+            parked.erase(std::find(parked.begin(), parked.end(), &self));
+        core = std::move(self.core);
+    }
+}
+
+} // namespace
 
 // Operation
 
@@ -238,7 +292,7 @@ bool OperationQueue::addOperation(const std::shared_ptr<Operation>& operation)
     operation->_queue = _core;
     _core->waiting.push_back(operation);
     _core->spawnIfNeededLocked();
-    _core->wake.notify_all();
+    _core->wake.notify_one();
     return true;
 }
 
