@@ -1,5 +1,7 @@
 // The clusterizer walks with loops, not recursion, so the worker's own stack
-// is enough however long a chain is.
+// is enough however long a chain is. Components are handled in the order
+// given; the cluster layout of those that reduced is queued once, after all
+// of them.
 
 #include "Layout/GraphVisualizationClusterizationOperation.h"
 
@@ -13,52 +15,60 @@
 #include "Layout/GraphvizThread.h"
 
 GraphVisualizationClusterizationOperation::GraphVisualizationClusterizationOperation(
-    ZDatabase::GraphSnapshot* component, std::shared_ptr<GraphLayout> layout,
-    std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex)
-    : _component(component), _layout(std::move(layout)), _context(std::move(context)), _sectionIndex(sectionIndex)
+    Components components, std::shared_ptr<GraphLayout> layout, std::weak_ptr<GraphLayoutContext> context,
+    uint64_t sectionIndex)
+    : _components(std::move(components)), _layout(std::move(layout)), _context(std::move(context)),
+      _sectionIndex(sectionIndex)
 {
 }
 
 GraphVisualizationClusterizationOperation::~GraphVisualizationClusterizationOperation() = default;
 
-void GraphVisualizationClusterizationOperation::enqueueDot(GraphLayoutContext& context)
+void GraphVisualizationClusterizationOperation::enqueueDot(GraphLayoutContext& context,
+                                                           ZDatabase::GraphSnapshot* component)
 {
-    auto dot = std::make_shared<GraphVisualizationLayoutWithGraphVizOperation>(_component.get(), _layout,
-                                                                              _context, _sectionIndex);
+    auto dot = std::make_shared<GraphVisualizationLayoutWithGraphVizOperation>(component, _layout, _context,
+                                                                              _sectionIndex);
     context.enqueueOperation(dot, {shared_from_this(), context.operationFillLayout()}, &GraphvizThread::queue());
 }
 
 void GraphVisualizationClusterizationOperation::main()
 {
     auto context = _context.lock();
-    if (!context || !_component || isCancelled() || _component->isEmpty())
+    if (!context)
         return;
-    if (ZDatabase::hasDirectedCycle(_component.get())) {
-        if (!isCancelled())
-            enqueueDot(*context);
-        return;
-    }
-    _clusterizer = std::make_shared<Clusterizer>(_component.get());
-    bool reduced = false;
-    while (_clusterizer->step()) {
-        reduced = true;
+    GraphVisualizationLayoutClusterOperation::Trees reduced;
+    for (const auto& component : _components) {
         if (isCancelled())
             return;
+        if (!component || component->isEmpty())
+            continue;
+        if (ZDatabase::hasDirectedCycle(component.get())) {
+            enqueueDot(*context, component.get());
+            continue;
+        }
+        auto clusterizer = std::make_shared<Clusterizer>(component.get());
+        bool stepped = false;
+        while (clusterizer->step()) {
+            stepped = true;
+            if (isCancelled())
+                return;
+        }
+        ZDatabase::Graph* working = clusterizer->workingGraph();
+        ZDatabase::Cluster* cluster = nullptr;
+        if (stepped && working->vertexCount() == 1) {
+            std::unique_ptr<ZDatabase::VertexIterator> top(working->vertexIterator());
+            cluster = top->next() ? dynamic_cast<ZDatabase::Cluster*>(top->current()) : nullptr;
+        }
+        if (!cluster) {
+            enqueueDot(*context, component.get());
+            continue;
+        }
+        reduced.push_back({cluster, component, std::move(clusterizer)});
     }
-    if (isCancelled())
+    if (isCancelled() || reduced.empty())
         return;
-    ZDatabase::Graph* working = _clusterizer->workingGraph();
-    if (!reduced || working->vertexCount() != 1) {
-        enqueueDot(*context);
-        return;
-    }
-    std::unique_ptr<ZDatabase::VertexIterator> top(working->vertexIterator());
-    auto* cluster = top->next() ? dynamic_cast<ZDatabase::Cluster*>(top->current()) : nullptr;
-    if (!cluster) {
-        enqueueDot(*context);
-        return;
-    }
-    auto layoutCluster = std::make_shared<GraphVisualizationLayoutClusterOperation>(
-        cluster, _component.get(), _clusterizer, _layout, _context, _sectionIndex);
-    context->enqueueOperation(layoutCluster, {shared_from_this(), context->operationFillLayout()});
+    auto layoutClusters = std::make_shared<GraphVisualizationLayoutClusterOperation>(std::move(reduced), _layout,
+                                                                                    _context, _sectionIndex);
+    context->enqueueOperation(layoutClusters, {shared_from_this(), context->operationFillLayout()});
 }

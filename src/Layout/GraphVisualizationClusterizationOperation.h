@@ -1,21 +1,25 @@
 #pragma once
-// Decides how one component is laid out: a component with a directed cycle,
-// or one the clusterizer cannot reduce to a single cluster, goes to dot on
-// the Graphviz thread; one that reduces goes to the cluster layout.
+// Decides how each of a few components is laid out: a component with a
+// directed cycle, or one the clusterizer cannot reduce to a single cluster,
+// goes to dot on the Graphviz thread; those that reduce go together to one
+// cluster layout operation. Small components share one operation so that a
+// run of many tiny components does not pay a hand-off for each.
 
 #include "Foundation/Object.h"
 #include "Graph/GraphSnapshot.h"
 #include "Platform/Core/OperationQueue.h"
 
 #include <memory>
+#include <vector>
 
-class Clusterizer;
 class GraphLayout;
 class GraphLayoutContext;
 
 class GraphVisualizationClusterizationOperation : public Platform::Operation {
 public:
-    GraphVisualizationClusterizationOperation(ZDatabase::GraphSnapshot* component, std::shared_ptr<GraphLayout> layout,
+    using Components = std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>>;
+
+    GraphVisualizationClusterizationOperation(Components components, std::shared_ptr<GraphLayout> layout,
                                               std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex);
     ~GraphVisualizationClusterizationOperation() override;
 
@@ -23,12 +27,10 @@ protected:
     void main() override;
 
 private:
-    void enqueueDot(GraphLayoutContext& context);
+    void enqueueDot(GraphLayoutContext& context, ZDatabase::GraphSnapshot* component);
 
-    ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> _component;
+    Components _components;
     std::shared_ptr<GraphLayout> _layout;
     std::weak_ptr<GraphLayoutContext> _context;
     uint64_t _sectionIndex;
-    // Kept with the operation: the cluster tree lives in its working graph.
-    std::shared_ptr<Clusterizer> _clusterizer;
 };

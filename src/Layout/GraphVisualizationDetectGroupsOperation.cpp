@@ -49,6 +49,8 @@ void GraphVisualizationDetectGroupsOperation::main()
     std::unordered_set<Vertex*> toDo(order.begin(), order.end());
 
     std::vector<Vertex*> unlinked;
+    std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>> batch;
+    size_t batchTasks = 0;
     for (Vertex* start : order) {
         if (!toDo.count(start))
             continue;
@@ -83,11 +85,19 @@ void GraphVisualizationDetectGroupsOperation::main()
         }
         if (isCancelled())
             return;
-        enqueueClusterization(*context, vertices, edges);
+        batch.push_back(componentGraph(*context, vertices, edges));
+        batchTasks += vertices.size();
+        if (batchTasks >= kBatchTasks) {
+            enqueueClusterization(*context, std::move(batch));
+            batch.clear();
+            batchTasks = 0;
+        }
     }
 
     if (isCancelled())
         return;
+    if (!batch.empty())
+        enqueueClusterization(*context, std::move(batch));
     if (!unlinked.empty()) {
         auto group = std::make_shared<GraphLayoutGroupSingleStanding>(_layout.get(), unlinked, _sectionIndex);
         auto adding = std::make_shared<GraphVisualizationAddGroupOperation>(group, _layout);
@@ -100,9 +110,8 @@ void GraphVisualizationDetectGroupsOperation::main()
                                                                     context->environment()));
 }
 
-void GraphVisualizationDetectGroupsOperation::enqueueClusterization(GraphLayoutContext& context,
-                                                                    const std::vector<Vertex*>& vertices,
-                                                                    const std::vector<Edge*>& edges)
+ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> GraphVisualizationDetectGroupsOperation::componentGraph(
+    GraphLayoutContext& context, const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges)
 {
     // An immutable graph of its own: vertices by identifier in the same
     // order as the run's picture, links in a table sized to the component.
@@ -112,9 +121,14 @@ void GraphVisualizationDetectGroupsOperation::enqueueClusterization(GraphLayoutC
     auto edgeTable = std::make_unique<ZDatabase::EdgeKeyTable>(std::max<uint64_t>(16, 2 * edges.size()));
     for (Edge* edge : edges)
         edgeTable->setValueForKeyUnlocked(context.graph()->graph()->keyOf(edge), edge);
-    auto component = ZFoundation::adopt(
+    return ZFoundation::adopt(
         (new ZDatabase::GraphSnapshot())->initWithTables(std::move(vertexTable), std::move(edgeTable)));
+}
+
+void GraphVisualizationDetectGroupsOperation::enqueueClusterization(
+    GraphLayoutContext& context, std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>> components)
+{
     auto clusterization = std::make_shared<GraphVisualizationClusterizationOperation>(
-        component.get(), _layout, context.weak_from_this(), _sectionIndex);
+        std::move(components), _layout, context.weak_from_this(), _sectionIndex);
     context.enqueueOperation(clusterization, {shared_from_this()});
 }

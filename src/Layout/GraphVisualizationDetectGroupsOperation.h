@@ -1,12 +1,16 @@
 #pragma once
 // Divides the tasks of one section of the run's picture (or all of them,
 // section -1) into the unlinked tasks, which become one group, and the
-// weakly connected components of linked tasks, each sent on to
-// clusterization over a container of its own. A section that stands for a
-// list also gets its header group. A section the picture does not have
-// gives nothing; once cancelled it makes no further component and no group.
+// weakly connected components of linked tasks, each an unchanging graph of
+// its own sent on to clusterization. Components are sent in batches of about
+// kBatchTasks tasks (a larger one goes with those before it), so many tiny
+// components share a few operations. A section that stands for a list also
+// gets its header group. A section the picture does not have gives nothing;
+// once cancelled it makes no further component and no group.
 
+#include "Foundation/Object.h"
 #include "Graph/Edge.h"
+#include "Graph/GraphSnapshot.h"
 #include "Graph/Vertex.h"
 #include "Platform/Core/OperationQueue.h"
 
@@ -19,6 +23,7 @@ class GraphLayoutContext;
 class GraphVisualizationDetectGroupsOperation : public Platform::Operation {
 public:
     static constexpr uint64_t kWholeContainer = uint64_t(-1);
+    static constexpr size_t kBatchTasks = 64;
 
     // The context's picture is the graph divided.
     GraphVisualizationDetectGroupsOperation(uint64_t sectionIndex, std::shared_ptr<GraphLayout> layout,
@@ -28,8 +33,12 @@ protected:
     void main() override;
 
 private:
-    void enqueueClusterization(GraphLayoutContext& context, const std::vector<ZDatabase::Vertex*>& vertices,
-                               const std::vector<ZDatabase::Edge*>& edges);
+    // The component as an unchanging graph of its own.
+    static ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> componentGraph(
+        GraphLayoutContext& context, const std::vector<ZDatabase::Vertex*>& vertices,
+        const std::vector<ZDatabase::Edge*>& edges);
+    void enqueueClusterization(GraphLayoutContext& context,
+                               std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>> components);
 
     uint64_t _sectionIndex;
     std::shared_ptr<GraphLayout> _layout;

@@ -1,5 +1,5 @@
-// The tree is built and sized before the cancellation is looked at; a
-// cancelled run then adds no group. Missing layouts (a task the fill did not
+// Each tree is built and sized before the cancellation is looked at; a
+// cancelled run then adds no further group. Missing layouts (a task the fill did not
 // reach) are left out of their cluster rather than filed as null children.
 
 #include "Layout/GraphVisualizationLayoutClusterOperation.h"
@@ -24,26 +24,30 @@
 using namespace ZDatabase;
 
 GraphVisualizationLayoutClusterOperation::GraphVisualizationLayoutClusterOperation(
-    Cluster* cluster, ZDatabase::GraphSnapshot* component, std::shared_ptr<Clusterizer> clusterizer,
-    std::shared_ptr<GraphLayout> layout, std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex)
-    : _cluster(cluster), _component(component), _clusterizer(std::move(clusterizer)), _layout(std::move(layout)),
-      _context(std::move(context)), _sectionIndex(sectionIndex)
+    Trees trees, std::shared_ptr<GraphLayout> layout, std::weak_ptr<GraphLayoutContext> context,
+    uint64_t sectionIndex)
+    : _trees(std::move(trees)), _layout(std::move(layout)), _context(std::move(context)), _sectionIndex(sectionIndex)
 {
 }
 
+GraphVisualizationLayoutClusterOperation::~GraphVisualizationLayoutClusterOperation() = default;
+
 void GraphVisualizationLayoutClusterOperation::main()
 {
-    std::shared_ptr<GraphLayoutCluster> root = layoutForCluster(_cluster.get());
-    if (!root)
-        return;
-    processCluster(root);
-    auto context = _context.lock();
-    if (!context || isCancelled())
-        return;
-    auto group = std::make_shared<GraphLayoutGroupCluster>(_cluster.get(), root, _layout.get(), _sectionIndex);
-    auto adding = std::make_shared<GraphVisualizationAddGroupOperation>(group, _layout);
-    context->enqueueOperation(std::make_shared<Platform::Operation>([adding] { adding->main(); }),
-                              {shared_from_this()});
+    for (const Tree& tree : _trees) {
+        _component = tree.component.get();
+        _clusterLayouts.clear();
+        std::shared_ptr<GraphLayoutCluster> root = layoutForCluster(tree.cluster.get());
+        if (!root)
+            continue;
+        processCluster(root);
+        if (isCancelled() || _context.expired())
+            return;
+        auto group = std::make_shared<GraphLayoutGroupCluster>(tree.cluster.get(), root, _layout.get(), _sectionIndex);
+        GraphVisualizationAddGroupOperation(group, _layout).main();
+    }
+    _component = nullptr;
+    _clusterLayouts.clear();
 }
 
 void GraphVisualizationLayoutClusterOperation::addMembers(Cluster* cluster, GraphLayoutCluster& layout)

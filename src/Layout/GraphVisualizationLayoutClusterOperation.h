@@ -1,7 +1,8 @@
 #pragma once
-// Lays out a component that reduced to one cluster: a tree of cluster
-// layouts mirroring the cluster tree (one layout per cluster, task leaves
-// from the fill), sized from the leaves up, filed as one cluster group.
+// Lays out components that reduced to one cluster each: per component a tree
+// of cluster layouts mirroring the cluster tree (one layout per cluster, task
+// leaves from the fill), sized from the leaves up, filed as one cluster
+// group. Components are laid out and filed in the order given.
 
 #include "Foundation/Object.h"
 #include "Graph/GraphSnapshot.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace ZDatabase {
 class Cluster;
@@ -25,15 +27,23 @@ public:
     using Ptr = GraphLayoutGenericVertex::Ptr;
     using EdgePtr = GraphLayoutGenericVertex::EdgePtr;
 
-    // The clusterizer keeps the working graph the cluster tree lives in.
-    GraphVisualizationLayoutClusterOperation(ZDatabase::Cluster* cluster, ZDatabase::GraphSnapshot* component,
-                                             std::shared_ptr<Clusterizer> clusterizer,
-                                             std::shared_ptr<GraphLayout> layout,
+    // A component's root cluster; the clusterizer keeps the working graph
+    // the cluster tree lives in.
+    struct Tree {
+        ZFoundation::ObjPtr<ZDatabase::Cluster> cluster;
+        ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> component;
+        std::shared_ptr<Clusterizer> clusterizer;
+    };
+    using Trees = std::vector<Tree>;
+
+    GraphVisualizationLayoutClusterOperation(Trees trees, std::shared_ptr<GraphLayout> layout,
                                              std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex);
+    ~GraphVisualizationLayoutClusterOperation() override;
 
     // Null for a null cluster or one of no known type.
     std::shared_ptr<GraphLayoutCluster> layoutForCluster(ZDatabase::Cluster* cluster);
-    // A cluster's layout (made once), or the fill's layout of the task.
+    // A cluster's layout (made once), or the fill's layout of the task of
+    // the component being laid out.
     Ptr layoutForVertex(ZDatabase::Vertex* vertex);
     // The layout of the task link a cluster edge stands for.
     EdgePtr layoutForEdge(ZDatabase::Edge* edge);
@@ -48,9 +58,8 @@ protected:
 private:
     void addMembers(ZDatabase::Cluster* cluster, GraphLayoutCluster& layout);
 
-    ZFoundation::ObjPtr<ZDatabase::Cluster> _cluster;
-    ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> _component;
-    std::shared_ptr<Clusterizer> _clusterizer;
+    Trees _trees;
+    const ZDatabase::GraphSnapshot* _component = nullptr; // of the tree being laid out
     std::shared_ptr<GraphLayout> _layout;
     std::weak_ptr<GraphLayoutContext> _context;
     uint64_t _sectionIndex;

@@ -1,6 +1,7 @@
 #include "Graph/SimpleGraphContainer.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
+#include "Layout/GraphLayoutGenericEdge.h"
 #include "Layout/GraphLayoutGroupCluster.h"
 #include "Layout/GraphLayoutGroupSingleStanding.h"
 #include "Layout/GraphLayoutGroupThirdParty.h"
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
+#include <tuple>
 
 using namespace ZDatabase;
 using Platform::RunLoop;
@@ -95,4 +98,74 @@ TEST(LayoutRun, AMissingSectionGivesLayoutsButNoGroups)
     ASSERT_TRUE(layout);
     EXPECT_TRUE(layout->orderedGroups().empty());
     EXPECT_EQ(layout->allVertices().size(), 3u);
+}
+
+TEST(LayoutRun, ComponentsLaidOutTogetherMatchEachLaidOutAlone)
+{
+    // Enough small components (chains, fans both ways, diamonds, pairs, a
+    // cycle) for several to share an operation; each one's geometry must be
+    // that of a run where it is the only linked component.
+    std::vector<std::pair<int, int>> links;
+    std::vector<std::set<int64_t>> components;
+    int count = 0;
+    for (int round = 0; round < 12; ++round) {
+        auto add = [&](std::vector<std::pair<int, int>> shape, int size) {
+            std::set<int64_t> ids;
+            for (auto [s, t] : shape) {
+                links.push_back({count + s, count + t});
+                ids.insert({count + s, count + t});
+            }
+            components.push_back(ids);
+            count += size;
+        };
+        add({{1, 2}, {2, 3}, {3, 4}}, 4);                 // chain
+        add({{1, 2}, {1, 3}, {1, 4}}, 4);                 // fan out
+        add({{2, 1}, {3, 1}, {4, 1}, {5, 1}}, 5);         // fan in
+        add({{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}}, 5); // diamond under a fan
+        add({{1, 2}}, 2);                                 // pair
+        ++count;                                          // unlinked
+    }
+    int cycleStart = count;
+    links.insert(links.end(), {{count + 1, count + 2}, {count + 2, count + 3}, {count + 3, count + 1}});
+    components.push_back({count + 1, count + 2, count + 3});
+    count += 3;
+
+    // A group's geometry: its size, its tasks' origins and sizes, its links' bounds.
+    using Geometry = std::tuple<Kit::Size, std::map<int64_t, std::pair<Kit::Point, Kit::Size>>,
+                                std::map<std::pair<int64_t, int64_t>, Kit::Rect>>;
+    auto geometryOf = [](const GraphLayout& layout, const std::set<int64_t>& ids) -> std::optional<Geometry> {
+        for (auto& group : layout.orderedGroups()) {
+            std::set<int64_t> members;
+            for (auto& vertex : group->vertices())
+                members.insert(vertex->vertex()->identifier());
+            if (members != ids)
+                continue;
+            Geometry geometry{group->size(), {}, {}};
+            for (auto& vertex : group->vertices())
+                std::get<1>(geometry)[vertex->vertex()->identifier()] = {vertex->origin(),
+                                                                         vertex->recommendedSize()};
+            for (auto& edge : group->edges())
+                std::get<2>(geometry)[{edge->source()->vertex()->identifier(),
+                                       edge->target()->vertex()->identifier()}] = edge->boundingRect();
+            return geometry;
+        }
+        return std::nullopt;
+    };
+
+    auto graph = GraphTest::graphWith(count, links);
+    auto together = layOut(graph.get());
+    ASSERT_TRUE(together);
+    for (const auto& ids : components) {
+        std::vector<std::pair<int, int>> own;
+        for (auto link : links)
+            if (ids.count(link.first))
+                own.push_back(link);
+        auto aloneGraph = GraphTest::graphWith(count, own);
+        auto alone = layOut(aloneGraph.get());
+        ASSERT_TRUE(alone);
+        auto expected = geometryOf(*alone, ids);
+        ASSERT_TRUE(expected) << "component of " << *ids.begin();
+        EXPECT_EQ(geometryOf(*together, ids), expected)
+            << "component of " << *ids.begin() << (*ids.begin() > cycleStart ? " (the cycle)" : "");
+    }
 }
