@@ -34,6 +34,13 @@ void GraphVisualizationClusterizationOperation::enqueueDot(GraphLayoutContext& c
 
 void GraphVisualizationClusterizationOperation::main()
 {
+    clusterize();
+    // Freed on this worker, not with the run.
+    _components.clear();
+}
+
+void GraphVisualizationClusterizationOperation::clusterize()
+{
     auto context = _context.lock();
     if (!context)
         return;

@@ -27,6 +27,7 @@ protected:
     void main() override;
 
 private:
+    void clusterize();
     void enqueueDot(GraphLayoutContext& context, ZDatabase::GraphSnapshot* component);
 
     Components _components;

@@ -34,6 +34,15 @@ GraphVisualizationLayoutClusterOperation::~GraphVisualizationLayoutClusterOperat
 
 void GraphVisualizationLayoutClusterOperation::main()
 {
+    layOutTrees();
+    // The working graphs go here, on this worker, rather than with the run.
+    _component = nullptr;
+    _clusterLayouts.clear();
+    _trees.clear();
+}
+
+void GraphVisualizationLayoutClusterOperation::layOutTrees()
+{
     for (const Tree& tree : _trees) {
         _component = tree.component.get();
         _clusterLayouts.clear();
@@ -46,8 +55,6 @@ void GraphVisualizationLayoutClusterOperation::main()
         auto group = std::make_shared<GraphLayoutGroupCluster>(tree.cluster.get(), root, _layout.get(), _sectionIndex);
         GraphVisualizationAddGroupOperation(group, _layout).main();
     }
-    _component = nullptr;
-    _clusterLayouts.clear();
 }
 
 void GraphVisualizationLayoutClusterOperation::addMembers(Cluster* cluster, GraphLayoutCluster& layout)

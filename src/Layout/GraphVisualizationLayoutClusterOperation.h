@@ -56,6 +56,7 @@ protected:
     void main() override;
 
 private:
+    void layOutTrees();
     void addMembers(ZDatabase::Cluster* cluster, GraphLayoutCluster& layout);
 
     Trees _trees;

@@ -117,13 +117,20 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
             if (!op->isCancelled())
                 op->main();
             lock.lock();
-            finishLocked(op);
+            // What the operation held goes outside the lock: the last
+            // reference to a prerequisite may free a lot.
+            std::vector<std::shared_ptr<Operation>> released = finishLocked(op);
+            lock.unlock();
+            released.clear();
+            op.reset();
+            lock.lock();
         }
         --threads;
         finishedSignal().notify_all();
     }
 
-    void finishLocked(const std::shared_ptr<Operation>& op)
+    // Answers the operation's prerequisites, for the caller to drop unlocked.
+    std::vector<std::shared_ptr<Operation>> finishLocked(const std::shared_ptr<Operation>& op)
     {
         op->_state = Operation::State::Finished;
         running.erase(std::find(running.begin(), running.end(), op));
@@ -138,6 +145,7 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
             }
         }
         op->_dependents.clear();
+        std::vector<std::shared_ptr<Operation>> prerequisites = std::move(op->_dependencies);
         op->_dependencies.clear();
         op->_queue.reset();
         if (op->_completion) {
@@ -146,6 +154,7 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
             op->_completion = nullptr;
         }
         finishedSignal().notify_all();
+        return prerequisites;
     }
 };
 
