@@ -14,6 +14,8 @@
 #include "Layout/GraphVisualizationLayoutWithGraphVizOperation.h"
 #include "Layout/GraphvizThread.h"
 
+#include <algorithm>
+
 GraphVisualizationClusterizationOperation::GraphVisualizationClusterizationOperation(
     Components components, std::shared_ptr<GraphLayout> layout, std::weak_ptr<GraphLayoutContext> context,
     uint64_t sectionIndex)
@@ -23,6 +25,21 @@ GraphVisualizationClusterizationOperation::GraphVisualizationClusterizationOpera
 }
 
 GraphVisualizationClusterizationOperation::~GraphVisualizationClusterizationOperation() = default;
+
+ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> GraphVisualizationClusterizationOperation::componentGraph(
+    const ZDatabase::GraphSnapshot& picture, const Component& component)
+{
+    // Vertices by identifier in the same order as the picture, links in a
+    // table sized to the component.
+    auto vertexTable = std::make_unique<ZDatabase::VertexTable>(10240);
+    for (ZDatabase::Vertex* vertex : component.vertices)
+        vertexTable->setValueForKeyUnlocked(picture.identifierOf(vertex), vertex);
+    auto edgeTable = std::make_unique<ZDatabase::EdgeKeyTable>(std::max<uint64_t>(16, 2 * component.edges.size()));
+    for (ZDatabase::Edge* edge : component.edges)
+        edgeTable->setValueForKeyUnlocked(picture.keyOf(edge), edge);
+    return ZFoundation::adopt(
+        (new ZDatabase::GraphSnapshot())->initWithTables(std::move(vertexTable), std::move(edgeTable)));
+}
 
 void GraphVisualizationClusterizationOperation::enqueueDot(GraphLayoutContext& context,
                                                            ZDatabase::GraphSnapshot* component)
@@ -45,10 +62,11 @@ void GraphVisualizationClusterizationOperation::clusterize()
     if (!context)
         return;
     GraphVisualizationLayoutClusterOperation::Trees reduced;
-    for (const auto& component : _components) {
+    for (const Component& members : _components) {
         if (isCancelled())
             return;
-        if (!component || component->isEmpty())
+        auto component = componentGraph(*context->graph()->graph(), members);
+        if (component->isEmpty())
             continue;
         if (ZDatabase::hasDirectedCycle(component.get())) {
             enqueueDot(*context, component.get());

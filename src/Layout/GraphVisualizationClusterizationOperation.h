@@ -1,5 +1,6 @@
 #pragma once
-// Decides how each of a few components is laid out: a component with a
+// Decides how each of a few components of the run's picture is laid out,
+// over an unchanging graph of the component's own made here: a component with a
 // directed cycle, or one the clusterizer cannot reduce to a single cluster,
 // goes to dot on the Graphviz thread; those that reduce go together to one
 // cluster layout operation. Small components share one operation so that a
@@ -17,7 +18,12 @@ class GraphLayoutContext;
 
 class GraphVisualizationClusterizationOperation : public Platform::Operation {
 public:
-    using Components = std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>>;
+    // A weakly connected component: its tasks in the picture's order, its links.
+    struct Component {
+        std::vector<ZDatabase::Vertex*> vertices;
+        std::vector<ZDatabase::Edge*> edges;
+    };
+    using Components = std::vector<Component>;
 
     GraphVisualizationClusterizationOperation(Components components, std::shared_ptr<GraphLayout> layout,
                                               std::weak_ptr<GraphLayoutContext> context, uint64_t sectionIndex);
@@ -28,6 +34,9 @@ protected:
 
 private:
     void clusterize();
+    // The component as an unchanging graph of its own.
+    static ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> componentGraph(const ZDatabase::GraphSnapshot& picture,
+                                                                        const Component& component);
     void enqueueDot(GraphLayoutContext& context, ZDatabase::GraphSnapshot* component);
 
     Components _components;

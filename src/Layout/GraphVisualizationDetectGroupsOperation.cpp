@@ -49,7 +49,7 @@ void GraphVisualizationDetectGroupsOperation::main()
     std::unordered_set<Vertex*> toDo(order.begin(), order.end());
 
     std::vector<Vertex*> unlinked;
-    std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>> batch;
+    GraphVisualizationClusterizationOperation::Components batch;
     size_t batchTasks = 0;
     for (Vertex* start : order) {
         if (!toDo.count(start))
@@ -85,8 +85,8 @@ void GraphVisualizationDetectGroupsOperation::main()
         }
         if (isCancelled())
             return;
-        batch.push_back(componentGraph(*context, vertices, edges));
         batchTasks += vertices.size();
+        batch.push_back({std::move(vertices), std::move(edges)});
         if (batchTasks >= kBatchTasks) {
             enqueueClusterization(*context, std::move(batch));
             batch.clear();
@@ -110,23 +110,8 @@ void GraphVisualizationDetectGroupsOperation::main()
                                                                     context->environment()));
 }
 
-ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> GraphVisualizationDetectGroupsOperation::componentGraph(
-    GraphLayoutContext& context, const std::vector<Vertex*>& vertices, const std::vector<Edge*>& edges)
-{
-    // An immutable graph of its own: vertices by identifier in the same
-    // order as the run's picture, links in a table sized to the component.
-    auto vertexTable = std::make_unique<ZDatabase::VertexTable>(10240);
-    for (Vertex* vertex : vertices)
-        vertexTable->setValueForKeyUnlocked(context.graph()->graph()->identifierOf(vertex), vertex);
-    auto edgeTable = std::make_unique<ZDatabase::EdgeKeyTable>(std::max<uint64_t>(16, 2 * edges.size()));
-    for (Edge* edge : edges)
-        edgeTable->setValueForKeyUnlocked(context.graph()->graph()->keyOf(edge), edge);
-    return ZFoundation::adopt(
-        (new ZDatabase::GraphSnapshot())->initWithTables(std::move(vertexTable), std::move(edgeTable)));
-}
-
 void GraphVisualizationDetectGroupsOperation::enqueueClusterization(
-    GraphLayoutContext& context, std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>> components)
+    GraphLayoutContext& context, GraphVisualizationClusterizationOperation::Components components)
 {
     auto clusterization = std::make_shared<GraphVisualizationClusterizationOperation>(
         std::move(components), _layout, context.weak_from_this(), _sectionIndex);

@@ -1,17 +1,15 @@
 #pragma once
 // Divides the tasks of one section of the run's picture (or all of them,
 // section -1) into the unlinked tasks, which become one group, and the
-// weakly connected components of linked tasks, each an unchanging graph of
-// its own sent on to clusterization. Components are sent in batches of about
+// weakly connected components of linked tasks, sent on to clusterization. Components are sent in batches of about
 // kBatchTasks tasks (a larger one goes with those before it), so many tiny
 // components share a few operations. A section that stands for a list also
 // gets its header group. A section the picture does not have gives nothing;
 // once cancelled it makes no further component and no group.
 
-#include "Foundation/Object.h"
 #include "Graph/Edge.h"
-#include "Graph/GraphSnapshot.h"
 #include "Graph/Vertex.h"
+#include "Layout/GraphVisualizationClusterizationOperation.h"
 #include "Platform/Core/OperationQueue.h"
 
 #include <memory>
@@ -33,12 +31,8 @@ protected:
     void main() override;
 
 private:
-    // The component as an unchanging graph of its own.
-    static ZFoundation::ObjPtr<ZDatabase::GraphSnapshot> componentGraph(
-        GraphLayoutContext& context, const std::vector<ZDatabase::Vertex*>& vertices,
-        const std::vector<ZDatabase::Edge*>& edges);
     void enqueueClusterization(GraphLayoutContext& context,
-                               std::vector<ZFoundation::ObjPtr<ZDatabase::GraphSnapshot>> components);
+                               GraphVisualizationClusterizationOperation::Components components);
 
     uint64_t _sectionIndex;
     std::shared_ptr<GraphLayout> _layout;
