@@ -50,8 +50,7 @@ std::u16string DeleteTaskAction::objectName() const { return _taskToDelete ? _ta
 
 std::u16string DeleteTaskAction::informativeText() const
 {
-    size_t links = ActionSupport::enabledTasks(_taskToDelete.get()).size() +
-                   ActionSupport::prerequisiteTasks(_taskToDelete.get()).size();
+    uint64_t links = ActionSupport::linkCount(_taskToDelete.get());
     if (links == 0)
         return DeleteAction::informativeText();
     return localizedFormat("AlertInformativeTextDeleteTaskWithDependencies", {int64_t(links)});
