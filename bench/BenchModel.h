@@ -1,17 +1,26 @@
 #pragma once
 // Model set-ups shared by the benchmarks: tasks linked in projects planned
-// as people plan (BenchPlans.h), and a facade over an empty private
-// database.
+// as people plan (BenchPlans.h), the 10,000-task database of the container
+// benchmarks, and a facade over an empty private database.
 
 #include "BenchPlans.h"
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Foundation/String.h"
 #include "Graph/Edge.h"
 #include "Model/Bridging/MainDataProvider.h"
+#include "Model/DataManager.h"
+#include "Model/Delegate.h"
+#include "Model/Location.h"
+#include "Model/Tag.h"
 #include "Model/Task.h"
+#include "Model/TaskList.h"
 #include "Model/TaskPool.h"
 #include "Platform/Core/ProcessArguments.h"
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace QuilloryBench {
@@ -30,6 +39,57 @@ inline std::vector<ZDatabase::Edge*> linkProjects(TaskPool* pool, const std::vec
                 edges.push_back(edge.get());
             }
     return edges;
+}
+
+inline ZFoundation::ObjPtr<ZFoundation::String> text(const std::string& s)
+{
+    return ZFoundation::adopt(ZFoundation::String::fromUTF8(s));
+}
+
+// The container benchmarks' database: kTasks tasks over kLists lists, a
+// project of kProjectSize tasks in one list, linked by its plan.
+constexpr int kTasks = 10000;
+constexpr int kLists = 20;
+constexpr int kProjectSize = 30;
+
+// Makes the tasks into `lists` (a quarter complete, every 50th delegated to
+// "Ann", every 70th placed at "Office"), links them, commits, then tags
+// every 100th with `tag` and commits again. `shape` may set more on each
+// task before the first commit. Stops the run when a commit fails.
+inline std::vector<Task*> fillTaskDatabase(DataManager* data, const std::vector<TaskList*>& lists, Tag* tag,
+                                           const std::function<bool()>& commit,
+                                           const std::function<void(Task*, int)>& shape = {})
+{
+    ZCRDT::CRDTDatabase* db = data->database();
+    auto* person = dynamic_cast<Delegate*>(db->createObject(DataManager::delegateEntity()));
+    person->setName(text("Ann").get());
+    auto* place = dynamic_cast<Location*>(db->createObject(DataManager::locationEntity()));
+    place->setTitle(text("Office").get());
+    TaskPool* pool = data->taskPool();
+    std::vector<Task*> tasks;
+    pool->beginUpdates();
+    for (int i = 0; i < kTasks; ++i) {
+        Task* task = pool->createTask();
+        task->setTitle(text("Task " + std::to_string(i)).get());
+        task->setList(lists[(i / kProjectSize) % lists.size()]);
+        task->setComplete(i % 4 == 0);
+        if (i % 50 == 1)
+            task->setDelegate(person);
+        if (i % 70 == 2)
+            task->setLocation(place);
+        if (shape)
+            shape(task, i);
+        tasks.push_back(task);
+    }
+    linkProjects(pool, tasks, kProjectSize);
+    pool->endUpdates();
+    if (!commit())
+        std::abort();
+    for (int i = 0; i < kTasks; i += 100)
+        tasks[i]->addTag(tag);
+    if (!commit())
+        std::abort();
+    return tasks;
 }
 
 // Started with "-NODATA"; stops the run when the database cannot open.

@@ -10,8 +10,6 @@
 //   container at all.
 
 #include "BenchModel.h"
-#include "Database/CRDT/CRDTDatabase.h"
-#include "Foundation/String.h"
 #include "Graph/Edge.h"
 #include "Model/ActualTasksContainer.h"
 #include "Model/AllTasksContainer.h"
@@ -31,10 +29,8 @@
 #include "Model/CirclesGraphContainer.h"
 #include "Model/CompleteTasksContainer.h"
 #include "Model/DataManager.h"
-#include "Model/Delegate.h"
 #include "Model/DelegatedTasksContainer.h"
 #include "Model/EntityContainers.h"
-#include "Model/Location.h"
 #include "Model/LocationManager.h"
 #include "Model/OverdueTasksContainer.h"
 #include "Model/OverdueTasksGraphContainer.h"
@@ -45,11 +41,9 @@
 #include "Model/TaskFilterGraphContainer.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
-#include "Model/TaskPool.h"
 #include "Model/TodayTasksContainer.h"
 #include "Model/UpcomingTasksContainer.h"
 #include "Platform/Core/Clock.h"
-#include "Platform/Core/ProcessArguments.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,9 +58,8 @@ using ZFoundation::ObjPtr;
 
 namespace {
 
-constexpr int kTasks = 10000;
-constexpr int kLists = 20;
-constexpr int kProjectSize = 30;
+using QuilloryBench::kLists;
+using QuilloryBench::kTasks;
 constexpr double kDay = 86400;
 
 struct Model {
@@ -81,43 +74,25 @@ Model& model()
         auto* m = new Model();
         m->facade = QuilloryBench::noDataFacade();
         MainDataProvider& f = *m->facade;
-        ZCRDT::CRDTDatabase* db = f.database();
-        std::vector<ListWrapper*> lists;
+        std::vector<TaskList*> lists;
         for (int i = 0; i < kLists; ++i) {
-            lists.push_back(f.createNewList());
-            lists.back()->setTitle(u"List " + std::u16string(1, char16_t(u'A' + i)));
+            ListWrapper* list = f.createNewList();
+            list->setTitle(u"List " + std::u16string(1, char16_t(u'A' + i)));
+            lists.push_back(list->list());
         }
         m->tag = f.createNewTag();
         m->tag->setTitle(u"errand");
-        auto* person = dynamic_cast<Delegate*>(db->createObject(DataManager::delegateEntity()));
-        person->setName(adopt(ZFoundation::String::fromUTF8("Ann")).get());
-        auto* place = dynamic_cast<Location*>(db->createObject(DataManager::locationEntity()));
-        place->setTitle(adopt(ZFoundation::String::fromUTF8("Office")).get());
         double now = Platform::absoluteTimeNow();
-        TaskPool* pool = f.taskPool();
-        pool->beginUpdates();
-        for (int i = 0; i < kTasks; ++i) {
-            Task* task = f.createNewTaskInList(lists[(i / kProjectSize) % kLists])->task();
-            task->setTitle(adopt(ZFoundation::String::fromUTF8("Task " + std::to_string(i))).get());
-            task->setComplete(i % 4 == 0);
-            if (i % 5 == 1) {
-                task->setDueDate(now + (i % 29 - 14) * kDay);
-                task->setHasDueDate(true);
-            }
-            if (i % 50 == 1)
-                task->setDelegate(person);
-            if (i % 70 == 2)
-                task->setLocation(place);
-            m->tasks.push_back(task);
-        }
-        QuilloryBench::linkProjects(pool, m->tasks, kProjectSize);
-        pool->endUpdates();
-        if (!f.commitChanges())
-            std::abort();
-        for (int i = 0; i < kTasks; i += 100)
-            m->tasks[i]->addTag(m->tag->tag());
-        if (!f.commitChanges())
-            std::abort();
+        m->tasks = QuilloryBench::fillTaskDatabase(
+            f.dataManager(), lists, m->tag->tag(), [&f] { return f.commitChanges(); },
+            [&f, now](Task* task, int i) {
+                // Each task has its wrapper, as when it is on screen.
+                f.wrapperFactory()->wrapperForTask(task);
+                if (i % 5 == 1) {
+                    task->setDueDate(now + (i % 29 - 14) * kDay);
+                    task->setHasDueDate(true);
+                }
+            });
         return m;
     }();
     return *made;

@@ -45,11 +45,9 @@ using ZFoundation::ObjPtr;
 
 namespace {
 
-constexpr int kTasks = 10000;
-constexpr int kLists = 20;
-constexpr int kProjectSize = 30;
-
-ObjPtr<ZFoundation::String> text(const std::string& s) { return adopt(ZFoundation::String::fromUTF8(s)); }
+using QuilloryBench::kLists;
+using QuilloryBench::kTasks;
+using QuilloryBench::text;
 
 struct Model {
     ObjPtr<DataManager> manager;
@@ -79,31 +77,9 @@ Model& model()
     }
     auto* tag = dynamic_cast<Tag*>(db->createObject(DataManager::tagEntity()));
     tag->setTitle(text("tag").get());
-    auto* person = dynamic_cast<Delegate*>(db->createObject(DataManager::delegateEntity()));
-    person->setName(text("Ann").get());
-    auto* place = dynamic_cast<Location*>(db->createObject(DataManager::locationEntity()));
-    place->setTitle(text("Office").get());
-    pool->beginUpdates();
-    for (int i = 0; i < kTasks; ++i) {
-        Task* task = pool->createTask();
-        task->setTitle(text("Task " + std::to_string(i)).get());
-        // Projects stay within one list.
-        task->setList(lists[(i / kProjectSize) % kLists]);
-        task->setComplete(i % 4 == 0);
-        if (i % 50 == 1)
-            task->setDelegate(person);
-        if (i % 70 == 2)
-            task->setLocation(place);
-        m->tasks.push_back(task);
-    }
-    QuilloryBench::linkProjects(pool, m->tasks, kProjectSize);
-    pool->endUpdates();
-    if (!db->commit())
-        std::abort();
-    for (int i = 0; i < kTasks; i += 100)
-        m->tasks[i]->addTag(tag);
-    if (!db->commit())
-        std::abort();
+    m->tasks = QuilloryBench::fillTaskDatabase(m->manager.get(), lists, tag, [db] { return db->commit(); });
+    Delegate* person = m->tasks[1]->delegate();
+    Location* place = m->tasks[2]->location();
 
     Task* changed = m->tasks[kTasks / 2];
     auto all = adopt((new AllTasksContainer())->initWithTaskPool(pool));

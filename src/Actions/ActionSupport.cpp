@@ -4,13 +4,9 @@
 
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Foundation/LocalizedString.h"
-#include "Graph/Edge.h"
-#include "Graph/IGraph.h"
-#include "Model/Bridging/DatabaseWrapper.h"
-#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/ContainerWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/WrapperTexts.h"
-#include "Model/Task.h"
 
 #include <memory>
 
@@ -99,22 +95,19 @@ void beginConfirmation(ActionContext* context, ZFoundation::ObjPtr<Kit::Alert> a
 
 namespace {
 
+// The tasks of one of the task's link containers, in the container's order.
+// Borrowed: the factory keeps a wrapper for each task.
 std::vector<TaskWrapper*> linkedTasks(TaskWrapper* task, bool outgoing)
 {
     std::vector<TaskWrapper*> tasks;
-    Task* vertex = task ? task->task() : nullptr;
-    ZDatabase::IGraph* graph = vertex ? vertex->graph() : nullptr;
-    if (!graph || !(outgoing ? graph->hasOutgoingEdges(vertex) : graph->hasIncomingEdges(vertex)))
+    if (!task || !task->task())
         return tasks;
-    std::unique_ptr<ZDatabase::EdgeIterator> edges(outgoing ? graph->outgoingEdgesIterator(vertex)
-                                                             : graph->incomingEdgesIterator(vertex));
-    DatabaseWrapperFactory* factory = task->database()->wrapperFactory();
-    while (edges && edges->next()) {
-        ZDatabase::Edge* edge = edges->current();
-        auto* other = dynamic_cast<Task*>(outgoing ? edge->target() : edge->source());
-        if (TaskWrapper* wrapper = other ? factory->wrapperForTask(other) : nullptr)
-            tasks.push_back(wrapper);
-    }
+    ContainerWrapper* links = outgoing ? task->enables() : task->dependsFrom();
+    uint64_t count = links ? links->objectsCount() : 0;
+    tasks.reserve(count);
+    for (uint64_t i = 0; i < count; ++i)
+        if (auto* other = dynamic_cast<TaskWrapper*>(links->objectAtIndex(i).get()))
+            tasks.push_back(other);
     return tasks;
 }
 
@@ -122,5 +115,15 @@ std::vector<TaskWrapper*> linkedTasks(TaskWrapper* task, bool outgoing)
 
 std::vector<TaskWrapper*> enabledTasks(TaskWrapper* task) { return linkedTasks(task, true); }
 std::vector<TaskWrapper*> prerequisiteTasks(TaskWrapper* task) { return linkedTasks(task, false); }
+
+uint64_t linkCount(TaskWrapper* task)
+{
+    if (!task || !task->task())
+        return 0;
+    uint64_t count = 0;
+    for (ContainerWrapper* links : {task->enables(), task->dependsFrom()})
+        count += links ? links->objectsCount() : 0;
+    return count;
+}
 
 } // namespace ActionSupport

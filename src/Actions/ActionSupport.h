@@ -41,8 +41,11 @@ void beginConfirmation(ActionContext* context, ZFoundation::ObjPtr<Kit::Alert> a
                        std::function<void(long response)> completion);
 
 // The tasks `task` enables (targets of its links) and those it depends
-// from (sources of its links to it), as the task graph has them now.
+// from (sources of its links to it): its `enables` and `dependsFrom`
+// containers, so links as last committed.
 std::vector<TaskWrapper*> enabledTasks(TaskWrapper* task);
 std::vector<TaskWrapper*> prerequisiteTasks(TaskWrapper* task);
+// How many links the task has, both ways: the two containers' counts.
+uint64_t linkCount(TaskWrapper* task);
 
 } // namespace ActionSupport

@@ -21,6 +21,16 @@ namespace {
 // The editing gate of the creating commands.
 bool mayCreate(ActionContext* context) { return context && context->database() && context->endEditing(); }
 
+// Holds what a command made, commits, selects it and sends `event`.
+void commitAndSelect(DatabaseWrapper* database, ModelObjectWrapper* made, ActionContext* context, const char* event)
+{
+    ZFoundation::ObjPtr<ModelObjectWrapper> held(made);
+    database->commitChanges();
+    if (context)
+        context->select(held.get());
+    ActionSupport::logActionEvent(event);
+}
+
 } // namespace
 
 AddTaskAction::AddTaskAction(ListWrapper* list, TaskWrapper* dependsFrom, TaskWrapper* enables,
@@ -105,10 +115,8 @@ void AddEdgeAction::perform(ActionContext* context)
 void AddTagAction::perform(ActionContext* context)
 {
     if (mayCreate(context)) {
-        ZFoundation::ObjPtr<TagWrapper> tag = context->database()->createNewTag();
-        context->database()->commitChanges();
-        context->select(tag.get());
-        ActionSupport::logActionEvent("New Tag");
+        DatabaseWrapper* database = context->database();
+        commitAndSelect(database, database->createNewTag(), context, "New Tag");
     }
     reportFinish();
 }
@@ -116,10 +124,8 @@ void AddTagAction::perform(ActionContext* context)
 void AddListAction::perform(ActionContext* context)
 {
     if (mayCreate(context)) {
-        ZFoundation::ObjPtr<ListWrapper> list = context->database()->createNewList();
-        context->database()->commitChanges();
-        context->select(list.get());
-        ActionSupport::logActionEvent("New List");
+        DatabaseWrapper* database = context->database();
+        commitAndSelect(database, database->createNewList(), context, "New List");
     }
     reportFinish();
 }
@@ -130,11 +136,7 @@ void DuplicateTaskAction::perform(ActionContext* context)
 {
     if (_task) {
         DatabaseWrapper* database = _task->database();
-        ZFoundation::ObjPtr<TaskWrapper> copy = database->duplicateTask(_task.get());
-        database->commitChanges();
-        if (context)
-            context->select(copy.get());
-        ActionSupport::logActionEvent("Duplicate Task");
+        commitAndSelect(database, database->duplicateTask(_task.get()), context, "Duplicate Task");
     }
     reportFinish();
 }
@@ -145,11 +147,7 @@ void DuplicateListAction::perform(ActionContext* context)
 {
     if (_list) {
         DatabaseWrapper* database = _list->database();
-        ZFoundation::ObjPtr<ListWrapper> copy = database->duplicateList(_list.get());
-        database->commitChanges();
-        if (context)
-            context->select(copy.get());
-        ActionSupport::logActionEvent("Duplicate List");
+        commitAndSelect(database, database->duplicateList(_list.get()), context, "Duplicate List");
     }
     reportFinish();
 }

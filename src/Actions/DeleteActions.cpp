@@ -46,12 +46,21 @@ void DeleteAction::finish(long response)
     reportFinish();
 }
 
+void DeleteAction::revealNeighbour(ModelObjectWrapper* neighbour) const
+{
+    if (!_actionContext)
+        return;
+    if (neighbour)
+        _actionContext->reveal(neighbour);
+    else
+        _actionContext->selectActualItem();
+}
+
 std::u16string DeleteTaskAction::objectName() const { return _taskToDelete ? _taskToDelete->titleForUI() : u""; }
 
 std::u16string DeleteTaskAction::informativeText() const
 {
-    size_t links = ActionSupport::enabledTasks(_taskToDelete.get()).size() +
-                   ActionSupport::prerequisiteTasks(_taskToDelete.get()).size();
+    uint64_t links = ActionSupport::linkCount(_taskToDelete.get());
     if (links == 0)
         return DeleteAction::informativeText();
     return localizedFormat("AlertInformativeTextDeleteTaskWithDependencies", {int64_t(links)});
@@ -78,12 +87,7 @@ void DeleteListAction::finish(long response)
             database->deleteObject(_listToDelete.get());
             database->commitChanges();
         }
-        if (_actionContext) {
-            if (neighbour)
-                _actionContext->reveal(neighbour.get());
-            else
-                _actionContext->selectActualItem();
-        }
+        revealNeighbour(neighbour.get());
         if (deleted)
             ActionSupport::logActionEvent(eventAction());
     }
@@ -101,12 +105,7 @@ void DeleteTagAction::finish(long response)
         DatabaseWrapper* database = _tagToDelete->database();
         database->deleteObject(_tagToDelete.get());
         database->commitChanges();
-        if (_actionContext) {
-            if (neighbour)
-                _actionContext->reveal(neighbour.get());
-            else
-                _actionContext->selectActualItem();
-        }
+        revealNeighbour(neighbour.get());
         ActionSupport::logActionEvent(eventAction());
     }
     reportFinish();

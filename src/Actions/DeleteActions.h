@@ -29,6 +29,8 @@ protected:
     virtual ModelObjectWrapper* objectToDelete() const { return nullptr; }
     virtual std::u16string objectName() const { return {}; }
     virtual const char* eventAction() const { return ""; }
+    // After a deletion: reveals the neighbour, else selects Actual.
+    void revealNeighbour(ModelObjectWrapper* neighbour) const;
 
     ActionContext* _actionContext = nullptr;
 };

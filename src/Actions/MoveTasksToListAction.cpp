@@ -16,8 +16,7 @@ void MoveTasksToListAction::perform(ActionContext*)
         reportFinish();
         return;
     }
-    if (ActionSupport::enabledTasks(_taskToMove.get()).empty() &&
-        ActionSupport::prerequisiteTasks(_taskToMove.get()).empty()) {
+    if (ActionSupport::linkCount(_taskToMove.get()) == 0) {
         move();
         reportFinish();
         return;

@@ -33,24 +33,39 @@ void CompletionContainerDecorator::postAnswer(bool countChanged)
 bool CompletionContainerDecorator::refresh(bool flag)
 {
     bool before = filtering();
-    bool leftOut = false;
-    ZFoundation::ContainerRecordVector fresh;
     ZFoundation::Container* d = decorated();
-    for (uint64_t i = 0, n = d ? d->count() : 0; i < n; ++i) {
-        if (hides(d->objectAtIndex(i))) {
-            leftOut = true;
-            continue;
+    uint64_t n = d ? d->count() : 0;
+    bool own = false;
+    bool extra = false;
+    // Unfiltered, the rows and sections are the decorated container's: a
+    // snapshot is needed only to filter, or to compare with the last one
+    // when filtering stops.
+    if (before || flag) {
+        bool leftOut = false;
+        ZFoundation::ContainerRecordVector fresh;
+        for (uint64_t i = 0; i < n; ++i) {
+            if (hides(d->objectAtIndex(i))) {
+                leftOut = true;
+                continue;
+            }
+            fresh.append(decoratedRecordAtIndex(i));
         }
-        fresh.append(decoratedRecordAtIndex(i));
+        bool differs = fresh.count() != _snapshot.count();
+        for (uint64_t i = 0; !differs && i < fresh.count(); ++i)
+            differs = !fresh.at(i).isEqual(_snapshot.at(i));
+        own = before ? (!flag && differs) : (flag && differs);
+        extra = flag && leftOut && before;
+        if (before) {
+            _snapshot = fresh;
+            updateSections();
+        }
     }
-    bool differs = fresh.count() != _snapshot.count();
-    for (uint64_t i = 0; !differs && i < fresh.count(); ++i)
-        differs = !fresh.at(i).isEqual(_snapshot.at(i));
-    _snapshot = fresh;
-    updateSections();
+    if (!before) {
+        _snapshot.removeAll();
+        removeAllSections();
+    }
+    _shownCount = before ? _snapshot.count() : n;
 
-    bool own = before ? (!flag && differs) : (flag && differs);
-    bool extra = flag && leftOut && before;
     if (own || extra) {
         postAnswer(true);
         return true;
@@ -87,7 +102,7 @@ void CompletionContainerDecorator::unlock()
     if (!_locked)
         return;
     _locked = false;
-    uint64_t shown = _snapshot.count();
+    uint64_t shown = _shownCount;
     uint64_t all = decorated() ? decorated()->count() : 0;
     _countAnswer = shown != all;
     _answering = true;

@@ -3,7 +3,7 @@
 // locked: mode -1 shows only incomplete tasks, 1 only completed ones, 0
 // every task. While filtering it answers from a snapshot of the passing
 // rows, taken at every change of the decorated container, with sections of
-// its own; a change of the visible rows is posted as a count change, and a
+// its own (none is kept while not filtering); a change of the visible rows is posted as a count change, and a
 // change that leaves them as they were is passed on only when the decorated
 // container reported one. Main thread.
 
@@ -39,13 +39,15 @@ public:
 private:
     bool filtering() const { return _locked && _mode != 0; }
     bool hides(ZFoundation::Object* row) const;
-    // Takes a new snapshot; posts and answers true when a change is due.
-    // `flag`: the caller switches filtering on or off.
+    // Takes a new snapshot when filtering; posts and answers true when a
+    // change is due. `flag`: the caller switches filtering on or off.
     bool refresh(bool flag);
     void postAnswer(bool countChanged);
 
     bool _locked = false;
     ZFoundation::ContainerRecordVector _snapshot;
+    // The rows shown at the last refresh: the snapshot's, or all.
+    uint64_t _shownCount = 0;
     int32_t _mode = 0;
     bool _changingMode = false;
     bool _answering = false;

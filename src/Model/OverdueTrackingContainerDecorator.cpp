@@ -2,7 +2,7 @@
 
 #include "Foundation/DateUtilities.h"
 #include "Foundation/Timer.h"
-#include "Model/OverdueTimer.h"
+#include "Graph/DBObjectsContainer.h"
 
 ZF_DEFINE_CLASS(OverdueTrackingContainerDecorator, ZFoundation::ContainerDecorator)
 
@@ -29,7 +29,7 @@ void OverdueTrackingContainerDecorator::scheduleOverdueTimer()
     _overdueTimer.reset();
     if (!decorated())
         return;
-    if (std::optional<double> interval = overdueTimerInterval(this))
+    if (std::optional<double> interval = _schedule.scan(this))
         _overdueTimer = std::make_unique<ZFoundation::Timer>(
             this, &OverdueTrackingContainerDecorator::overdueTimerFired, false, *interval);
 }
@@ -63,7 +63,9 @@ void OverdueTrackingContainerDecorator::dayDidChange(ZFoundation::Notification*,
 
 void OverdueTrackingContainerDecorator::decoratedContainerDidChange(ZFoundation::Notification*, void*)
 {
-    scheduleOverdueTimer();
+    // No due date moved: the armed timer still fires on time.
+    if (!_schedule.holds(dynamic_cast<ZDatabase::DBObjectsContainer*>(decorated())))
+        scheduleOverdueTimer();
     if (!_ticking)
         postChangeNotification();
 }

@@ -2,9 +2,12 @@
 // Gives a container of task rows that has no overdue tick of its own one:
 // a change with content changed one second after the earliest future due
 // date of an incomplete row, and at every day change. Other changes of the
-// decorated container are passed on, once. Main run loop.
+// decorated container are passed on, once; the timer is armed again for
+// them unless the rows are the same and the commit moved no due date.
+// Main run loop.
 
 #include "Foundation/ContainerDecorator.h"
+#include "Model/OverdueTimer.h"
 
 #include <memory>
 
@@ -36,5 +39,6 @@ private:
     void postTick();
 
     std::unique_ptr<ZFoundation::Timer> _overdueTimer;
+    OverdueTimerSchedule _schedule;
     bool _ticking = false;
 };

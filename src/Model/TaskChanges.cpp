@@ -9,6 +9,8 @@
 #include "Graph/DBObjectsContainer.h"
 #include "Model/TaskModelKeys.h"
 
+#include <initializer_list>
+
 using ZDatabase::DBObject;
 using ZFoundation::Object;
 
@@ -52,6 +54,28 @@ RowList updated(ZDatabase::Database* database, ZDatabase::Entity* entity)
 RowList deleted(ZDatabase::Database* database, ZDatabase::Entity* entity)
 {
     return database && entity ? membersOf(database->deletedObjects(entity)) : RowList();
+}
+
+namespace {
+
+bool anyRow(std::initializer_list<const ZDatabase::Database::ObjectTable*> tables)
+{
+    for (const auto* table : tables)
+        if (table && !table->isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool insertedOrDeletedAny(ZDatabase::Database* database, ZDatabase::Entity* entity)
+{
+    return database && entity && anyRow({database->insertedObjects(entity), database->deletedObjects(entity)});
+}
+
+bool changedAny(ZDatabase::Database* database, ZDatabase::Entity* entity)
+{
+    return insertedOrDeletedAny(database, entity) || (database && entity && anyRow({database->updatedObjects(entity)}));
 }
 
 bool changedKey(DBObject* row, ZFoundation::String* key)

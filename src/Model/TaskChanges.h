@@ -28,6 +28,9 @@ namespace TaskChanges {
 RowList inserted(ZDatabase::Database* database, ZDatabase::Entity* entity);
 RowList updated(ZDatabase::Database* database, ZDatabase::Entity* entity);
 RowList deleted(ZDatabase::Database* database, ZDatabase::Entity* entity);
+// The commit inserted or deleted a row of the entity / also updated one.
+bool insertedOrDeletedAny(ZDatabase::Database* database, ZDatabase::Entity* entity);
+bool changedAny(ZDatabase::Database* database, ZDatabase::Entity* entity);
 
 // The row's committed changed keys hold the key / name one of its changed
 // relationships / hold any key / hold any relationship.

@@ -15,6 +15,8 @@
 #include "support/FacadeTestSupport.h"
 
 #include <atomic>
+#include <functional>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -188,6 +190,68 @@ TEST_F(GraphWrapperFixture, EdgesIncludeImaginaryLinksAsOneWrapper)
     EXPECT_EQ(second->anyObject(), edge);
     EXPECT_TRUE(wrapper->hasEdge(edge));
     EXPECT_EQ(titles(wrapper->vertices().get()), (std::set<std::string>{"a", "c"}));
+}
+
+// The task graphs' imaginary links skip the recompute after commits that
+// change no link and add or delete no task. In the Anytime graph the task b,
+// which has a due date, is hidden by the graph's own filter, so links of b
+// change nothing that graph shows: only the commit can bring them in. Each
+// commit here changes what the links through b give, and must be seen, or
+// changes nothing shown and must announce nothing.
+TEST_F(GraphWrapperFixture, ImaginaryLinksFollowEveryCommitThatCanChangeThem)
+{
+    using Ends = std::set<std::pair<std::string, std::string>>;
+    using Tasks = std::map<char, TaskWrapper*>;
+    struct Case {
+        const char* name;
+        std::function<void(Tasks&, EdgeWrapper* bc)> change;
+        Ends imaginary;
+        bool announced;
+    };
+    const std::vector<Case> cases = {
+        {"retitling shown tasks", [](Tasks& t, EdgeWrapper*) { t['a']->setTitle(u"a"); t['d']->setTitle(u"d"); },
+         {{"a", "c"}}, false},
+        {"a link out of the hidden task", [this](Tasks& t, EdgeWrapper*) { link(t['b'], t['d']); },
+         {{"a", "c"}, {"a", "d"}}, true},
+        {"a link into the hidden task", [this](Tasks& t, EdgeWrapper*) { link(t['d'], t['b']); },
+         {{"a", "c"}, {"d", "c"}}, true},
+        {"the hidden task's link deleted", [this](Tasks&, EdgeWrapper* bc) { facade->deleteObject(bc); }, {}, true},
+        {"the hidden task deleted", [this](Tasks& t, EdgeWrapper*) { facade->deleteObject(t['b']); }, {}, true},
+        {"the hidden task shown", [](Tasks& t, EdgeWrapper*) { t['b']->setHasDueDate(false); }, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh database for each case.
+        TearDown();
+        SetUp();
+        ListWrapper* home = list("Home");
+        Tasks t;
+        for (char name : std::string("abcd"))
+            t[name] = task(home, std::string(1, name).c_str());
+        link(t['a'], t['b']);
+        EdgeWrapper* bc = link(t['b'], t['c']);
+        t['b']->setDueDate(t['b']->dueDate() + 86400);
+        t['b']->setHasDueDate(true);
+        ASSERT_TRUE(facade->commitChanges());
+        TaskGraphContainerWrapper* anytime = facade->graphContainerAnytime();
+        auto counter = adopt(new ActionCounter());
+        anytime->addStructureChangeObserver(counter.get(), &ActionCounter::count);
+        auto imaginaryEnds = [&] {
+            Ends ends;
+            ObjPtr<ZFoundation::Set> edges = anytime->edges();
+            for (ZFoundation::Object* object : *edges)
+                if (auto* edge = static_cast<EdgeWrapper*>(object); edge->isImaginary())
+                    ends.emplace(utf8(edge->from()->title()), utf8(edge->to()->title()));
+            return ends;
+        };
+        ASSERT_EQ(imaginaryEnds(), (Ends{{"a", "c"}}));
+
+        c.change(t, bc);
+        ASSERT_TRUE(facade->commitChanges());
+        EXPECT_EQ(imaginaryEnds(), c.imaginary);
+        EXPECT_EQ(counter->calls > 0, c.announced);
+        anytime->removeStructureChangeObserver(counter.get());
+    }
 }
 
 TEST_F(GraphWrapperFixture, TheStubIsEmptyAndIgnoresObservers)

@@ -87,17 +87,18 @@ TEST(AttributedStringDrawing, TextRunsDownFromTheTopInFlippedAndUnflippedViews)
 TEST(AttributedStringDrawing, ColoursUnderlineBaselineOffsetAndShadow)
 {
     KitTest::startApplication();
-    AttributedString plain(u"MMMM", Font::systemFont(24), colored(kRed));
+    // 32 points are 32 pixels: lines thick enough to count as ink.
+    AttributedString plain(u"MMMM", Font::systemFont(32), colored(kRed));
     QRect base = inkOf(render(plain), QColor(255, 0, 0));
     ASSERT_FALSE(base.isEmpty());
 
-    AttributedString mixed(u"MMMM", Font::systemFont(24), colored(kRed));
+    AttributedString mixed(u"MMMM", Font::systemFont(32), colored(kRed));
     mixed.setAttributes(colored(kBlue), 2, 2);
     QImage image = render(mixed);
     EXPECT_LT(inkOf(image, QColor(255, 0, 0)).right(), inkOf(image, QColor(0, 0, 255)).left());
 
     // Raised text beside plain text on the same line.
-    AttributedString line(u"x\nMMMM", Font::systemFont(24), colored(kRed));
+    AttributedString line(u"x\nMMMM", Font::systemFont(32), colored(kRed));
     TextAttributes raised = colored(kBlue);
     raised.baselineOffset = 10;
     line.setAttributes(raised, 4, 2);
@@ -107,12 +108,12 @@ TEST(AttributedStringDrawing, ColoursUnderlineBaselineOffsetAndShadow)
 
     TextAttributes underlined = colored(kRed);
     underlined.underline = true;
-    QRect withLine = inkOf(render(AttributedString(u"MMMM", Font::systemFont(24), underlined)), QColor(255, 0, 0));
+    QRect withLine = inkOf(render(AttributedString(u"MMMM", Font::systemFont(32), underlined)), QColor(255, 0, 0));
     EXPECT_GT(withLine.bottom(), base.bottom());
 
     TextAttributes shadowed = colored(kRed);
     shadowed.shadow = TextShadow{kBlue, {4, -4}};
-    QImage shadowImage = render(AttributedString(u"MMMM", Font::systemFont(24), shadowed));
+    QImage shadowImage = render(AttributedString(u"MMMM", Font::systemFont(32), shadowed));
     QRect shadow = inkOf(shadowImage, QColor(0, 0, 255));
     ASSERT_FALSE(shadow.isEmpty());
     // Down and to the right (y up: -4 is down), under the text.

@@ -108,4 +108,39 @@ TEST_F(CompletionDecoratorTest, SwitchingModesWhileLockedSwapsTheVisibleRows)
     EXPECT_EQ(decorator->count(), 4u);
 }
 
+// Unfiltered, the decorator answers from the decorated container alone;
+// changes meanwhile must show in the next filter and in what unlocking
+// compares.
+TEST_F(CompletionDecoratorTest, ChangesWhileUnfilteredReachTheNextFilterAndTheUnlock)
+{
+    decorator->lock();
+    Task* e = task("E");
+    e->setList(byName['A']->list());
+    ASSERT_TRUE(commit());
+    byName['A']->setComplete(true);
+    ASSERT_TRUE(commit());
+    changes->take();
+    EXPECT_EQ(sections(decorator.get()), "Home: A B E | Work: C D");
+
+    decorator->setMode(-1);
+    EXPECT_EQ(changes->take(), kOwnChange);
+    EXPECT_EQ(sections(decorator.get()), "Home: E | Work: C");
+    decorator->setMode(0);
+    EXPECT_EQ(changes->take(), kOwnChange);
+    decorator->unlock();
+    EXPECT_EQ(changes->take(), "") << "every row was shown";
+
+    // Unlocked with a mode set, then locked: the filter starts from the rows
+    // as they are now.
+    decorator->setMode(1);
+    byName['C']->setComplete(true);
+    ASSERT_TRUE(commit());
+    changes->take();
+    decorator->lock();
+    EXPECT_EQ(changes->take(), kOwnChange);
+    EXPECT_EQ(sections(decorator.get()), "Home: A B | Work: C D");
+    decorator->unlock();
+    EXPECT_EQ(changes->take(), kOwnChange);
+}
+
 } // namespace

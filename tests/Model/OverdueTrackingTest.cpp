@@ -6,9 +6,16 @@
 
 #include "Foundation/String.h"
 #include "Foundation/Timer.h"
+#include "Graph/VertexDBData.h"
+#include "Model/AllTasksContainer.h"
 #include "Model/OverdueTrackingContainerDecorator.h"
+#include "Model/TaskList.h"
+#include "Model/ListContentsContainer.h"
 #include "Model/TasksContainerWithOverdueTracking.h"
 #include "support/VirtualTimeSupport.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -117,6 +124,72 @@ TEST_F(OverdueTrackingTest, TheDecoratorTicksAtDueTimesAndDayChangesAndPassesCha
     });
     loop.run(11);
     EXPECT_EQ(recorder.take(), "content sections"); // a decorator reports its sections too
+}
+
+// The decorator reads the rows again only for commits that can move the
+// earliest due date; after each commit of this scripted run the armed
+// interval must be the one a full reading gives (the virtual clock stands
+// still between runs).
+TEST_F(OverdueTrackingTest, TheDecoratorRearmsForEveryCommitThatMovesADueDate)
+{
+    Task* soon = dueTask("soon", 100);
+    Task* later = dueTask("later", 200);
+    Task* unflagged = dueTask("unflagged", 30, false, false);
+    ASSERT_TRUE(commit());
+    auto container = adopt((new AllTasksContainer())->initWithTaskPool(pool()));
+    auto decorator = adopt(new OverdueTrackingContainerDecorator(container.get()));
+    ASSERT_EQ(decorator->count(), 3u);
+    Task* added = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double interval;
+    };
+    const std::vector<Step> steps = {
+        {"a retitle", [&] { soon->setTitle(str("soon!").get()); }, 101},
+        {"completing an unflagged task", [&] { unflagged->setComplete(true); }, 101},
+        {"reopening it", [&] { unflagged->setComplete(false); }, 101},
+        {"an earlier date", [&] { later->setDueDate(start + 50); }, 51},
+        {"completing the earliest", [&] { later->setComplete(true); }, 101},
+        {"flagging a dated task", [&] { unflagged->setHasDueDate(true); }, 31},
+        {"a new dated task", [&] { added = dueTask("added", 20); }, 21},
+        {"deleting it", [&] { db()->deleteObject(added->row()); }, 31},
+        {"a retitle after the earliest date passed", [&] {
+             loop.run(30.5);
+             soon->setTitle(str("soon").get());
+         },
+         70.5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(commit());
+        ASSERT_NE(decorator->overdueTimer(), nullptr);
+        EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), step.interval);
+    }
+}
+
+// A task can come into a container with none of its dates changed: moved
+// into a list, a dated task joins the list's tasks and its date must count.
+TEST_F(OverdueTrackingTest, TheDecoratorRearmsForADatedTaskThatComesIn)
+{
+    TaskList* home = list("Home", 1);
+    TaskList* work = list("Work", 2);
+    Task* soon = dueTask("soon", 100);
+    Task* sooner = dueTask("sooner", 40);
+    soon->setList(home);
+    sooner->setList(work);
+    ASSERT_TRUE(commit());
+    ObjPtr<ZFoundation::Container> contents(home->contentsContainer());
+    auto decorator = adopt(new OverdueTrackingContainerDecorator(contents.get()));
+    ASSERT_EQ(decorator->count(), 1u);
+    ASSERT_NE(decorator->overdueTimer(), nullptr);
+    EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), 101.0);
+    sooner->setList(home);
+    ASSERT_TRUE(commit());
+    ASSERT_EQ(decorator->count(), 2u);
+    ASSERT_NE(decorator->overdueTimer(), nullptr);
+    EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), 41.0);
 }
 
 } // namespace

@@ -5,13 +5,13 @@
 #include "Foundation/ContainerUIDecorator.h"
 #include "Foundation/ContainerUXDecorator.h"
 #include "Graph/GraphContainerUXDecorator.h"
-#include "Graph/ImaginaryEdgesGraphContainerDecorator.h"
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/CompletionContainerDecorator.h"
 #include "Model/CompletionGraphContainerDecorator.h"
 #include "Model/OverdueTrackingContainerDecorator.h"
 #include "Model/OverdueTrackingGraphContainerDecorator.h"
+#include "Model/TaskGraphImaginaryEdgesDecorator.h"
 #include "Platform/Core/UserDefaults.h"
 
 using ZFoundation::adopt;
@@ -74,7 +74,7 @@ ContainerWrapperBuilder::decorateTaskGraphContainer(ZDatabase::GraphContainer* c
         c = decorated<ZDatabase::GraphContainerUXDecorator>(c.get());
     if (c && (mask & GraphDecoration::ImaginaryLinks) && rootGraph &&
         !Platform::UserDefaults::standard().boolForKey("DisableImaginaryLinks"))
-        c = decorated<ZDatabase::ImaginaryEdgesGraphContainerDecorator>(c.get(), rootGraph);
+        c = decorated<TaskGraphImaginaryEdgesDecorator>(c.get(), rootGraph);
     return c;
 }
 
