@@ -1,5 +1,6 @@
 #include "Graph/GraphArrays.h"
 
+#include "Foundation/Array.h"
 #include "Foundation/Callbacks.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
@@ -61,7 +62,7 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
                          EdgeOrder orderEdges)
     : _vertices(memory), _edges(memory), _source(memory), _target(memory), _inDegree(memory), _outStart(memory),
       _outEdges(memory), _orderedOutEdges(memory), _outTarget(memory),
-      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory),
+      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory), _vertexHash(memory),
       _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
@@ -84,10 +85,12 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     _vertices.resize(kept);
     if (withOrderKeys) {
         _vertexBucket.resize(_vertices.size());
+        _vertexHash.resize(_vertices.size());
         for (size_t i = 0; i < _vertices.size(); ++i) {
             if (i + kAhead < _vertices.size())
                 __builtin_prefetch(_vertices[i + kAhead]);
             const Vertex* v = _vertices[i];
+            _vertexHash[i] = v->hash();
             _vertexBucket[i] = v->row() ? 0 : static_cast<uint16_t>(static_cast<uint64_t>(v->identifier()) % kSetBuckets);
         }
         rankBuckets();
@@ -147,6 +150,22 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         ++_outStart[_source[e] + 1];
     for (size_t v = 0; v < _vertices.size(); ++v)
         _outStart[v + 1] += _outStart[v];
+}
+
+GraphArrays::~GraphArrays()
+{
+    if (_hold)
+        _hold->release();
+}
+
+ZFoundation::Array* GraphArrays::vertexHold() const
+{
+    std::call_once(_holdMade, [this] {
+        std::vector<ZFoundation::Object*> objects(_vertices.begin(), _vertices.end());
+        _hold = new ZFoundation::Array(objects.size());
+        _hold->addObjects(objects.data(), objects.size());
+    });
+    return _hold;
 }
 
 void GraphArrays::rankBuckets()

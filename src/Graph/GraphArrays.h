@@ -13,7 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <mutex>
 #include <vector>
+
+namespace ZFoundation {
+class Array;
+}
 
 namespace ZDatabase {
 
@@ -38,6 +43,10 @@ public:
     // each vertex's outgoing edges (orderedOutEdge); grouping keeps the order
     // within each source.
     GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys, EdgeOrder orderEdges);
+
+    GraphArrays(const GraphArrays&) = delete;
+    GraphArrays& operator=(const GraphArrays&) = delete;
+    ~GraphArrays();
 
     std::pmr::memory_resource* memory() const { return _vertices.get_allocator().resource(); }
 
@@ -71,6 +80,12 @@ public:
     // with as many buckets as there are distinct ones.
     uint32_t vertexBucketRank(uint32_t v) const { return _vertexBucketRank[v]; }
     uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
+    // The vertex's hash (with order keys only).
+    uint64_t vertexHash(uint32_t v) const { return _vertexHash[v]; }
+    // The vertices in one retaining Array, made on first use (by one caller
+    // when several ask at once): results that list vertices hold it instead
+    // of retaining each vertex.
+    ZFoundation::Array* vertexHold() const;
     // An edge's position among its source's edges, as an edge of an
     // in-memory copy of the graph (hashed by its key) comes out of a Set
     // filled from the source's edge table: Set bucket ascending, then table
@@ -91,7 +106,10 @@ private:
     std::pmr::vector<uint16_t> _vertexBucket;
     Indices _vertexBucketRank;
     uint32_t _occupiedBuckets = 0;
+    std::pmr::vector<uint64_t> _vertexHash;
     Indices _edgeKey;
+    mutable std::once_flag _holdMade;
+    mutable ZFoundation::Array* _hold = nullptr;
 };
 
 // Stable sort of `items` by key(item), a value below `range`: least

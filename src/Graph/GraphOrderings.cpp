@@ -52,23 +52,6 @@ Set* Graph::neighbours(const Vertex* vertex) const
     return result;
 }
 
-namespace {
-
-// Adds the vertices to the collection in the given order. Their order is
-// known before any of them is touched, so each is fetched ahead of its turn.
-template <class Collection>
-void addInOrder(Collection* collection, const GraphArrays& graph, const uint32_t* begin, const uint32_t* end)
-{
-    constexpr ptrdiff_t kAhead = 8;
-    for (const uint32_t* v = begin; v != end; ++v) {
-        if (end - v > kAhead)
-            __builtin_prefetch(graph.vertex(v[kAhead]), 1);
-        collection->addObject(graph.vertex(*v));
-    }
-}
-
-} // namespace
-
 std::shared_ptr<const GraphArrays> Graph::arrays() const
 {
     std::lock_guard<std::mutex> lock(_arraysLock);
@@ -104,8 +87,9 @@ Array* Graph::topologicalOrder() const
                 ready.pushToBucket(t, graph.vertexBucketRank(t));
         }
     }
+    // The snapshot's hold keeps the vertices alive, so none is touched here.
     auto* result = new Array(order.size());
-    result->addObjects(order.data(), order.size());
+    result->addObjectsHeldBy(order.data(), order.size(), graph.vertexHold());
     return result;
 }
 
@@ -137,12 +121,22 @@ Array* Graph::topologicalLevels() const
         levelStart.push_back(end);
         begin = end;
     }
+    // Each level is filled in one step from the vertices and their hashes,
+    // under the snapshot's hold, so no vertex is touched here.
+    std::pmr::vector<ZFoundation::Object*> members(sorted.size(), scratch.resource());
+    std::pmr::vector<uint64_t> hashes(sorted.size(), scratch.resource());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        members[i] = graph.vertex(sorted[i]);
+        hashes[i] = graph.vertexHash(sorted[i]);
+    }
+    ZFoundation::Array* hold = graph.vertexHold();
     auto* levels = new Array(levelStart.size() - 1);
     for (size_t l = 0; l + 1 < levelStart.size(); ++l) {
         // Sized to the level: a level has no order, and a chain of 100,000
         // vertices makes 100,000 levels.
-        auto level = adopt(new Set(levelStart[l + 1] - levelStart[l]));
-        addInOrder(level.get(), graph, sorted.data() + levelStart[l], sorted.data() + levelStart[l + 1]);
+        size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
+        auto level = adopt(new Set(count));
+        level->addObjectsHeldBy(members.data() + begin, hashes.data() + begin, count, hold);
         levels->addObject(level.get());
     }
     return levels;
