@@ -80,8 +80,23 @@ public:
     // with as many buckets as there are distinct ones.
     uint32_t vertexBucketRank(uint32_t v) const { return _vertexBucketRank[v]; }
     uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
-    // The vertex's hash (with order keys only).
-    uint64_t vertexHash(uint32_t v) const { return _vertexHash[v]; }
+    // With order keys and `orderEdges`, the vertices again in "order
+    // positions": sorted by bucket rank, then by number, each with its
+    // vertex, rank and in-degree, and its outgoing edges in the ordered list's
+    // order as the positions of their targets. A walk in dependency order
+    // then reads these few arrays, indexed alike.
+    Vertex* positionVertex(uint32_t p) const { return _positionVertex[p]; }
+    uint32_t positionBucketRank(uint32_t p) const { return _positionRank[p]; }
+    const uint32_t* positionInDegrees() const { return _positionInDegree.data(); }
+    uint32_t positionOutBegin(uint32_t p) const { return _positionOutStart[p]; }
+    uint32_t positionOutEnd(uint32_t p) const { return _positionOutStart[p + 1]; }
+    const uint32_t* positionOutTargets() const { return _positionOutTarget.data(); }
+    // The vertex with its hash, side by side (with order keys only).
+    struct HashedVertex {
+        Vertex* vertex;
+        uint64_t hash;
+    };
+    const HashedVertex& hashedVertex(uint32_t v) const { return _hashedVertices[v]; }
     // The vertices in one retaining Array, made on first use (by one caller
     // when several ask at once): results that list vertices hold it instead
     // of retaining each vertex.
@@ -94,6 +109,7 @@ public:
 
 private:
     void rankBuckets();
+    void placeByRank();
 
     std::pmr::vector<Vertex*> _vertices;
     std::pmr::vector<Edge*> _edges;
@@ -106,7 +122,9 @@ private:
     std::pmr::vector<uint16_t> _vertexBucket;
     Indices _vertexBucketRank;
     uint32_t _occupiedBuckets = 0;
-    std::pmr::vector<uint64_t> _vertexHash;
+    std::pmr::vector<HashedVertex> _hashedVertices;
+    std::pmr::vector<Vertex*> _positionVertex;
+    Indices _positionRank, _positionInDegree, _positionOutStart, _positionOutTarget;
     Indices _edgeKey;
     mutable std::once_flag _holdMade;
     mutable ZFoundation::Array* _hold = nullptr;

@@ -66,25 +66,27 @@ Array* Graph::topologicalOrder() const
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // Ranks order as the buckets do, so the queue needs only the occupied ones.
-    PopOrderQueue ready(graph.vertexCount(), scratch.resource(), graph.occupiedBucketCount());
-    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
-    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
-        remaining[v] = graph.inDegree(v);
-        if (remaining[v] == 0)
-            ready.pushToBucket(v, graph.vertexBucketRank(v));
-    }
+    // The walk runs over order positions: positions follow the ranks, so a
+    // queue stack per occupied bucket holds the same items in the same order
+    // as one per vertex number would, and every array is indexed alike.
+    size_t n = graph.vertexCount();
+    PopOrderQueue ready(n, scratch.resource(), graph.occupiedBucketCount());
+    const uint32_t* inDegree = graph.positionInDegrees();
+    GraphArrays::Indices remaining(inDegree, inDegree + n, scratch.resource());
+    for (uint32_t p = 0; p < n; ++p)
+        if (remaining[p] == 0)
+            ready.pushToBucket(p, graph.positionBucketRank(p));
     std::pmr::vector<ZFoundation::Object*> order(scratch.resource());
-    order.reserve(graph.vertexCount());
-    const uint32_t* targets = graph.orderedOutTargets();
+    order.reserve(n);
+    const uint32_t* targets = graph.positionOutTargets();
     uint32_t* left = remaining.data();
     while (!ready.isEmpty()) {
-        uint32_t v = ready.pop();
-        order.push_back(graph.vertex(v));
-        for (uint32_t i = graph.outBegin(v), end = graph.outEnd(v); i < end; ++i) {
+        uint32_t p = ready.pop();
+        order.push_back(graph.positionVertex(p));
+        for (uint32_t i = graph.positionOutBegin(p), end = graph.positionOutEnd(p); i < end; ++i) {
             uint32_t t = targets[i];
             if (--left[t] == 0)
-                ready.pushToBucket(t, graph.vertexBucketRank(t));
+                ready.pushToBucket(t, graph.positionBucketRank(t));
         }
     }
     // The snapshot's hold keeps the vertices alive, so none is touched here.
@@ -108,13 +110,15 @@ Array* Graph::topologicalLevels() const
         if (remaining[v] == 0)
             sorted.push_back(v);
     }
+    const uint32_t* targets = graph.outTargets();
+    uint32_t* left = remaining.data();
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = sorted.size();
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
-            for (uint32_t k = graph.outBegin(v); k < graph.outEnd(v); ++k) {
-                uint32_t t = graph.outTarget(k);
-                if (--remaining[t] == 0)
+            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k) {
+                uint32_t t = targets[k];
+                if (--left[t] == 0)
                     sorted.push_back(t);
             }
         }
@@ -126,8 +130,9 @@ Array* Graph::topologicalLevels() const
     std::pmr::vector<ZFoundation::Object*> members(sorted.size(), scratch.resource());
     std::pmr::vector<uint64_t> hashes(sorted.size(), scratch.resource());
     for (size_t i = 0; i < sorted.size(); ++i) {
-        members[i] = graph.vertex(sorted[i]);
-        hashes[i] = graph.vertexHash(sorted[i]);
+        const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[i]);
+        members[i] = vertex.vertex;
+        hashes[i] = vertex.hash;
     }
     ZFoundation::Array* hold = graph.vertexHold();
     auto* levels = new Array(levelStart.size() - 1);
