@@ -8,6 +8,20 @@ namespace ZFoundation {
 
 ZF_DEFINE_ROOT_CLASS(Array)
 
+Array::~Array()
+{
+    if (_hold)
+        _storage.forgetAll();
+}
+
+void Array::ownElements()
+{
+    if (!_hold)
+        return;
+    _storage.retainAll();
+    _hold.reset();
+}
+
 bool Array::isEqualToArray(const Array* other) const
 {
     if (!other || other->count() != count())
@@ -30,18 +44,33 @@ Object* Array::lastObject() const
 void Array::addObject(Object* object)
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     _storage.append(object);
 }
 
 void Array::addObjects(Object* const* objects, size_t count)
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     _storage.append(objects, count);
+}
+
+void Array::addObjectsHeldBy(Object* const* objects, size_t count, Object* hold)
+{
+    std::lock_guard lock(_mutex);
+    if (!hold || (_hold ? _hold.get() != hold : !_storage.isEmpty())) {
+        ownElements();
+        _storage.append(objects, count);
+        return;
+    }
+    _hold = hold;
+    _storage.appendUnretained(objects, count);
 }
 
 void Array::insertObjectAtIndex(Object* object, size_t index)
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     _storage.insertAtIndex(object, index);
 }
 
@@ -55,12 +84,14 @@ void Array::addObjectsFromIterator(GenericIterator<Object*>& iterator)
 void Array::removeObjectAtIndex(size_t index)
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     _storage.removeAtIndex(index);
 }
 
 void Array::removeFirstObject()
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     if (!_storage.isEmpty())
         _storage.removeAtIndex(0);
 }
@@ -68,6 +99,7 @@ void Array::removeFirstObject()
 void Array::removeLastObject()
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     size_t n = _storage.count();
     if (n)
         _storage.removeAtIndex(n - 1);
@@ -76,6 +108,7 @@ void Array::removeLastObject()
 void Array::removeAllObjects()
 {
     std::lock_guard lock(_mutex);
+    ownElements();
     _storage.removeAll();
 }
 

@@ -16,6 +16,7 @@ class Array : public Object {
 public:
     Array() = default;
     explicit Array(size_t capacity) { _storage.reserve(capacity); }
+    ~Array() override;
 
     virtual bool isEqualToArray(const Array* other) const;
 
@@ -33,6 +34,11 @@ public:
     void addObject(Object* object);
     // Appends `count` objects in one step.
     void addObjects(Object* const* objects, size_t count);
+    // Appends `count` objects that `hold` keeps alive, retaining `hold`
+    // once instead of each object. At its first other change the array
+    // retains its elements itself and lets go of `hold`. An array that holds
+    // elements of its own, or another hold, retains these as addObjects does.
+    void addObjectsHeldBy(Object* const* objects, size_t count, Object* hold);
     void insertObjectAtIndex(Object* object, size_t index);
     void addObjectsFromIterator(GenericIterator<Object*>& iterator);
     void removeObjectAtIndex(size_t index);
@@ -77,8 +83,13 @@ public:
     };
 
 private:
+    // With the lock held: elements under a hold become the array's own.
+    void ownElements();
+
     std::mutex _mutex;
     VectorObject _storage;
+    // Keeps the elements alive while the array does not retain them.
+    ObjPtr<Object> _hold;
 };
 
 } // namespace ZFoundation

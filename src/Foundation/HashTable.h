@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 namespace ZFoundation {
 
@@ -35,6 +36,7 @@ public:
     }
     bool addUnlocked(const T& element)
     {
+        ownElements();
         uint64_t h = Policy::hash(element);
         uint64_t bucket = _buckets.bucketFor(h);
         if (find(bucket, h, element))
@@ -43,6 +45,30 @@ public:
         Policy::retain(entry->element);
         _buckets.insertAtHead(bucket, entry);
         return true;
+    }
+    // Adds the elements under one lock; hashes[i] is Policy::hash(elements[i]).
+    // `hold` (retained once) keeps them alive instead of a retain each: at its
+    // next other change the table retains its elements itself and lets go of
+    // `hold`. A table with elements of its own, or under another hold,
+    // retains these as add does.
+    void addHeldBy(const T* elements, const uint64_t* hashes, size_t count, const Object* hold)
+    {
+        std::lock_guard lock(_mutex);
+        bool held = hold && (_hold ? _hold == hold : _buckets.count() == 0);
+        if (!held)
+            ownElements();
+        else if (!_hold)
+            (_hold = hold)->retain();
+        for (size_t i = 0; i < count; ++i) {
+            uint64_t h = hashes[i];
+            uint64_t bucket = _buckets.bucketFor(h);
+            if (find(bucket, h, elements[i]))
+                continue;
+            auto* entry = _buckets.newEntry(h, elements[i], nullptr, nullptr);
+            if (!held)
+                Policy::retain(entry->element);
+            _buckets.insertAtHead(bucket, entry);
+        }
     }
     bool containsObject(const T& element) const
     {
@@ -61,6 +87,7 @@ public:
     bool removeObject(const T& element)
     {
         std::lock_guard lock(_mutex);
+        ownElements();
         uint64_t h = Policy::hash(element);
         uint64_t bucket = _buckets.bucketFor(h);
         Entry* e = find(bucket, h, element);
@@ -89,6 +116,7 @@ public:
     bool popObject(T& element)
     {
         std::lock_guard lock(_mutex);
+        ownElements();
         Entry* e = lastHead();
         if (!e)
             return false;
@@ -141,8 +169,22 @@ private:
     }
     void clearUnlocked()
     {
+        if (_hold) {
+            _buckets.clear([](Entry*) {}, !std::is_trivially_destructible_v<Entry>);
+            std::exchange(_hold, nullptr)->release();
+            return;
+        }
         _buckets.clear([](Entry* e) { Policy::release(e->element); },
                        !(releaseIsNoOp<Policy>() && std::is_trivially_destructible_v<Entry>));
+    }
+    // With the lock held: elements under a hold become the table's own.
+    void ownElements()
+    {
+        if (!_hold)
+            return;
+        for (const T& element : *this)
+            Policy::retain(element);
+        std::exchange(_hold, nullptr)->release();
     }
 
 public:
@@ -207,6 +249,8 @@ public:
 private:
     mutable std::mutex _mutex;
     HashBuckets<Entry> _buckets;
+    // Keeps the elements alive while the table does not retain them.
+    const Object* _hold = nullptr;
 };
 
 template <class T>

@@ -37,6 +37,12 @@ public:
     // Nothing changes when an equal member is present.
     void addObject(Object* object) { _storage.add(object); }
     void addObjectsFromIterator(GenericIterator<Object*>& iterator);
+    // Adds the objects, whose hashes are given, in one step; `hold` keeps
+    // them alive until the set next changes (see HashTable::addHeldBy).
+    void addObjectsHeldBy(Object* const* objects, const uint64_t* hashes, size_t count, Object* hold)
+    {
+        _storage.addHeldBy(objects, hashes, count, hold);
+    }
     void removeObject(Object* object) { _storage.removeObject(object); }
     // The head of the last occupied bucket (borrowed), or null.
     Object* anyObject() const { return _storage.anyObject(); }

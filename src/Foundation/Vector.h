@@ -51,6 +51,29 @@ public:
             _items.push_back(elements[i]);
         }
     }
+    // Appends `count` elements without retaining them: until retainAll or
+    // forgetAll, the caller keeps them alive and the vector must not be
+    // released with them in it.
+    void appendUnretained(const T* elements, size_t count)
+    {
+        std::lock_guard lock(_mutex);
+        _items.insert(_items.end(), elements, elements + count);
+    }
+    // Retains every element: those appended unretained become the vector's own.
+    void retainAll()
+    {
+        std::lock_guard lock(_mutex);
+        for (size_t i = 0; i < _items.size(); ++i) {
+            prefetchAhead(_items.data(), i, _items.size());
+            Policy::retain(_items[i]);
+        }
+    }
+    // Empties the vector without releasing its elements.
+    void forgetAll()
+    {
+        std::lock_guard lock(_mutex);
+        std::vector<T>().swap(_items);
+    }
     void removeAtIndex(size_t index)
     {
         std::lock_guard lock(_mutex);

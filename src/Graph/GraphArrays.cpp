@@ -1,5 +1,6 @@
 #include "Graph/GraphArrays.h"
 
+#include "Foundation/Array.h"
 #include "Foundation/Callbacks.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
@@ -61,8 +62,9 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
                          EdgeOrder orderEdges)
     : _vertices(memory), _edges(memory), _source(memory), _target(memory), _inDegree(memory), _outStart(memory),
       _outEdges(memory), _orderedOutEdges(memory), _outTarget(memory),
-      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory),
-      _edgeKey(memory)
+      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory), _hashedVertices(memory),
+      _positionVertex(memory), _positionRank(memory), _positionInDegree(memory), _positionOutStart(memory),
+      _positionOutTarget(memory), _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
     // from the arrays, with reads issued ahead, so that the memory accesses
@@ -84,10 +86,12 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     _vertices.resize(kept);
     if (withOrderKeys) {
         _vertexBucket.resize(_vertices.size());
+        _hashedVertices.resize(_vertices.size());
         for (size_t i = 0; i < _vertices.size(); ++i) {
             if (i + kAhead < _vertices.size())
                 __builtin_prefetch(_vertices[i + kAhead]);
             const Vertex* v = _vertices[i];
+            _hashedVertices[i] = HashedVertex{_vertices[i], v->hash()};
             _vertexBucket[i] = v->row() ? 0 : static_cast<uint16_t>(static_cast<uint64_t>(v->identifier()) % kSetBuckets);
         }
         rankBuckets();
@@ -147,6 +151,50 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         ++_outStart[_source[e] + 1];
     for (size_t v = 0; v < _vertices.size(); ++v)
         _outStart[v + 1] += _outStart[v];
+    if (withOrderKeys && orderEdges)
+        placeByRank();
+}
+
+void GraphArrays::placeByRank()
+{
+    size_t n = _vertices.size();
+    Indices byPosition(n, memory());
+    for (uint32_t v = 0; v < n; ++v)
+        byPosition[v] = v;
+    stableSortBy(byPosition, _occupiedBuckets, [&](uint32_t v) { return _vertexBucketRank[v]; });
+    Indices positionOf(n, memory());
+    for (uint32_t p = 0; p < n; ++p)
+        positionOf[byPosition[p]] = p;
+    _positionVertex.resize(n);
+    _positionRank.resize(n);
+    _positionInDegree.resize(n);
+    _positionOutStart.assign(n + 1, 0);
+    _positionOutTarget.reserve(_orderedOutTarget.size());
+    for (uint32_t p = 0; p < n; ++p) {
+        uint32_t v = byPosition[p];
+        _positionVertex[p] = _vertices[v];
+        _positionRank[p] = _vertexBucketRank[v];
+        _positionInDegree[p] = _inDegree[v];
+        for (uint32_t i = outBegin(v); i < outEnd(v); ++i)
+            _positionOutTarget.push_back(positionOf[_orderedOutTarget[i]]);
+        _positionOutStart[p + 1] = static_cast<uint32_t>(_positionOutTarget.size());
+    }
+}
+
+GraphArrays::~GraphArrays()
+{
+    if (_hold)
+        _hold->release();
+}
+
+ZFoundation::Array* GraphArrays::vertexHold() const
+{
+    std::call_once(_holdMade, [this] {
+        std::vector<ZFoundation::Object*> objects(_vertices.begin(), _vertices.end());
+        _hold = new ZFoundation::Array(objects.size());
+        _hold->addObjects(objects.data(), objects.size());
+    });
+    return _hold;
 }
 
 void GraphArrays::rankBuckets()

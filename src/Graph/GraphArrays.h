@@ -13,7 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <mutex>
 #include <vector>
+
+namespace ZFoundation {
+class Array;
+}
 
 namespace ZDatabase {
 
@@ -38,6 +43,10 @@ public:
     // each vertex's outgoing edges (orderedOutEdge); grouping keeps the order
     // within each source.
     GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys, EdgeOrder orderEdges);
+
+    GraphArrays(const GraphArrays&) = delete;
+    GraphArrays& operator=(const GraphArrays&) = delete;
+    ~GraphArrays();
 
     std::pmr::memory_resource* memory() const { return _vertices.get_allocator().resource(); }
 
@@ -71,6 +80,27 @@ public:
     // with as many buckets as there are distinct ones.
     uint32_t vertexBucketRank(uint32_t v) const { return _vertexBucketRank[v]; }
     uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
+    // With order keys and `orderEdges`, the vertices again in "order
+    // positions": sorted by bucket rank, then by number, each with its
+    // vertex, rank and in-degree, and its outgoing edges in the ordered list's
+    // order as the positions of their targets. A walk in dependency order
+    // then reads these few arrays, indexed alike.
+    Vertex* positionVertex(uint32_t p) const { return _positionVertex[p]; }
+    uint32_t positionBucketRank(uint32_t p) const { return _positionRank[p]; }
+    const uint32_t* positionInDegrees() const { return _positionInDegree.data(); }
+    uint32_t positionOutBegin(uint32_t p) const { return _positionOutStart[p]; }
+    uint32_t positionOutEnd(uint32_t p) const { return _positionOutStart[p + 1]; }
+    const uint32_t* positionOutTargets() const { return _positionOutTarget.data(); }
+    // The vertex with its hash, side by side (with order keys only).
+    struct HashedVertex {
+        Vertex* vertex;
+        uint64_t hash;
+    };
+    const HashedVertex& hashedVertex(uint32_t v) const { return _hashedVertices[v]; }
+    // The vertices in one retaining Array, made on first use (by one caller
+    // when several ask at once): results that list vertices hold it instead
+    // of retaining each vertex.
+    ZFoundation::Array* vertexHold() const;
     // An edge's position among its source's edges, as an edge of an
     // in-memory copy of the graph (hashed by its key) comes out of a Set
     // filled from the source's edge table: Set bucket ascending, then table
@@ -79,6 +109,7 @@ public:
 
 private:
     void rankBuckets();
+    void placeByRank();
 
     std::pmr::vector<Vertex*> _vertices;
     std::pmr::vector<Edge*> _edges;
@@ -91,7 +122,12 @@ private:
     std::pmr::vector<uint16_t> _vertexBucket;
     Indices _vertexBucketRank;
     uint32_t _occupiedBuckets = 0;
+    std::pmr::vector<HashedVertex> _hashedVertices;
+    std::pmr::vector<Vertex*> _positionVertex;
+    Indices _positionRank, _positionInDegree, _positionOutStart, _positionOutTarget;
     Indices _edgeKey;
+    mutable std::once_flag _holdMade;
+    mutable ZFoundation::Array* _hold = nullptr;
 };
 
 // Stable sort of `items` by key(item), a value below `range`: least

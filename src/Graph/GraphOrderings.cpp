@@ -52,23 +52,6 @@ Set* Graph::neighbours(const Vertex* vertex) const
     return result;
 }
 
-namespace {
-
-// Adds the vertices to the collection in the given order. Their order is
-// known before any of them is touched, so each is fetched ahead of its turn.
-template <class Collection>
-void addInOrder(Collection* collection, const GraphArrays& graph, const uint32_t* begin, const uint32_t* end)
-{
-    constexpr ptrdiff_t kAhead = 8;
-    for (const uint32_t* v = begin; v != end; ++v) {
-        if (end - v > kAhead)
-            __builtin_prefetch(graph.vertex(v[kAhead]), 1);
-        collection->addObject(graph.vertex(*v));
-    }
-}
-
-} // namespace
-
 std::shared_ptr<const GraphArrays> Graph::arrays() const
 {
     std::lock_guard<std::mutex> lock(_arraysLock);
@@ -83,29 +66,32 @@ Array* Graph::topologicalOrder() const
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // Ranks order as the buckets do, so the queue needs only the occupied ones.
-    PopOrderQueue ready(graph.vertexCount(), scratch.resource(), graph.occupiedBucketCount());
-    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
-    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
-        remaining[v] = graph.inDegree(v);
-        if (remaining[v] == 0)
-            ready.pushToBucket(v, graph.vertexBucketRank(v));
-    }
+    // The walk runs over order positions: positions follow the ranks, so a
+    // queue stack per occupied bucket holds the same items in the same order
+    // as one per vertex number would, and every array is indexed alike.
+    size_t n = graph.vertexCount();
+    PopOrderQueue ready(n, scratch.resource(), graph.occupiedBucketCount());
+    const uint32_t* inDegree = graph.positionInDegrees();
+    GraphArrays::Indices remaining(inDegree, inDegree + n, scratch.resource());
+    for (uint32_t p = 0; p < n; ++p)
+        if (remaining[p] == 0)
+            ready.pushToBucket(p, graph.positionBucketRank(p));
     std::pmr::vector<ZFoundation::Object*> order(scratch.resource());
-    order.reserve(graph.vertexCount());
-    const uint32_t* targets = graph.orderedOutTargets();
+    order.reserve(n);
+    const uint32_t* targets = graph.positionOutTargets();
     uint32_t* left = remaining.data();
     while (!ready.isEmpty()) {
-        uint32_t v = ready.pop();
-        order.push_back(graph.vertex(v));
-        for (uint32_t i = graph.outBegin(v), end = graph.outEnd(v); i < end; ++i) {
+        uint32_t p = ready.pop();
+        order.push_back(graph.positionVertex(p));
+        for (uint32_t i = graph.positionOutBegin(p), end = graph.positionOutEnd(p); i < end; ++i) {
             uint32_t t = targets[i];
             if (--left[t] == 0)
-                ready.pushToBucket(t, graph.vertexBucketRank(t));
+                ready.pushToBucket(t, graph.positionBucketRank(t));
         }
     }
+    // The snapshot's hold keeps the vertices alive, so none is touched here.
     auto* result = new Array(order.size());
-    result->addObjects(order.data(), order.size());
+    result->addObjectsHeldBy(order.data(), order.size(), graph.vertexHold());
     return result;
 }
 
@@ -124,25 +110,38 @@ Array* Graph::topologicalLevels() const
         if (remaining[v] == 0)
             sorted.push_back(v);
     }
+    const uint32_t* targets = graph.outTargets();
+    uint32_t* left = remaining.data();
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = sorted.size();
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
-            for (uint32_t k = graph.outBegin(v); k < graph.outEnd(v); ++k) {
-                uint32_t t = graph.outTarget(k);
-                if (--remaining[t] == 0)
+            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k) {
+                uint32_t t = targets[k];
+                if (--left[t] == 0)
                     sorted.push_back(t);
             }
         }
         levelStart.push_back(end);
         begin = end;
     }
+    // Each level is filled in one step from the vertices and their hashes,
+    // under the snapshot's hold, so no vertex is touched here.
+    std::pmr::vector<ZFoundation::Object*> members(sorted.size(), scratch.resource());
+    std::pmr::vector<uint64_t> hashes(sorted.size(), scratch.resource());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[i]);
+        members[i] = vertex.vertex;
+        hashes[i] = vertex.hash;
+    }
+    ZFoundation::Array* hold = graph.vertexHold();
     auto* levels = new Array(levelStart.size() - 1);
     for (size_t l = 0; l + 1 < levelStart.size(); ++l) {
         // Sized to the level: a level has no order, and a chain of 100,000
         // vertices makes 100,000 levels.
-        auto level = adopt(new Set(levelStart[l + 1] - levelStart[l]));
-        addInOrder(level.get(), graph, sorted.data() + levelStart[l], sorted.data() + levelStart[l + 1]);
+        size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
+        auto level = adopt(new Set(count));
+        level->addObjectsHeldBy(members.data() + begin, hashes.data() + begin, count, hold);
         levels->addObject(level.get());
     }
     return levels;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <random>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -146,6 +147,53 @@ TEST(GraphOrderings, OrdersReturnTheGraphsOwnVertices)
     EXPECT_EQ(result->objectAtIndex(0), graph->vertexWithId(1));
     auto levelSets = adopt(graph->topologicalLevels());
     EXPECT_TRUE(static_cast<Set*>(levelSets->objectAtIndex(1))->containsObject(graph->vertexWithId(2)));
+}
+
+TEST(GraphOrderings, OrdersKeepTheirVerticesAfterTheGraphLetsThemGo)
+{
+    auto graph = graphWith(4, {{1, 2}, {1, 3}, {3, 4}});
+    auto result = adopt(graph->topologicalOrder());
+    auto levelSets = adopt(graph->topologicalLevels());
+    Ids expectedOrder = identifiers(result.get());
+    Levels expectedLevels = levelIdentifiers(levelSets.get());
+    for (int64_t id = 1; id <= 4; ++id)
+        graph->removeVertex(graph->vertexWithId(id), true);
+    graph.reset();
+    EXPECT_EQ(identifiers(result.get()), expectedOrder);
+    EXPECT_EQ(levelIdentifiers(levelSets.get()), expectedLevels);
+    // Changed results keep what they hold.
+    result->removeObjectAtIndex(0);
+    auto* second = static_cast<Set*>(levelSets->objectAtIndex(1));
+    second->removeObject(second->anyObject());
+    EXPECT_EQ(identifiers(result.get()), Ids(expectedOrder.begin() + 1, expectedOrder.end()));
+    EXPECT_EQ(second->count(), 1u);
+    EXPECT_EQ(levelIdentifiers(levelSets.get())[2], expectedLevels[2]);
+}
+
+TEST(GraphOrderings, ThreadsAskingAtOnceGetTheSameOrders)
+{
+    std::mt19937 random(5);
+    auto graph = randomGraph(random, 2000, 1.5, false, false);
+    order(graph.get());
+    // A change drops the kept arrays, so the threads race to make them.
+    graph->removeVertex(graph->vertexWithId(1), true);
+    std::vector<Ids> orders(4);
+    std::vector<Levels> levelLists(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < orders.size(); ++i)
+        threads.emplace_back([&, i] {
+            orders[i] = order(graph.get());
+            levelLists[i] = levels(graph.get());
+        });
+    for (std::thread& t : threads)
+        t.join();
+    auto fresh = adopt(graph->copy(false));
+    Ids expectedOrder = referenceOrder(fresh.get());
+    Levels expectedLevels = levels(fresh.get());
+    for (size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_EQ(orders[i], expectedOrder);
+        EXPECT_EQ(levelLists[i], expectedLevels);
+    }
 }
 
 TEST(GraphOrderings, StoredVerticesComeOutLastInFirstOut)
