@@ -7,9 +7,11 @@
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/PerEntityMap.h"
+#include "Database/RowStatement.h"
 #include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
 
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -73,8 +75,14 @@ public:
     // The rows the pass's own DELETE statements removed (their objects have
     // left the index by the time the records are read).
     std::set<std::pair<Entity*, int64_t>> deletedRows;
+    // The objects that held a row id in the index until a new object of the
+    // pass took it (their row was deleted by a statement of the pass).
+    std::map<std::pair<Entity*, int64_t>, ZFoundation::ObjPtr<DBObject>> displaced;
     // The statements are running inside the pass's transaction.
     bool runningStatements = false;
+    // Reused by every row of the pass, so that a row allocates nothing here.
+    RowStatement rowStatement;
+    DBObject::DeferredReferences rowDeferred;
 
 private:
     Database::EntityTable _touchedEntities;

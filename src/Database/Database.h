@@ -60,6 +60,8 @@ public:
         int operation;
         Entity* entity;
         int64_t rowid;
+        // The insert or delete of a commit pass's own object (its change set holds it).
+        bool ownStatement = false;
     };
 
     Database();
@@ -299,6 +301,8 @@ private:
     // step, outside the statements of a commit pass.
     void applyRowChanges();
     void applyRowChange(const RowChange& change);
+    void applyRowChangeTo(const RowChange& change, ZFoundation::ObjPtr<DBObject> object);
+    void markOwnRowChange(size_t first, int operation, Entity* entity, int64_t rowid);
     // Cache helpers (DatabaseObjects.cpp).
     void forgetAllObjects(bool markDeleted, bool detach);
     void removeFromRowidIndex(DBObject* object);

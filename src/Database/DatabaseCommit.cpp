@@ -52,8 +52,15 @@ void Database::applyRowChange(const RowChange& change)
 {
     if (_pass)
         _pass->touchedEntities().add(change.entity);
+    // The pass's own statements: their objects are in the change sets already.
+    if (change.ownStatement && _pass)
+        return;
     auto* index = _cache->rowidIndex(change.entity, false);
-    ObjPtr<DBObject> object = index ? index->valueForKey(change.rowid) : nullptr;
+    applyRowChangeTo(change, index ? index->valueForKey(change.rowid) : nullptr);
+}
+
+void Database::applyRowChangeTo(const RowChange& change, ObjPtr<DBObject> object)
+{
     if (change.operation == SQLITE_INSERT) {
         // A row the pass inserted for an object of its own is in its change
         // set; any other (a trigger's) is not.
@@ -181,8 +188,9 @@ bool Database::saveObject(DBObject* object)
     // Statements run only inside a pass, whose savepoint can take them back.
     if (!_pass || !_pass->runningStatements)
         return false;
-    DBObject::DeferredReferences deferred;
-    RowStatement statement;
+    DBObject::DeferredReferences& deferred = _pass->rowDeferred;
+    deferred.clear();
+    RowStatement& statement = _pass->rowStatement;
     object->makeSaveStatement(statement, &deferred);
     const String* text = _rowTexts.textFor(statement);
     if (!text) {
@@ -203,6 +211,7 @@ bool Database::saveObject(DBObject* object)
         sqlite3_finalize(prepared);
         return false;
     }
+    size_t recordsBefore = _rowChanges.size();
     int code = sqlite3_step(prepared);
     if (code != SQLITE_DONE) {
         if (code == SQLITE_ROW)
@@ -225,6 +234,7 @@ bool Database::saveObject(DBObject* object)
         // Taken only after a successful insert: a failed one would leave an
         // earlier row's id here.
         rowid = insertedRowid;
+        markOwnRowChange(recordsBefore, SQLITE_INSERT, object->entity(), rowid);
         if (!object->isLinkObject())
             object->setInsertedRowid(rowid);
         _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid});
@@ -236,11 +246,27 @@ bool Database::saveObject(DBObject* object)
         break;
     default:
         _pass->saves.push_back({object, CommitPass::Kind::Deleted});
+        if (changes)
+            markOwnRowChange(recordsBefore, SQLITE_DELETE, object->entity(), object->indexRowid());
         break;
     }
     for (Relationship* relationship : deferred)
         _pass->deferred.push_back({object, relationship, rowid});
     return true;
+}
+
+void Database::markOwnRowChange(size_t first, int operation, Entity* entity, int64_t rowid)
+{
+    // Among the records of one statement (a trigger's or a cascade's come with them).
+    if (rowid == 0)
+        return;
+    for (size_t i = _rowChanges.size(); i-- > first;) {
+        RowChange& change = _rowChanges[i];
+        if (change.operation == operation && change.entity == entity && change.rowid == rowid) {
+            change.ownStatement = true;
+            return;
+        }
+    }
 }
 
 bool Database::runDeferredReferences()
@@ -302,7 +328,12 @@ void Database::applySavedObjects()
                 object->finishChanges(false);
             }
             _pass->objects(Kind::Inserted, entity, true)->add(object);
-            _cache->rowidIndex(entity, true)->setValueForKey(save.rowid, object);
+            if (auto* index = _cache->rowidIndex(entity, true)) {
+                DBObject* previous = index->valueForKey(save.rowid);
+                if (previous && previous != object)
+                    _pass->displaced[{entity, save.rowid}] = previous;
+                index->setValueForKey(save.rowid, object);
+            }
             object->setIndexRowid(save.rowid);
             break;
         case Kind::Updated:
@@ -325,9 +356,25 @@ void Database::applySavedObjects()
     for (const CommitPass::Deferred& item : _pass->unresolved)
         if (item.object->state() == DBObject::Clean || item.object->state() == DBObject::Modified)
             item.object->markRelationshipChanged(item.relationship);
+    // A record about a row id given to a new object of this pass, written
+    // before that object's insert, is about the object the id belonged to.
     std::vector<RowChange> changes = std::move(_pass->rowChanges);
-    for (const RowChange& change : changes)
-        applyRowChange(change);
+    for (const RowChange& change : changes) {
+        auto displaced = _pass->displaced.empty() ? _pass->displaced.end()
+                                                  : _pass->displaced.find({change.entity, change.rowid});
+        if (displaced == _pass->displaced.end()) {
+            applyRowChange(change);
+            continue;
+        }
+        ObjPtr<DBObject> previous = displaced->second;
+        if (change.ownStatement && change.operation == SQLITE_INSERT) {
+            _pass->displaced.erase(displaced);
+            applyRowChange(change);
+            continue;
+        }
+        _pass->touchedEntities().add(change.entity);
+        applyRowChangeTo(change, previous);
+    }
 }
 
 void Database::remapForeignIDs()

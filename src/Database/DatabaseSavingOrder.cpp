@@ -19,8 +19,11 @@
 #include "Graph/ScratchMemory.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <memory>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 namespace ZDatabase {
@@ -162,16 +165,89 @@ private:
     ObjPtr<Graph> _graph;
 };
 
+// Keys (object addresses, edge ends) to numbers: open addressing over one
+// flat array that grows by doubling, so a pass makes no node per key. A
+// number of kNone marks a key taken out again (the key keeps its slot).
+template <class Key>
+class FlatNumbers {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    explicit FlatNumbers(size_t expected) { rehash(std::bit_ceil(std::max<size_t>(expected * 2, 16))); }
+
+    uint32_t find(Key key) const
+    {
+        for (size_t i = slotOf(key);; i = (i + 1) & _mask) {
+            const Slot& slot = _slots[i];
+            if (!slot.used || slot.key == key)
+                return slot.used ? slot.number : kNone;
+        }
+    }
+    // The slot's number, made kNone when the key is new.
+    uint32_t& operator[](Key key)
+    {
+        if ((_count + 1) * 2 > _slots.size())
+            rehash(_slots.size() * 2);
+        return slotFor(key).number;
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint32_t number = kNone;
+        bool used = false;
+    };
+
+    size_t slotOf(Key key) const
+    {
+        uint64_t bits;
+        if constexpr (std::is_pointer_v<Key>)
+            bits = reinterpret_cast<uintptr_t>(key);
+        else
+            bits = key;
+        uint64_t h = bits * 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(h ^ (h >> 32)) & _mask;
+    }
+    Slot& slotFor(Key key)
+    {
+        for (size_t i = slotOf(key);; i = (i + 1) & _mask) {
+            Slot& slot = _slots[i];
+            if (!slot.used) {
+                slot.used = true;
+                slot.key = key;
+                ++_count;
+                return slot;
+            }
+            if (slot.key == key)
+                return slot;
+        }
+    }
+    void rehash(size_t capacity)
+    {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(capacity, Slot{});
+        _mask = capacity - 1;
+        _count = 0;
+        for (const Slot& slot : old)
+            if (slot.used)
+                slotFor(slot.key).number = slot.number;
+    }
+
+    std::vector<Slot> _slots;
+    size_t _mask = 0;
+    size_t _count = 0;
+};
+
 // The same graph as numbers: vertex i has the identifier i + 1, as the
 // in-memory graph numbers the vertices it makes, and the order below
 // follows Graph::topologicalOrder over that graph step for step.
 class FlatSavingOrder {
 public:
     explicit FlatSavingOrder(size_t expected)
+        : _numbers(expected), _edgeByEnds(expected)
     {
         _objects.reserve(expected);
-        _numbers.reserve(expected);
-        _edgeByEnds.reserve(expected);
+        _edges.reserve(expected);
     }
 
     void addDependencies(DBObject* object)
@@ -179,16 +255,16 @@ public:
         uint32_t vertex = vertexFor(object);
         for (DBObject* other : pendingReferences(object)) {
             uint32_t otherVertex = vertexFor(other);
-            auto reverse = _edgeByEnds.find(ends(vertex, otherVertex));
-            if (reverse != _edgeByEnds.end()) {
+            uint32_t reverse = _edgeByEnds.find(ends(vertex, otherVertex));
+            if (reverse != Numbers<uint64_t>::kNone) {
                 if (mustSaveOtherFirst(object, other)) {
-                    _edges[reverse->second].removed = true;
-                    _edgeByEnds.erase(reverse);
+                    _edges[reverse].removed = true;
+                    _edgeByEnds[ends(vertex, otherVertex)] = Numbers<uint64_t>::kNone;
                     addEdge(otherVertex, vertex);
                 }
                 continue;
             }
-            if (!_edgeByEnds.count(ends(otherVertex, vertex)))
+            if (_edgeByEnds.find(ends(otherVertex, vertex)) == Numbers<uint64_t>::kNone)
                 addEdge(otherVertex, vertex);
         }
     }
@@ -272,10 +348,12 @@ private:
 
     uint32_t vertexFor(DBObject* object)
     {
-        auto [it, made] = _numbers.try_emplace(object, static_cast<uint32_t>(_objects.size()));
-        if (made)
+        uint32_t& number = _numbers[object];
+        if (number == Numbers<DBObject*>::kNone) {
+            number = static_cast<uint32_t>(_objects.size());
             _objects.push_back(object);
-        return it->second;
+        }
+        return number;
     }
 
     void addEdge(uint32_t source, uint32_t target)
@@ -284,10 +362,12 @@ private:
         _edges.push_back({source, target, false});
     }
 
+    template <class Key>
+    using Numbers = FlatNumbers<Key>;
     std::vector<DBObject*> _objects;
-    std::unordered_map<DBObject*, uint32_t> _numbers;
+    Numbers<DBObject*> _numbers;
     std::vector<FlatEdge> _edges;
-    std::unordered_map<uint64_t, uint32_t> _edgeByEnds;
+    Numbers<uint64_t> _edgeByEnds;
 };
 
 // Where a registered object stands as the caches iterate: its entity's

@@ -186,7 +186,11 @@ Entity* Model::entityNamed(const String* name) const { return name ? _entitiesBy
 
 Entity* Model::entityNamedCString(const char* name) const
 {
-    return name ? entityNamed(adopt(String::fromUTF8(name)).get()) : nullptr;
+    if (!name)
+        return nullptr;
+    std::lock_guard lock(_utf8Mutex);
+    auto it = _entitiesByNameUTF8.find(name);
+    return it == _entitiesByNameUTF8.end() ? nullptr : it->second;
 }
 
 Entity* Model::entityForTable(const String* table) const
@@ -196,7 +200,11 @@ Entity* Model::entityForTable(const String* table) const
 
 Entity* Model::entityForTableCString(const char* table) const
 {
-    return table ? entityForTable(adopt(String::fromUTF8(table)).get()) : nullptr;
+    if (!table)
+        return nullptr;
+    std::lock_guard lock(_utf8Mutex);
+    auto it = _entitiesByTableUTF8.find(table);
+    return it == _entitiesByTableUTF8.end() ? nullptr : it->second;
 }
 
 void Model::addEntity(Entity* entity)
@@ -205,6 +213,11 @@ void Model::addEntity(Entity* entity)
         return;
     _entitiesByName.setValueForKey(entity->name(), entity);
     _entitiesByTable.setValueForKey(entity->tableName(), entity);
+    std::lock_guard lock(_utf8Mutex);
+    if (entity->name())
+        _entitiesByNameUTF8[entity->name()->utf8()] = entity;
+    if (entity->tableName())
+        _entitiesByTableUTF8[entity->tableName()->utf8()] = entity;
 }
 
 void Model::free()
@@ -215,6 +228,11 @@ void Model::free()
         entry.value()->dropRelationshipTargets();
     for (auto& entry : _entitiesByTable.entries())
         entry.value()->dropRelationshipTargets();
+    {
+        std::lock_guard lock(_utf8Mutex);
+        _entitiesByNameUTF8.clear();
+        _entitiesByTableUTF8.clear();
+    }
     Object::free();
 }
 

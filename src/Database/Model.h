@@ -6,6 +6,9 @@
 #include "Foundation/Map.h"
 
 #include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 namespace ZFoundation {
 class XMLElement;
@@ -76,6 +79,11 @@ private:
     int32_t _version = -1;
     EntityMap _entitiesByName;
     EntityMap _entitiesByTable;
+    // The same two maps by UTF-8 key, so that the update hook and row
+    // factories find an entity by a C string without making a String.
+    mutable std::mutex _utf8Mutex;
+    std::unordered_map<std::string, Entity*> _entitiesByNameUTF8;
+    std::unordered_map<std::string, Entity*> _entitiesByTableUTF8;
 };
 
 } // namespace ZDatabase

@@ -212,3 +212,41 @@ TEST(BoundGraph, ABatchAroundACommitReportsOnceAtItsEnd)
     graph->endUpdates();
     EXPECT_EQ(graph->reports, (std::vector<Report>{{1, 1, 1, 1}}));
 }
+
+// A commit that deletes the link row with the highest id (itself, or
+// through its vertex) and makes new links, to a new vertex too: SQLite gives
+// the freed id to the first new link saved after the delete. Every new link
+// must come out saved and in the graph, and the deleted one gone.
+TEST(BoundGraph, NewLinksThatTakeTheIdOfALinkDeletedInTheSameCommitStay)
+{
+    for (int64_t deletedVertex : {int64_t(0), int64_t(8)}) { // 0: the link 5>8 is deleted itself
+        for (bool fromNew : {false, true}) {
+            SCOPED_TRACE(std::to_string(deletedVertex) + (fromNew ? " from" : " to") + " the new vertex");
+            auto db = openBound();
+            insertRows(db.get());
+            auto graph = bindGraph(db.get());
+            ObjPtr<DBObject> deletedRow = graph->edgeWithForeignID(ForeignID(5, 8))->row();
+            db->deleteObject(deletedVertex ? graph->vertexWithId(deletedVertex)->row() : deletedRow.get());
+            Vertex* fresh = addVertex(graph.get(), "new");
+            std::vector<ObjPtr<Edge>> made;
+            for (int64_t id : {3, 5})
+                made.emplace_back(fromNew ? addEdge(graph.get(), fresh, graph->vertexWithId(id))
+                                          : addEdge(graph.get(), graph->vertexWithId(id), fresh));
+            ASSERT_TRUE(graph->commit(nullptr));
+            EXPECT_EQ(deletedRow->state(), DBObject::Deleted);
+            EXPECT_FALSE(graph->edgeWithForeignID(ForeignID(5, 8)));
+            for (const ObjPtr<Edge>& edge : made) {
+                EXPECT_EQ(edge->row()->state(), DBObject::Clean);
+                EXPECT_EQ(edge->row()->database(), db.get());
+                EXPECT_EQ(graph->edgeWithForeignID(edge->key()), edge.get());
+            }
+            EXPECT_EQ(graph->edgeCount(), 3u);
+            EXPECT_EQ(dump(db.get(), "SELECT count(*) FROM edges"), "3\n");
+            // Deleted in turn, each takes its own row with it.
+            for (const ObjPtr<Edge>& edge : made)
+                db->deleteObject(edge->row());
+            ASSERT_TRUE(graph->commit(nullptr));
+            EXPECT_EQ(dump(db.get(), "SELECT count(*) FROM edges"), "1\n");
+        }
+    }
+}
