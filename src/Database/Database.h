@@ -194,6 +194,8 @@ public:
     // or no row class); the caller owns it.
     virtual DBObject* newInstance(Entity* entity, bool isNew);
     virtual void setForeignIDComponent(DBObject* link, DBObject* related, size_t index, size_t count);
+    // `previous` left the caches because another object took its key.
+    virtual void didReplaceCachedObject(DBObject* previous) {}
     DBObject* createObject(Entity* entity);
     // The next temporary id (-1, -2, ...), shared by every database, for an
     // object made without createObject that the next commit inserts.

@@ -65,6 +65,7 @@ void Database::takeCacheEntry(DBObject* object, DBObject* previous)
     removeFromRowidIndex(previous);
     previous->setRegistered(false);
     _pendingObjects.erase(previous);
+    didReplaceCachedObject(previous);
 }
 
 void Database::objectStateDidChange(DBObject* object)

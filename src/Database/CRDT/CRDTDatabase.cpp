@@ -213,6 +213,14 @@ void CRDTDatabase::unregisterObject(DBObject* object, bool notify)
     Database::unregisterObject(object, notify);
 }
 
+void CRDTDatabase::didReplaceCachedObject(DBObject* previous)
+{
+    // The UUID caches do not retain: an object the row caches let go of
+    // (a stale link whose ends' ids came back) must leave them before it is freed.
+    if (auto* synced = dynamic_cast<CRDTObject*>(previous))
+        _caches.removeLive(synced);
+}
+
 DBObject* CRDTDatabase::newInstance(Entity* entity, bool isNew)
 {
     if (!entity)

@@ -129,6 +129,7 @@ public:
                                size_t count) override;
     bool reloadObject(ZDatabase::DBObject* object, bool keepChanges) override;
     void markObjectDeleted(ZDatabase::DBObject* object) override;
+    void didReplaceCachedObject(ZDatabase::DBObject* previous) override;
     void willForgetAllObjects() override { _caches.clear(); }
 
 protected:
