@@ -57,7 +57,7 @@ DBObject* DBObject::init(Entity* entity, Database* database, bool isNew)
         Object* value = column->defaultValue();
         if (!value)
             value = column->type() == Column::Varchar ? static_cast<Object*>(String::emptyString()) : Value::zero();
-        values().setValueForKey(column->name(), value);
+        setSlotValue(entity->columnSlots().indexOf(column->name()), value);
     }
     return this;
 }
@@ -97,34 +97,103 @@ bool DBObject::isEqual(const Object* other) const
     return rowid() != 0 && rowid() == o->rowid();
 }
 
-DBObject::ValueMap& DBObject::values() const
-{
-    if (!_values)
-        _values = std::make_unique<ValueMap>(bucketsFor(_entity ? _entity->columns().count() : 1));
-    return *_values;
-}
-
-DBObject::RelatedObjectMap& DBObject::relatedObjects() const
-{
-    if (!_relatedObjects)
-        _relatedObjects = std::make_unique<RelatedObjectMap>(bucketsFor(_entity ? _entity->relationships().count() : 1));
-    return *_relatedObjects;
-}
-
-DBObject::ForeignKeyMap& DBObject::foreignKeyIDs() const
-{
-    if (!_foreignKeyIDs)
-        _foreignKeyIDs = std::make_unique<ForeignKeyMap>(bucketsFor(_entity ? _entity->relationships().count() : 1));
-    return *_foreignKeyIDs;
-}
-
 Set* DBObject::makeSet(uint64_t capacity) const { return new Set(std::max<uint64_t>(capacity, 1)); }
 
 const String* DBObject::columnNameForKey(Object* key) const
 {
-    auto* name = dynamic_cast<String*>(key);
-    Column* column = _entity && name ? _entity->columnNamed(name) : nullptr;
-    return column ? column->name() : nullptr;
+    int slot = columnSlot(key);
+    return slot == NameSlots::kNone ? nullptr : _entity->columnSlots().name(slot);
+}
+
+int DBObject::columnSlot(Object* key) const
+{
+    auto* name = _entity ? dynamic_cast<String*>(key) : nullptr;
+    return name ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
+}
+
+Object* DBObject::valueForColumn(const String* name) const
+{
+    int slot = _entity ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
+    return slot >= 0 && static_cast<size_t>(slot) < _values.size() ? _values[slot].get() : nullptr;
+}
+
+void DBObject::setSlotValue(int slot, Object* value)
+{
+    if (slot < 0)
+        return;
+    if (static_cast<size_t>(slot) >= _values.size()) {
+        if (!value)
+            return;
+        _values.resize(std::max<size_t>(_entity->columnSlots().count(), slot + 1));
+    }
+    _values[slot] = value;
+}
+
+DBObject::Reference* DBObject::findReference(const String* column) const
+{
+    int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
+    if (slot >= 0)
+        return static_cast<size_t>(slot) < _references.size() ? &_references[slot] : nullptr;
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            if (extra.column->isEqual(column))
+                return &extra.reference;
+    return nullptr;
+}
+
+DBObject::Reference& DBObject::makeReference(const String* column)
+{
+    if (Reference* found = findReference(column))
+        return *found;
+    int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
+    if (slot >= 0) {
+        _references.resize(std::max<size_t>(_entity->relationshipSlots().count(), slot + 1));
+        return _references[slot];
+    }
+    if (!_extraReferences)
+        _extraReferences = std::make_unique<std::vector<ExtraReference>>();
+    _extraReferences->push_back({column, {}});
+    return _extraReferences->back().reference;
+}
+
+void DBObject::holdObject(Reference& reference, DBObject* object)
+{
+    if (object && !reference.object)
+        reference.age = ++_lastReferenceAge;
+    reference.object = object;
+}
+
+DBObject* DBObject::heldObject(const Relationship* relationship) const
+{
+    std::lock_guard lock(_mutex);
+    Reference* reference = relationship ? findReference(relationship->column()) : nullptr;
+    return reference ? reference->object.get() : nullptr;
+}
+
+std::vector<DBObject::Held> DBObject::heldReferences() const
+{
+    struct Entry {
+        Held held;
+        uint64_t bucket;
+    };
+    std::vector<Entry> entries;
+    uint64_t buckets = bucketsFor(_entity ? _entity->relationships().count() : 1);
+    for (size_t slot = 0; slot < _references.size(); ++slot)
+        if (_references[slot].object)
+            entries.push_back({{_entity->relationshipSlots().name(slot), &_references[slot]},
+                               _entity->relationshipSlots().hash(slot) % buckets});
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            if (extra.reference.object)
+                entries.push_back({{extra.column.get(), &extra.reference}, extra.column->hash() % buckets});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.bucket != b.bucket ? a.bucket < b.bucket : a.held.reference->age > b.held.reference->age;
+    });
+    std::vector<Held> held;
+    held.reserve(entries.size());
+    for (const Entry& entry : entries)
+        held.push_back(entry.held);
+    return held;
 }
 
 bool DBObject::hasValue(Object* key) const
@@ -145,26 +214,24 @@ Object* DBObject::objectForKey(Object* key) const
             _idValue = adopt(new Value(rowid()));
         return _idValue.get();
     }
-    return values().valueForKey(name);
+    return valueForColumn(name);
 }
 
 void DBObject::setObject(Object* key, Object* value)
 {
-    const String* column = columnNameForKey(key);
-    if (!column)
+    int slot = columnSlot(key);
+    if (slot == NameSlots::kNone)
         return;
+    const String* column = _entity->columnSlots().name(slot);
     std::lock_guard lock(_mutex);
-    ValueMap& map = values();
-    Object* old = map.valueForKey(column);
+    Object* old = static_cast<size_t>(slot) < _values.size() ? _values[slot].get() : nullptr;
     if (!value) {
         if (!old)
             return;
-        map.removeValueForKey(column);
-    } else {
-        if (old && old->isEqual(value))
-            return;
-        map.setValueForKey(column, value);
+    } else if (old && old->isEqual(value)) {
+        return;
     }
+    setSlotValue(slot, value);
     if (_state == Clean || _state == Modified) {
         setState(Modified);
         if (!_changedColumns)
@@ -229,16 +296,16 @@ DBObject* DBObject::relatedObject(const Relationship* relationship)
         return nullptr;
     String* column = relationship->column();
     std::lock_guard lock(_mutex);
-    if (_relatedObjects)
-        if (DBObject* held = _relatedObjects->valueForKey(column))
-            return held;
-    int64_t id = _foreignKeyIDs ? _foreignKeyIDs->valueForKey(column) : 0;
+    Reference* reference = findReference(column);
+    if (reference && reference->object)
+        return reference->object.get();
+    int64_t id = reference ? reference->id : 0;
     // Without a database (unregistered) only held objects can be given.
     if (id == 0 || !_database)
         return nullptr;
     DBObject* found = _database->objectWithID(id, relationship->target());
     if (found)
-        relatedObjects().setValueForKey(column, found);
+        holdObject(makeReference(column), found);
     return found;
 }
 
@@ -252,13 +319,12 @@ void DBObject::setRelatedObject(DBObject* other, const Relationship* relationshi
         return;
     String* column = relationship->column();
     if (other) {
-        relatedObjects().setValueForKey(column, other);
-        foreignKeyIDs().setValueForKey(column, other->rowid());
-    } else {
-        if (_relatedObjects)
-            _relatedObjects->removeValueForKey(column);
-        if (_foreignKeyIDs)
-            _foreignKeyIDs->removeValueForKey(column);
+        Reference& reference = makeReference(column);
+        holdObject(reference, other);
+        reference.id = other->rowid();
+    } else if (Reference* reference = findReference(column)) {
+        holdObject(*reference, nullptr);
+        reference->id = 0;
     }
     markRelationshipChanged(relationship);
 }
@@ -275,9 +341,11 @@ void DBObject::markRelationshipChanged(const Relationship* relationship)
 
 int64_t DBObject::foreignKeyID(const Relationship* relationship) const
 {
-    if (!relationship || !_foreignKeyIDs)
+    if (!relationship)
         return 0;
-    return _foreignKeyIDs->valueForKey(relationship->column());
+    std::lock_guard lock(_mutex);
+    Reference* reference = findReference(relationship->column());
+    return reference ? reference->id : 0;
 }
 
 void DBObject::setForeignKeyID(int64_t id, const Relationship* relationship)
@@ -285,42 +353,29 @@ void DBObject::setForeignKeyID(int64_t id, const Relationship* relationship)
     if (!relationship || !relationship->column())
         return;
     std::lock_guard lock(_mutex);
-    foreignKeyIDs().setValueForKey(relationship->column(), id);
+    makeReference(relationship->column()).id = id;
 }
 
 void DBObject::refreshForeignKeyIDs()
 {
     std::lock_guard lock(_mutex);
-    if (!_foreignKeyIDs)
-        return;
-    if (!_relatedObjects) {
-        _foreignKeyIDs->removeAllObjects();
-        return;
-    }
-    // Only lookups read the map: ids are set in place, and keys without a
-    // held object leave.
-    {
-        std::lock_guard mapLock(_relatedObjects->mutex());
-        for (auto& entry : _relatedObjects->entries())
-            _foreignKeyIDs->setValueForKey(entry.key(), entry.value()->rowid());
-    }
-    if (_foreignKeyIDs->count() == _relatedObjects->count())
-        return;
-    std::vector<ObjPtr<const String>> stale;
-    {
-        std::lock_guard idLock(_foreignKeyIDs->mutex());
-        for (auto& entry : _foreignKeyIDs->entries())
-            if (!_relatedObjects->containsKey(entry.key()))
-                stale.emplace_back(entry.key());
-    }
-    for (const auto& key : stale)
-        _foreignKeyIDs->removeValueForKey(key.get());
+    // Ids of held objects are taken anew; ids without a held object go.
+    auto refresh = [](Reference& reference) { reference.id = reference.object ? reference.object->rowid() : 0; };
+    for (Reference& reference : _references)
+        refresh(reference);
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            refresh(extra.reference);
 }
 
 void DBObject::dropRelatedObjects()
 {
     std::lock_guard lock(_mutex);
-    _relatedObjects.reset();
+    for (Reference& reference : _references)
+        reference.object.reset();
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            extra.reference.object.reset();
 }
 
 void DBObject::finishChanges(bool keepAsCommitted)
@@ -353,11 +408,11 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
     if (!_entity || !result)
         return;
     // The held objects before reading, to tell which relationships changed.
-    std::vector<std::pair<ObjPtr<String>, ObjPtr<DBObject>>> before;
-    if (trackRelationshipChanges && _relatedObjects) {
-        std::lock_guard mapLock(_relatedObjects->mutex());
-        for (auto& entry : _relatedObjects->entries())
-            before.emplace_back(const_cast<String*>(entry.key()), entry.value());
+    std::vector<std::pair<ObjPtr<const String>, ObjPtr<DBObject>>> before;
+    if (trackRelationshipChanges) {
+        std::lock_guard lock(_mutex);
+        for (const Held& held : heldReferences())
+            before.emplace_back(held.column, held.reference->object);
     }
     if (!_entity->columns().isEmpty())
         readColumnValues(this, result, &_entity->columns());
@@ -366,12 +421,11 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         int index = result->columnIndex(relationship->column());
         if (index < 0 || result->isNull(index)) {
             // Clears a held object (recorded) and any id alone, without loading.
-            bool held = _relatedObjects && _relatedObjects->containsKey(relationship->column());
-            if (held)
+            if (heldObject(relationship))
                 setRelatedObject(nullptr, relationship);
             std::lock_guard lock(_mutex);
-            if (_foreignKeyIDs)
-                _foreignKeyIDs->removeValueForKey(relationship->column());
+            if (Reference* reference = findReference(relationship->column()))
+                reference->id = 0;
         } else {
             setForeignKeyID(result->longLongColumn(index), relationship);
         }
@@ -388,19 +442,17 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         _committedChangedRelationships->addObject(relationship);
     };
     for (auto& [column, object] : before) {
-        DBObject* now = _relatedObjects ? _relatedObjects->valueForKey(column.get()) : nullptr;
+        Reference* reference = findReference(column.get());
+        DBObject* now = reference ? reference->object.get() : nullptr;
         if (now != object.get())
             noteChange(column.get());
     }
-    if (_relatedObjects) {
-        std::lock_guard mapLock(_relatedObjects->mutex());
-        for (auto& entry : _relatedObjects->entries()) {
-            bool found = std::any_of(before.begin(), before.end(), [&](auto& b) {
-                return b.first->isEqual(entry.key()) && b.second.get() == entry.value();
-            });
-            if (!found)
-                noteChange(entry.key());
-        }
+    for (const Held& held : heldReferences()) {
+        bool found = std::any_of(before.begin(), before.end(), [&](auto& b) {
+            return b.first->isEqual(held.column) && b.second.get() == held.reference->object.get();
+        });
+        if (!found)
+            noteChange(held.column);
     }
 }
 

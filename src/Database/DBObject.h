@@ -35,9 +35,6 @@ class DBObject : public ZFoundation::Object, public ZFoundation::IUniversalDataS
     ZF_CLASS(DBObject)
 public:
     enum State : int32_t { New = 0, Clean = 1, Modified = 2, DeletionPending = 3, Deleted = 4 };
-    using ValueMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, ZFoundation::Object>;
-    using RelatedObjectMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, DBObject>;
-    using ForeignKeyMap = ZFoundation::MapTObjectToFixed<const ZFoundation::String, long long>;
     // Relationships whose related object had no row yet when a statement was
     // built: the statement wrote NULL, and the commit sets them afterwards.
     using DeferredReferences = std::vector<Relationship*>;
@@ -178,9 +175,36 @@ protected:
     void dropRelatedObjects();
 
 private:
-    ValueMap& values() const;
-    RelatedObjectMap& relatedObjects() const;
-    ForeignKeyMap& foreignKeyIDs() const;
+    // A foreign key by its column: the id, and the object once held.
+    struct Reference {
+        ZFoundation::ObjPtr<DBObject> object;
+        int64_t id = 0;
+        // When the object was taken: held objects iterate by it (see heldReferences).
+        uint32_t age = 0;
+    };
+    // A column that is no relationship column of the entity.
+    struct ExtraReference {
+        ZFoundation::ObjPtr<const ZFoundation::String> column;
+        Reference reference;
+    };
+    // The value of the named column (borrowed), null when none; callers lock.
+    ZFoundation::Object* valueForColumn(const ZFoundation::String* name) const;
+    void setSlotValue(int slot, ZFoundation::Object* value);
+    // The column's slot, NameSlots::kNone when the key names no column.
+    int columnSlot(ZFoundation::Object* key) const;
+    // The reference of a column, null when nothing was stored; callers lock.
+    Reference* findReference(const ZFoundation::String* column) const;
+    Reference& makeReference(const ZFoundation::String* column);
+    void holdObject(Reference& reference, DBObject* object);
+    // The held object of the relationship's column (borrowed), null when none.
+    DBObject* heldObject(const Relationship* relationship) const;
+    struct Held {
+        const ZFoundation::String* column;
+        Reference* reference;
+    };
+    // References holding an object, in the order a map of them by column
+    // iterated: buckets of the names' hashes ascending, newest first.
+    std::vector<Held> heldReferences() const;
     ZFoundation::Set* makeSet(uint64_t capacity) const;
     const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
     // The value of a relationship for a save statement (see saveStatement).
@@ -206,9 +230,12 @@ private:
     ForeignID _foreignID;
     int32_t _state = New;
     mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;
-    mutable std::unique_ptr<ValueMap> _values;
-    mutable std::unique_ptr<RelatedObjectMap> _relatedObjects;
-    mutable std::unique_ptr<ForeignKeyMap> _foreignKeyIDs;
+    // By the entity's column slots; null when the column has no value.
+    std::vector<ZFoundation::ObjPtr<ZFoundation::Object>> _values;
+    // By the entity's relationship slots (relationships sharing a column share one).
+    mutable std::vector<Reference> _references;
+    mutable std::unique_ptr<std::vector<ExtraReference>> _extraReferences;
+    uint32_t _lastReferenceAge = 0;
     ZFoundation::ObjPtr<ZFoundation::Set> _changedColumns;
     ZFoundation::ObjPtr<ZFoundation::Set> _changedRelationships;
     ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedColumns;

@@ -63,10 +63,7 @@ RowStatement::Item DBObject::relationshipValue(const Relationship* relationship,
     if (loadHeld) {
         related = relatedObject(relationship);
     } else {
-        {
-            std::lock_guard lock(_mutex);
-            related = _relatedObjects ? _relatedObjects->valueForKey(relationship->column()) : nullptr;
-        }
+        related = heldObject(relationship);
         if (!related) {
             int64_t id = foreignKeyID(relationship);
             if (id > 0)
@@ -188,7 +185,7 @@ void DBObject::makeInsertStatement(RowStatement& statement, DeferredReferences* 
         ObjPtr<Object> value;
         {
             std::lock_guard lock(_mutex);
-            value = _values ? _values->valueForKey(name) : nullptr;
+            value = valueForColumn(name);
         }
         Item item;
         if (columnValue(value.get(), item))
@@ -224,7 +221,7 @@ void DBObject::makeUpdateStatement(RowStatement& statement, DeferredReferences* 
             ObjPtr<Object> value;
             {
                 std::lock_guard lock(_mutex);
-                value = values().valueForKey(name);
+                value = valueForColumn(name);
             }
             Item item;
             if (columnValue(value.get(), item))

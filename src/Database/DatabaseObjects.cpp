@@ -171,11 +171,9 @@ DBObject* Database::copyObject(DBObject* source)
     std::vector<std::pair<ObjPtr<String>, ObjPtr<Object>>> values;
     {
         std::lock_guard lock(source->_mutex);
-        if (source->_values) {
-            std::lock_guard mapLock(source->_values->mutex());
-            for (auto& entry : source->_values->entries())
-                values.emplace_back(const_cast<String*>(entry.key()), entry.value());
-        }
+        for (size_t slot = 0; slot < source->_values.size(); ++slot)
+            if (Object* value = source->_values[slot].get())
+                values.emplace_back(const_cast<String*>(source->entity()->columnSlots().name(slot)), value);
     }
     for (auto& [key, value] : values)
         copy->setObject(key.get(), value.get());
