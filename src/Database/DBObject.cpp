@@ -25,6 +25,25 @@ constexpr uint64_t kMaxBuckets = 10240;
 uint64_t bucketsFor(uint64_t count) { return std::clamp<uint64_t>(count, 1, kMaxBuckets); }
 
 const Value* valueOf(const Object* o) { return dynamic_cast<const Value*>(o); }
+
+// Values are immutable: rows share one object for each small integer, as
+// they share the booleans, instead of one allocation per column and row.
+constexpr int32_t kFirstSharedInt = -16;
+constexpr int32_t kLastSharedInt = 1023;
+
+ObjPtr<Value> intValue(int32_t value)
+{
+    if (value < kFirstSharedInt || value > kLastSharedInt)
+        return adopt(new Value(value));
+    // Held for the life of the process.
+    static const std::vector<Value*> shared = [] {
+        std::vector<Value*> values;
+        for (int32_t i = kFirstSharedInt; i <= kLastSharedInt; ++i)
+            values.push_back(new Value(i));
+        return values;
+    }();
+    return shared[value - kFirstSharedInt];
+}
 } // namespace
 
 DBObject::~DBObject() = default;
@@ -98,6 +117,20 @@ bool DBObject::isEqual(const Object* other) const
 }
 
 Set* DBObject::makeSet(uint64_t capacity) const { return new Set(std::max<uint64_t>(capacity, 1)); }
+
+DBObject::Changes& DBObject::changes()
+{
+    if (!_changes)
+        _changes = std::make_unique<Changes>();
+    return *_changes;
+}
+
+void DBObject::trimChanges()
+{
+    if (!_changes->columns && !_changes->relationships && !_changes->committedColumns &&
+        !_changes->committedRelationships)
+        _changes.reset();
+}
 
 const String* DBObject::columnNameForKey(Object* key) const
 {
@@ -234,9 +267,10 @@ void DBObject::setObject(Object* key, Object* value)
     setSlotValue(slot, value);
     if (_state == Clean || _state == Modified) {
         setState(Modified);
-        if (!_changedColumns)
-            _changedColumns = adopt(makeSet(_entity->columns().count()));
-        _changedColumns->addObject(const_cast<String*>(column));
+        ObjPtr<Set>& changed = changes().columns;
+        if (!changed)
+            changed = adopt(makeSet(_entity->columns().count()));
+        changed->addObject(const_cast<String*>(column));
     }
 }
 
@@ -248,7 +282,7 @@ bool DBObject::boolForKey(Object* key) const
     return v && v->boolValue();
 }
 
-void DBObject::setBool(Object* key, bool value) { setObject(key, adopt(new Value(value)).get()); }
+void DBObject::setBool(Object* key, bool value) { setObject(key, value ? Value::yes() : Value::no()); }
 
 int32_t DBObject::intForKey(Object* key) const
 {
@@ -256,7 +290,7 @@ int32_t DBObject::intForKey(Object* key) const
     return v ? v->intValue() : 0;
 }
 
-void DBObject::setInt(Object* key, int32_t value) { setObject(key, adopt(new Value(value)).get()); }
+void DBObject::setInt(Object* key, int32_t value) { setObject(key, intValue(value).get()); }
 
 int64_t DBObject::longLongForKey(Object* key) const
 {
@@ -295,18 +329,26 @@ DBObject* DBObject::relatedObject(const Relationship* relationship)
     if (!relationship || !relationship->column())
         return nullptr;
     String* column = relationship->column();
-    std::lock_guard lock(_mutex);
-    Reference* reference = findReference(column);
-    if (reference && reference->object)
-        return reference->object.get();
-    int64_t id = reference ? reference->id : 0;
+    int64_t id = 0;
+    {
+        std::lock_guard lock(_mutex);
+        Reference* reference = findReference(column);
+        if (reference && reference->object)
+            return reference->object.get();
+        id = reference ? reference->id : 0;
+    }
     // Without a database (unregistered) only held objects can be given.
     if (id == 0 || !_database)
         return nullptr;
+    // Loaded without the lock: the lock is shared with other rows.
     DBObject* found = _database->objectWithID(id, relationship->target());
-    if (found)
-        holdObject(makeReference(column), found);
-    return found;
+    if (!found)
+        return nullptr;
+    std::lock_guard lock(_mutex);
+    Reference& reference = makeReference(column);
+    if (!reference.object)
+        holdObject(reference, found);
+    return reference.object.get();
 }
 
 void DBObject::setRelatedObject(DBObject* other, const Relationship* relationship)
@@ -334,9 +376,10 @@ void DBObject::markRelationshipChanged(const Relationship* relationship)
     std::lock_guard lock(_mutex);
     if (_state == Clean)
         setState(Modified);
-    if (!_changedRelationships)
-        _changedRelationships = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
-    _changedRelationships->addObject(const_cast<Relationship*>(relationship));
+    ObjPtr<Set>& changed = changes().relationships;
+    if (!changed)
+        changed = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
+    changed->addObject(const_cast<Relationship*>(relationship));
 }
 
 int64_t DBObject::foreignKeyID(const Relationship* relationship) const
@@ -381,26 +424,34 @@ void DBObject::dropRelatedObjects()
 void DBObject::finishChanges(bool keepAsCommitted)
 {
     std::lock_guard lock(_mutex);
+    if (!_changes)
+        return;
     if (keepAsCommitted) {
-        _committedChangedColumns = _changedColumns ? adopt(_changedColumns->copy()) : nullptr;
-        _committedChangedRelationships = _changedRelationships ? adopt(_changedRelationships->copy()) : nullptr;
+        Changes& record = *_changes;
+        record.committedColumns = record.columns ? adopt(record.columns->copy()) : nullptr;
+        record.committedRelationships = record.relationships ? adopt(record.relationships->copy()) : nullptr;
     }
-    _changedColumns.reset();
-    _changedRelationships.reset();
+    _changes->columns.reset();
+    _changes->relationships.reset();
+    trimChanges();
 }
 
 void DBObject::dropCommittedChanges()
 {
     std::lock_guard lock(_mutex);
-    _committedChangedColumns.reset();
-    _committedChangedRelationships.reset();
+    if (!_changes)
+        return;
+    _changes->committedColumns.reset();
+    _changes->committedRelationships.reset();
+    trimChanges();
 }
 
 bool DBObject::hasChanges() const
 {
     std::lock_guard lock(_mutex);
-    return (_changedColumns && !_changedColumns->isEmpty()) ||
-           (_changedRelationships && !_changedRelationships->isEmpty());
+    Set* columns = changedColumns();
+    Set* relationships = changedRelationships();
+    return (columns && !columns->isEmpty()) || (relationships && !relationships->isEmpty());
 }
 
 void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
@@ -437,9 +488,10 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         Relationship* relationship = _entity->relationshipForColumn(column);
         if (!relationship)
             return;
-        if (!_committedChangedRelationships)
-            _committedChangedRelationships = adopt(makeSet(_entity->relationships().count()));
-        _committedChangedRelationships->addObject(relationship);
+        ObjPtr<Set>& committed = changes().committedRelationships;
+        if (!committed)
+            committed = adopt(makeSet(_entity->relationships().count()));
+        committed->addObject(relationship);
     };
     for (auto& [column, object] : before) {
         Reference* reference = findReference(column.get());

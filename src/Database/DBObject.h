@@ -9,6 +9,7 @@
 #include "Database/DBStatement.h"
 #include "Database/RowObject.h"
 #include "Database/RowStatement.h"
+#include "Database/StripedMutex.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/IUniversalDataStorage.h"
 #include "Foundation/Map.h"
@@ -115,10 +116,13 @@ public:
     void readRow(const QueryResult* result, bool trackRelationshipChanges);
 
     // Borrowed, may be null.
-    ZFoundation::Set* changedColumns() const { return _changedColumns.get(); }
-    ZFoundation::Set* changedRelationships() const { return _changedRelationships.get(); }
-    ZFoundation::Set* committedChangedColumns() const { return _committedChangedColumns.get(); }
-    ZFoundation::Set* committedChangedRelationships() const { return _committedChangedRelationships.get(); }
+    ZFoundation::Set* changedColumns() const { return _changes ? _changes->columns.get() : nullptr; }
+    ZFoundation::Set* changedRelationships() const { return _changes ? _changes->relationships.get() : nullptr; }
+    ZFoundation::Set* committedChangedColumns() const { return _changes ? _changes->committedColumns.get() : nullptr; }
+    ZFoundation::Set* committedChangedRelationships() const
+    {
+        return _changes ? _changes->committedRelationships.get() : nullptr;
+    }
     bool hasChanges() const;
 
     // Row persistence (DBObjectSQL.cpp). Names are checked and quoted, every
@@ -206,6 +210,16 @@ private:
     // iterated: buckets of the names' hashes ascending, newest first.
     std::vector<Held> heldReferences() const;
     ZFoundation::Set* makeSet(uint64_t capacity) const;
+    // The change records, made when something changes and dropped when all are gone.
+    struct Changes {
+        ZFoundation::ObjPtr<ZFoundation::Set> columns;
+        ZFoundation::ObjPtr<ZFoundation::Set> relationships;
+        ZFoundation::ObjPtr<ZFoundation::Set> committedColumns;
+        ZFoundation::ObjPtr<ZFoundation::Set> committedRelationships;
+    };
+    Changes& changes();
+    // Frees the change records once none is left.
+    void trimChanges();
     const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
     // The value of a relationship for a save statement (see saveStatement).
     RowStatement::Item relationshipValue(const Relationship* relationship, bool loadHeld, DeferredReferences* deferred);
@@ -221,7 +235,8 @@ private:
     // The table name when it is a plain identifier, else null.
     const ZFoundation::String* checkedTableName() const;
 
-    mutable std::recursive_mutex _mutex;
+    // Guards the values, references and change records (other threads read them).
+    [[no_unique_address]] mutable StripedMutex _mutex;
     Database* _database = nullptr;
     Entity* _entity = nullptr;
     // Atomic: other threads may read the ids of objects a snapshot holds
@@ -236,10 +251,7 @@ private:
     mutable std::vector<Reference> _references;
     mutable std::unique_ptr<std::vector<ExtraReference>> _extraReferences;
     uint32_t _lastReferenceAge = 0;
-    ZFoundation::ObjPtr<ZFoundation::Set> _changedColumns;
-    ZFoundation::ObjPtr<ZFoundation::Set> _changedRelationships;
-    ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedColumns;
-    ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedRelationships;
+    std::unique_ptr<Changes> _changes;
     int64_t _indexRowid = 0;
     int64_t _insertedRowid = 0;
     uint64_t _cacheAge = 0;

@@ -212,8 +212,8 @@ void DBObject::makeUpdateStatement(RowStatement& statement, DeferredReferences* 
     ObjPtr<Set> relationships;
     {
         std::lock_guard lock(_mutex);
-        columns = _changedColumns ? adopt(_changedColumns->copy()) : nullptr;
-        relationships = _changedRelationships ? adopt(_changedRelationships->copy()) : nullptr;
+        columns = changedColumns() ? adopt(changedColumns()->copy()) : nullptr;
+        relationships = changedRelationships() ? adopt(changedRelationships()->copy()) : nullptr;
     }
     if (columns) {
         for (Object* o : *columns) {
