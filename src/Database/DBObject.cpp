@@ -147,26 +147,28 @@ int DBObject::columnSlot(Object* key) const
 Object* DBObject::valueForColumn(const String* name) const
 {
     int slot = _entity ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
-    return slot >= 0 && static_cast<size_t>(slot) < _values.size() ? _values[slot].get() : nullptr;
+    auto values = _slots.values();
+    return slot >= 0 && static_cast<size_t>(slot) < values.size() ? values[slot].get() : nullptr;
 }
 
 void DBObject::setSlotValue(int slot, Object* value)
 {
     if (slot < 0)
         return;
-    if (static_cast<size_t>(slot) >= _values.size()) {
+    if (static_cast<size_t>(slot) >= _slots.values().size()) {
         if (!value)
             return;
-        _values.resize(std::max<size_t>(_entity->columnSlots().count(), slot + 1));
+        _slots.reserve(std::max<size_t>(_entity->columnSlots().count(), slot + 1),
+                       _entity->relationshipSlots().count());
     }
-    _values[slot] = value;
+    _slots.values()[slot] = value;
 }
 
 DBObject::Reference* DBObject::findReference(const String* column) const
 {
     int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
     if (slot >= 0)
-        return static_cast<size_t>(slot) < _references.size() ? &_references[slot] : nullptr;
+        return static_cast<size_t>(slot) < _slots.references().size() ? &_slots.references()[slot] : nullptr;
     if (_extraReferences)
         for (ExtraReference& extra : *_extraReferences)
             if (extra.column->isEqual(column))
@@ -180,8 +182,9 @@ DBObject::Reference& DBObject::makeReference(const String* column)
         return *found;
     int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
     if (slot >= 0) {
-        _references.resize(std::max<size_t>(_entity->relationshipSlots().count(), slot + 1));
-        return _references[slot];
+        _slots.reserve(_entity->columnSlots().count(),
+                       std::max<size_t>(_entity->relationshipSlots().count(), slot + 1));
+        return _slots.references()[slot];
     }
     if (!_extraReferences)
         _extraReferences = std::make_unique<std::vector<ExtraReference>>();
@@ -211,9 +214,10 @@ std::vector<DBObject::Held> DBObject::heldReferences() const
     };
     std::vector<Entry> entries;
     uint64_t buckets = bucketsFor(_entity ? _entity->relationships().count() : 1);
-    for (size_t slot = 0; slot < _references.size(); ++slot)
-        if (_references[slot].object)
-            entries.push_back({{_entity->relationshipSlots().name(slot), &_references[slot]},
+    auto references = _slots.references();
+    for (size_t slot = 0; slot < references.size(); ++slot)
+        if (references[slot].object)
+            entries.push_back({{_entity->relationshipSlots().name(slot), &references[slot]},
                                _entity->relationshipSlots().hash(slot) % buckets});
     if (_extraReferences)
         for (ExtraReference& extra : *_extraReferences)
@@ -257,7 +261,7 @@ void DBObject::setObject(Object* key, Object* value)
         return;
     const String* column = _entity->columnSlots().name(slot);
     std::lock_guard lock(_mutex);
-    Object* old = static_cast<size_t>(slot) < _values.size() ? _values[slot].get() : nullptr;
+    Object* old = static_cast<size_t>(slot) < _slots.values().size() ? _slots.values()[slot].get() : nullptr;
     if (!value) {
         if (!old)
             return;
@@ -404,7 +408,7 @@ void DBObject::refreshForeignKeyIDs()
     std::lock_guard lock(_mutex);
     // Ids of held objects are taken anew; ids without a held object go.
     auto refresh = [](Reference& reference) { reference.id = reference.object ? reference.object->rowid() : 0; };
-    for (Reference& reference : _references)
+    for (Reference& reference : _slots.references())
         refresh(reference);
     if (_extraReferences)
         for (ExtraReference& extra : *_extraReferences)
@@ -414,7 +418,7 @@ void DBObject::refreshForeignKeyIDs()
 void DBObject::dropRelatedObjects()
 {
     std::lock_guard lock(_mutex);
-    for (Reference& reference : _references)
+    for (Reference& reference : _slots.references())
         reference.object.reset();
     if (_extraReferences)
         for (ExtraReference& extra : *_extraReferences)

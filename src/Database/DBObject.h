@@ -8,6 +8,7 @@
 
 #include "Database/DBStatement.h"
 #include "Database/RowObject.h"
+#include "Database/RowSlots.h"
 #include "Database/RowStatement.h"
 #include "Database/StripedMutex.h"
 #include "Foundation/ForeignID.h"
@@ -179,13 +180,7 @@ protected:
     void dropRelatedObjects();
 
 private:
-    // A foreign key by its column: the id, and the object once held.
-    struct Reference {
-        ZFoundation::ObjPtr<DBObject> object;
-        int64_t id = 0;
-        // When the object was taken: held objects iterate by it (see heldReferences).
-        uint32_t age = 0;
-    };
+    using Reference = RowSlots::Reference;
     // A column that is no relationship column of the entity.
     struct ExtraReference {
         ZFoundation::ObjPtr<const ZFoundation::String> column;
@@ -245,10 +240,9 @@ private:
     ForeignID _foreignID;
     int32_t _state = New;
     mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;
-    // By the entity's column slots; null when the column has no value.
-    std::vector<ZFoundation::ObjPtr<ZFoundation::Object>> _values;
-    // By the entity's relationship slots (relationships sharing a column share one).
-    mutable std::vector<Reference> _references;
+    // Values by the entity's column slots (null when the column has none) and
+    // foreign keys by its relationship slots (relationships sharing a column share one).
+    mutable RowSlots _slots;
     mutable std::unique_ptr<std::vector<ExtraReference>> _extraReferences;
     uint32_t _lastReferenceAge = 0;
     std::unique_ptr<Changes> _changes;

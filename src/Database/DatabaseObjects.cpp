@@ -171,8 +171,9 @@ DBObject* Database::copyObject(DBObject* source)
     std::vector<std::pair<ObjPtr<String>, ObjPtr<Object>>> values;
     {
         std::lock_guard lock(source->_mutex);
-        for (size_t slot = 0; slot < source->_values.size(); ++slot)
-            if (Object* value = source->_values[slot].get())
+        auto slots = source->_slots.values();
+        for (size_t slot = 0; slot < slots.size(); ++slot)
+            if (Object* value = slots[slot].get())
                 values.emplace_back(const_cast<String*>(source->entity()->columnSlots().name(slot)), value);
     }
     for (auto& [key, value] : values)
