@@ -35,11 +35,11 @@ ObjPtr<Value> intValue(int32_t value)
 {
     if (value < kFirstSharedInt || value > kLastSharedInt)
         return adopt(new Value(value));
-    // Held for the life of the process.
-    static const std::vector<Value*> shared = [] {
-        std::vector<Value*> values;
+    // Held for the life of the process (a plain pointer: nothing frees it at exit).
+    static Value* const* const shared = [] {
+        auto** values = new Value*[kLastSharedInt - kFirstSharedInt + 1];
         for (int32_t i = kFirstSharedInt; i <= kLastSharedInt; ++i)
-            values.push_back(new Value(i));
+            values[i - kFirstSharedInt] = new Value(i);
         return values;
     }();
     return shared[value - kFirstSharedInt];
