@@ -25,6 +25,25 @@ constexpr uint64_t kMaxBuckets = 10240;
 uint64_t bucketsFor(uint64_t count) { return std::clamp<uint64_t>(count, 1, kMaxBuckets); }
 
 const Value* valueOf(const Object* o) { return dynamic_cast<const Value*>(o); }
+
+// Values are immutable: rows share one object for each small integer, as
+// they share the booleans, instead of one allocation per column and row.
+constexpr int32_t kFirstSharedInt = -16;
+constexpr int32_t kLastSharedInt = 1023;
+
+ObjPtr<Value> intValue(int32_t value)
+{
+    if (value < kFirstSharedInt || value > kLastSharedInt)
+        return adopt(new Value(value));
+    // Held for the life of the process (a plain pointer: nothing frees it at exit).
+    static Value* const* const shared = [] {
+        auto** values = new Value*[kLastSharedInt - kFirstSharedInt + 1];
+        for (int32_t i = kFirstSharedInt; i <= kLastSharedInt; ++i)
+            values[i - kFirstSharedInt] = new Value(i);
+        return values;
+    }();
+    return shared[value - kFirstSharedInt];
+}
 } // namespace
 
 DBObject::~DBObject() = default;
@@ -57,7 +76,7 @@ DBObject* DBObject::init(Entity* entity, Database* database, bool isNew)
         Object* value = column->defaultValue();
         if (!value)
             value = column->type() == Column::Varchar ? static_cast<Object*>(String::emptyString()) : Value::zero();
-        values().setValueForKey(column->name(), value);
+        setSlotValue(entity->columnSlots().indexOf(column->name()), value);
     }
     return this;
 }
@@ -97,34 +116,121 @@ bool DBObject::isEqual(const Object* other) const
     return rowid() != 0 && rowid() == o->rowid();
 }
 
-DBObject::ValueMap& DBObject::values() const
-{
-    if (!_values)
-        _values = std::make_unique<ValueMap>(bucketsFor(_entity ? _entity->columns().count() : 1));
-    return *_values;
-}
-
-DBObject::RelatedObjectMap& DBObject::relatedObjects() const
-{
-    if (!_relatedObjects)
-        _relatedObjects = std::make_unique<RelatedObjectMap>(bucketsFor(_entity ? _entity->relationships().count() : 1));
-    return *_relatedObjects;
-}
-
-DBObject::ForeignKeyMap& DBObject::foreignKeyIDs() const
-{
-    if (!_foreignKeyIDs)
-        _foreignKeyIDs = std::make_unique<ForeignKeyMap>(bucketsFor(_entity ? _entity->relationships().count() : 1));
-    return *_foreignKeyIDs;
-}
-
 Set* DBObject::makeSet(uint64_t capacity) const { return new Set(std::max<uint64_t>(capacity, 1)); }
+
+DBObject::Changes& DBObject::changes()
+{
+    if (!_changes)
+        _changes = std::make_unique<Changes>();
+    return *_changes;
+}
+
+void DBObject::trimChanges()
+{
+    if (!_changes->columns && !_changes->relationships && !_changes->committedColumns &&
+        !_changes->committedRelationships)
+        _changes.reset();
+}
 
 const String* DBObject::columnNameForKey(Object* key) const
 {
-    auto* name = dynamic_cast<String*>(key);
-    Column* column = _entity && name ? _entity->columnNamed(name) : nullptr;
-    return column ? column->name() : nullptr;
+    int slot = columnSlot(key);
+    return slot == NameSlots::kNone ? nullptr : _entity->columnSlots().name(slot);
+}
+
+int DBObject::columnSlot(Object* key) const
+{
+    auto* name = _entity ? dynamic_cast<String*>(key) : nullptr;
+    return name ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
+}
+
+Object* DBObject::valueForColumn(const String* name) const
+{
+    int slot = _entity ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
+    auto values = _slots.values();
+    return slot >= 0 && static_cast<size_t>(slot) < values.size() ? values[slot].get() : nullptr;
+}
+
+void DBObject::setSlotValue(int slot, Object* value)
+{
+    if (slot < 0)
+        return;
+    if (static_cast<size_t>(slot) >= _slots.values().size()) {
+        if (!value)
+            return;
+        _slots.reserve(std::max<size_t>(_entity->columnSlots().count(), slot + 1),
+                       _entity->relationshipSlots().count());
+    }
+    _slots.values()[slot] = value;
+}
+
+DBObject::Reference* DBObject::findReference(const String* column) const
+{
+    int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
+    if (slot >= 0)
+        return static_cast<size_t>(slot) < _slots.references().size() ? &_slots.references()[slot] : nullptr;
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            if (extra.column->isEqual(column))
+                return &extra.reference;
+    return nullptr;
+}
+
+DBObject::Reference& DBObject::makeReference(const String* column)
+{
+    if (Reference* found = findReference(column))
+        return *found;
+    int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
+    if (slot >= 0) {
+        _slots.reserve(_entity->columnSlots().count(),
+                       std::max<size_t>(_entity->relationshipSlots().count(), slot + 1));
+        return _slots.references()[slot];
+    }
+    if (!_extraReferences)
+        _extraReferences = std::make_unique<std::vector<ExtraReference>>();
+    _extraReferences->push_back({column, {}});
+    return _extraReferences->back().reference;
+}
+
+void DBObject::holdObject(Reference& reference, DBObject* object)
+{
+    if (object && !reference.object)
+        reference.age = ++_lastReferenceAge;
+    reference.object = object;
+}
+
+DBObject* DBObject::heldObject(const Relationship* relationship) const
+{
+    std::lock_guard lock(_mutex);
+    Reference* reference = relationship ? findReference(relationship->column()) : nullptr;
+    return reference ? reference->object.get() : nullptr;
+}
+
+std::vector<DBObject::Held> DBObject::heldReferences() const
+{
+    struct Entry {
+        Held held;
+        uint64_t bucket;
+    };
+    std::vector<Entry> entries;
+    uint64_t buckets = bucketsFor(_entity ? _entity->relationships().count() : 1);
+    auto references = _slots.references();
+    for (size_t slot = 0; slot < references.size(); ++slot)
+        if (references[slot].object)
+            entries.push_back({{_entity->relationshipSlots().name(slot), &references[slot]},
+                               _entity->relationshipSlots().hash(slot) % buckets});
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            if (extra.reference.object)
+                entries.push_back({{extra.column.get(), &extra.reference}, extra.column->hash() % buckets});
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.bucket != b.bucket ? a.bucket < b.bucket : a.held.reference->age > b.held.reference->age;
+    });
+    std::vector<Held> held;
+    held.reserve(entries.size());
+    for (const Entry& entry : entries)
+        held.push_back(entry.held);
+    return held;
 }
 
 bool DBObject::hasValue(Object* key) const
@@ -145,31 +251,30 @@ Object* DBObject::objectForKey(Object* key) const
             _idValue = adopt(new Value(rowid()));
         return _idValue.get();
     }
-    return values().valueForKey(name);
+    return valueForColumn(name);
 }
 
 void DBObject::setObject(Object* key, Object* value)
 {
-    const String* column = columnNameForKey(key);
-    if (!column)
+    int slot = columnSlot(key);
+    if (slot == NameSlots::kNone)
         return;
+    const String* column = _entity->columnSlots().name(slot);
     std::lock_guard lock(_mutex);
-    ValueMap& map = values();
-    Object* old = map.valueForKey(column);
+    Object* old = static_cast<size_t>(slot) < _slots.values().size() ? _slots.values()[slot].get() : nullptr;
     if (!value) {
         if (!old)
             return;
-        map.removeValueForKey(column);
-    } else {
-        if (old && old->isEqual(value))
-            return;
-        map.setValueForKey(column, value);
+    } else if (old && old->isEqual(value)) {
+        return;
     }
+    setSlotValue(slot, value);
     if (_state == Clean || _state == Modified) {
         setState(Modified);
-        if (!_changedColumns)
-            _changedColumns = adopt(makeSet(_entity->columns().count()));
-        _changedColumns->addObject(const_cast<String*>(column));
+        ObjPtr<Set>& changed = changes().columns;
+        if (!changed)
+            changed = adopt(makeSet(_entity->columns().count()));
+        changed->addObject(const_cast<String*>(column));
     }
 }
 
@@ -181,7 +286,7 @@ bool DBObject::boolForKey(Object* key) const
     return v && v->boolValue();
 }
 
-void DBObject::setBool(Object* key, bool value) { setObject(key, adopt(new Value(value)).get()); }
+void DBObject::setBool(Object* key, bool value) { setObject(key, value ? Value::yes() : Value::no()); }
 
 int32_t DBObject::intForKey(Object* key) const
 {
@@ -189,7 +294,7 @@ int32_t DBObject::intForKey(Object* key) const
     return v ? v->intValue() : 0;
 }
 
-void DBObject::setInt(Object* key, int32_t value) { setObject(key, adopt(new Value(value)).get()); }
+void DBObject::setInt(Object* key, int32_t value) { setObject(key, intValue(value).get()); }
 
 int64_t DBObject::longLongForKey(Object* key) const
 {
@@ -228,18 +333,26 @@ DBObject* DBObject::relatedObject(const Relationship* relationship)
     if (!relationship || !relationship->column())
         return nullptr;
     String* column = relationship->column();
-    std::lock_guard lock(_mutex);
-    if (_relatedObjects)
-        if (DBObject* held = _relatedObjects->valueForKey(column))
-            return held;
-    int64_t id = _foreignKeyIDs ? _foreignKeyIDs->valueForKey(column) : 0;
+    int64_t id = 0;
+    {
+        std::lock_guard lock(_mutex);
+        Reference* reference = findReference(column);
+        if (reference && reference->object)
+            return reference->object.get();
+        id = reference ? reference->id : 0;
+    }
     // Without a database (unregistered) only held objects can be given.
     if (id == 0 || !_database)
         return nullptr;
+    // Loaded without the lock: the lock is shared with other rows.
     DBObject* found = _database->objectWithID(id, relationship->target());
-    if (found)
-        relatedObjects().setValueForKey(column, found);
-    return found;
+    if (!found)
+        return nullptr;
+    std::lock_guard lock(_mutex);
+    Reference& reference = makeReference(column);
+    if (!reference.object)
+        holdObject(reference, found);
+    return reference.object.get();
 }
 
 void DBObject::setRelatedObject(DBObject* other, const Relationship* relationship)
@@ -252,13 +365,12 @@ void DBObject::setRelatedObject(DBObject* other, const Relationship* relationshi
         return;
     String* column = relationship->column();
     if (other) {
-        relatedObjects().setValueForKey(column, other);
-        foreignKeyIDs().setValueForKey(column, other->rowid());
-    } else {
-        if (_relatedObjects)
-            _relatedObjects->removeValueForKey(column);
-        if (_foreignKeyIDs)
-            _foreignKeyIDs->removeValueForKey(column);
+        Reference& reference = makeReference(column);
+        holdObject(reference, other);
+        reference.id = other->rowid();
+    } else if (Reference* reference = findReference(column)) {
+        holdObject(*reference, nullptr);
+        reference->id = 0;
     }
     markRelationshipChanged(relationship);
 }
@@ -268,16 +380,19 @@ void DBObject::markRelationshipChanged(const Relationship* relationship)
     std::lock_guard lock(_mutex);
     if (_state == Clean)
         setState(Modified);
-    if (!_changedRelationships)
-        _changedRelationships = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
-    _changedRelationships->addObject(const_cast<Relationship*>(relationship));
+    ObjPtr<Set>& changed = changes().relationships;
+    if (!changed)
+        changed = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
+    changed->addObject(const_cast<Relationship*>(relationship));
 }
 
 int64_t DBObject::foreignKeyID(const Relationship* relationship) const
 {
-    if (!relationship || !_foreignKeyIDs)
+    if (!relationship)
         return 0;
-    return _foreignKeyIDs->valueForKey(relationship->column());
+    std::lock_guard lock(_mutex);
+    Reference* reference = findReference(relationship->column());
+    return reference ? reference->id : 0;
 }
 
 void DBObject::setForeignKeyID(int64_t id, const Relationship* relationship)
@@ -285,67 +400,62 @@ void DBObject::setForeignKeyID(int64_t id, const Relationship* relationship)
     if (!relationship || !relationship->column())
         return;
     std::lock_guard lock(_mutex);
-    foreignKeyIDs().setValueForKey(relationship->column(), id);
+    makeReference(relationship->column()).id = id;
 }
 
 void DBObject::refreshForeignKeyIDs()
 {
     std::lock_guard lock(_mutex);
-    if (!_foreignKeyIDs)
-        return;
-    if (!_relatedObjects) {
-        _foreignKeyIDs->removeAllObjects();
-        return;
-    }
-    // Only lookups read the map: ids are set in place, and keys without a
-    // held object leave.
-    {
-        std::lock_guard mapLock(_relatedObjects->mutex());
-        for (auto& entry : _relatedObjects->entries())
-            _foreignKeyIDs->setValueForKey(entry.key(), entry.value()->rowid());
-    }
-    if (_foreignKeyIDs->count() == _relatedObjects->count())
-        return;
-    std::vector<ObjPtr<const String>> stale;
-    {
-        std::lock_guard idLock(_foreignKeyIDs->mutex());
-        for (auto& entry : _foreignKeyIDs->entries())
-            if (!_relatedObjects->containsKey(entry.key()))
-                stale.emplace_back(entry.key());
-    }
-    for (const auto& key : stale)
-        _foreignKeyIDs->removeValueForKey(key.get());
+    // Ids of held objects are taken anew; ids without a held object go.
+    auto refresh = [](Reference& reference) { reference.id = reference.object ? reference.object->rowid() : 0; };
+    for (Reference& reference : _slots.references())
+        refresh(reference);
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            refresh(extra.reference);
 }
 
 void DBObject::dropRelatedObjects()
 {
     std::lock_guard lock(_mutex);
-    _relatedObjects.reset();
+    for (Reference& reference : _slots.references())
+        reference.object.reset();
+    if (_extraReferences)
+        for (ExtraReference& extra : *_extraReferences)
+            extra.reference.object.reset();
 }
 
 void DBObject::finishChanges(bool keepAsCommitted)
 {
     std::lock_guard lock(_mutex);
+    if (!_changes)
+        return;
     if (keepAsCommitted) {
-        _committedChangedColumns = _changedColumns ? adopt(_changedColumns->copy()) : nullptr;
-        _committedChangedRelationships = _changedRelationships ? adopt(_changedRelationships->copy()) : nullptr;
+        Changes& record = *_changes;
+        record.committedColumns = record.columns ? adopt(record.columns->copy()) : nullptr;
+        record.committedRelationships = record.relationships ? adopt(record.relationships->copy()) : nullptr;
     }
-    _changedColumns.reset();
-    _changedRelationships.reset();
+    _changes->columns.reset();
+    _changes->relationships.reset();
+    trimChanges();
 }
 
 void DBObject::dropCommittedChanges()
 {
     std::lock_guard lock(_mutex);
-    _committedChangedColumns.reset();
-    _committedChangedRelationships.reset();
+    if (!_changes)
+        return;
+    _changes->committedColumns.reset();
+    _changes->committedRelationships.reset();
+    trimChanges();
 }
 
 bool DBObject::hasChanges() const
 {
     std::lock_guard lock(_mutex);
-    return (_changedColumns && !_changedColumns->isEmpty()) ||
-           (_changedRelationships && !_changedRelationships->isEmpty());
+    Set* columns = changedColumns();
+    Set* relationships = changedRelationships();
+    return (columns && !columns->isEmpty()) || (relationships && !relationships->isEmpty());
 }
 
 void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
@@ -353,11 +463,11 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
     if (!_entity || !result)
         return;
     // The held objects before reading, to tell which relationships changed.
-    std::vector<std::pair<ObjPtr<String>, ObjPtr<DBObject>>> before;
-    if (trackRelationshipChanges && _relatedObjects) {
-        std::lock_guard mapLock(_relatedObjects->mutex());
-        for (auto& entry : _relatedObjects->entries())
-            before.emplace_back(const_cast<String*>(entry.key()), entry.value());
+    std::vector<std::pair<ObjPtr<const String>, ObjPtr<DBObject>>> before;
+    if (trackRelationshipChanges) {
+        std::lock_guard lock(_mutex);
+        for (const Held& held : heldReferences())
+            before.emplace_back(held.column, held.reference->object);
     }
     if (!_entity->columns().isEmpty())
         readColumnValues(this, result, &_entity->columns());
@@ -366,12 +476,11 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         int index = result->columnIndex(relationship->column());
         if (index < 0 || result->isNull(index)) {
             // Clears a held object (recorded) and any id alone, without loading.
-            bool held = _relatedObjects && _relatedObjects->containsKey(relationship->column());
-            if (held)
+            if (heldObject(relationship))
                 setRelatedObject(nullptr, relationship);
             std::lock_guard lock(_mutex);
-            if (_foreignKeyIDs)
-                _foreignKeyIDs->removeValueForKey(relationship->column());
+            if (Reference* reference = findReference(relationship->column()))
+                reference->id = 0;
         } else {
             setForeignKeyID(result->longLongColumn(index), relationship);
         }
@@ -383,24 +492,23 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         Relationship* relationship = _entity->relationshipForColumn(column);
         if (!relationship)
             return;
-        if (!_committedChangedRelationships)
-            _committedChangedRelationships = adopt(makeSet(_entity->relationships().count()));
-        _committedChangedRelationships->addObject(relationship);
+        ObjPtr<Set>& committed = changes().committedRelationships;
+        if (!committed)
+            committed = adopt(makeSet(_entity->relationships().count()));
+        committed->addObject(relationship);
     };
     for (auto& [column, object] : before) {
-        DBObject* now = _relatedObjects ? _relatedObjects->valueForKey(column.get()) : nullptr;
+        Reference* reference = findReference(column.get());
+        DBObject* now = reference ? reference->object.get() : nullptr;
         if (now != object.get())
             noteChange(column.get());
     }
-    if (_relatedObjects) {
-        std::lock_guard mapLock(_relatedObjects->mutex());
-        for (auto& entry : _relatedObjects->entries()) {
-            bool found = std::any_of(before.begin(), before.end(), [&](auto& b) {
-                return b.first->isEqual(entry.key()) && b.second.get() == entry.value();
-            });
-            if (!found)
-                noteChange(entry.key());
-        }
+    for (const Held& held : heldReferences()) {
+        bool found = std::any_of(before.begin(), before.end(), [&](auto& b) {
+            return b.first->isEqual(held.column) && b.second.get() == held.reference->object.get();
+        });
+        if (!found)
+            noteChange(held.column);
     }
 }
 

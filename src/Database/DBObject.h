@@ -8,7 +8,9 @@
 
 #include "Database/DBStatement.h"
 #include "Database/RowObject.h"
+#include "Database/RowSlots.h"
 #include "Database/RowStatement.h"
+#include "Database/StripedMutex.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/IUniversalDataStorage.h"
 #include "Foundation/Map.h"
@@ -35,9 +37,6 @@ class DBObject : public ZFoundation::Object, public ZFoundation::IUniversalDataS
     ZF_CLASS(DBObject)
 public:
     enum State : int32_t { New = 0, Clean = 1, Modified = 2, DeletionPending = 3, Deleted = 4 };
-    using ValueMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, ZFoundation::Object>;
-    using RelatedObjectMap = ZFoundation::MapTObjectToTObject<const ZFoundation::String, DBObject>;
-    using ForeignKeyMap = ZFoundation::MapTObjectToFixed<const ZFoundation::String, long long>;
     // Relationships whose related object had no row yet when a statement was
     // built: the statement wrote NULL, and the commit sets them afterwards.
     using DeferredReferences = std::vector<Relationship*>;
@@ -118,10 +117,13 @@ public:
     void readRow(const QueryResult* result, bool trackRelationshipChanges);
 
     // Borrowed, may be null.
-    ZFoundation::Set* changedColumns() const { return _changedColumns.get(); }
-    ZFoundation::Set* changedRelationships() const { return _changedRelationships.get(); }
-    ZFoundation::Set* committedChangedColumns() const { return _committedChangedColumns.get(); }
-    ZFoundation::Set* committedChangedRelationships() const { return _committedChangedRelationships.get(); }
+    ZFoundation::Set* changedColumns() const { return _changes ? _changes->columns.get() : nullptr; }
+    ZFoundation::Set* changedRelationships() const { return _changes ? _changes->relationships.get() : nullptr; }
+    ZFoundation::Set* committedChangedColumns() const { return _changes ? _changes->committedColumns.get() : nullptr; }
+    ZFoundation::Set* committedChangedRelationships() const
+    {
+        return _changes ? _changes->committedRelationships.get() : nullptr;
+    }
     bool hasChanges() const;
 
     // Row persistence (DBObjectSQL.cpp). Names are checked and quoted, every
@@ -178,10 +180,41 @@ protected:
     void dropRelatedObjects();
 
 private:
-    ValueMap& values() const;
-    RelatedObjectMap& relatedObjects() const;
-    ForeignKeyMap& foreignKeyIDs() const;
+    using Reference = RowSlots::Reference;
+    // A column that is no relationship column of the entity.
+    struct ExtraReference {
+        ZFoundation::ObjPtr<const ZFoundation::String> column;
+        Reference reference;
+    };
+    // The value of the named column (borrowed), null when none; callers lock.
+    ZFoundation::Object* valueForColumn(const ZFoundation::String* name) const;
+    void setSlotValue(int slot, ZFoundation::Object* value);
+    // The column's slot, NameSlots::kNone when the key names no column.
+    int columnSlot(ZFoundation::Object* key) const;
+    // The reference of a column, null when nothing was stored; callers lock.
+    Reference* findReference(const ZFoundation::String* column) const;
+    Reference& makeReference(const ZFoundation::String* column);
+    void holdObject(Reference& reference, DBObject* object);
+    // The held object of the relationship's column (borrowed), null when none.
+    DBObject* heldObject(const Relationship* relationship) const;
+    struct Held {
+        const ZFoundation::String* column;
+        Reference* reference;
+    };
+    // References holding an object, in the order a map of them by column
+    // iterated: buckets of the names' hashes ascending, newest first.
+    std::vector<Held> heldReferences() const;
     ZFoundation::Set* makeSet(uint64_t capacity) const;
+    // The change records, made when something changes and dropped when all are gone.
+    struct Changes {
+        ZFoundation::ObjPtr<ZFoundation::Set> columns;
+        ZFoundation::ObjPtr<ZFoundation::Set> relationships;
+        ZFoundation::ObjPtr<ZFoundation::Set> committedColumns;
+        ZFoundation::ObjPtr<ZFoundation::Set> committedRelationships;
+    };
+    Changes& changes();
+    // Frees the change records once none is left.
+    void trimChanges();
     const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
     // The value of a relationship for a save statement (see saveStatement).
     RowStatement::Item relationshipValue(const Relationship* relationship, bool loadHeld, DeferredReferences* deferred);
@@ -197,7 +230,8 @@ private:
     // The table name when it is a plain identifier, else null.
     const ZFoundation::String* checkedTableName() const;
 
-    mutable std::recursive_mutex _mutex;
+    // Guards the values, references and change records (other threads read them).
+    [[no_unique_address]] mutable StripedMutex _mutex;
     Database* _database = nullptr;
     Entity* _entity = nullptr;
     // Atomic: other threads may read the ids of objects a snapshot holds
@@ -206,13 +240,12 @@ private:
     ForeignID _foreignID;
     int32_t _state = New;
     mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;
-    mutable std::unique_ptr<ValueMap> _values;
-    mutable std::unique_ptr<RelatedObjectMap> _relatedObjects;
-    mutable std::unique_ptr<ForeignKeyMap> _foreignKeyIDs;
-    ZFoundation::ObjPtr<ZFoundation::Set> _changedColumns;
-    ZFoundation::ObjPtr<ZFoundation::Set> _changedRelationships;
-    ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedColumns;
-    ZFoundation::ObjPtr<ZFoundation::Set> _committedChangedRelationships;
+    // Values by the entity's column slots (null when the column has none) and
+    // foreign keys by its relationship slots (relationships sharing a column share one).
+    mutable RowSlots _slots;
+    mutable std::unique_ptr<std::vector<ExtraReference>> _extraReferences;
+    uint32_t _lastReferenceAge = 0;
+    std::unique_ptr<Changes> _changes;
     int64_t _indexRowid = 0;
     int64_t _insertedRowid = 0;
     uint64_t _cacheAge = 0;

@@ -63,10 +63,7 @@ RowStatement::Item DBObject::relationshipValue(const Relationship* relationship,
     if (loadHeld) {
         related = relatedObject(relationship);
     } else {
-        {
-            std::lock_guard lock(_mutex);
-            related = _relatedObjects ? _relatedObjects->valueForKey(relationship->column()) : nullptr;
-        }
+        related = heldObject(relationship);
         if (!related) {
             int64_t id = foreignKeyID(relationship);
             if (id > 0)
@@ -188,7 +185,7 @@ void DBObject::makeInsertStatement(RowStatement& statement, DeferredReferences* 
         ObjPtr<Object> value;
         {
             std::lock_guard lock(_mutex);
-            value = _values ? _values->valueForKey(name) : nullptr;
+            value = valueForColumn(name);
         }
         Item item;
         if (columnValue(value.get(), item))
@@ -215,8 +212,8 @@ void DBObject::makeUpdateStatement(RowStatement& statement, DeferredReferences* 
     ObjPtr<Set> relationships;
     {
         std::lock_guard lock(_mutex);
-        columns = _changedColumns ? adopt(_changedColumns->copy()) : nullptr;
-        relationships = _changedRelationships ? adopt(_changedRelationships->copy()) : nullptr;
+        columns = changedColumns() ? adopt(changedColumns()->copy()) : nullptr;
+        relationships = changedRelationships() ? adopt(changedRelationships()->copy()) : nullptr;
     }
     if (columns) {
         for (Object* o : *columns) {
@@ -224,7 +221,7 @@ void DBObject::makeUpdateStatement(RowStatement& statement, DeferredReferences* 
             ObjPtr<Object> value;
             {
                 std::lock_guard lock(_mutex);
-                value = values().valueForKey(name);
+                value = valueForColumn(name);
             }
             Item item;
             if (columnValue(value.get(), item))

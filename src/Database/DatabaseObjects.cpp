@@ -172,11 +172,10 @@ DBObject* Database::copyObject(DBObject* source)
     std::vector<std::pair<ObjPtr<String>, ObjPtr<Object>>> values;
     {
         std::lock_guard lock(source->_mutex);
-        if (source->_values) {
-            std::lock_guard mapLock(source->_values->mutex());
-            for (auto& entry : source->_values->entries())
-                values.emplace_back(const_cast<String*>(entry.key()), entry.value());
-        }
+        auto slots = source->_slots.values();
+        for (size_t slot = 0; slot < slots.size(); ++slot)
+            if (Object* value = slots[slot].get())
+                values.emplace_back(const_cast<String*>(source->entity()->columnSlots().name(slot)), value);
     }
     for (auto& [key, value] : values)
         copy->setObject(key.get(), value.get());

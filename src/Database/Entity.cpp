@@ -46,12 +46,14 @@ void Entity::addColumn(Column* column)
 {
     _columns->addObject(column);
     _columnsByName->setObjectForKey(column->name(), column);
+    _columnSlots.add(column->name());
 }
 
 void Entity::addRelationship(Relationship* relationship)
 {
     _relationships->addObject(relationship);
     _relationshipsByName->setObjectForKey(relationship->name(), relationship);
+    _relationshipSlots.add(relationship->column());
 }
 
 void Entity::addIndex(String* name, String* column) { _indexes->setObjectForKey(name, column); }

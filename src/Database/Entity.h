@@ -5,6 +5,7 @@
 
 #include "Database/Column.h"
 #include "Database/ExternalID.h"
+#include "Database/NameSlots.h"
 #include "Database/Relationship.h"
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
@@ -38,6 +39,10 @@ public:
     Relationship* relationshipNamed(const ZFoundation::String* name) const;
     // The first relationship, in the set's order, on that column.
     Relationship* relationshipForColumn(const ZFoundation::String* column) const;
+    // Each column name and each relationship's column numbered once, in the
+    // order added: the value slots of row objects (NameSlots::kNone when unknown).
+    const NameSlots& columnSlots() const { return _columnSlots; }
+    const NameSlots& relationshipSlots() const { return _relationshipSlots; }
     // A new Array of the columns by name, in code-unit order.
     ZFoundation::Array* sortedColumns() const;
 
@@ -66,6 +71,8 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _relationshipsByName;
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _indexes;
     ZFoundation::ObjPtr<ExternalID> _externalID;
+    NameSlots _columnSlots;
+    NameSlots _relationshipSlots;
 };
 
 } // namespace ZDatabase

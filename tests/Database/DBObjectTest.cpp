@@ -1,8 +1,12 @@
+#include "Database/Column.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
 #include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 using namespace ZDatabase;
 using namespace ZFoundation;
@@ -185,4 +189,110 @@ TEST_F(DBObjectTest, ReadingARowClearsWhatTheRowLacks)
     EXPECT_TRUE(task->committedChangedRelationships() && task->committedChangedRelationships()->containsObject(list));
     // The row had no title column: the value is cleared.
     EXPECT_FALSE(task->hasValue(str("title").get()));
+}
+
+TEST_F(DBObjectTest, IntegersAndBooleansReadBackAtEveryMagnitude)
+{
+    // Small integers are shared objects: the edges of that range and beyond.
+    const int32_t values[] = {std::numeric_limits<int32_t>::min(), -17, -16, -1, 0, 1, 1023, 1024,
+                              std::numeric_limits<int32_t>::max()};
+    DBObject* task = storedTask();
+    ASSERT_TRUE(task);
+    for (int32_t value : values) {
+        SCOPED_TRACE(value);
+        task->setInt(str("big").get(), value);
+        EXPECT_EQ(task->intForKey(str("big").get()), value);
+        EXPECT_EQ(task->longLongForKey(str("big").get()), value);
+        auto expected = adopt(new Value(value));
+        EXPECT_TRUE(expected->isEqual(task->objectForKey(str("big").get())));
+    }
+    // The same value again changes nothing; another one is recorded.
+    ObjectDatabase fresh;
+    ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO tasks (id, title, done, big) VALUES (3, 'x', 1, 5);"));
+    DBObject* clean = fresh.db->objectWithID(3, fresh.tasks());
+    ASSERT_TRUE(clean);
+    clean->setInt(str("big").get(), 5);
+    clean->setBool(str("done").get(), true);
+    EXPECT_EQ(clean->state(), DBObject::Clean);
+    clean->setBool(str("done").get(), false);
+    EXPECT_EQ(clean->state(), DBObject::Modified);
+    EXPECT_FALSE(clean->boolForKey(str("done").get()));
+    EXPECT_EQ(clean->intForKey(str("big").get()), 5);
+}
+
+TEST_F(DBObjectTest, ForeignKeysFollowTheirColumnWhateverTheRelationship)
+{
+    DBObject* task = storedTask();
+    Relationship* list = data.relationship("task", "list");
+    ASSERT_TRUE(task && list);
+    DBObject* home = task->relatedObject(list);
+    ASSERT_TRUE(home);
+
+    // Another relationship on the same column reads and writes the same key.
+    auto alias = adopt((new Relationship())->init(str("home").get(), str("list_id").get(), data.lists()));
+    EXPECT_EQ(task->relatedObject(alias.get()), home);
+    DBObject* work = data.db->objectWithID(9, data.lists());
+    task->setRelatedObject(work, alias.get());
+    EXPECT_EQ(task->relatedObject(list), work);
+    EXPECT_EQ(task->foreignKeyID(list), 9);
+
+    // A relationship on a column the entity does not have is kept too.
+    Relationship* anchor = data.relationship("node", "anchor");
+    DBObject* node = data.db->createObject(data.nodes());
+    task->setRelatedObject(node, anchor);
+    EXPECT_EQ(task->relatedObject(anchor), node);
+    EXPECT_EQ(task->foreignKeyID(anchor), node->rowid());
+    task->setRelatedObject(nullptr, anchor);
+    EXPECT_FALSE(task->relatedObject(anchor));
+    EXPECT_EQ(task->foreignKeyID(anchor), 0);
+
+    // A column added to the entity afterwards takes values on objects made
+    // before; what they held stays.
+    data.tasks()->addColumn(adopt((new Column())->initWithType(str("extra").get(), Column::Varchar)).get());
+    ObjectDatabase::set(task, "extra", "more");
+    EXPECT_EQ(ObjectDatabase::text(task, "extra"), "more");
+    EXPECT_EQ(ObjectDatabase::text(task, "title"), "Call");
+    EXPECT_EQ(task->relatedObject(list), work);
+    EXPECT_EQ(task->foreignKeyID(list), 9);
+    EXPECT_TRUE(task->changedColumns()->containsObject(str("extra").get()));
+}
+
+TEST_F(DBObjectTest, ReloadedReferencesAreRecordedInTheOrderOfAMapByColumn)
+{
+    // The held objects of a row iterate as a map by column name would, in
+    // whichever order they were taken; the committed record follows it.
+    const std::vector<const char*> orders[] = {{"list", "parent"}, {"parent", "list"}};
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order[0]);
+        ObjectDatabase fresh;
+        ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO lists (id, title) VALUES (4, 'Home');"));
+        ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO tasks (id, title) VALUES (8, 'Parent');"));
+        ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO tasks (id, title, list_id, parent_id) VALUES (7, 'Call', 4, 8);"));
+        DBObject* task = fresh.db->objectWithID(7, fresh.tasks());
+        ASSERT_TRUE(task);
+        MapTObjectToTObject<const String, DBObject> map(fresh.tasks()->relationships().count());
+        for (const char* name : order) {
+            Relationship* relationship = fresh.relationship("task", name);
+            DBObject* held = task->relatedObject(relationship);
+            ASSERT_TRUE(held);
+            map.setValueForKey(relationship->column(), held);
+        }
+        auto expected = adopt(new Set(fresh.tasks()->relationships().count()));
+        for (auto& entry : map.entries())
+            expected->addObject(fresh.tasks()->relationshipForColumn(entry.key()));
+
+        ASSERT_TRUE(fresh.db->executeFormat("UPDATE tasks SET list_id = NULL, parent_id = NULL WHERE id = 7;"));
+        auto row = adopt(fresh.db->queryFormat("SELECT rowid AS rowid, * FROM tasks WHERE id = 7;"));
+        ASSERT_TRUE(row && row->step());
+        task->readRow(row.get(), true);
+        Set* recorded = task->committedChangedRelationships();
+        ASSERT_TRUE(recorded);
+        std::vector<Object*> got;
+        std::vector<Object*> want;
+        for (Object* o : *recorded)
+            got.push_back(o);
+        for (Object* o : *expected)
+            want.push_back(o);
+        EXPECT_EQ(got, want);
+    }
 }
