@@ -4,6 +4,8 @@
 
 #include "SyncTestSupport.h"
 
+#include <vector>
+
 namespace SyncTest {
 
 using namespace ZFoundation;
@@ -101,6 +103,68 @@ TEST(MergeConvergence, ALinkComesBackWithItsTask)
         EXPECT_EQ(device.sql("SELECT count(*) FROM edges WHERE target_uuid = X'" + hex(secondEnds.second) + "'"),
                   c.secondLinkDeleted ? "0\n" : "1\n");
     }
+}
+
+// A tag link left in the caches after its task's deletion is replaced there
+// when a new task takes the old row id and is linked to the same tag: a
+// lookup by the old link's ends answers nothing rather than whatever took
+// its memory, and merging the old link's deletion touches nothing else.
+TEST(MergeConvergence, ALinkReplacedUnderItsRowIdsLeavesTheLookups)
+{
+    TestClock clock;
+    Replica device;
+    ZDatabase::Entity* tagLink = device.entity("tag_link");
+    ZCRDT::CRDTObject* tag = device.create("tag");
+    ZCRDT::CRDTObject* task = device.create("task");
+    ASSERT_TRUE(device.db->commit());
+    device.link("tag_link", tag, task);
+    ASSERT_TRUE(device.db->commit());
+    const ZCRDT::ForeignUUID oldEnds(tag->uuid(), task->uuid());
+    const int64_t taskRow = task->rowid();
+    const int64_t stamp = device.db->longLongForQuery("SELECT MAX(CAST(_timestamp AS INTEGER)) FROM tag_links;");
+
+    // Deleted elsewhere: the link's row goes with the task, its object stays cached.
+    ASSERT_TRUE(device.merge(message(taskEntry(oldEnds.second, stamp + 10, true))));
+    ASSERT_EQ(device.sql("SELECT count(*) FROM tag_links"), "0\n");
+
+    // A new task takes the freed row id; the link's ends get their ids at the commit.
+    clock.seconds += 1;
+    ZCRDT::CRDTObject* newTask = device.create("task");
+    ZCRDT::CRDTObject* newLink = device.link("tag_link", tag, newTask);
+    ASSERT_TRUE(device.db->commit());
+    ASSERT_EQ(newTask->rowid(), taskRow);
+    const ZCRDT::ForeignUUID newEnds = newLink->foreignUUID();
+    // Objects made now may take the replaced link's memory.
+    std::vector<UUID> lists;
+    for (int i = 0; i < 8; ++i)
+        lists.push_back(device.create("list")->uuid());
+    ASSERT_TRUE(device.db->commit());
+
+    EXPECT_EQ(device.db->liveObjectWithForeignUUID(oldEnds, tagLink), nullptr);
+    ZCRDT::CRDTObject* found = device.db->objectWithEdgeEnds(oldEnds, tagLink);
+    if (found) {
+        EXPECT_EQ(found->entity(), tagLink);
+        EXPECT_TRUE(found->foreignUUID() == oldEnds);
+    }
+    EXPECT_EQ(device.db->liveObjectWithForeignUUID(newEnds, tagLink), newLink);
+
+    // The old link's deletion, the old task's return and edits of the lists
+    // merge; the lists and the new link stay.
+    const std::string linkDeletion = "{\"entity\":\"tag_link\",\"tag_uuid\":\"" + uuidText(oldEnds.first) +
+                                     "\",\"task_uuid\":\"" + uuidText(oldEnds.second) +
+                                     "\",\"timestamp\":" + std::to_string(stamp + 20) + ",\"deleted\":1}";
+    ASSERT_TRUE(device.merge(message(linkDeletion)));
+    ASSERT_TRUE(device.merge(message(taskEntry(oldEnds.second, stamp + 30, false))));
+    const int64_t listed = device.db->longLongForQuery("SELECT MAX(CAST(_timestamp AS INTEGER)) FROM lists;");
+    std::string edits;
+    for (const UUID& list : lists)
+        edits += std::string(edits.empty() ? "" : ",") + "{\"entity\":\"list\",\"uuid\":\"" + uuidText(list) +
+                 "\",\"timestamp\":" + std::to_string(listed + 10) + ",\"vals\":{\"title\":\"remote\"}}";
+    ASSERT_TRUE(device.merge(message(edits)));
+    EXPECT_EQ(device.sql("SELECT count(*), count(DISTINCT _uuid) FROM lists WHERE title = 'remote'"), "8|8\n");
+    EXPECT_EQ(device.sql("SELECT count(*) FROM _lists_deleted"), "0\n");
+    EXPECT_EQ(device.sql("SELECT count(*) FROM tasks"), "2\n");
+    EXPECT_EQ(device.sql("SELECT hex(task_uuid) FROM tag_links"), hex(newEnds.second) + "\n");
 }
 
 } // namespace SyncTest
