@@ -293,6 +293,7 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
         return;
     }
     _reportingChanges = true;
+    _reportingCommit = true;
     reload();
     if (objectCountDidChange() || objectOrderDidChange()) {
         if (_rows && applyCommitToRows()) {
@@ -315,6 +316,7 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
         postChangeObservingNotification();
     }
     _reportingChanges = false;
+    _reportingCommit = false;
 }
 
 void DBObjectsContainer::databaseWillReset(Notification*, void*) { dropRows(); }

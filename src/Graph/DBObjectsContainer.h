@@ -103,6 +103,9 @@ public:
     // the rows that left and came (true); false when the rows were read anew
     // or no such change is being reported.
     bool rowChangesOfCommit(std::vector<DBObject*>& left, std::vector<DBObject*>& came) const;
+    // While a commit's change is reported: the change flags and the
+    // database's change sets are the commit's.
+    bool isReportingCommit() const { return _reportingCommit; }
 
     // The change-observing side (changeObserving answers with it): posted
     // after commits that leave the rows as they are; made on first request.
@@ -191,6 +194,7 @@ private:
     std::unique_ptr<ZFoundation::Notification> _changeObservingNotification;
     CommitObserving _commitObserving{this};
     bool _reportingChanges = false;
+    bool _reportingCommit = false;
     bool _objectCountChanged = true;
     bool _objectContentChanged = true;
     bool _objectOrderChanged = true;

@@ -66,14 +66,16 @@ std::optional<double> OverdueTimerSchedule::scan(ZFoundation::Container* rows)
 
 bool OverdueTimerSchedule::holds(ZDatabase::DBObjectsContainer* rows) const
 {
-    if (!_scanned || !rows || !rows->database())
+    // Outside a commit (a new query, a reset) the rows may differ in ways no
+    // change set records.
+    if (!_scanned || !rows || !rows->database() || !rows->isReportingCommit())
         return false;
     if (_due && *_due <= ZFoundation::DateUtilities::now())
         return false;
     std::vector<ZDatabase::DBObject*> left;
     std::vector<ZDatabase::DBObject*> came;
     if (!rows->rowChangesOfCommit(left, came)) {
-        if (rows->objectCountDidChange())
+        if (rows->objectCountDidChange() || rows->objectOrderDidChange())
             return false;
     }
     for (const auto* moved : {&left, &came})

@@ -21,12 +21,13 @@ class OverdueTimerSchedule {
 public:
     // Reads the rows; the interval to arm, as overdueTimerInterval.
     std::optional<double> scan(ZFoundation::Container* rows);
-    // While `rows` reports a commit's change: the last scan still gives the
-    // answer. It does when one was made, its due date (if any) is still
-    // ahead, every row that left or came has a task without a due flag (or
-    // no row did), and the commit changed no link, added or deleted no task,
-    // and changed no task's due date or due flag, nor the completion of a
-    // task with a due flag. False when the rows were read anew.
+    // While `rows` reports a commit's change (false at any other change):
+    // the last scan still gives the answer. It does when one was made, its
+    // due date (if any) is still ahead, every row that left or came has a
+    // task without a due flag (or no row did), and the commit changed no
+    // link, added or deleted no task, and changed no task's due date or due
+    // flag, nor the completion of a task with a due flag. False when the
+    // rows were read anew.
     bool holds(ZDatabase::DBObjectsContainer* rows) const;
 
 private:

@@ -169,6 +169,27 @@ TEST_F(OverdueTrackingTest, TheDecoratorRearmsForEveryCommitThatMovesADueDate)
     }
 }
 
+// Rows read anew outside a commit (here a new query) are not described by
+// the last commit's change sets, even when that commit changed no date.
+TEST_F(OverdueTrackingTest, TheDecoratorRearmsWhenTheRowsAreReadAnewWithoutACommit)
+{
+    Task* soon = dueTask("soon", 100);
+    dueTask("sooner", 40);
+    ASSERT_TRUE(commit());
+    auto container = adopt((new BaseAnalysisContainer<TasksContainerSectionedByList>())->init(db()));
+    container->setQuery(str("SELECT rowid AS rowid, * FROM tasks WHERE title <> 'sooner' ORDER BY id").get());
+    auto decorator = adopt(new OverdueTrackingContainerDecorator(container.get()));
+    ASSERT_EQ(decorator->count(), 1u);
+    soon->setTitle(str("soon!").get());
+    ASSERT_TRUE(commit());
+    ASSERT_NE(decorator->overdueTimer(), nullptr);
+    EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), 101.0);
+    container->setQuery(str("SELECT rowid AS rowid, * FROM tasks ORDER BY id").get());
+    ASSERT_EQ(decorator->count(), 2u);
+    ASSERT_NE(decorator->overdueTimer(), nullptr);
+    EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), 41.0);
+}
+
 // A task can come into a container with none of its dates changed: moved
 // into a list, a dated task joins the list's tasks and its date must count.
 TEST_F(OverdueTrackingTest, TheDecoratorRearmsForADatedTaskThatComesIn)
