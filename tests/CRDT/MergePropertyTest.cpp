@@ -153,8 +153,9 @@ unsigned environmentNumber(const char* name, unsigned fallback)
 }
 
 // The random edits and exchanges of one seed, then the check that all three
-// devices hold the same content.
-void runSeed(unsigned seed)
+// devices hold the same content. A seed can rightly end with everything
+// deleted; those that do not are counted.
+void runSeed(unsigned seed, unsigned& seedsWithContent)
 {
     TestClock clock;
     RandomEdits random(seed);
@@ -200,7 +201,8 @@ void runSeed(unsigned seed)
         for (size_t i : all)
             deliver(to, i);
     }
-    EXPECT_GT(devices[0].live("tasks").size() + devices[0].live("lists").size(), 0u);
+    if (!devices[0].live("tasks").empty() || !devices[0].live("lists").empty())
+        ++seedsWithContent;
     EXPECT_TRUE(devices[0].db->hasSameContentAs(devices[1].db.get()));
     EXPECT_TRUE(devices[1].db->hasSameContentAs(devices[2].db.get()));
     EXPECT_EQ(contents(devices[0]), contents(devices[1]));
@@ -216,12 +218,14 @@ TEST(MergeProperty, ThreeDevicesEndWithTheSameContent)
     tzset();
     const unsigned first = environmentNumber("QUILLORY_MERGE_SEED", 1);
     const unsigned count = environmentNumber("QUILLORY_MERGE_SEEDS", 16);
+    unsigned seedsWithContent = 0;
     for (unsigned seed = first; seed < first + count; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        runSeed(seed);
+        runSeed(seed, seedsWithContent);
         if (HasFailure())
             break;
     }
+    EXPECT_GT(seedsWithContent, 0u) << "the edits left nothing to compare";
 }
 
 } // namespace SyncTest
