@@ -134,18 +134,6 @@ private:
 
 namespace {
 
-// The live rows of every synced table as text, a reference by the UUID of
-// the row it names.
-std::string contents(Device& device)
-{
-    return device.sql("SELECT 'list', hex(_uuid), _timestamp, title FROM lists ORDER BY 2") +
-           device.sql("SELECT 'tag', hex(_uuid), _timestamp, title FROM tags ORDER BY 2") +
-           device.sql("SELECT 'task', hex(_uuid), _timestamp, title, notes, "
-                      "(SELECT hex(_uuid) FROM lists WHERE rowid = list_id) FROM tasks ORDER BY 2") +
-           device.sql("SELECT 'edge', hex(source_uuid), hex(target_uuid), _timestamp FROM edges ORDER BY 2, 3") +
-           device.sql("SELECT 'tag_link', hex(tag_uuid), hex(task_uuid), _timestamp FROM tag_links ORDER BY 2, 3");
-}
-
 unsigned environmentNumber(const char* name, unsigned fallback)
 {
     const char* text = std::getenv(name);
@@ -203,8 +191,8 @@ void runSeed(unsigned seed)
     EXPECT_GT(devices[0].live("tasks").size() + devices[0].live("lists").size(), 0u);
     EXPECT_TRUE(devices[0].db->hasSameContentAs(devices[1].db.get()));
     EXPECT_TRUE(devices[1].db->hasSameContentAs(devices[2].db.get()));
-    EXPECT_EQ(contents(devices[0]), contents(devices[1]));
-    EXPECT_EQ(contents(devices[1]), contents(devices[2]));
+    EXPECT_EQ(liveContents(devices[0]), liveContents(devices[1]));
+    EXPECT_EQ(liveContents(devices[1]), liveContents(devices[2]));
 }
 
 } // namespace

@@ -53,6 +53,11 @@ private:
     void recordTombstone(CRDTObject* local, const CRDTMergeEntry& entry);
     // Keeps the live links of an object about to be deleted.
     void parkLinksOf(CRDTObject* object);
+    // Keeps the entries of the live objects whose references name it.
+    void parkReferrersOf(CRDTObject* object);
+    // The live rows of `entity` whose `relationship` names the object's row.
+    std::vector<ZFoundation::ObjPtr<CRDTObject>> liveRowsNaming(CRDTObject* object, CRDT* entity,
+                                                                ZDatabase::Relationship* relationship);
     void touch(CRDTObject* object);
     // The object as its row stands now (read again when the row changed
     // behind it).
@@ -68,6 +73,7 @@ private:
     // Entries of this message that have to wait, and those kept before.
     std::vector<const CRDTMergeEntry*> _toPark;
     std::vector<CRDTMergeEntry> _parked;
+    bool _parkedLoaded = false;
     // Entries applied that moved their object's time, with the object.
     std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _stamped;
 };

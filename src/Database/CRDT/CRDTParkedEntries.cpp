@@ -4,8 +4,10 @@
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTModel.h"
+#include "Database/CRDT/CRDTRelationship.h"
 #include "Database/DBBindable.h"
 #include "Database/QueryResult.h"
+#include "Foundation/Dictionary.h"
 #include "Foundation/JSONBridge.h"
 
 namespace ZCRDT {
@@ -33,6 +35,14 @@ bool run(CRDTDatabase* database, const char* sql, const DBStatement::Bindings& b
     return result && !result->step() && result->isDone();
 }
 } // namespace
+
+void restoreWaitingReferences(Dictionary* entry, const CRDTMergeEntry& waiting)
+{
+    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
+    for (const auto& [relationship, uuid] : waiting.references)
+        if (refs && !uuid.isNull() && refs->objectForKey(relationship->name()) == Null::null())
+            refs->setObjectForKey(relationship->name(), uuid.string());
+}
 
 bool CRDTParkedEntries::ensureTable()
 {

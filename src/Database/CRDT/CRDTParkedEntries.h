@@ -12,9 +12,17 @@
 
 #include <vector>
 
+namespace ZFoundation {
+class Dictionary;
+}
+
 namespace ZCRDT {
 
 class CRDTDatabase;
+
+// Puts the references `waiting` still waits for (they read null here) back
+// into `entry`, an object's entry as it reads now.
+void restoreWaitingReferences(ZFoundation::Dictionary* entry, const CRDTMergeEntry& waiting);
 
 class CRDTParkedEntries {
 public:
