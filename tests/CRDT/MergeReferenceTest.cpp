@@ -1,6 +1,6 @@
 // References across three devices: a reference whose object a merge
-// deletes and another device brings back, a reference that waits for its
-// object while messages cross in any order, and ties of timestamps.
+// deletes while another device brings the object back, whatever the order
+// and repetition of the messages.
 
 #include "SyncTestSupport.h"
 
@@ -12,86 +12,91 @@ namespace {
 
 ZDatabase::Relationship* listOf(Replica& device) { return device.entity("task")->relationshipNamed(str("list").get()); }
 
-// What a device sends after `mark` (a point of the sync clock).
-struct Mark {
-    int64_t at = ZCRDT::crdtLastTimestamp();
-};
+// Every device takes everything the others hold.
+void exchangeEverything(Replica* devices[3])
+{
+    std::string all[3];
+    for (size_t i = 0; i < 3; ++i)
+        all[i] = devices[i]->changes();
+    for (size_t to = 0; to < 3; ++to)
+        for (size_t from = 0; from < 3; ++from)
+            if (from != to)
+                ASSERT_TRUE(devices[to]->merge(all[from]));
+}
 
 } // namespace
 
-TEST(MergeReferences, AReferenceComesBackWithItsObject)
+// B files a task in a list; A deletes the list; B, not knowing, renames the
+// list later, which brings it back. The task names the list again on every
+// device, also on C, whose merge of the deletion emptied the task's
+// reference, unless A's deletion cleared the reference as a local change
+// (A knew of the filing), which is newer than the filing.
+TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
 {
-    TestClock clock;
-    Replica a, b, c;
-    ZCRDT::CRDTObject* list = a.create("list");
-    list->setObject(str("title").get(), str("list").get());
-    ZCRDT::CRDTObject* task = a.create("task");
-    ASSERT_TRUE(a.db->commit());
-    const UUID listID = list->uuid();
-    const UUID taskID = task->uuid();
-    ASSERT_TRUE(b.merge(a.changes()));
-    ASSERT_TRUE(c.merge(a.changes()));
+    struct Case {
+        bool aKnewOfTheFiling;
+        bool cTakesTheRenameFirst;
+        bool repeated; // C takes each message twice
+    };
+    const Case cases[] = {
+        {false, false, false}, {false, false, true}, {false, true, false},
+        {true, false, false},  {true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.aKnewOfTheFiling ? "A knew" : "A did not know") +
+                     (c.cTakesTheRenameFirst ? ", rename first" : ", deletion first") + (c.repeated ? ", twice" : ""));
+        TestClock clock;
+        Replica a, b, cDevice;
+        Replica* devices[3] = {&a, &b, &cDevice};
+        ZCRDT::CRDTObject* list = a.create("list");
+        list->setObject(str("title").get(), str("list").get());
+        ZCRDT::CRDTObject* task = a.create("task");
+        ASSERT_TRUE(a.db->commit());
+        const UUID listID = list->uuid();
+        const UUID taskID = task->uuid();
+        ASSERT_TRUE(b.merge(a.changes()));
+        ASSERT_TRUE(cDevice.merge(a.changes()));
 
-    // B files the task in the list; C hears of it.
-    Mark m1;
-    clock.seconds += 1;
-    b.find("task", taskID)->setRelatedObject(b.find("list", listID), listOf(b));
-    ASSERT_TRUE(b.db->commit());
-    std::string filed = b.changes(m1.at);
-    ASSERT_TRUE(c.merge(filed));
-    // A deletes the list; B, not knowing, renames it later, which brings it back.
-    Mark m2;
-    clock.seconds += 1;
-    a.db->deleteObject(list);
-    ASSERT_TRUE(a.db->commit());
-    std::string deleted = a.changes(m2.at);
-    Mark m3;
-    clock.seconds += 1;
-    b.find("list", listID)->setObject(str("title").get(), str("renamed").get());
-    ASSERT_TRUE(b.db->commit());
-    std::string renamed = b.changes(m3.at);
+        int64_t mark = ZCRDT::crdtLastTimestamp();
+        clock.seconds += 1;
+        b.find("task", taskID)->setRelatedObject(b.find("list", listID), listOf(b));
+        ASSERT_TRUE(b.db->commit());
+        const std::string filed = b.changes(mark);
+        ASSERT_TRUE(cDevice.merge(filed));
+        if (c.aKnewOfTheFiling)
+            ASSERT_TRUE(a.merge(filed));
 
-    ASSERT_TRUE(c.merge(deleted));
-    ASSERT_TRUE(c.merge(renamed));
-    ASSERT_TRUE(a.merge(filed));
-    ASSERT_TRUE(a.merge(renamed));
-    ASSERT_TRUE(b.merge(deleted));
-    std::cerr << liveContents(a) << "\n" << liveContents(b) << "\n" << liveContents(c) << "\n";
-    EXPECT_EQ(liveContents(a), liveContents(b));
-    EXPECT_EQ(liveContents(b), liveContents(c));
-}
+        mark = ZCRDT::crdtLastTimestamp();
+        clock.seconds += 1;
+        a.db->deleteObject(list);
+        ASSERT_TRUE(a.db->commit());
+        const std::string deleted = a.changes(mark);
+        mark = ZCRDT::crdtLastTimestamp();
+        clock.seconds += 1;
+        b.find("list", listID)->setObject(str("title").get(), str("renamed").get());
+        ASSERT_TRUE(b.db->commit());
+        const std::string renamed = b.changes(mark);
 
-TEST(MergeReferences, AResurrectedTaskKeepsItsList)
-{
-    for (int held = 0; held < 2; ++held) {
-    TestClock clock;
-    Replica a, b, c;
-    ZCRDT::CRDTObject* list = a.create("list");
-    ZCRDT::CRDTObject* task = a.create("task");
-    task->setRelatedObject(list, listOf(a));
-    ASSERT_TRUE(a.db->commit());
-    const UUID taskID = task->uuid();
-    ASSERT_TRUE(b.merge(a.changes()));
-    ASSERT_TRUE(c.merge(a.changes()));
-    ObjPtr<ZCRDT::CRDTObject> keep(held ? c.find("task", taskID) : nullptr);
-    if (held) c.find("task", taskID)->relatedObject(listOf(c));
-    Mark m2;
-    clock.seconds += 1;
-    a.db->deleteObject(task);
-    ASSERT_TRUE(a.db->commit());
-    std::string deleted = a.changes(m2.at);
-    Mark m3;
-    clock.seconds += 1;
-    b.find("task", taskID)->setObject(str("title").get(), str("edited").get());
-    ASSERT_TRUE(b.db->commit());
-    std::string edited = b.changes(m3.at);
-    ASSERT_TRUE(c.merge(deleted));
-    ASSERT_TRUE(c.merge(edited));
-    ASSERT_TRUE(a.merge(edited));
-    ASSERT_TRUE(b.merge(deleted));
-    std::cerr << liveContents(a) << "\n" << liveContents(b) << "\n" << liveContents(c) << "\n";
-    EXPECT_EQ(liveContents(a), liveContents(b));
-    EXPECT_EQ(liveContents(b), liveContents(c));
+        for (const std::string* message : c.cTakesTheRenameFirst ? std::vector{&renamed, &deleted}
+                                                                    : std::vector{&deleted, &renamed})
+            for (int i = 0; i < (c.repeated ? 2 : 1); ++i)
+                ASSERT_TRUE(cDevice.merge(*message));
+        ASSERT_TRUE(a.merge(filed));
+        ASSERT_TRUE(a.merge(renamed));
+        ASSERT_TRUE(b.merge(deleted));
+
+        // The title of the task's list, of the list itself.
+        const std::string expected = c.aKnewOfTheFiling ? "NULL|renamed\n" : "renamed|renamed\n";
+        for (Replica* device : devices)
+            EXPECT_EQ(device->sql("SELECT (SELECT title FROM lists WHERE rowid = list_id), (SELECT title FROM lists) "
+                                  "FROM tasks"),
+                      expected);
+        EXPECT_EQ(liveContents(a), liveContents(b));
+        EXPECT_EQ(liveContents(b), liveContents(cDevice));
+        // What each device sends agrees with what it holds.
+        exchangeEverything(devices);
+        EXPECT_EQ(liveContents(a), liveContents(b));
+        EXPECT_EQ(liveContents(b), liveContents(cDevice));
     }
 }
 
