@@ -100,4 +100,48 @@ TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
     }
 }
 
+// Two devices stamp different edits of one object with the same time: each
+// takes the other's entry for the newer, unless a rule that is the same on
+// every device picks one of the two.
+TEST(MergeReferences, EqualTimestampsPickTheSameEditEverywhere)
+{
+    struct Case {
+        std::string first;  // vals and refs of one edit
+        std::string second; // of the other
+    };
+    const std::string list = "\"list\":\"6571D053-FF82-4884-B95F-57E440394060\"";
+    const std::string listEntry =
+        "{\"entity\":\"list\",\"uuid\":\"6571D053-FF82-4884-B95F-57E440394060\",\"timestamp\":5}";
+    const Case cases[] = {
+        {"\"vals\":{\"title\":\"a\"}", "\"vals\":{\"title\":\"b\"}"},
+        {"\"vals\":{\"title\":\"a\",\"notes\":null}", "\"vals\":{\"title\":\"a\",\"notes\":\"n\"}"},
+        {"\"vals\":{\"dueDate\":2.5}", "\"vals\":{\"dueDate\":-1}"},
+        {"\"refs\":{\"list\":null}", "\"refs\":{" + list + "}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + " / " + c.second);
+        TestClock clock;
+        const std::string task = "{\"entity\":\"task\",\"uuid\":\"0D1C3A4E-3C2B-4F4B-9B8E-2E6F3C5A7B90\",\"timestamp\":10,";
+        const std::string first = "{\"objects\":[" + listEntry + "," + task + c.first + "}]}";
+        const std::string second = "{\"objects\":[" + listEntry + "," + task + c.second + "}]}";
+        Replica a, b, cDevice;
+        Replica* devices[3] = {&a, &b, &cDevice};
+        ASSERT_TRUE(a.merge(first));
+        ASSERT_TRUE(b.merge(second));
+        const std::string fromA = a.changes(), fromB = b.changes();
+        ASSERT_TRUE(a.merge(fromB));
+        ASSERT_TRUE(b.merge(fromA));
+        ASSERT_TRUE(cDevice.merge(fromB));
+        ASSERT_TRUE(cDevice.merge(fromA));
+        ASSERT_TRUE(cDevice.merge(fromB));
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_TRUE(a.db->hasSameContentAs(b.db.get()));
+            EXPECT_TRUE(b.db->hasSameContentAs(cDevice.db.get()));
+            EXPECT_EQ(liveContents(a), liveContents(b));
+            EXPECT_EQ(liveContents(b), liveContents(cDevice));
+            exchangeEverything(devices);
+        }
+    }
+}
+
 } // namespace SyncTest

@@ -5,6 +5,7 @@
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTParkedEntries.h"
 #include "Database/CRDT/CRDTRelationship.h"
+#include "Database/CRDT/CRDTTieBreak.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Column.h"
 #include "Database/CRDT/CRDTModel.h"
@@ -66,7 +67,7 @@ void CRDTMerge::applyPlain(const CRDTMergeEntry& entry)
         }
         _touched.push_back({local, -1, 0});
         _touchedObjects.insert(local);
-    } else if (local->timestamp() > entry.timestamp) {
+    } else if (local->timestamp() > entry.timestamp || losesTie(local, entry)) {
         return;
     } else if (isDeleted(local)) {
         touch(local);
@@ -104,7 +105,7 @@ void CRDTMerge::applyLink(const CRDTMergeEntry& entry)
         applyEntry(local, entry);
         return;
     }
-    if (local->timestamp() > entry.timestamp)
+    if (local->timestamp() > entry.timestamp || losesTie(local, entry))
         return;
     if (isDeleted(local) && !_database->canResurrect(local)) {
         _toPark.push_back(&entry);
@@ -173,7 +174,7 @@ void CRDTMerge::retryParked()
                 applyLink(entry);
         } else {
             CRDTObject* local = current(_database->objectWithUUID(entry.uuid, entry.entity));
-            done = !local || isDeleted(local) || local->timestamp() != entry.timestamp ||
+            done = !local || isDeleted(local) || local->timestamp() != entry.timestamp || losesTie(local, entry) ||
                    applyReferences(local, entry);
         }
         if (done)
@@ -283,6 +284,11 @@ std::vector<ObjPtr<CRDTObject>> CRDTMerge::liveRowsNaming(CRDTObject* object, CR
             if (auto* row = dynamic_cast<CRDTObject*>(o); row && !isDeleted(row))
                 found.emplace_back(row);
     return found;
+}
+
+bool CRDTMerge::losesTie(CRDTObject* local, const CRDTMergeEntry& entry)
+{
+    return local->timestamp() == entry.timestamp && !isDeleted(local) && !entryWinsTie(local, entry);
 }
 
 CRDTObject* CRDTMerge::current(CRDTObject* object)

@@ -2,7 +2,7 @@
 // One merge of checked entries into a synced database, last writer wins:
 // an entry is compared with the local row or tombstone of its identity by
 // timestamp and the newer side stays (a live entry also on equal
-// timestamps). The result does not depend on the order of the entries:
+// timestamps, unless it is a different edit: CRDTTieBreak). The result does not depend on the order of the entries:
 // first every plain object is created, resurrected, changed or deleted,
 // then the references are set, then links (edges, tag links) are merged,
 // each living only while both of its ends live. What names an object this
@@ -58,6 +58,9 @@ private:
     // The live rows of `entity` whose `relationship` names the object's row.
     std::vector<ZFoundation::ObjPtr<CRDTObject>> liveRowsNaming(CRDTObject* object, CRDT* entity,
                                                                 ZDatabase::Relationship* relationship);
+    // A different edit of the live object with the same timestamp that the
+    // tie rule gives to the local side.
+    bool losesTie(CRDTObject* local, const CRDTMergeEntry& entry);
     void touch(CRDTObject* object);
     // The object as its row stands now (read again when the row changed
     // behind it).
