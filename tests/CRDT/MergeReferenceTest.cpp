@@ -10,7 +10,10 @@ using namespace ZFoundation;
 
 namespace {
 
-ZDatabase::Relationship* listOf(Replica& device) { return device.entity("task")->relationshipNamed(str("list").get()); }
+ZDatabase::Relationship* reference(Replica& device, const char* name)
+{
+    return device.entity("task")->relationshipNamed(str(name).get());
+}
 
 // Every device takes everything the others hold.
 void exchangeEverything(Replica* devices[3])
@@ -26,11 +29,11 @@ void exchangeEverything(Replica* devices[3])
 
 } // namespace
 
-// B files a task in a list; A deletes the list; B, not knowing, renames the
-// list later, which brings it back. The task names the list again on every
-// device, also on C, whose merge of the deletion emptied the task's
-// reference, unless A's deletion cleared the reference as a local change
-// (A knew of the filing), which is newer than the filing.
+// B files a task in a list and gives it a delegate; A deletes both; B, not
+// knowing, renames both later, which brings them back. The task names them
+// again on every device, also on C, whose merge of the deletions emptied the
+// task's references, unless A's deletion cleared the references as a local
+// change (A knew of the filing), which is newer than the filing.
 TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
 {
     struct Case {
@@ -50,16 +53,19 @@ TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
         Replica* devices[3] = {&a, &b, &cDevice};
         ZCRDT::CRDTObject* list = a.create("list");
         list->setObject(str("title").get(), str("list").get());
+        ZCRDT::CRDTObject* delegate = a.create("delegate");
         ZCRDT::CRDTObject* task = a.create("task");
         ASSERT_TRUE(a.db->commit());
         const UUID listID = list->uuid();
+        const UUID delegateID = delegate->uuid();
         const UUID taskID = task->uuid();
         ASSERT_TRUE(b.merge(a.changes()));
         ASSERT_TRUE(cDevice.merge(a.changes()));
 
         int64_t mark = ZCRDT::crdtLastTimestamp();
         clock.seconds += 1;
-        b.find("task", taskID)->setRelatedObject(b.find("list", listID), listOf(b));
+        b.find("task", taskID)->setRelatedObject(b.find("list", listID), reference(b, "list"));
+        b.find("task", taskID)->setRelatedObject(b.find("delegate", delegateID), reference(b, "delegate"));
         ASSERT_TRUE(b.db->commit());
         const std::string filed = b.changes(mark);
         ASSERT_TRUE(cDevice.merge(filed));
@@ -69,11 +75,13 @@ TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
         mark = ZCRDT::crdtLastTimestamp();
         clock.seconds += 1;
         a.db->deleteObject(list);
+        a.db->deleteObject(delegate);
         ASSERT_TRUE(a.db->commit());
         const std::string deleted = a.changes(mark);
         mark = ZCRDT::crdtLastTimestamp();
         clock.seconds += 1;
         b.find("list", listID)->setObject(str("title").get(), str("renamed").get());
+        b.find("delegate", delegateID)->setObject(str("name").get(), str("named").get());
         ASSERT_TRUE(b.db->commit());
         const std::string renamed = b.changes(mark);
 
@@ -85,11 +93,12 @@ TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
         ASSERT_TRUE(a.merge(renamed));
         ASSERT_TRUE(b.merge(deleted));
 
-        // The title of the task's list, of the list itself.
-        const std::string expected = c.aKnewOfTheFiling ? "NULL|renamed\n" : "renamed|renamed\n";
+        // The task's list and delegate, the list and the delegate.
+        const std::string expected = c.aKnewOfTheFiling ? "NULL|NULL|renamed|named\n" : "renamed|named|renamed|named\n";
         for (Replica* device : devices)
-            EXPECT_EQ(device->sql("SELECT (SELECT title FROM lists WHERE rowid = list_id), (SELECT title FROM lists) "
-                                  "FROM tasks"),
+            EXPECT_EQ(device->sql("SELECT (SELECT title FROM lists WHERE rowid = list_id), "
+                                  "(SELECT name FROM delegates WHERE rowid = delegate_id), "
+                                  "(SELECT title FROM lists), (SELECT name FROM delegates) FROM tasks"),
                       expected);
         EXPECT_EQ(liveContents(a), liveContents(b));
         EXPECT_EQ(liveContents(b), liveContents(cDevice));

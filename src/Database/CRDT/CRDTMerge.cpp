@@ -254,7 +254,8 @@ void CRDTMerge::parkReferrersOf(CRDTObject* object)
                 auto raw = adopt(static_cast<Dictionary*>(referrer->toJSON()));
                 if (!raw)
                     continue;
-                // References it already waits for stay in the entry.
+                // References it already waits for stay in the entry: those
+                // kept before this merge and those kept by its deletions.
                 if (!_parkedLoaded) {
                     _failed |= !_parking.load(_parked);
                     _parkedLoaded = true;
@@ -263,6 +264,11 @@ void CRDTMerge::parkReferrersOf(CRDTObject* object)
                     if (!waiting.isLink && waiting.entity == entity && waiting.uuid == parked.uuid &&
                         waiting.timestamp == parked.timestamp)
                         restoreWaitingReferences(raw.get(), waiting);
+                const UUID::Bytes& bytes = parked.uuid.bytes();
+                ObjPtr<Dictionary>& keptHere = _referrersKept[std::string(bytes.begin(), bytes.end())];
+                if (keptHere)
+                    restoreWaitingReferences(raw.get(), keptHere.get());
+                keptHere = raw;
                 parked.raw = raw;
                 _failed |= !_parking.park(parked);
             }

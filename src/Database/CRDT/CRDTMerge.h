@@ -12,7 +12,10 @@
 #include "Database/CRDT/CRDTMergeEntry.h"
 #include "Database/CRDT/CRDTObject.h"
 #include "Database/CRDT/CRDTParkedEntries.h"
+#include "Foundation/Dictionary.h"
 
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -77,6 +80,8 @@ private:
     std::vector<const CRDTMergeEntry*> _toPark;
     std::vector<CRDTMergeEntry> _parked;
     bool _parkedLoaded = false;
+    // The entries of referrers this merge's deletions kept, by UUID bytes.
+    std::unordered_map<std::string, ZFoundation::ObjPtr<ZFoundation::Dictionary>> _referrersKept;
     // Entries applied that moved their object's time, with the object.
     std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _stamped;
 };

@@ -44,6 +44,17 @@ void restoreWaitingReferences(Dictionary* entry, const CRDTMergeEntry& waiting)
             refs->setObjectForKey(relationship->name(), uuid.string());
 }
 
+void restoreWaitingReferences(Dictionary* entry, const Dictionary* kept)
+{
+    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
+    auto* keptRefs = dynamic_cast<Dictionary*>(kept->objectForKey(Keys::refs()));
+    if (!refs || !keptRefs)
+        return;
+    for (const auto& pair : keptRefs->entries())
+        if (pair.value() != Null::null() && refs->objectForKey(pair.key()) == Null::null())
+            refs->setObjectForKey(pair.key(), pair.value());
+}
+
 bool CRDTParkedEntries::ensureTable()
 {
     if (!_tableChecked) {

@@ -23,6 +23,8 @@ class CRDTDatabase;
 // Puts the references `waiting` still waits for (they read null here) back
 // into `entry`, an object's entry as it reads now.
 void restoreWaitingReferences(ZFoundation::Dictionary* entry, const CRDTMergeEntry& waiting);
+// The same from an entry of the same timestamp kept earlier.
+void restoreWaitingReferences(ZFoundation::Dictionary* entry, const ZFoundation::Dictionary* kept);
 
 class CRDTParkedEntries {
 public:
