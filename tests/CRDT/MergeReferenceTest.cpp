@@ -1,6 +1,7 @@
 // References across three devices: a reference whose object a merge
 // deletes while another device brings the object back, whatever the order
-// and repetition of the messages.
+// and repetition of the messages; different edits with one timestamp; a
+// local edit of an object whose reference waits for its object.
 
 #include "SyncTestSupport.h"
 
@@ -150,6 +151,54 @@ TEST(MergeReferences, EqualTimestampsPickTheSameEditEverywhere)
             EXPECT_EQ(liveContents(b), liveContents(cDevice));
             exchangeEverything(devices);
         }
+    }
+}
+
+// A task arrives at B before its list. B edits the task meanwhile: unless
+// the edit files it elsewhere, the task keeps waiting for the list, on B
+// and in what B sends, and ends in it on every device.
+TEST(MergeReferences, ALocalEditKeepsAReferenceThatWaitsForItsObject)
+{
+    struct Case {
+        bool refile; // else the title is edited
+        const char* list;
+    };
+    for (const Case& c : {Case{false, "list"}, Case{true, "other"}}) {
+        SCOPED_TRACE(c.refile ? "filed elsewhere" : "title edited");
+        TestClock clock;
+        Replica a, b, cDevice;
+        ZCRDT::CRDTObject* list = a.create("list");
+        list->setObject(str("title").get(), str("list").get());
+        ASSERT_TRUE(a.db->commit());
+        const std::string listMessage = a.changes();
+        int64_t mark = ZCRDT::crdtLastTimestamp();
+        clock.seconds += 1;
+        ZCRDT::CRDTObject* task = a.create("task");
+        task->setRelatedObject(list, reference(a, "list"));
+        ASSERT_TRUE(a.db->commit());
+        ASSERT_TRUE(b.merge(a.changes(mark)));
+
+        mark = ZCRDT::crdtLastTimestamp();
+        clock.seconds += 1;
+        ZCRDT::CRDTObject* waiting = b.find("task", task->uuid());
+        if (c.refile) {
+            ZCRDT::CRDTObject* other = b.create("list");
+            other->setObject(str("title").get(), str("other").get());
+            waiting->setRelatedObject(other, reference(b, "list"));
+        } else {
+            waiting->setObject(str("title").get(), str("edited").get());
+        }
+        ASSERT_TRUE(b.db->commit());
+        const std::string edited = b.changes(mark);
+        ASSERT_TRUE(b.merge(listMessage));
+        ASSERT_TRUE(a.merge(edited));
+        ASSERT_TRUE(cDevice.merge(edited));
+        ASSERT_TRUE(cDevice.merge(listMessage));
+        for (Replica* device : {&a, &b, &cDevice})
+            EXPECT_EQ(device->sql("SELECT (SELECT title FROM lists WHERE rowid = list_id) FROM tasks"),
+                      std::string(c.list) + "\n");
+        EXPECT_EQ(liveContents(a), liveContents(b));
+        EXPECT_EQ(liveContents(b), liveContents(cDevice));
     }
 }
 

@@ -114,6 +114,34 @@ bool CRDTParkedEntries::park(const CRDTMergeEntry& entry)
                bindings);
 }
 
+bool CRDTParkedEntries::waitingEntry(CRDT* entity, const UUID& uuid, CRDTMergeEntry& entry)
+{
+    if (!_tableChecked) {
+        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
+        _tableChecked = true;
+    }
+    if (!_tableExists)
+        return false;
+    CRDTMergeEntry key;
+    key.entity = entity;
+    key.uuid = uuid;
+    DBStatement::Bindings bindings;
+    bindIdentity(bindings, key);
+    DBStatement statement;
+    statement.init(
+        adopt(String::fromUTF8("SELECT entry FROM _crdt_parked WHERE entity = ? AND first = ? AND second = ?;")).get(),
+        bindings);
+    auto row = adopt(_database->execute(statement));
+    auto text = adopt(row && row->step() ? row->stringColumn(0) : nullptr);
+    std::vector<CRDTMergeEntry> entries;
+    if (!text || !readMergeEntries(_database->syncModel(),
+                                   adopt(String::fromUTF8("{\"objects\":[" + text->utf8() + "]}")).get(), entries) ||
+        entries.size() != 1 || entries[0].isLink)
+        return false;
+    entry = std::move(entries[0]);
+    return true;
+}
+
 bool CRDTParkedEntries::unpark(const CRDTMergeEntry& entry)
 {
     if (!_tableExists)

@@ -35,6 +35,8 @@ public:
     // Keeps the entry unless a newer one of its identity is kept.
     bool park(const CRDTMergeEntry& entry);
     bool unpark(const CRDTMergeEntry& entry);
+    // The entry kept for a plain object; false when there is none.
+    bool waitingEntry(CRDT* entity, const ZFoundation::UUID& uuid, CRDTMergeEntry& entry);
 
 private:
     bool ensureTable();
