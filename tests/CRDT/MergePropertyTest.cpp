@@ -1,5 +1,5 @@
 // Three devices edit at random (create, edit, clear, link, unlink, delete,
-// and edit what another device deleted, which brings it back), send what
+// and edit a task or list another device deleted, which brings it back), send what
 // changed since their last sync, and receive each other's messages in
 // random order and with duplicates. Once every message has reached every
 // device, all three hold the same rows.
@@ -45,9 +45,9 @@ public:
     template <class T>
     void shuffle(std::vector<T>& items) { std::shuffle(items.begin(), items.end(), _random); }
 
-    // One random edit, committed; deleted objects named by other devices
-    // are edited too, which brings them back.
-    void edit(Device& device, const std::vector<UUID>& everyTask)
+    // One random edit, committed; deleted tasks and lists named by other
+    // devices are edited too, which brings them back.
+    void edit(Device& device, const std::vector<UUID>& everyTask, const std::vector<UUID>& everyList)
     {
         std::vector<UUID> tasks = device.live("tasks");
         std::vector<UUID> lists = device.live("lists");
@@ -60,11 +60,16 @@ public:
         case 1:
             device.create(below(2) ? "list" : "tag")->setObject(str("title").get(), text("name").get());
             break;
-        case 2: // edit, also a task another device may have deleted
-            if (!everyTask.empty())
+        case 2: // edit, also a task or list another device may have deleted
+            if (!everyList.empty() && below(3) == 0) {
+                if (ZCRDT::CRDTObject* any = device.find("list", everyList[below(everyList.size())]);
+                    any && any->state() == ZDatabase::DBObject::Clean)
+                    any->setObject(str("title").get(), text("renamed").get());
+            } else if (!everyTask.empty()) {
                 if (ZCRDT::CRDTObject* any = device.find("task", everyTask[below(everyTask.size())]);
                     any && any->state() == ZDatabase::DBObject::Clean)
                     any->setObject(str(below(2) ? "title" : "notes").get(), text("edit").get());
+            }
             break;
         case 3: // clear
             if (task) {
@@ -134,18 +139,6 @@ private:
 
 namespace {
 
-// The live rows of every synced table as text, a reference by the UUID of
-// the row it names.
-std::string contents(Device& device)
-{
-    return device.sql("SELECT 'list', hex(_uuid), _timestamp, title FROM lists ORDER BY 2") +
-           device.sql("SELECT 'tag', hex(_uuid), _timestamp, title FROM tags ORDER BY 2") +
-           device.sql("SELECT 'task', hex(_uuid), _timestamp, title, notes, "
-                      "(SELECT hex(_uuid) FROM lists WHERE rowid = list_id) FROM tasks ORDER BY 2") +
-           device.sql("SELECT 'edge', hex(source_uuid), hex(target_uuid), _timestamp FROM edges ORDER BY 2, 3") +
-           device.sql("SELECT 'tag_link', hex(tag_uuid), hex(task_uuid), _timestamp FROM tag_links ORDER BY 2, 3");
-}
-
 unsigned environmentNumber(const char* name, unsigned fallback)
 {
     const char* text = std::getenv(name);
@@ -167,13 +160,17 @@ void runSeed(unsigned seed, unsigned& seedsWithContent)
     };
     for (int round = 0; round < 12; ++round) {
         std::vector<UUID> everyTask;
-        for (Device& device : devices)
+        std::vector<UUID> everyList;
+        for (Device& device : devices) {
             for (const UUID& uuid : device.live("tasks"))
                 everyTask.push_back(uuid);
+            for (const UUID& uuid : device.live("lists"))
+                everyList.push_back(uuid);
+        }
         for (size_t d = 0; d < 3; ++d) {
             for (int e = 0; e < 4; ++e) {
                 clock.seconds += 0.001 * (1 + random.below(5));
-                random.edit(devices[d], everyTask);
+                random.edit(devices[d], everyTask, everyList);
             }
             sent.emplace_back(d, devices[d].send());
         }
@@ -205,8 +202,8 @@ void runSeed(unsigned seed, unsigned& seedsWithContent)
         ++seedsWithContent;
     EXPECT_TRUE(devices[0].db->hasSameContentAs(devices[1].db.get()));
     EXPECT_TRUE(devices[1].db->hasSameContentAs(devices[2].db.get()));
-    EXPECT_EQ(contents(devices[0]), contents(devices[1]));
-    EXPECT_EQ(contents(devices[1]), contents(devices[2]));
+    EXPECT_EQ(liveContents(devices[0]), liveContents(devices[1]));
+    EXPECT_EQ(liveContents(devices[1]), liveContents(devices[2]));
 }
 
 } // namespace

@@ -103,4 +103,16 @@ public:
 
 inline std::string uuidText(const ZFoundation::UUID& uuid) { return uuid.string()->utf8(); }
 
+// The live rows of every synced table as text, a reference by the UUID of
+// the row it names.
+inline std::string liveContents(Replica& device)
+{
+    return device.sql("SELECT 'list', hex(_uuid), _timestamp, title FROM lists ORDER BY 2") +
+           device.sql("SELECT 'tag', hex(_uuid), _timestamp, title FROM tags ORDER BY 2") +
+           device.sql("SELECT 'task', hex(_uuid), _timestamp, title, notes, "
+                      "(SELECT hex(_uuid) FROM lists WHERE rowid = list_id) FROM tasks ORDER BY 2") +
+           device.sql("SELECT 'edge', hex(source_uuid), hex(target_uuid), _timestamp FROM edges ORDER BY 2, 3") +
+           device.sql("SELECT 'tag_link', hex(tag_uuid), hex(task_uuid), _timestamp FROM tag_links ORDER BY 2, 3");
+}
+
 } // namespace SyncTest

@@ -40,15 +40,6 @@ const ZFoundation::Set* rowTimestampColumns()
     return columns;
 }
 
-// The references of a waiting entry that still read null here.
-void restoreWaitingReferences(Dictionary* entry, const CRDTMergeEntry& waited)
-{
-    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
-    for (const auto& [relationship, uuid] : waited.references)
-        if (refs && !uuid.isNull() && refs->objectForKey(relationship->name()) == Null::null())
-            refs->setObjectForKey(relationship->name(), uuid.string());
-}
-
 bool isDeletedState(int32_t state) { return state == DBObject::DeletionPending || state == DBObject::Deleted; }
 } // namespace
 

@@ -127,6 +127,9 @@ public:
     ZDatabase::DBObject* newInstance(ZDatabase::Entity* entity, bool isNew) override;
     void setForeignIDComponent(ZDatabase::DBObject* link, ZDatabase::DBObject* related, size_t index,
                                size_t count) override;
+    // A local edit of an object whose references wait for their objects
+    // keeps them waiting under the edit's timestamp (CRDTDatabaseSave.cpp).
+    bool saveObject(ZDatabase::DBObject* object) override;
     bool reloadObject(ZDatabase::DBObject* object, bool keepChanges) override;
     void markObjectDeleted(ZDatabase::DBObject* object) override;
     void didReplaceCachedObject(ZDatabase::DBObject* previous) override;

@@ -5,12 +5,14 @@
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTParkedEntries.h"
 #include "Database/CRDT/CRDTRelationship.h"
+#include "Database/CRDT/CRDTTieBreak.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Column.h"
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/ExternalID.h"
 #include "Database/SQLIdentifier.h"
 #include "Database/QueryResult.h"
+#include "Foundation/Dictionary.h"
 
 namespace ZCRDT {
 
@@ -65,7 +67,7 @@ void CRDTMerge::applyPlain(const CRDTMergeEntry& entry)
         }
         _touched.push_back({local, -1, 0});
         _touchedObjects.insert(local);
-    } else if (local->timestamp() > entry.timestamp) {
+    } else if (local->timestamp() > entry.timestamp || losesTie(local, entry)) {
         return;
     } else if (isDeleted(local)) {
         touch(local);
@@ -103,7 +105,7 @@ void CRDTMerge::applyLink(const CRDTMergeEntry& entry)
         applyEntry(local, entry);
         return;
     }
-    if (local->timestamp() > entry.timestamp)
+    if (local->timestamp() > entry.timestamp || losesTie(local, entry))
         return;
     if (isDeleted(local) && !_database->canResurrect(local)) {
         _toPark.push_back(&entry);
@@ -156,6 +158,7 @@ bool CRDTMerge::applyReferences(CRDTObject* object, const CRDTMergeEntry& entry)
 void CRDTMerge::retryParked()
 {
     CRDTParkedEntries& parked = _parking;
+    // Loaded again: deletions of this merge may have kept more.
     if (!parked.load(_parked)) {
         _failed = true;
         return;
@@ -171,7 +174,7 @@ void CRDTMerge::retryParked()
                 applyLink(entry);
         } else {
             CRDTObject* local = current(_database->objectWithUUID(entry.uuid, entry.entity));
-            done = !local || isDeleted(local) || local->timestamp() != entry.timestamp ||
+            done = !local || isDeleted(local) || local->timestamp() != entry.timestamp || losesTie(local, entry) ||
                    applyReferences(local, entry);
         }
         if (done)
@@ -184,8 +187,10 @@ void CRDTMerge::retryParked()
 void CRDTMerge::deleteObject(CRDTObject* object, int64_t timestamp)
 {
     touch(object);
-    if (!object->isLinkObject())
+    if (!object->isLinkObject()) {
         parkLinksOf(object);
+        parkReferrersOf(object);
+    }
     _failed |= !_database->deleteWithTimestamp(object, timestamp);
 }
 
@@ -209,15 +214,9 @@ void CRDTMerge::parkLinksOf(CRDTObject* object)
         if (!entity || !entity->externalID() || entity->table().empty())
             continue;
         for (ZDatabase::Relationship* component : entity->externalID()->components()) {
-            if (component->target() != object->entity() || !ZDatabase::isSQLIdentifier(component->column()))
+            if (component->target() != object->entity())
                 continue;
-            auto links = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %s WHERE %@=%lld;",
-                                                                entity->table().c_str(), component->column(),
-                                                                static_cast<long long>(object->rowid())));
-            for (Object* o : *links) {
-                auto* link = dynamic_cast<CRDTObject*>(o);
-                if (!link || isDeleted(link))
-                    continue;
+            for (const ObjPtr<CRDTObject>& link : liveRowsNaming(object, entity, component)) {
                 CRDTMergeEntry parked;
                 parked.entity = entity;
                 parked.isLink = true;
@@ -228,6 +227,74 @@ void CRDTMerge::parkLinksOf(CRDTObject* object)
             }
         }
     }
+}
+
+void CRDTMerge::parkReferrersOf(CRDTObject* object)
+{
+    // Deleting the row sets its referrers' references to NULL without a new
+    // timestamp, so nothing here outdates them: they wait for the object as
+    // a received reference to a deleted object does, and name it again if it
+    // comes back. A referrer this merge changed takes its entry's references.
+    CRDTModel* model = _database->syncModel();
+    for (auto& pair : model->entitiesByName().entries()) {
+        auto* entity = dynamic_cast<CRDT*>(pair.value());
+        if (!entity || entity->externalID() || entity->table().empty())
+            continue;
+        for (Object* o : entity->relationships()) {
+            auto* relationship = dynamic_cast<CRDTRelationship*>(o);
+            if (!relationship || relationship->target() != object->entity())
+                continue;
+            for (const ObjPtr<CRDTObject>& referrer : liveRowsNaming(object, entity, relationship)) {
+                if (_touchedObjects.count(referrer.get()) || isDeleted(current(referrer.get())))
+                    continue;
+                CRDTMergeEntry parked;
+                parked.entity = entity;
+                parked.uuid = referrer->uuid();
+                parked.timestamp = referrer->timestamp();
+                auto raw = adopt(static_cast<Dictionary*>(referrer->toJSON()));
+                if (!raw)
+                    continue;
+                // References it already waits for stay in the entry: those
+                // kept before this merge and those kept by its deletions.
+                if (!_parkedLoaded) {
+                    _failed |= !_parking.load(_parked);
+                    _parkedLoaded = true;
+                }
+                for (const CRDTMergeEntry& waiting : _parked)
+                    if (!waiting.isLink && waiting.entity == entity && waiting.uuid == parked.uuid &&
+                        waiting.timestamp == parked.timestamp)
+                        restoreWaitingReferences(raw.get(), waiting);
+                const UUID::Bytes& bytes = parked.uuid.bytes();
+                ObjPtr<Dictionary>& keptHere = _referrersKept[std::string(bytes.begin(), bytes.end())];
+                if (keptHere)
+                    restoreWaitingReferences(raw.get(), keptHere.get());
+                keptHere = raw;
+                parked.raw = raw;
+                _failed |= !_parking.park(parked);
+            }
+        }
+    }
+}
+
+std::vector<ObjPtr<CRDTObject>> CRDTMerge::liveRowsNaming(CRDTObject* object, CRDT* entity,
+                                                          ZDatabase::Relationship* relationship)
+{
+    std::vector<ObjPtr<CRDTObject>> found;
+    if (object->rowid() <= 0 || !ZDatabase::isSQLIdentifier(relationship->column()))
+        return found;
+    auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %s WHERE %@=%lld;",
+                                                       entity->table().c_str(), relationship->column(),
+                                                       static_cast<long long>(object->rowid())));
+    if (rows)
+        for (Object* o : *rows)
+            if (auto* row = dynamic_cast<CRDTObject*>(o); row && !isDeleted(row))
+                found.emplace_back(row);
+    return found;
+}
+
+bool CRDTMerge::losesTie(CRDTObject* local, const CRDTMergeEntry& entry)
+{
+    return local->timestamp() == entry.timestamp && !isDeleted(local) && !entryWinsTie(local, entry);
 }
 
 CRDTObject* CRDTMerge::current(CRDTObject* object)

@@ -2,7 +2,7 @@
 // One merge of checked entries into a synced database, last writer wins:
 // an entry is compared with the local row or tombstone of its identity by
 // timestamp and the newer side stays (a live entry also on equal
-// timestamps). The result does not depend on the order of the entries:
+// timestamps, unless it is a different edit: CRDTTieBreak). The result does not depend on the order of the entries:
 // first every plain object is created, resurrected, changed or deleted,
 // then the references are set, then links (edges, tag links) are merged,
 // each living only while both of its ends live. What names an object this
@@ -12,7 +12,10 @@
 #include "Database/CRDT/CRDTMergeEntry.h"
 #include "Database/CRDT/CRDTObject.h"
 #include "Database/CRDT/CRDTParkedEntries.h"
+#include "Foundation/Dictionary.h"
 
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,6 +56,14 @@ private:
     void recordTombstone(CRDTObject* local, const CRDTMergeEntry& entry);
     // Keeps the live links of an object about to be deleted.
     void parkLinksOf(CRDTObject* object);
+    // Keeps the entries of the live objects whose references name it.
+    void parkReferrersOf(CRDTObject* object);
+    // The live rows of `entity` whose `relationship` names the object's row.
+    std::vector<ZFoundation::ObjPtr<CRDTObject>> liveRowsNaming(CRDTObject* object, CRDT* entity,
+                                                                ZDatabase::Relationship* relationship);
+    // A different edit of the live object with the same timestamp that the
+    // tie rule gives to the local side.
+    bool losesTie(CRDTObject* local, const CRDTMergeEntry& entry);
     void touch(CRDTObject* object);
     // The object as its row stands now (read again when the row changed
     // behind it).
@@ -68,6 +79,9 @@ private:
     // Entries of this message that have to wait, and those kept before.
     std::vector<const CRDTMergeEntry*> _toPark;
     std::vector<CRDTMergeEntry> _parked;
+    bool _parkedLoaded = false;
+    // The entries of referrers this merge's deletions kept, by UUID bytes.
+    std::unordered_map<std::string, ZFoundation::ObjPtr<ZFoundation::Dictionary>> _referrersKept;
     // Entries applied that moved their object's time, with the object.
     std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _stamped;
 };

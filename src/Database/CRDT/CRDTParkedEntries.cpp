@@ -4,8 +4,10 @@
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTModel.h"
+#include "Database/CRDT/CRDTRelationship.h"
 #include "Database/DBBindable.h"
 #include "Database/QueryResult.h"
+#include "Foundation/Dictionary.h"
 #include "Foundation/JSONBridge.h"
 
 namespace ZCRDT {
@@ -33,6 +35,25 @@ bool run(CRDTDatabase* database, const char* sql, const DBStatement::Bindings& b
     return result && !result->step() && result->isDone();
 }
 } // namespace
+
+void restoreWaitingReferences(Dictionary* entry, const CRDTMergeEntry& waiting)
+{
+    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
+    for (const auto& [relationship, uuid] : waiting.references)
+        if (refs && !uuid.isNull() && refs->objectForKey(relationship->name()) == Null::null())
+            refs->setObjectForKey(relationship->name(), uuid.string());
+}
+
+void restoreWaitingReferences(Dictionary* entry, const Dictionary* kept)
+{
+    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
+    auto* keptRefs = dynamic_cast<Dictionary*>(kept->objectForKey(Keys::refs()));
+    if (!refs || !keptRefs)
+        return;
+    for (const auto& pair : keptRefs->entries())
+        if (pair.value() != Null::null() && refs->objectForKey(pair.key()) == Null::null())
+            refs->setObjectForKey(pair.key(), pair.value());
+}
 
 bool CRDTParkedEntries::ensureTable()
 {
@@ -91,6 +112,34 @@ bool CRDTParkedEntries::park(const CRDTMergeEntry& entry)
                "ON CONFLICT(entity, first, second) DO UPDATE SET timestamp = excluded.timestamp, entry = excluded.entry "
                "WHERE excluded.timestamp >= _crdt_parked.timestamp;",
                bindings);
+}
+
+bool CRDTParkedEntries::waitingEntry(CRDT* entity, const UUID& uuid, CRDTMergeEntry& entry)
+{
+    if (!_tableChecked) {
+        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
+        _tableChecked = true;
+    }
+    if (!_tableExists)
+        return false;
+    CRDTMergeEntry key;
+    key.entity = entity;
+    key.uuid = uuid;
+    DBStatement::Bindings bindings;
+    bindIdentity(bindings, key);
+    DBStatement statement;
+    statement.init(
+        adopt(String::fromUTF8("SELECT entry FROM _crdt_parked WHERE entity = ? AND first = ? AND second = ?;")).get(),
+        bindings);
+    auto row = adopt(_database->execute(statement));
+    auto text = adopt(row && row->step() ? row->stringColumn(0) : nullptr);
+    std::vector<CRDTMergeEntry> entries;
+    if (!text || !readMergeEntries(_database->syncModel(),
+                                   adopt(String::fromUTF8("{\"objects\":[" + text->utf8() + "]}")).get(), entries) ||
+        entries.size() != 1 || entries[0].isLink)
+        return false;
+    entry = std::move(entries[0]);
+    return true;
 }
 
 bool CRDTParkedEntries::unpark(const CRDTMergeEntry& entry)

@@ -12,9 +12,19 @@
 
 #include <vector>
 
+namespace ZFoundation {
+class Dictionary;
+}
+
 namespace ZCRDT {
 
 class CRDTDatabase;
+
+// Puts the references `waiting` still waits for (they read null here) back
+// into `entry`, an object's entry as it reads now.
+void restoreWaitingReferences(ZFoundation::Dictionary* entry, const CRDTMergeEntry& waiting);
+// The same from an entry of the same timestamp kept earlier.
+void restoreWaitingReferences(ZFoundation::Dictionary* entry, const ZFoundation::Dictionary* kept);
 
 class CRDTParkedEntries {
 public:
@@ -25,6 +35,8 @@ public:
     // Keeps the entry unless a newer one of its identity is kept.
     bool park(const CRDTMergeEntry& entry);
     bool unpark(const CRDTMergeEntry& entry);
+    // The entry kept for a plain object; false when there is none.
+    bool waitingEntry(CRDT* entity, const ZFoundation::UUID& uuid, CRDTMergeEntry& entry);
 
 private:
     bool ensureTable();
