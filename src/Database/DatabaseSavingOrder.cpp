@@ -42,9 +42,9 @@ bool isNotNullReference(DBObject* referrer, DBObject* referenced)
     return false;
 }
 
-std::vector<DBObject*> pendingReferences(DBObject* object)
+void pendingReferences(DBObject* object, std::vector<DBObject*>& related)
 {
-    std::vector<DBObject*> related;
+    related.clear();
     for (Object* o : object->entity()->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);
         DBObject* other = object->relatedObject(relationship);
@@ -52,7 +52,6 @@ std::vector<DBObject*> pendingReferences(DBObject* object)
             continue;
         related.push_back(other);
     }
-    return related;
 }
 
 bool mustSaveOtherFirst(DBObject* object, DBObject* other)
@@ -73,7 +72,8 @@ public:
     void addDependencies(DBObject* object)
     {
         Vertex* vertex = vertexFor(object);
-        for (DBObject* other : pendingReferences(object)) {
+        pendingReferences(object, _related);
+        for (DBObject* other : _related) {
             Vertex* otherVertex = vertexFor(other);
             if (Edge* reverse = _graph->edgeWithForeignID(ForeignID(vertex->identifier(), otherVertex->identifier()))) {
                 // The two refer to each other and `other` is saved after this object.
@@ -163,6 +163,7 @@ private:
     }
 
     ObjPtr<Graph> _graph;
+    std::vector<DBObject*> _related;
 };
 
 // Keys (object addresses, edge ends) to numbers: open addressing over one
@@ -253,7 +254,8 @@ public:
     void addDependencies(DBObject* object)
     {
         uint32_t vertex = vertexFor(object);
-        for (DBObject* other : pendingReferences(object)) {
+        pendingReferences(object, _related);
+        for (DBObject* other : _related) {
             uint32_t otherVertex = vertexFor(other);
             uint32_t reverse = _edgeByEnds.find(ends(vertex, otherVertex));
             if (reverse != Numbers<uint64_t>::kNone) {
@@ -368,6 +370,7 @@ private:
     Numbers<DBObject*> _numbers;
     std::vector<FlatEdge> _edges;
     Numbers<uint64_t> _edgeByEnds;
+    std::vector<DBObject*> _related;
 };
 
 // Where a registered object stands as the caches iterate: its entity's
