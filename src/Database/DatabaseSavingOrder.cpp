@@ -464,19 +464,30 @@ void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
         foreignIDPlaces[entry.key()] = place++;
     std::vector<CachePlace> places;
     places.reserve(objects.size());
+    // Objects of one entity mostly come together: its maps are looked up once per run.
+    Entity* entity = nullptr;
+    const DBObjectCache::ForeignIDMap* foreignIDMap = nullptr;
+    const DBObjectCache::RowidMap* rowidMap = nullptr;
+    uint32_t entityPlace = 0;
     for (DBObject* object : objects) {
-        Entity* entity = object->entity();
-        if (object->isLinkObject()) {
-            auto* map = _cache->objectsByForeignID(entity, false);
-            auto it = foreignIDPlaces.find(entity);
-            if (map && it != foreignIDPlaces.end())
-                places.push_back({it->second, bucketIn(*map, object->foreignID()), object->cacheAge(), object});
-        } else {
-            auto* map = _cache->objectsByRowid(entity, false);
-            auto it = rowidPlaces.find(entity);
-            if (map && it != rowidPlaces.end())
-                places.push_back({it->second, bucketIn(*map, object->rowid()), object->cacheAge(), object});
+        if (object->entity() != entity) {
+            entity = object->entity();
+            foreignIDMap = nullptr;
+            rowidMap = nullptr;
+            auto& entityPlaces = object->isLinkObject() ? foreignIDPlaces : rowidPlaces;
+            auto it = entityPlaces.find(entity);
+            if (it != entityPlaces.end()) {
+                entityPlace = it->second;
+                if (object->isLinkObject())
+                    foreignIDMap = _cache->objectsByForeignID(entity, false);
+                else
+                    rowidMap = _cache->objectsByRowid(entity, false);
+            }
         }
+        if (foreignIDMap)
+            places.push_back({entityPlace, bucketIn(*foreignIDMap, object->foreignID()), object->cacheAge(), object});
+        else if (rowidMap)
+            places.push_back({entityPlace, bucketIn(*rowidMap, object->rowid()), object->cacheAge(), object});
     }
     objects.clear();
     // One key of place, bucket and age when they fit in 64 bits.
