@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace ZDatabase {
 
 class CommitPass {
@@ -83,6 +85,15 @@ public:
     // Reused by every row of the pass, so that a row allocates nothing here.
     RowStatement rowStatement;
     DBObject::DeferredReferences rowDeferred;
+    // Prepared row statements held for the pass's next rows of the same
+    // text (a few shapes at most), handed back to the cache once the
+    // statements have run. The text is held so that its address stays its own.
+    struct HeldStatement {
+        ZFoundation::ObjPtr<const ZFoundation::String> text;
+        sqlite3_stmt* prepared;
+    };
+    static constexpr size_t kHeldStatements = 8;
+    std::vector<HeldStatement> heldStatements;
 
 private:
     Database::EntityTable _touchedEntities;

@@ -157,6 +157,9 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
     for (const ObjPtr<DBObject>& object : objects)
         if (!(ok = saveObject(object.get())))
             break;
+    for (const CommitPass::HeldStatement& statement : _pass->heldStatements)
+        recycleStatement(statement.prepared);
+    _pass->heldStatements.clear();
     ok = ok && runDeferredReferences();
     ok = ok && executeFormat("RELEASE commit_pass;");
     if (!ok) {
@@ -203,12 +206,32 @@ bool Database::saveObject(DBObject* object)
         return false;
     }
     // Bound and stepped here: no query result for a statement that gives no rows.
-    sqlite3_stmt* prepared = prepareStatement(text);
-    if (!prepared)
-        return false;
+    // A pass's rows come in a few shapes: their statements are held by the
+    // pass, found by their text's address, until the statements have run.
+    bool held = false;
+    sqlite3_stmt* prepared = nullptr;
+    for (const CommitPass::HeldStatement& statement : _pass->heldStatements)
+        if (statement.text.get() == text) {
+            prepared = statement.prepared;
+            held = true;
+        }
+    if (!prepared) {
+        prepared = prepareStatement(text);
+        if (!prepared)
+            return false;
+        held = _pass->heldStatements.size() < CommitPass::kHeldStatements;
+        if (held)
+            _pass->heldStatements.push_back({text, prepared});
+    }
+    auto done = [&] {
+        if (held)
+            sqlite3_reset(prepared);
+        else
+            recycleStatement(prepared);
+    };
     if (!statement.bind(prepared)) {
         noteFailure(FailureReason::Other, "the values do not match the statement's parameters", text->utf8String());
-        sqlite3_finalize(prepared);
+        done();
         return false;
     }
     size_t recordsBefore = _rowChanges.size();
@@ -218,12 +241,12 @@ bool Database::saveObject(DBObject* object)
             reportFailure(_connection, "saving a row");
         else
             noteSQLiteFailure(sqlite3_sql(prepared));
-        recycleStatement(prepared);
+        done();
         return false;
     }
     int changes = sqlite3_changes(_connection);
     int64_t insertedRowid = sqlite3_last_insert_rowid(_connection);
-    recycleStatement(prepared);
+    done();
     int64_t rowid = 0;
     switch (state) {
     case DBObject::New:
@@ -396,16 +419,24 @@ void Database::remapForeignIDs()
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());
     sortInCacheOrder(links);
+    // Each link's bucket in its entity's map, or none without a map.
+    constexpr uint64_t kNoBucket = UINT64_MAX;
+    std::vector<uint64_t> buckets(links.size(), kNoBucket);
+    Entity* entity = nullptr;
+    const DBObjectCache::ForeignIDMap* map = nullptr;
+    for (size_t i = 0; i < links.size(); ++i) {
+        if (links[i]->entity() != entity) {
+            entity = links[i]->entity();
+            map = _cache->objectsByForeignID(entity, false);
+        }
+        if (map)
+            buckets[i] = ForeignIDCallbacks::hash(links[i]->foreignID()) % map->bucketCount();
+    }
     // Within one bucket of one entity the newer entry comes first.
     for (size_t begin = 0; begin < links.size();) {
         size_t end = begin + 1;
-        auto sameBucket = [&](DBObject* a, DBObject* b) {
-            auto* map = _cache->objectsByForeignID(a->entity(), false);
-            return a->entity() == b->entity() && map &&
-                   ForeignIDCallbacks::hash(a->foreignID()) % map->bucketCount() ==
-                       ForeignIDCallbacks::hash(b->foreignID()) % map->bucketCount();
-        };
-        while (end < links.size() && sameBucket(links[begin], links[end]))
+        while (end < links.size() && buckets[begin] != kNoBucket && buckets[end] == buckets[begin] &&
+               links[end]->entity() == links[begin]->entity())
             ++end;
         std::reverse(links.begin() + begin, links.begin() + end);
         begin = end;

@@ -10,6 +10,7 @@
 #include "Database/DBObject.h"
 #include "Database/DBObjectCache.h"
 #include "Database/Entity.h"
+#include "Database/RadixSort.h"
 #include "Database/Relationship.h"
 #include "Database/SavingOrder.h"
 #include "Graph/DBObjectVertex.h"
@@ -42,9 +43,9 @@ bool isNotNullReference(DBObject* referrer, DBObject* referenced)
     return false;
 }
 
-std::vector<DBObject*> pendingReferences(DBObject* object)
+void pendingReferences(DBObject* object, std::vector<DBObject*>& related)
 {
-    std::vector<DBObject*> related;
+    related.clear();
     for (Object* o : object->entity()->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);
         DBObject* other = object->relatedObject(relationship);
@@ -52,7 +53,6 @@ std::vector<DBObject*> pendingReferences(DBObject* object)
             continue;
         related.push_back(other);
     }
-    return related;
 }
 
 bool mustSaveOtherFirst(DBObject* object, DBObject* other)
@@ -73,7 +73,8 @@ public:
     void addDependencies(DBObject* object)
     {
         Vertex* vertex = vertexFor(object);
-        for (DBObject* other : pendingReferences(object)) {
+        pendingReferences(object, _related);
+        for (DBObject* other : _related) {
             Vertex* otherVertex = vertexFor(other);
             if (Edge* reverse = _graph->edgeWithForeignID(ForeignID(vertex->identifier(), otherVertex->identifier()))) {
                 // The two refer to each other and `other` is saved after this object.
@@ -163,6 +164,7 @@ private:
     }
 
     ObjPtr<Graph> _graph;
+    std::vector<DBObject*> _related;
 };
 
 // Keys (object addresses, edge ends) to numbers: open addressing over one
@@ -253,7 +255,8 @@ public:
     void addDependencies(DBObject* object)
     {
         uint32_t vertex = vertexFor(object);
-        for (DBObject* other : pendingReferences(object)) {
+        pendingReferences(object, _related);
+        for (DBObject* other : _related) {
             uint32_t otherVertex = vertexFor(other);
             uint32_t reverse = _edgeByEnds.find(ends(vertex, otherVertex));
             if (reverse != Numbers<uint64_t>::kNone) {
@@ -283,11 +286,7 @@ public:
         for (uint32_t e = 0; e < _edges.size(); ++e)
             if (!_edges[e].removed)
                 live.push_back(e);
-        std::sort(live.begin(), live.end(), [&](uint32_t a, uint32_t b) {
-            const FlatEdge& x = _edges[a];
-            const FlatEdge& y = _edges[b];
-            return std::tuple(x.source, orderKey(x), b) < std::tuple(y.source, orderKey(y), a);
-        });
+        sortBySourceAndOrderKey(live);
         std::pmr::vector<uint32_t> outStart(n + 1, 0, memory);
         std::pmr::vector<uint32_t> remaining(n, 0, memory);
         for (uint32_t e : live) {
@@ -322,6 +321,7 @@ private:
         bool removed;
     };
     static constexpr uint64_t kVertexTableBuckets = 10240;
+    static constexpr uint64_t kMaxOrderKey = PopOrderQueue::kSetBuckets * 25 - 1;
 
     static uint64_t ends(uint32_t source, uint32_t target) { return (uint64_t(source) << 32) | target; }
     static uint64_t identifier(uint32_t vertex) { return uint64_t(vertex) + 1; }
@@ -332,17 +332,55 @@ private:
         return (h % PopOrderQueue::kSetBuckets) * 25 + (24 - h % 25);
     }
 
+    // Edges by source, then order key, the later edge first among equals.
+    void sortBySourceAndOrderKey(std::pmr::vector<uint32_t>& live) const
+    {
+        const uint64_t edges = _edges.size();
+        const unsigned edgeBits = bitsFor(edges);
+        const unsigned keyBits = bitsFor(kMaxOrderKey);
+        const unsigned bits = bitsFor(_objects.size()) + keyBits + edgeBits;
+        if (bits > 64) {
+            std::sort(live.begin(), live.end(), [&](uint32_t a, uint32_t b) {
+                const FlatEdge& x = _edges[a];
+                const FlatEdge& y = _edges[b];
+                return std::tuple(x.source, orderKey(x), b) < std::tuple(y.source, orderKey(y), a);
+            });
+            return;
+        }
+        std::vector<KeyedIndex> keyed;
+        keyed.reserve(live.size());
+        for (uint32_t e : live) {
+            const FlatEdge& edge = _edges[e];
+            keyed.emplace_back((uint64_t(edge.source) << (keyBits + edgeBits)) | (orderKey(edge) << edgeBits) | (edges - e), e);
+        }
+        radixSortByKey(keyed, bits);
+        for (size_t i = 0; i < keyed.size(); ++i)
+            live[i] = keyed[i].second;
+    }
+
     // The vertices as the graph's vertex table iterates them: buckets
     // ascending, the later vertex first within a bucket.
     std::pmr::vector<uint32_t> vertexTableOrder(std::pmr::memory_resource* memory) const
     {
-        std::pmr::vector<uint32_t> order(_objects.size(), memory);
-        for (uint32_t v = 0; v < order.size(); ++v)
-            order[v] = v;
-        if (order.size() > kVertexTableBuckets)
-            std::sort(order.begin(), order.end(), [](uint32_t a, uint32_t b) {
-                return std::pair(identifier(a) % kVertexTableBuckets, b) < std::pair(identifier(b) % kVertexTableBuckets, a);
-            });
+        const uint64_t n = _objects.size();
+        std::pmr::vector<uint32_t> order(memory);
+        order.reserve(n);
+        if (n <= kVertexTableBuckets) {
+            for (uint32_t v = 0; v < n; ++v)
+                order.push_back(v);
+            return order;
+        }
+        // Identifiers are 1..n: bucket b holds b, b + K, b + 2K, ... (bucket 0 from K).
+        for (uint64_t bucket = 0; bucket < kVertexTableBuckets; ++bucket) {
+            uint64_t lowest = bucket ? bucket : kVertexTableBuckets;
+            if (lowest > n)
+                continue;
+            for (uint64_t id = lowest + (n - lowest) / kVertexTableBuckets * kVertexTableBuckets;; id -= kVertexTableBuckets) {
+                order.push_back(static_cast<uint32_t>(id - 1));
+                if (id < lowest + kVertexTableBuckets)
+                    break;
+            }
+        }
         return order;
     }
 
@@ -368,6 +406,7 @@ private:
     Numbers<DBObject*> _numbers;
     std::vector<FlatEdge> _edges;
     Numbers<uint64_t> _edgeByEnds;
+    std::vector<DBObject*> _related;
 };
 
 // Where a registered object stands as the caches iterate: its entity's
@@ -425,24 +464,59 @@ void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
         foreignIDPlaces[entry.key()] = place++;
     std::vector<CachePlace> places;
     places.reserve(objects.size());
+    // Objects of one entity mostly come together: its maps are looked up once per run.
+    Entity* entity = nullptr;
+    const DBObjectCache::ForeignIDMap* foreignIDMap = nullptr;
+    const DBObjectCache::RowidMap* rowidMap = nullptr;
+    uint32_t entityPlace = 0;
     for (DBObject* object : objects) {
-        Entity* entity = object->entity();
-        if (object->isLinkObject()) {
-            auto* map = _cache->objectsByForeignID(entity, false);
-            auto it = foreignIDPlaces.find(entity);
-            if (map && it != foreignIDPlaces.end())
-                places.push_back({it->second, bucketIn(*map, object->foreignID()), object->cacheAge(), object});
-        } else {
-            auto* map = _cache->objectsByRowid(entity, false);
-            auto it = rowidPlaces.find(entity);
-            if (map && it != rowidPlaces.end())
-                places.push_back({it->second, bucketIn(*map, object->rowid()), object->cacheAge(), object});
+        if (object->entity() != entity) {
+            entity = object->entity();
+            foreignIDMap = nullptr;
+            rowidMap = nullptr;
+            auto& entityPlaces = object->isLinkObject() ? foreignIDPlaces : rowidPlaces;
+            auto it = entityPlaces.find(entity);
+            if (it != entityPlaces.end()) {
+                entityPlace = it->second;
+                if (object->isLinkObject())
+                    foreignIDMap = _cache->objectsByForeignID(entity, false);
+                else
+                    rowidMap = _cache->objectsByRowid(entity, false);
+            }
         }
+        if (foreignIDMap)
+            places.push_back({entityPlace, bucketIn(*foreignIDMap, object->foreignID()), object->cacheAge(), object});
+        else if (rowidMap)
+            places.push_back({entityPlace, bucketIn(*rowidMap, object->rowid()), object->cacheAge(), object});
     }
-    std::sort(places.begin(), places.end());
     objects.clear();
-    for (const CachePlace& p : places)
-        objects.push_back(p.object);
+    // One key of place, bucket and age when they fit in 64 bits.
+    uint64_t maxBucket = 0;
+    uint64_t minAge = UINT64_MAX;
+    uint64_t maxAge = 0;
+    for (const CachePlace& p : places) {
+        maxBucket = std::max(maxBucket, p.bucket);
+        minAge = std::min(minAge, p.age);
+        maxAge = std::max(maxAge, p.age);
+    }
+    const unsigned ageBits = places.empty() ? 0 : bitsFor(maxAge - minAge);
+    const unsigned bucketBits = bitsFor(maxBucket);
+    const unsigned bits = bitsFor(place) + bucketBits + ageBits;
+    if (bits > 64) {
+        std::sort(places.begin(), places.end());
+        for (const CachePlace& p : places)
+            objects.push_back(p.object);
+        return;
+    }
+    std::vector<KeyedIndex> keyed;
+    keyed.reserve(places.size());
+    for (uint32_t i = 0; i < places.size(); ++i) {
+        const CachePlace& p = places[i];
+        keyed.emplace_back((uint64_t(p.entity) << (bucketBits + ageBits)) | (p.bucket << ageBits) | (p.age - minAge), i);
+    }
+    radixSortByKey(keyed, bits);
+    for (const KeyedIndex& k : keyed)
+        objects.push_back(places[k.second].object);
 }
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()

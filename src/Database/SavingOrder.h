@@ -28,8 +28,8 @@ std::vector<ZFoundation::ObjPtr<DBObject>> savingOrderThroughGraph(const std::ve
 bool isNotNullReference(DBObject* referrer, DBObject* referenced);
 
 // The pending objects an object refers to (loading them when only their ids
-// are known), in the order of the entity's relationships.
-std::vector<DBObject*> pendingReferences(DBObject* object);
+// are known), in the order of the entity's relationships, into `related`.
+void pendingReferences(DBObject* object, std::vector<DBObject*>& related);
 
 // Whether the edge between two objects that refer to each other must be
 // turned round so that `other` is saved first: only that keeps a NOT NULL

@@ -23,9 +23,11 @@ struct ForeignIDCallbacks {
     static constexpr bool kReleaseIsNoOp = true;
     static void retain(const ForeignID&) {}
     static void release(ForeignID&) {}
+    // The second id's low 32 bits: a negative (temporary) one, sign-extended,
+    // would cover the first and give every link into one new row one hash.
     static uint64_t hash(const ForeignID& f)
     {
-        return static_cast<uint64_t>(f.ids[1]) | (static_cast<uint64_t>(f.ids[0]) << 32);
+        return static_cast<uint64_t>(static_cast<uint32_t>(f.ids[1])) | (static_cast<uint64_t>(f.ids[0]) << 32);
     }
     static bool equal(const ForeignID& a, const ForeignID& b) { return a == b; }
 };

@@ -12,6 +12,9 @@
 #include "Graph/VertexDBData.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <memory_resource>
 #include <vector>
 
 namespace ZDatabase {
@@ -216,7 +219,10 @@ void Graph::rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex)
         uint64_t bucket;
         size_t sequence;
     };
-    std::vector<Item> items;
+    // A vertex has a few edges on a side: they fit on the stack.
+    std::array<std::byte, 16 * sizeof(Item)> stack;
+    std::pmr::monotonic_buffer_resource memory(stack.data(), stack.size());
+    std::pmr::vector<Item> items(&memory);
     side.forEach(vertex, [&](Edge* edge) {
         items.push_back({edge, edge->hash() % ZFoundation::Set::kDefaultBucketCount, items.size()});
     });

@@ -162,6 +162,10 @@ TEST(Map, CStringKeysMatchByContent)
 TEST(ForeignID, HashPutsTheFirstIdInTheHighWord)
 {
     EXPECT_EQ(ForeignIDCallbacks::hash(ForeignID(1, 2)), (uint64_t(1) << 32) + 2);
+    // Links into one new (temporary, negative) row keep their sources apart.
+    for (int64_t target : {int64_t(-1), int64_t(-7), int64_t(5)})
+        EXPECT_NE(ForeignIDCallbacks::hash(ForeignID(3, target)), ForeignIDCallbacks::hash(ForeignID(4, target)))
+            << target;
     EXPECT_TRUE(ForeignIDCallbacks::equal(ForeignID(1, 2), ForeignID(1, 2)));
     EXPECT_FALSE(ForeignIDCallbacks::equal(ForeignID(1, 2), ForeignID(2, 1)));
 }
