@@ -7,6 +7,7 @@
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ZDatabase {
@@ -180,10 +181,56 @@ void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
         postStructureChangeIfMade();
 }
 
+bool BaseGraphContainer::takeListedEdges(const std::vector<Edge*>& listed)
+{
+    // A refill into empty tables walks the fresh map (buckets ascending,
+    // the later edge first within a bucket) and enters each edge in turn:
+    // the same order, without the fresh map.
+    if (listed.empty())
+        return true;
+    uint64_t buckets = _edges.bucketCount();
+    std::vector<ForeignID> keys;
+    std::vector<std::pair<uint64_t, uint32_t>> order;
+    keys.reserve(listed.size());
+    order.reserve(listed.size());
+    for (uint32_t i = 0; i < listed.size(); ++i) {
+        keys.push_back(listed[i]->key());
+        order.emplace_back(ZFoundation::ForeignIDCallbacks::hash(keys.back()) % buckets, ~i);
+    }
+    std::sort(order.begin(), order.end());
+    {
+        std::lock_guard lock(_edges.mutex());
+        for (const auto& [bucket, position] : order)
+            _edges.setValueForKeyUnlocked(keys[~position], listed[~position]);
+    }
+    if (_edges.count() != listed.size()) {
+        _edges.removeAllObjects();
+        return false;
+    }
+    _incoming.reserve(_vertices.count());
+    _outgoing.reserve(_vertices.count());
+    for (const auto& [bucket, position] : order) {
+        Edge* edge = listed[~position];
+        _incoming.add(edge->target(), edge);
+        _outgoing.add(edge->source(), edge);
+    }
+    return true;
+}
+
 bool BaseGraphContainer::refillEdges()
 {
     EdgeMap fresh(10240);
-    fillEdges(fresh);
+    std::vector<Edge*> listed;
+    if (_edges.isEmpty() && listEdges(listed)) {
+        if (takeListedEdges(listed))
+            return !listed.empty();
+        // Edges under one key: the later one takes the earlier's place.
+        std::lock_guard lock(fresh.mutex());
+        for (Edge* edge : listed)
+            fresh.setValueForKeyUnlocked(edge->key(), edge);
+    } else {
+        fillEdges(fresh);
+    }
     if (!_edges.isEqualToMap(fresh)) {
         // The per-vertex tables follow the difference: at 10,000 vertices
         // rebuilding them all would cost more than the query.

@@ -103,8 +103,14 @@ protected:
     void finishChanges(bool verticesChanged, bool edgesChanged);
     // Fills the edges afresh and takes over the difference; posts nothing.
     bool refillEdges();
+    // The edges fillEdges would enter, in the order it enters them, for a
+    // subclass that can list them; false (fillEdges is used) otherwise.
+    virtual bool listEdges(std::vector<Edge*>& edges) { return false; }
 
 private:
+    // Enters listed edges into the empty tables as a refill would; false
+    // (tables left empty) when two of them share a key.
+    bool takeListedEdges(const std::vector<Edge*>& listed);
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }
     void databaseDidReset(ZFoundation::Notification*, void*) { refresh(); }
 

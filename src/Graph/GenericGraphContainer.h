@@ -40,6 +40,8 @@ public:
 
 protected:
     void free() override;
+    // fillEdges' edges in its order.
+    bool listEdges(std::vector<Edge*>& edges) override;
 
 private:
     // The vertex container's change, and its commit without a change.
@@ -56,6 +58,9 @@ private:
     // when they could not be read.
     std::vector<Edge*> storedEdgesOf(const std::vector<Vertex*>& vertices, bool* complete) const;
     Entity* edgeEntity() const;
+    // listEdges from the cached rows alone; false when a row is not cached.
+    bool listCachedEdges(Database* database, Entity* entity, const ZFoundation::String* sql,
+                         std::vector<Edge*>& edges) const;
 
     ZFoundation::ObjPtr<DBObjectsContainer> _vertexContainer;
 };
