@@ -234,17 +234,25 @@ void GenericGraphContainer::postChangeNotification()
 
 void GenericGraphContainer::fillVertices(VertexMap& vertices)
 {
+    std::vector<Vertex*> listed;
+    GenericGraphContainer::listVertices(listed);
+    std::lock_guard lock(vertices.mutex());
+    for (Vertex* vertex : listed)
+        vertices.setValueForKeyUnlocked(vertex->identifier(), vertex);
+}
+
+bool GenericGraphContainer::listVertices(std::vector<Vertex*>& vertices)
+{
     if (!_vertexContainer)
-        return;
+        return true;
     uint64_t count = _vertexContainer->count();
+    vertices.reserve(count);
     for (uint64_t i = 0; i < count; ++i) {
         auto* row = dynamic_cast<VertexDBData*>(_vertexContainer->objectAtIndex(i));
-        Vertex* vertex = row ? row->vertex() : nullptr;
-        if (vertex) {
-            std::lock_guard lock(vertices.mutex());
-            vertices.setValueForKeyUnlocked(vertex->identifier(), vertex);
-        }
+        if (Vertex* vertex = row ? row->vertex() : nullptr)
+            vertices.push_back(vertex);
     }
+    return true;
 }
 
 void GenericGraphContainer::fillEdges(EdgeMap& edges)

@@ -40,7 +40,8 @@ public:
 
 protected:
     void free() override;
-    // fillEdges' edges in its order.
+    // fillVertices' vertices and fillEdges' edges, in their order.
+    bool listVertices(std::vector<Vertex*>& vertices) override;
     bool listEdges(std::vector<Edge*>& edges) override;
 
 private:
