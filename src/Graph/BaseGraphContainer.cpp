@@ -142,10 +142,7 @@ bool BaseGraphContainer::reload(unsigned flags)
         if (isListed && takeListedVertices(listed)) {
             verticesChanged = !listed.empty();
         } else if (isListed) {
-            // Vertices under one identifier: the later one takes the earlier's place.
-            std::lock_guard lock(fresh.mutex());
-            for (Vertex* vertex : listed)
-                fresh.setValueForKeyUnlocked(vertex->identifier(), vertex);
+            enterVertices(fresh, listed);
         } else {
             fillVertices(fresh);
         }
@@ -228,6 +225,20 @@ void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
         postStructureChangeIfMade();
 }
 
+void BaseGraphContainer::enterVertices(VertexMap& map, const std::vector<Vertex*>& vertices)
+{
+    std::lock_guard lock(map.mutex());
+    for (Vertex* vertex : vertices)
+        map.setValueForKeyUnlocked(vertex->identifier(), vertex);
+}
+
+void BaseGraphContainer::enterEdges(EdgeMap& map, const std::vector<Edge*>& edges)
+{
+    std::lock_guard lock(map.mutex());
+    for (Edge* edge : edges)
+        map.setValueForKeyUnlocked(edge->key(), edge);
+}
+
 bool BaseGraphContainer::takeListedVertices(const std::vector<Vertex*>& listed)
 {
     std::vector<long long> keys;
@@ -268,10 +279,7 @@ bool BaseGraphContainer::refillEdges()
     if (_edges.isEmpty() && listEdges(listed)) {
         if (takeListedEdges(listed))
             return !listed.empty();
-        // Edges under one key: the later one takes the earlier's place.
-        std::lock_guard lock(fresh.mutex());
-        for (Edge* edge : listed)
-            fresh.setValueForKeyUnlocked(edge->key(), edge);
+        enterEdges(fresh, listed);
     } else {
         fillEdges(fresh);
     }

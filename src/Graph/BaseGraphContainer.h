@@ -108,6 +108,10 @@ protected:
     // fill operation is used) otherwise. Lists fill empty tables.
     virtual bool listVertices(std::vector<Vertex*>& vertices) { return false; }
     virtual bool listEdges(std::vector<Edge*>& edges) { return false; }
+    // Enter each vertex (edge) under its identifier (key), in turn: of two
+    // under one key, the later takes the earlier's place.
+    static void enterVertices(VertexMap& map, const std::vector<Vertex*>& vertices);
+    static void enterEdges(EdgeMap& map, const std::vector<Edge*>& edges);
 
 private:
     // Enter listed vertices (edges) into the empty tables as a reload

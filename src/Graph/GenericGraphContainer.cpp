@@ -236,9 +236,7 @@ void GenericGraphContainer::fillVertices(VertexMap& vertices)
 {
     std::vector<Vertex*> listed;
     GenericGraphContainer::listVertices(listed);
-    std::lock_guard lock(vertices.mutex());
-    for (Vertex* vertex : listed)
-        vertices.setValueForKeyUnlocked(vertex->identifier(), vertex);
+    enterVertices(vertices, listed);
 }
 
 bool GenericGraphContainer::listVertices(std::vector<Vertex*>& vertices)
@@ -259,9 +257,7 @@ void GenericGraphContainer::fillEdges(EdgeMap& edges)
 {
     std::vector<Edge*> listed;
     GenericGraphContainer::listEdges(listed);
-    std::lock_guard lock(edges.mutex());
-    for (Edge* edge : listed)
-        edges.setValueForKeyUnlocked(edge->key(), edge);
+    enterEdges(edges, listed);
 }
 
 bool GenericGraphContainer::listEdges(std::vector<Edge*>& edges)
