@@ -34,6 +34,8 @@ public:
     // The vertices of the container's rows.
     void fillVertices(VertexMap& vertices) override;
     // The stored edges whose ends are both rows of the container's query.
+    // A subclass that changes what these enter changes listVertices and
+    // listEdges alike (empty tables are filled from the lists).
     void fillEdges(EdgeMap& edges) override;
 
     ~GenericGraphContainer() override;
