@@ -12,6 +12,7 @@
 #include "Graph/VertexDBData.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 namespace ZDatabase {
@@ -112,7 +113,10 @@ const ZFoundation::FoundationClass* Graph::vertexClassForRow(const VertexDBData*
 
 void Graph::placeRow(DBObject* object)
 {
-    if (auto* row = dynamic_cast<VertexDBData*>(object)) {
+    // A plain link row is no vertex row: its failing cast, the costly kind
+    // through the virtual base, is skipped.
+    bool plainLink = object && typeid(*object) == typeid(EdgeDBData);
+    if (auto* row = plainLink ? nullptr : dynamic_cast<VertexDBData*>(object)) {
         if (row->vertex() && row->vertex()->graph() == this)
             return;
         auto vertex = adopt(createVertex(vertexClassForRow(row), row));
