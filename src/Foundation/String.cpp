@@ -6,6 +6,7 @@
 #include "Platform/Core/UnicodeText.h"
 
 #include <cstring>
+#include <typeinfo>
 
 namespace ZFoundation {
 
@@ -90,15 +91,30 @@ uint64_t String::hash() const
     return h;
 }
 
+namespace {
+// The string an object is, or null. Plain and constant strings, which most
+// comparisons meet, are told by their exact type: the general cast walks
+// the class hierarchy.
+const String* asString(const Object* object)
+{
+    if (!object)
+        return nullptr;
+    const std::type_info& type = typeid(*object);
+    if (type == typeid(String) || type == typeid(ConstString))
+        return static_cast<const String*>(object);
+    return dynamic_cast<const String*>(object);
+}
+} // namespace
+
 bool String::isEqual(const Object* other) const
 {
-    auto* s = dynamic_cast<const String*>(other);
+    auto* s = asString(other);
     return s && s->_text == _text;
 }
 
 int String::compare(const Object* other) const
 {
-    auto* s = dynamic_cast<const String*>(other);
+    auto* s = asString(other);
     if (!s)
         return 0;
     return Platform::compareLiteral(_text, s->_text);

@@ -7,6 +7,7 @@
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ZDatabase {
@@ -92,6 +93,42 @@ void takeOver(MapT& current, const MapT& fresh, std::vector<ZFoundation::ObjPtr<
     }
 }
 
+// The order in which a map filled with `keys` in turn and then taken over,
+// entry by entry, into an empty map of `buckets` buckets enters them: the
+// fresh map's, buckets ascending and the later key first within a bucket.
+// Positions into `keys`.
+template <class KeyPolicy>
+std::vector<uint32_t> takeOverOrder(const std::vector<typename KeyPolicy::Type>& keys, uint64_t buckets)
+{
+    std::vector<std::pair<uint64_t, uint32_t>> sorted;
+    sorted.reserve(keys.size());
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        sorted.emplace_back(KeyPolicy::hash(keys[i]) % buckets, ~i);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<uint32_t> order;
+    order.reserve(sorted.size());
+    for (const auto& [bucket, position] : sorted)
+        order.push_back(~position);
+    return order;
+}
+
+// Enters the listed values under their keys into the empty map in `order`;
+// false (the map left empty) when two share a key.
+template <class MapT, class V>
+bool enterListed(MapT& map, const std::vector<typename MapT::K>& keys, const std::vector<V*>& values,
+                 const std::vector<uint32_t>& order)
+{
+    {
+        std::lock_guard lock(map.mutex());
+        for (uint32_t position : order)
+            map.setValueForKeyUnlocked(keys[position], values[position]);
+    }
+    if (map.count() == values.size())
+        return true;
+    map.removeAllObjects();
+    return false;
+}
+
 } // namespace
 
 bool BaseGraphContainer::reload(unsigned flags)
@@ -100,8 +137,16 @@ bool BaseGraphContainer::reload(unsigned flags)
     bool edgesChanged = false;
     if (flags & ReloadVertices) {
         VertexMap fresh(10240);
-        fillVertices(fresh);
-        if (!_vertices.isEqualToMap(fresh)) {
+        std::vector<Vertex*> listed;
+        bool isListed = _vertices.isEmpty() && listVertices(listed);
+        if (isListed && takeListedVertices(listed)) {
+            verticesChanged = !listed.empty();
+        } else if (isListed) {
+            enterVertices(fresh, listed);
+        } else {
+            fillVertices(fresh);
+        }
+        if (!verticesChanged && !_vertices.isEqualToMap(fresh)) {
             std::vector<ZFoundation::ObjPtr<Vertex>> left;
             std::vector<Vertex*> came;
             takeOver(_vertices, fresh, left, came);
@@ -180,10 +225,64 @@ void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
         postStructureChangeIfMade();
 }
 
+void BaseGraphContainer::enterVertices(VertexMap& map, const std::vector<Vertex*>& vertices)
+{
+    std::lock_guard lock(map.mutex());
+    for (Vertex* vertex : vertices)
+        map.setValueForKeyUnlocked(vertex->identifier(), vertex);
+}
+
+void BaseGraphContainer::enterEdges(EdgeMap& map, const std::vector<Edge*>& edges)
+{
+    std::lock_guard lock(map.mutex());
+    for (Edge* edge : edges)
+        map.setValueForKeyUnlocked(edge->key(), edge);
+}
+
+bool BaseGraphContainer::takeListedVertices(const std::vector<Vertex*>& listed)
+{
+    std::vector<long long> keys;
+    keys.reserve(listed.size());
+    for (Vertex* vertex : listed)
+        keys.push_back(vertex->identifier());
+    auto order = takeOverOrder<ZFoundation::FixedCallbacks<long long>>(keys, _vertices.bucketCount());
+    return enterListed(_vertices, keys, listed, order);
+}
+
+bool BaseGraphContainer::takeListedEdges(const std::vector<Edge*>& listed)
+{
+    // A refill into empty tables walks the fresh map and enters each edge in
+    // turn: the same order, without the fresh map.
+    if (listed.empty())
+        return true;
+    std::vector<ForeignID> keys;
+    keys.reserve(listed.size());
+    for (Edge* edge : listed)
+        keys.push_back(edge->key());
+    auto order = takeOverOrder<ZFoundation::ForeignIDCallbacks>(keys, _edges.bucketCount());
+    if (!enterListed(_edges, keys, listed, order))
+        return false;
+    _incoming.reserve(_vertices.count());
+    _outgoing.reserve(_vertices.count());
+    for (uint32_t position : order) {
+        Edge* edge = listed[position];
+        _incoming.add(edge->target(), edge);
+        _outgoing.add(edge->source(), edge);
+    }
+    return true;
+}
+
 bool BaseGraphContainer::refillEdges()
 {
     EdgeMap fresh(10240);
-    fillEdges(fresh);
+    std::vector<Edge*> listed;
+    if (_edges.isEmpty() && listEdges(listed)) {
+        if (takeListedEdges(listed))
+            return !listed.empty();
+        enterEdges(fresh, listed);
+    } else {
+        fillEdges(fresh);
+    }
     if (!_edges.isEqualToMap(fresh)) {
         // The per-vertex tables follow the difference: at 10,000 vertices
         // rebuilding them all would cost more than the query.

@@ -103,8 +103,21 @@ protected:
     void finishChanges(bool verticesChanged, bool edgesChanged);
     // Fills the edges afresh and takes over the difference; posts nothing.
     bool refillEdges();
+    // The vertices (edges) fillVertices (fillEdges) would enter, in the
+    // order it enters them, for a subclass that can list them; false (the
+    // fill operation is used) otherwise. Lists fill empty tables.
+    virtual bool listVertices(std::vector<Vertex*>& vertices) { return false; }
+    virtual bool listEdges(std::vector<Edge*>& edges) { return false; }
+    // Enter each vertex (edge) under its identifier (key), in turn: of two
+    // under one key, the later takes the earlier's place.
+    static void enterVertices(VertexMap& map, const std::vector<Vertex*>& vertices);
+    static void enterEdges(EdgeMap& map, const std::vector<Edge*>& edges);
 
 private:
+    // Enter listed vertices (edges) into the empty tables as a reload
+    // would; false (tables left empty) when two of them share a key.
+    bool takeListedVertices(const std::vector<Vertex*>& listed);
+    bool takeListedEdges(const std::vector<Edge*>& listed);
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }
     void databaseDidReset(ZFoundation::Notification*, void*) { refresh(); }
 

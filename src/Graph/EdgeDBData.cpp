@@ -9,14 +9,21 @@ using namespace ZFoundation;
 
 ZF_DEFINE_CLASS(EdgeDBData, DBObject)
 
-VertexDBData* EdgeDBData::sourceRow() const { return endRow("source"); }
-
-VertexDBData* EdgeDBData::targetRow() const { return endRow("target"); }
-
-VertexDBData* EdgeDBData::endRow(const char* relationshipName) const
+VertexDBData* EdgeDBData::sourceRow() const
 {
-    Relationship* relationship =
-        entity() ? entity()->relationshipNamed(adopt(String::fromUTF8(relationshipName)).get()) : nullptr;
+    static ConstString name("source");
+    return endRow(&name);
+}
+
+VertexDBData* EdgeDBData::targetRow() const
+{
+    static ConstString name("target");
+    return endRow(&name);
+}
+
+VertexDBData* EdgeDBData::endRow(const String* relationshipName) const
+{
+    Relationship* relationship = entity() ? entity()->relationshipNamed(relationshipName) : nullptr;
     // Following the relationship may load the row and keep it: not a change of this row.
     DBObject* row = relationship ? const_cast<EdgeDBData*>(this)->relatedObject(relationship) : nullptr;
     return dynamic_cast<VertexDBData*>(row);

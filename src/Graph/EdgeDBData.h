@@ -23,7 +23,7 @@ public:
     void setEdge(Edge* edge) { _edge = edge; }
 
 private:
-    VertexDBData* endRow(const char* relationshipName) const;
+    VertexDBData* endRow(const ZFoundation::String* relationshipName) const;
 
     Edge* _edge = nullptr;
 };

@@ -3,6 +3,8 @@
 #include "Database/DBBindable.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
+#include "Database/ExternalID.h"
+#include "Database/QueryResult.h"
 #include "Database/Model.h"
 #include "Database/SQLIdentifier.h"
 #include "Graph/Edge.h"
@@ -232,39 +234,86 @@ void GenericGraphContainer::postChangeNotification()
 
 void GenericGraphContainer::fillVertices(VertexMap& vertices)
 {
+    std::vector<Vertex*> listed;
+    GenericGraphContainer::listVertices(listed);
+    enterVertices(vertices, listed);
+}
+
+bool GenericGraphContainer::listVertices(std::vector<Vertex*>& vertices)
+{
     if (!_vertexContainer)
-        return;
+        return true;
     uint64_t count = _vertexContainer->count();
+    vertices.reserve(count);
     for (uint64_t i = 0; i < count; ++i) {
         auto* row = dynamic_cast<VertexDBData*>(_vertexContainer->objectAtIndex(i));
-        Vertex* vertex = row ? row->vertex() : nullptr;
-        if (vertex) {
-            std::lock_guard lock(vertices.mutex());
-            vertices.setValueForKeyUnlocked(vertex->identifier(), vertex);
-        }
+        if (Vertex* vertex = row ? row->vertex() : nullptr)
+            vertices.push_back(vertex);
     }
+    return true;
 }
 
 void GenericGraphContainer::fillEdges(EdgeMap& edges)
+{
+    std::vector<Edge*> listed;
+    GenericGraphContainer::listEdges(listed);
+    enterEdges(edges, listed);
+}
+
+bool GenericGraphContainer::listEdges(std::vector<Edge*>& edges)
 {
     Database* database = graph() ? graph()->database() : nullptr;
     Entity* entity = edgeEntity();
     String* query = _vertexContainer ? _vertexContainer->query() : nullptr;
     if (!database || !entity || !query || !isSQLIdentifier(entity->tableName()))
-        return;
+        return true;
     // Joined by source and only tested by target ("+" keeps the target out of
     // the index): an IN on both columns of the links' unique index would
     // probe every pair of ids.
     auto sql = adopt(new String("WITH vertex_ids(%@) AS (SELECT %@ FROM (%@)) SELECT e.* FROM %@ AS e JOIN vertex_ids "
                                 "ON e.source_id = vertex_ids.%@ WHERE +e.target_id IN vertex_ids",
                                 DBObject::idKey(), DBObject::idKey(), query, entity->tableName(), DBObject::idKey()));
+    if (listCachedEdges(database, entity, sql.get(), edges))
+        return true;
+    edges.clear();
     auto rows = adopt(database->objectsForQuery(entity, sql.get(), nullptr, nullptr));
-    std::lock_guard lock(edges.mutex());
     for (Object* object : *rows) {
         auto* row = dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(object));
         if (Edge* edge = row ? row->edge() : nullptr)
-            edges.setValueForKeyUnlocked(edge->key(), edge);
+            edges.push_back(edge);
     }
+    return true;
+}
+
+bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, const String* sql,
+                                            std::vector<Edge*>& edges) const
+{
+    // The rows are usually all cached already (the graph loads them): found
+    // by their ends' ids, they need neither reading nor an Array. A row that
+    // is not cached needs the full read, which makes its object.
+    ExternalID* externalID = entity->externalID();
+    if (!externalID || externalID->count() != 2)
+        return false;
+    auto result = adopt(database->prepare(sql));
+    if (!result)
+        return true;
+    int first = result->columnIndex(externalID->components()[0]->column());
+    int second = result->columnIndex(externalID->components()[1]->column());
+    if (first < 0 || second < 0)
+        return false;
+    while (result->step()) {
+        DBObject* object = database->objectForForeignID(
+            entity, ForeignID(result->longLongColumn(first), result->longLongColumn(second)));
+        if (!object)
+            return false;
+        auto* row = dynamic_cast<EdgeDBData*>(object);
+        if (Edge* edge = row ? row->edge() : nullptr)
+            edges.push_back(edge);
+    }
+    // A failed read enters nothing.
+    if (result->failed())
+        edges.clear();
+    return true;
 }
 
 } // namespace ZDatabase

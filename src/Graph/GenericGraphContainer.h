@@ -34,12 +34,17 @@ public:
     // The vertices of the container's rows.
     void fillVertices(VertexMap& vertices) override;
     // The stored edges whose ends are both rows of the container's query.
+    // A subclass that changes what these enter changes listVertices and
+    // listEdges alike (empty tables are filled from the lists).
     void fillEdges(EdgeMap& edges) override;
 
     ~GenericGraphContainer() override;
 
 protected:
     void free() override;
+    // fillVertices' vertices and fillEdges' edges, in their order.
+    bool listVertices(std::vector<Vertex*>& vertices) override;
+    bool listEdges(std::vector<Edge*>& edges) override;
 
 private:
     // The vertex container's change, and its commit without a change.
@@ -56,6 +61,9 @@ private:
     // when they could not be read.
     std::vector<Edge*> storedEdgesOf(const std::vector<Vertex*>& vertices, bool* complete) const;
     Entity* edgeEntity() const;
+    // listEdges from the cached rows alone; false when a row is not cached.
+    bool listCachedEdges(Database* database, Entity* entity, const ZFoundation::String* sql,
+                         std::vector<Edge*>& edges) const;
 
     ZFoundation::ObjPtr<DBObjectsContainer> _vertexContainer;
 };

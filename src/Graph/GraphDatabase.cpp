@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <memory_resource>
+#include <typeinfo>
 #include <vector>
 
 namespace ZDatabase {
@@ -115,7 +116,10 @@ const ZFoundation::FoundationClass* Graph::vertexClassForRow(const VertexDBData*
 
 void Graph::placeRow(DBObject* object)
 {
-    if (auto* row = dynamic_cast<VertexDBData*>(object)) {
+    // A plain link row is no vertex row: its failing cast, the costly kind
+    // through the virtual base, is skipped.
+    bool plainLink = object && typeid(*object) == typeid(EdgeDBData);
+    if (auto* row = plainLink ? nullptr : dynamic_cast<VertexDBData*>(object)) {
         if (row->vertex() && row->vertex()->graph() == this)
             return;
         auto vertex = adopt(createVertex(vertexClassForRow(row), row));

@@ -122,6 +122,35 @@ TEST(String, ConstStringSurvivesReleases)
     EXPECT_STREQ(String::listSeparator()->utf8String(), ", ");
 }
 
+namespace {
+// A string of a class the tests add: equal by text like any other string.
+class TaggedString : public String {
+public:
+    using String::String;
+};
+} // namespace
+
+TEST(String, EqualityAndOrderGoByTextWhateverTheStringClass)
+{
+    static ConstString constant("b");
+    auto plain = adopt(new String("b"));
+    auto tagged = adopt(new TaggedString("b"));
+    auto other = adopt(new TaggedString("c"));
+    auto value = adopt(new Value(int32_t(1)));
+    for (const String* s : {static_cast<const String*>(plain.get()), static_cast<const String*>(&constant),
+                            static_cast<const String*>(tagged.get())}) {
+        EXPECT_TRUE(s->isEqual(plain.get()));
+        EXPECT_TRUE(s->isEqual(&constant));
+        EXPECT_TRUE(s->isEqual(tagged.get()));
+        EXPECT_FALSE(s->isEqual(other.get()));
+        EXPECT_FALSE(s->isEqual(value.get()));
+        EXPECT_FALSE(s->isEqual(nullptr));
+        EXPECT_LT(s->compare(other.get()), 0);
+        EXPECT_GT(other->compare(s), 0);
+        EXPECT_EQ(s->compare(value.get()), 0);
+    }
+}
+
 TEST(Value, KindsEqualityAndConversions)
 {
     auto one = adopt(new Value(int32_t(1)));

@@ -359,6 +359,95 @@ TEST(GenericGraphContainer, EveryCommitNotifiesOnce)
     }
 }
 
+namespace {
+
+// A generic container that never lists its vertices and edges: every reload
+// fills fresh maps and takes them over entry by entry.
+class MapFilledContainer : public GenericGraphContainer {
+public:
+    const ZFoundation::FoundationClass* getClass() const override { return &GenericGraphContainer::ownClass(); }
+
+protected:
+    bool listVertices(std::vector<Vertex*>&) override { return false; }
+    bool listEdges(std::vector<Edge*>&) override { return false; }
+};
+
+template <class Iterator>
+std::vector<ZFoundation::Object*> objectsOf(Iterator* it)
+{
+    std::unique_ptr<Iterator> owned(it);
+    std::vector<ZFoundation::Object*> objects;
+    while (owned && owned->next())
+        objects.push_back(owned->current());
+    return objects;
+}
+
+// The container's vertices and edges, then each vertex's outgoing and
+// incoming edges, in iteration order.
+std::vector<std::vector<ZFoundation::Object*>> iterationOrders(GraphContainer* container, Graph* graph)
+{
+    std::vector<std::vector<ZFoundation::Object*>> orders{objectsOf(container->vertexIterator()),
+                                                          objectsOf(container->edgeIterator())};
+    std::unique_ptr<VertexIterator> it(graph->vertexIterator());
+    while (it->next()) {
+        orders.push_back(objectsOf(container->outgoingEdgesIterator(it->current())));
+        orders.push_back(objectsOf(container->incomingEdgesIterator(it->current())));
+    }
+    return orders;
+}
+
+} // namespace
+
+TEST(GenericGraphContainer, LoadedTablesIterateAsAfterAMapFill)
+{
+    // Vertex i + 10240 falls in the bucket of vertex i, links s -> t in the
+    // bucket of s + 5 -> t, and many links of one vertex share a bucket of
+    // its edge list: the orders within buckets decide.
+    auto db = openBound();
+    ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                  "INSERT INTO vertices (id, title) SELECT i, 'v' || i FROM n;"));
+    ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 10241 UNION ALL SELECT i + 1 FROM n WHERE i < 10250) "
+                                  "INSERT INTO vertices (id, title) SELECT i, 'v' || i FROM n;"));
+    auto linkRange = [&](int from, int to) {
+        return db->executeFormat("WITH RECURSIVE n(i) AS (SELECT %d UNION ALL SELECT i + 1 FROM n WHERE i < %d), "
+                                 "d(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM d WHERE k < 10) "
+                                 "INSERT INTO edges (source_id, target_id) SELECT i, i + k FROM n, d;",
+                                 from, to);
+    };
+    ASSERT_TRUE(linkRange(1, 20));
+    auto graph = bindGraph(db.get());
+    // Links the graph has not seen: the container reads their rows itself.
+    ASSERT_TRUE(linkRange(21, 30));
+    ASSERT_EQ(graph->edgeCount(), 200u);
+
+    auto makeVertices = [&] {
+        auto vertices = adopt(new DBObjectsContainer());
+        vertices->initWithQuery(str("SELECT rowid AS rowid, * FROM vertices").get(), vertexEntity(db.get()), db.get(),
+                                nullptr);
+        return vertices;
+    };
+    auto listedVertices = makeVertices();
+    auto listed = adopt(new GenericGraphContainer());
+    listed->initWithContainer(listedVertices.get(), graph.get());
+    auto mapVertices = makeVertices();
+    auto mapFilled = adopt(new MapFilledContainer());
+    mapFilled->initWithContainer(mapVertices.get(), graph.get());
+
+    ASSERT_EQ(listed->edgeCount(), 300u);
+    EXPECT_EQ(graph->edgeCount(), 300u);
+    EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(mapFilled.get(), graph.get()));
+
+    // Emptied and filled again, and after a commit that changes the links.
+    listed->clear();
+    listed->reload(BaseGraphContainer::ReloadAll);
+    EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(mapFilled.get(), graph.get()));
+    addEdge(graph.get(), graph->vertexWithId(40), graph->vertexWithId(1));
+    db->deleteObject(graph->edgeWithForeignID(ForeignID(3, 8))->row());
+    ASSERT_TRUE(graph->commit(nullptr));
+    EXPECT_EQ(listed->edgeCount(), 300u);
+    EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(mapFilled.get(), graph.get()));
+}
+
 TEST(GenericGraphContainer, SectioningFollowsTheVertexContainer)
 {
     GenericData data;
