@@ -61,38 +61,65 @@ std::shared_ptr<const GraphArrays> Graph::arrays() const
     return _arrays;
 }
 
+namespace {
+
+// A walk's copy of the vertex records, whose in-degrees count down.
+using WalkRecords = std::pmr::vector<GraphArrays::VertexRecord>;
+
+WalkRecords walkRecords(const GraphArrays& graph, std::pmr::memory_resource* memory)
+{
+    const GraphArrays::VertexRecord* records = graph.vertexRecords();
+    return WalkRecords(records, records + graph.vertexCount(), memory);
+}
+
+// The vertices at the given numbers, in one retaining result under the
+// snapshot's hold, so that no vertex is touched.
+Array* vertexArray(const GraphArrays& graph, const GraphArrays::Indices& numbers, std::pmr::memory_resource* memory)
+{
+    std::pmr::vector<ZFoundation::Object*> objects(numbers.size(), memory);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        objects[i] = graph.vertex(numbers[i]);
+    auto* result = new Array(objects.size());
+    result->addObjectsHeldBy(objects.data(), objects.size(), graph.vertexHold());
+    return result;
+}
+
+} // namespace
+
 Array* Graph::topologicalOrder() const
 {
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // The walk runs over order positions: positions follow the ranks, so a
-    // queue stack per occupied bucket holds the same items in the same order
-    // as one per vertex number would, and every array is indexed alike.
+    // Kahn's algorithm over vertex numbers. A ready vertex is queued with its
+    // edge range, so taking it reads no other array; a count reaching zero
+    // reads the target's record, which has its bucket and range beside it.
+    struct Ready {
+        uint32_t vertex;
+        uint32_t outBegin;
+        uint32_t outEnd;
+    };
     size_t n = graph.vertexCount();
-    PopOrderQueue ready(n, scratch.resource(), graph.occupiedBucketCount());
-    const uint32_t* inDegree = graph.positionInDegrees();
-    GraphArrays::Indices remaining(inDegree, inDegree + n, scratch.resource());
-    for (uint32_t p = 0; p < n; ++p)
-        if (remaining[p] == 0)
-            ready.pushToBucket(p, graph.positionBucketRank(p));
-    std::pmr::vector<ZFoundation::Object*> order(scratch.resource());
+    WalkRecords records = walkRecords(graph, scratch.resource());
+    BucketStackQueue<Ready> ready(graph.bucketRankStarts(), graph.occupiedBucketCount(), scratch.resource());
+    for (uint32_t v = 0; v < n; ++v)
+        if (records[v].inDegree == 0)
+            ready.push(Ready{v, records[v].outBegin, records[v].outEnd}, records[v].bucketRank);
+    GraphArrays::Indices order(scratch.resource());
     order.reserve(n);
-    const uint32_t* targets = graph.positionOutTargets();
-    uint32_t* left = remaining.data();
+    const uint32_t* targets = graph.orderedOutTargets();
+    GraphArrays::VertexRecord* record = records.data();
     while (!ready.isEmpty()) {
-        uint32_t p = ready.pop();
-        order.push_back(graph.positionVertex(p));
-        for (uint32_t i = graph.positionOutBegin(p), end = graph.positionOutEnd(p); i < end; ++i) {
+        Ready next = ready.pop();
+        order.push_back(next.vertex);
+        for (uint32_t i = next.outBegin; i < next.outEnd; ++i) {
             uint32_t t = targets[i];
-            if (--left[t] == 0)
-                ready.pushToBucket(t, graph.positionBucketRank(t));
+            GraphArrays::VertexRecord& r = record[t];
+            if (--r.inDegree == 0)
+                ready.push(Ready{t, r.outBegin, r.outEnd}, r.bucketRank);
         }
     }
-    // The snapshot's hold keeps the vertices alive, so none is touched here.
-    auto* result = new Array(order.size());
-    result->addObjectsHeldBy(order.data(), order.size(), graph.vertexHold());
-    return result;
+    return vertexArray(graph, order, scratch.resource());
 }
 
 Array* Graph::topologicalLevels() const
@@ -104,21 +131,19 @@ Array* Graph::topologicalLevels() const
     GraphArrays::Indices sorted(scratch.resource());
     sorted.reserve(graph.vertexCount());
     std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
-    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
-    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
-        remaining[v] = graph.inDegree(v);
-        if (remaining[v] == 0)
+    WalkRecords records = walkRecords(graph, scratch.resource());
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
+        if (records[v].inDegree == 0)
             sorted.push_back(v);
-    }
     const uint32_t* targets = graph.outTargets();
-    uint32_t* left = remaining.data();
+    GraphArrays::VertexRecord* record = records.data();
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = sorted.size();
         for (size_t i = begin; i < end; ++i) {
-            uint32_t v = sorted[i];
-            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k) {
+            const GraphArrays::VertexRecord& from = record[sorted[i]];
+            for (uint32_t k = from.outBegin; k < from.outEnd; ++k) {
                 uint32_t t = targets[k];
-                if (--left[t] == 0)
+                if (--record[t].inDegree == 0)
                     sorted.push_back(t);
             }
         }

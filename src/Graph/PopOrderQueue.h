@@ -5,7 +5,13 @@
 // the item added last. Push and pop are O(1): each bucket is a stack, and a
 // two-level bitmap finds the highest occupied bucket. Each item may be
 // queued once at a time.
+//
+// BucketStackQueue takes items in the same order when each item's bucket is
+// known up front and each is queued at most once: every bucket's stack is a
+// segment of one array, sized to that bucket's items, so an item may carry
+// what its taker needs and a push or pop touches one slot.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +20,64 @@
 
 namespace ZDatabase {
 
+// One bit per bucket, one per non-zero word of those bits, and one per
+// non-zero word of the second: at most 64^3 buckets. Without branches, as
+// the buckets a walk touches follow no pattern a predictor could learn.
+class OccupiedBuckets {
+public:
+    static constexpr uint64_t kMaxBuckets = uint64_t(64) * 64 * 64;
+
+    OccupiedBuckets(uint64_t bucketCount, std::pmr::memory_resource* memory)
+        : _bits((bucketCount + 63) / 64, 0, memory), _summary((_bits.size() + 63) / 64, 0, memory)
+    {
+    }
+    bool isEmpty() const { return _top == 0; }
+    bool contains(uint64_t bucket) const { return (_bits[bucket / 64] >> (bucket % 64)) & 1; }
+    void insert(uint64_t bucket)
+    {
+        uint64_t word = bucket / 64;
+        _bits[word] |= uint64_t(1) << (bucket % 64);
+        _summary[word / 64] |= uint64_t(1) << (word % 64);
+        _top |= uint64_t(1) << (word / 64);
+    }
+    // Removes the bucket when `really`.
+    void remove(uint64_t bucket, bool really = true)
+    {
+        uint64_t word = bucket / 64;
+        uint64_t& bits = _bits[word];
+        bits &= ~(uint64_t(really) << (bucket % 64));
+        uint64_t& summary = _summary[word / 64];
+        summary &= ~(uint64_t(bits == 0) << (word % 64));
+        _top &= ~(uint64_t(summary == 0) << (word / 64));
+    }
+    // The highest bucket present below `bucket`, or 0 when there is none.
+    uint64_t highestBelow(uint64_t bucket) const
+    {
+        uint64_t word = bucket / 64;
+        uint64_t below = _bits[word] & ((uint64_t(1) << (bucket % 64)) - 1);
+        if (below)
+            return word * 64 + 63 - std::countl_zero(below);
+        return _top ? highest() : 0;
+    }
+    // The highest bucket present; there must be one.
+    uint64_t highest() const
+    {
+        uint64_t s = 63 - std::countl_zero(_top);
+        uint64_t word = s * 64 + 63 - std::countl_zero(_summary[s]);
+        return word * 64 + 63 - std::countl_zero(_bits[word]);
+    }
+
+private:
+    std::pmr::vector<uint64_t> _bits;
+    std::pmr::vector<uint64_t> _summary;
+    uint64_t _top = 0;
+};
+
 class PopOrderQueue {
 public:
     static constexpr uint64_t kSetBuckets = 14336;
 
-    // Items are below `itemCount`.
+    // Items are below `itemCount`; at most OccupiedBuckets::kMaxBuckets buckets.
     PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory, uint64_t bucketCount = kSetBuckets);
 
     void push(uint32_t item, uint64_t hash) { pushToBucket(item, hash % _bucketCount); }
@@ -32,59 +91,82 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    uint64_t highestBucket() const;
-
     uint64_t _bucketCount;
     size_t _size = 0;
-    // Top item of each bucket; read only for buckets whose bit is set.
+    // Top item of each bucket; read only for occupied buckets.
     std::pmr::vector<uint32_t> _top;
     // For each queued item, the one beneath it in its bucket, or kNone.
     std::pmr::vector<uint32_t> _below;
-    std::pmr::vector<uint64_t> _occupied; // one bit per bucket
-    std::pmr::vector<uint64_t> _summary;  // one bit per non-zero word of _occupied
+    OccupiedBuckets _occupied;
 };
 
 // Inline: orderings push and pop once per vertex.
 inline void PopOrderQueue::pushToBucket(uint32_t item, uint64_t bucket)
 {
-    uint64_t word = bucket / 64;
-    uint64_t bit = uint64_t(1) << (bucket % 64);
-    if (_occupied[word] & bit) {
+    if (_occupied.contains(bucket)) {
         _below[item] = _top[bucket];
     } else {
         _below[item] = kNone;
-        _occupied[word] |= bit;
-        _summary[word / 64] |= uint64_t(1) << (word % 64);
+        _occupied.insert(bucket);
     }
     _top[bucket] = item;
     ++_size;
 }
 
-inline uint64_t PopOrderQueue::highestBucket() const
-{
-    for (size_t s = _summary.size(); s-- > 0;) {
-        if (!_summary[s])
-            continue;
-        uint64_t word = s * 64 + 63 - std::countl_zero(_summary[s]);
-        return word * 64 + 63 - std::countl_zero(_occupied[word]);
-    }
-    return 0;
-}
-
 inline uint32_t PopOrderQueue::pop()
 {
-    uint64_t bucket = highestBucket();
+    uint64_t bucket = _occupied.highest();
     uint32_t item = _top[bucket];
     --_size;
-    if (_below[item] == kNone) {
-        uint64_t word = bucket / 64;
-        _occupied[word] &= ~(uint64_t(1) << (bucket % 64));
-        if (!_occupied[word])
-            _summary[word / 64] &= ~(uint64_t(1) << (word % 64));
-    } else {
-        _top[bucket] = _below[item];
-    }
+    _occupied.remove(bucket, _below[item] == kNone);
+    _top[bucket] = _below[item];
     return item;
 }
+
+template <class Item>
+class BucketStackQueue {
+public:
+    // Bucket b takes at most starts[b + 1] - starts[b] pushes in all.
+    BucketStackQueue(const uint32_t* starts, size_t bucketCount, std::pmr::memory_resource* memory)
+        : _segments(bucketCount, memory), _slots(bucketCount ? starts[bucketCount] : 0, memory),
+          _occupied(bucketCount, memory)
+    {
+        for (size_t b = 0; b < bucketCount; ++b)
+            _segments[b] = Segment{starts[b], starts[b]};
+    }
+
+    bool isEmpty() const { return _occupied.isEmpty(); }
+    void push(const Item& item, uint32_t bucket)
+    {
+        _slots[_segments[bucket].top++] = item;
+        _occupied.insert(bucket);
+        _highest = std::max(_highest, bucket);
+    }
+    // The next item; the queue must not be empty.
+    Item pop()
+    {
+        // The highest bucket is kept aside, so that a pop that leaves its
+        // bucket occupied, or finds the next one in the same word, does not
+        // wait for the bitmap.
+        uint32_t bucket = _highest;
+        Segment& segment = _segments[bucket];
+        uint32_t slot = --segment.top;
+        if (slot == segment.base) {
+            _occupied.remove(bucket);
+            _highest = static_cast<uint32_t>(_occupied.highestBelow(bucket));
+        }
+        return _slots[slot];
+    }
+
+private:
+    struct Segment {
+        uint32_t base;
+        uint32_t top;
+    };
+    std::pmr::vector<Segment> _segments;
+    std::pmr::vector<Item> _slots;
+    OccupiedBuckets _occupied;
+    uint32_t _highest = 0; // the highest occupied bucket; 0 when empty
+};
 
 } // namespace ZDatabase
