@@ -60,7 +60,7 @@ private:
 
 GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
                          EdgeOrder orderEdges)
-    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _records(memory), _outTarget(memory),
+    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _records(memory), _inDegrees(memory), _outTarget(memory),
       _orderedOutTarget(memory), _rankStart(memory), _hashedVertices(memory), _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
@@ -127,10 +127,13 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     }
     _edges.resize(kept);
     uint32_t start = 0;
-    for (VertexRecord& record : _records) {
+    _inDegrees.resize(n);
+    for (size_t v = 0; v < n; ++v) {
+        VertexRecord& record = _records[v];
         record.outBegin = start;
         start += record.outEnd;
         record.outEnd = start;
+        _inDegrees[v] = record.inDegree;
     }
 
     // Each vertex's edges together, in edge-table order and, when asked, in

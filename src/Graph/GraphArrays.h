@@ -68,6 +68,9 @@ public:
     };
     const VertexRecord* vertexRecords() const { return _records.data(); }
     uint32_t inDegree(uint32_t v) const { return _records[v].inDegree; }
+    // The in-degrees again as one compact array: a walk copies them as its
+    // counters, which it then reads once per edge, in no order.
+    const uint32_t* inDegrees() const { return _inDegrees.data(); }
     uint32_t outBegin(uint32_t v) const { return _records[v].outBegin; }
     uint32_t outEnd(uint32_t v) const { return _records[v].outEnd; }
     // The targets of each vertex's outgoing edges, in edge-table order.
@@ -109,6 +112,7 @@ private:
     std::pmr::vector<Edge*> _edges;
     Indices _source, _target;
     std::pmr::vector<VertexRecord> _records;
+    Indices _inDegrees;
     Indices _outTarget, _orderedOutTarget;
     uint32_t _occupiedBuckets = 0;
     Indices _rankStart;

@@ -63,13 +63,11 @@ std::shared_ptr<const GraphArrays> Graph::arrays() const
 
 namespace {
 
-// A walk's copy of the vertex records, whose in-degrees count down.
-using WalkRecords = std::pmr::vector<GraphArrays::VertexRecord>;
-
-WalkRecords walkRecords(const GraphArrays& graph, std::pmr::memory_resource* memory)
+// A walk's copy of the in-degrees, which count down.
+GraphArrays::Indices walkCounters(const GraphArrays& graph, std::pmr::memory_resource* memory)
 {
-    const GraphArrays::VertexRecord* records = graph.vertexRecords();
-    return WalkRecords(records, records + graph.vertexCount(), memory);
+    const uint32_t* degrees = graph.inDegrees();
+    return GraphArrays::Indices(degrees, degrees + graph.vertexCount(), memory);
 }
 
 // The vertices at the given numbers, in one retaining result under the
@@ -91,33 +89,35 @@ Array* Graph::topologicalOrder() const
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // Kahn's algorithm over vertex numbers. A ready vertex is queued with its
-    // edge range, so taking it reads no other array; a count reaching zero
-    // reads the target's record, which has its bucket and range beside it.
+    // Kahn's algorithm over vertex numbers. A count reaching zero reads the
+    // target's record once, for its bucket and edge range; the vertex is
+    // queued with its range, so taking it reads no other array.
     struct Ready {
         uint32_t vertex;
         uint32_t outBegin;
         uint32_t outEnd;
     };
     size_t n = graph.vertexCount();
-    WalkRecords records = walkRecords(graph, scratch.resource());
+    GraphArrays::Indices counters = walkCounters(graph, scratch.resource());
+    uint32_t* left = counters.data();
+    const GraphArrays::VertexRecord* records = graph.vertexRecords();
     BucketStackQueue<Ready> ready(graph.bucketRankStarts(), graph.occupiedBucketCount(), scratch.resource());
+    auto push = [&](uint32_t v) {
+        const GraphArrays::VertexRecord& r = records[v];
+        ready.push(Ready{v, r.outBegin, r.outEnd}, r.bucketRank);
+    };
     for (uint32_t v = 0; v < n; ++v)
-        if (records[v].inDegree == 0)
-            ready.push(Ready{v, records[v].outBegin, records[v].outEnd}, records[v].bucketRank);
+        if (left[v] == 0)
+            push(v);
     GraphArrays::Indices order(scratch.resource());
     order.reserve(n);
     const uint32_t* targets = graph.orderedOutTargets();
-    GraphArrays::VertexRecord* record = records.data();
     while (!ready.isEmpty()) {
         Ready next = ready.pop();
         order.push_back(next.vertex);
-        for (uint32_t i = next.outBegin; i < next.outEnd; ++i) {
-            uint32_t t = targets[i];
-            GraphArrays::VertexRecord& r = record[t];
-            if (--r.inDegree == 0)
-                ready.push(Ready{t, r.outBegin, r.outEnd}, r.bucketRank);
-        }
+        for (uint32_t i = next.outBegin; i < next.outEnd; ++i)
+            if (--left[targets[i]] == 0)
+                push(targets[i]);
     }
     return vertexArray(graph, order, scratch.resource());
 }
@@ -131,21 +131,20 @@ Array* Graph::topologicalLevels() const
     GraphArrays::Indices sorted(scratch.resource());
     sorted.reserve(graph.vertexCount());
     std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
-    WalkRecords records = walkRecords(graph, scratch.resource());
+    GraphArrays::Indices counters = walkCounters(graph, scratch.resource());
+    uint32_t* left = counters.data();
+    const GraphArrays::VertexRecord* records = graph.vertexRecords();
     for (uint32_t v = 0; v < graph.vertexCount(); ++v)
-        if (records[v].inDegree == 0)
+        if (left[v] == 0)
             sorted.push_back(v);
     const uint32_t* targets = graph.outTargets();
-    GraphArrays::VertexRecord* record = records.data();
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = sorted.size();
         for (size_t i = begin; i < end; ++i) {
-            const GraphArrays::VertexRecord& from = record[sorted[i]];
-            for (uint32_t k = from.outBegin; k < from.outEnd; ++k) {
-                uint32_t t = targets[k];
-                if (--record[t].inDegree == 0)
-                    sorted.push_back(t);
-            }
+            const GraphArrays::VertexRecord& from = records[sorted[i]];
+            for (uint32_t k = from.outBegin; k < from.outEnd; ++k)
+                if (--left[targets[k]] == 0)
+                    sorted.push_back(targets[k]);
         }
         levelStart.push_back(end);
         begin = end;
