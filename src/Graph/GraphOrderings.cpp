@@ -70,18 +70,6 @@ GraphArrays::Indices walkCounters(const GraphArrays& graph, std::pmr::memory_res
     return GraphArrays::Indices(degrees, degrees + graph.vertexCount(), memory);
 }
 
-// The vertices at the given numbers, in one retaining result under the
-// snapshot's hold, so that no vertex is touched.
-Array* vertexArray(const GraphArrays& graph, const GraphArrays::Indices& numbers, std::pmr::memory_resource* memory)
-{
-    std::pmr::vector<ZFoundation::Object*> objects(numbers.size(), memory);
-    for (size_t i = 0; i < numbers.size(); ++i)
-        objects[i] = graph.vertex(numbers[i]);
-    auto* result = new Array(objects.size());
-    result->addObjectsHeldBy(objects.data(), objects.size(), graph.vertexHold());
-    return result;
-}
-
 } // namespace
 
 Array* Graph::topologicalOrder() const
@@ -109,17 +97,25 @@ Array* Graph::topologicalOrder() const
     for (uint32_t v = 0; v < n; ++v)
         if (left[v] == 0)
             push(v);
-    GraphArrays::Indices order(scratch.resource());
-    order.reserve(n);
+    GraphArrays::Indices order(n, scratch.resource());
+    size_t taken = 0;
     const uint32_t* targets = graph.orderedOutTargets();
     while (!ready.isEmpty()) {
         Ready next = ready.pop();
-        order.push_back(next.vertex);
+        order[taken++] = next.vertex;
         for (uint32_t i = next.outBegin; i < next.outEnd; ++i)
             if (--left[targets[i]] == 0)
                 push(targets[i]);
     }
-    return vertexArray(graph, order, scratch.resource());
+    // The vertices are looked up after the walk, apart from its chain of
+    // dependent reads. The snapshot's hold keeps them alive, so none is
+    // touched here.
+    std::pmr::vector<ZFoundation::Object*> vertices(taken, scratch.resource());
+    for (size_t i = 0; i < taken; ++i)
+        vertices[i] = graph.vertex(order[i]);
+    auto* result = new Array(taken);
+    result->addObjectsHeldBy(vertices.data(), taken, graph.vertexHold());
+    return result;
 }
 
 Array* Graph::topologicalLevels() const

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <type_traits>
 #include <vector>
 
 namespace ZDatabase {
@@ -50,13 +51,22 @@ public:
         summary &= ~(uint64_t(bits == 0) << (word % 64));
         _top &= ~(uint64_t(summary == 0) << (word / 64));
     }
-    // The highest bucket present below `bucket`, or 0 when there is none.
-    uint64_t highestBelow(uint64_t bucket) const
+    // Removes `bucket`, the highest present, and answers the highest one
+    // left (0 when none). Most often that is found in the bits at hand.
+    uint64_t removeHighest(uint64_t bucket)
     {
         uint64_t word = bucket / 64;
-        uint64_t below = _bits[word] & ((uint64_t(1) << (bucket % 64)) - 1);
-        if (below)
-            return word * 64 + 63 - std::countl_zero(below);
+        uint64_t bits = _bits[word] & ~(uint64_t(1) << (bucket % 64));
+        _bits[word] = bits;
+        if (bits)
+            return word * 64 + 63 - std::countl_zero(bits);
+        uint64_t& summary = _summary[word / 64];
+        summary &= ~(uint64_t(1) << (word % 64));
+        if (summary) {
+            uint64_t below = (word / 64) * 64 + 63 - std::countl_zero(summary);
+            return below * 64 + 63 - std::countl_zero(_bits[below]);
+        }
+        _top &= ~(uint64_t(1) << (word / 64));
         return _top ? highest() : 0;
     }
     // The highest bucket present; there must be one.
@@ -128,12 +138,18 @@ class BucketStackQueue {
 public:
     // Bucket b takes at most starts[b + 1] - starts[b] pushes in all.
     BucketStackQueue(const uint32_t* starts, size_t bucketCount, std::pmr::memory_resource* memory)
-        : _segments(bucketCount, memory), _slots(bucketCount ? starts[bucketCount] : 0, memory),
+        : _memory(memory), _slotCount(bucketCount ? starts[bucketCount] : 0), _segments(bucketCount, memory),
           _occupied(bucketCount, memory)
     {
+        static_assert(std::is_trivially_copyable_v<Item>);
+        // Slots are written before they are read: no need to clear them.
+        _slots = static_cast<Item*>(memory->allocate(_slotCount * sizeof(Item), alignof(Item)));
         for (size_t b = 0; b < bucketCount; ++b)
             _segments[b] = Segment{starts[b], starts[b]};
     }
+    BucketStackQueue(const BucketStackQueue&) = delete;
+    BucketStackQueue& operator=(const BucketStackQueue&) = delete;
+    ~BucketStackQueue() { _memory->deallocate(_slots, _slotCount * sizeof(Item), alignof(Item)); }
 
     bool isEmpty() const { return _occupied.isEmpty(); }
     void push(const Item& item, uint32_t bucket)
@@ -151,10 +167,8 @@ public:
         uint32_t bucket = _highest;
         Segment& segment = _segments[bucket];
         uint32_t slot = --segment.top;
-        if (slot == segment.base) {
-            _occupied.remove(bucket);
-            _highest = static_cast<uint32_t>(_occupied.highestBelow(bucket));
-        }
+        if (slot == segment.base)
+            _highest = static_cast<uint32_t>(_occupied.removeHighest(bucket));
         return _slots[slot];
     }
 
@@ -163,8 +177,10 @@ private:
         uint32_t base;
         uint32_t top;
     };
+    std::pmr::memory_resource* _memory;
+    size_t _slotCount;
     std::pmr::vector<Segment> _segments;
-    std::pmr::vector<Item> _slots;
+    Item* _slots;
     OccupiedBuckets _occupied;
     uint32_t _highest = 0; // the highest occupied bucket; 0 when empty
 };
