@@ -90,8 +90,11 @@ Array* Graph::topologicalOrder() const
     uint32_t* left = counters.data();
     const GraphArrays::VertexRecord* records = graph.vertexRecords();
     BucketStackQueue<Ready> ready(graph.bucketRankStarts(), graph.occupiedBucketCount(), scratch.resource());
+    const uint32_t* targets = graph.orderedOutTargets();
     auto push = [&](uint32_t v) {
         const GraphArrays::VertexRecord& r = records[v];
+        // Most vertices are taken soon after they are queued.
+        __builtin_prefetch(targets + r.outBegin);
         ready.push(Ready{v, r.outBegin, r.outEnd}, r.bucketRank);
     };
     for (uint32_t v = 0; v < n; ++v)
@@ -99,7 +102,6 @@ Array* Graph::topologicalOrder() const
             push(v);
     GraphArrays::Indices order(n, scratch.resource());
     size_t taken = 0;
-    const uint32_t* targets = graph.orderedOutTargets();
     while (!ready.isEmpty()) {
         Ready next = ready.pop();
         order[taken++] = next.vertex;

@@ -37,7 +37,10 @@ public:
     void insert(uint64_t bucket)
     {
         uint64_t word = bucket / 64;
-        _bits[word] |= uint64_t(1) << (bucket % 64);
+        uint64_t bits = _bits[word];
+        _bits[word] = bits | (uint64_t(1) << (bucket % 64));
+        if (bits)
+            return;
         _summary[word / 64] |= uint64_t(1) << (word % 64);
         _top |= uint64_t(1) << (word / 64);
     }
