@@ -60,7 +60,7 @@ private:
 
 GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
                          EdgeOrder orderEdges)
-    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _records(memory), _inDegrees(memory), _outTarget(memory),
+    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _counters(memory), _outStart(memory), _outTarget(memory),
       _orderedOutTarget(memory), _rankStart(memory), _hashedVertices(memory), _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
@@ -82,7 +82,8 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     }
     _vertices.resize(kept);
     size_t n = _vertices.size();
-    _records.assign(n, VertexRecord{0, 0, 0, 0});
+    _counters.assign(n, Counter{0, 0});
+    _outStart.assign(n + 1, 0);
     if (withOrderKeys) {
         std::pmr::vector<uint16_t> buckets(n, memory);
         _hashedVertices.resize(n);
@@ -117,8 +118,8 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         _edges[kept++] = edge;
         _source.push_back(s);
         _target.push_back(t);
-        ++_records[t].inDegree;
-        ++_records[s].outEnd; // a count until the starts are known
+        ++_counters[t].inDegree;
+        ++_outStart[s + 1];
         if (withOrderKeys) {
             uint64_t h = ZFoundation::ForeignIDCallbacks::hash(edge->key());
             _edgeKey.push_back(static_cast<uint32_t>((h % kSetBuckets) * kEdgeTableBuckets +
@@ -126,22 +127,13 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         }
     }
     _edges.resize(kept);
-    uint32_t start = 0;
-    _inDegrees.resize(n);
-    for (size_t v = 0; v < n; ++v) {
-        VertexRecord& record = _records[v];
-        record.outBegin = start;
-        start += record.outEnd;
-        record.outEnd = start;
-        _inDegrees[v] = record.inDegree;
-    }
+    for (size_t v = 0; v < n; ++v)
+        _outStart[v + 1] += _outStart[v];
 
     // Each vertex's edges together, in edge-table order and, when asked, in
     // the given order; grouping by source keeps the order within a source.
     auto targetsBySource = [&](const Indices& order, Indices& targets) {
-        Indices next(n, memory);
-        for (size_t v = 0; v < n; ++v)
-            next[v] = _records[v].outBegin;
+        Indices next(_outStart.begin(), _outStart.end() - 1, memory);
         targets.resize(order.size());
         for (uint32_t e : order)
             targets[next[_source[e]]++] = _target[e];
@@ -185,7 +177,7 @@ void GraphArrays::rankBuckets(const std::pmr::vector<uint16_t>& buckets)
     _rankStart.assign(next + 1, 0);
     for (size_t v = 0; v < buckets.size(); ++v) {
         uint32_t rank = rankOf[buckets[v]];
-        _records[v].bucketRank = rank;
+        _counters[v].bucketRank = rank;
         ++_rankStart[rank + 1];
     }
     for (uint32_t r = 0; r < next; ++r)

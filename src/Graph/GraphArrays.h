@@ -57,22 +57,20 @@ public:
     uint32_t source(uint32_t e) const { return _source[e]; }
     uint32_t target(uint32_t e) const { return _target[e]; }
 
-    // What a walk reads of a vertex, in one place: its in-degree, the rank of
-    // its Set bucket (0 without order keys) and its outgoing edges, positions
-    // [outBegin, outEnd) of the target lists below.
-    struct VertexRecord {
+    // A vertex's in-degree beside the rank of its Set bucket (0 without
+    // order keys): a walk copies these as its counters, reads one per edge in
+    // no order, and finds the bucket on the same line when a count runs out.
+    struct Counter {
         uint32_t inDegree;
         uint32_t bucketRank;
-        uint32_t outBegin;
-        uint32_t outEnd;
     };
-    const VertexRecord* vertexRecords() const { return _records.data(); }
-    uint32_t inDegree(uint32_t v) const { return _records[v].inDegree; }
-    // The in-degrees again as one compact array: a walk copies them as its
-    // counters, which it then reads once per edge, in no order.
-    const uint32_t* inDegrees() const { return _inDegrees.data(); }
-    uint32_t outBegin(uint32_t v) const { return _records[v].outBegin; }
-    uint32_t outEnd(uint32_t v) const { return _records[v].outEnd; }
+    const Counter* counters() const { return _counters.data(); }
+    uint32_t inDegree(uint32_t v) const { return _counters[v].inDegree; }
+    // The vertex's outgoing edges: positions [outBegin, outEnd) of the target
+    // lists below (outStarts()[v] and outStarts()[v + 1]).
+    const uint32_t* outStarts() const { return _outStart.data(); }
+    uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
+    uint32_t outEnd(uint32_t v) const { return _outStart[v + 1]; }
     // The targets of each vertex's outgoing edges, in edge-table order.
     uint32_t outTarget(uint32_t i) const { return _outTarget[i]; }
     const uint32_t* outTargets() const { return _outTarget.data(); }
@@ -84,7 +82,7 @@ public:
     // with as many buckets as there are distinct ones. A vertex's Set bucket
     // is that of hash 0 for a stored vertex (so stored vertices come out last
     // in, first out), of its identifier for an in-memory vertex.
-    uint32_t vertexBucketRank(uint32_t v) const { return _records[v].bucketRank; }
+    uint32_t vertexBucketRank(uint32_t v) const { return _counters[v].bucketRank; }
     uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
     // With order keys: entry r is the number of vertices of ranks below r
     // (occupiedBucketCount() + 1 entries).
@@ -111,8 +109,8 @@ private:
     std::pmr::vector<Vertex*> _vertices;
     std::pmr::vector<Edge*> _edges;
     Indices _source, _target;
-    std::pmr::vector<VertexRecord> _records;
-    Indices _inDegrees;
+    std::pmr::vector<Counter> _counters;
+    Indices _outStart;
     Indices _outTarget, _orderedOutTarget;
     uint32_t _occupiedBuckets = 0;
     Indices _rankStart;

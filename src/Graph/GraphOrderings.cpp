@@ -63,11 +63,12 @@ std::shared_ptr<const GraphArrays> Graph::arrays() const
 
 namespace {
 
-// A walk's copy of the in-degrees, which count down.
-GraphArrays::Indices walkCounters(const GraphArrays& graph, std::pmr::memory_resource* memory)
+// A walk's copy of the counters, whose in-degrees count down.
+using WalkCounters = std::pmr::vector<GraphArrays::Counter>;
+
+WalkCounters walkCounters(const GraphArrays& graph, std::pmr::memory_resource* memory)
 {
-    const uint32_t* degrees = graph.inDegrees();
-    return GraphArrays::Indices(degrees, degrees + graph.vertexCount(), memory);
+    return WalkCounters(graph.counters(), graph.counters() + graph.vertexCount(), memory);
 }
 
 } // namespace
@@ -77,28 +78,28 @@ Array* Graph::topologicalOrder() const
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // Kahn's algorithm over vertex numbers. A count reaching zero reads the
-    // target's record once, for its bucket and edge range; the vertex is
-    // queued with its range, so taking it reads no other array.
+    // Kahn's algorithm over vertex numbers. A count reaching zero has the
+    // target's bucket beside it; the vertex is queued with its edge range,
+    // so taking it reads no other array.
     struct Ready {
         uint32_t vertex;
         uint32_t outBegin;
         uint32_t outEnd;
     };
     size_t n = graph.vertexCount();
-    GraphArrays::Indices counters = walkCounters(graph, scratch.resource());
-    uint32_t* left = counters.data();
-    const GraphArrays::VertexRecord* records = graph.vertexRecords();
+    WalkCounters counters = walkCounters(graph, scratch.resource());
+    GraphArrays::Counter* left = counters.data();
+    const uint32_t* outStart = graph.outStarts();
     BucketStackQueue<Ready> ready(graph.bucketRankStarts(), graph.occupiedBucketCount(), scratch.resource());
     const uint32_t* targets = graph.orderedOutTargets();
     auto push = [&](uint32_t v) {
-        const GraphArrays::VertexRecord& r = records[v];
+        uint32_t begin = outStart[v];
         // Most vertices are taken soon after they are queued.
-        __builtin_prefetch(targets + r.outBegin);
-        ready.push(Ready{v, r.outBegin, r.outEnd}, r.bucketRank);
+        __builtin_prefetch(targets + begin);
+        ready.push(Ready{v, begin, outStart[v + 1]}, left[v].bucketRank);
     };
     for (uint32_t v = 0; v < n; ++v)
-        if (left[v] == 0)
+        if (left[v].inDegree == 0)
             push(v);
     GraphArrays::Indices order(n, scratch.resource());
     size_t taken = 0;
@@ -106,7 +107,7 @@ Array* Graph::topologicalOrder() const
         Ready next = ready.pop();
         order[taken++] = next.vertex;
         for (uint32_t i = next.outBegin; i < next.outEnd; ++i)
-            if (--left[targets[i]] == 0)
+            if (--left[targets[i]].inDegree == 0)
                 push(targets[i]);
     }
     // The vertices are looked up after the walk, apart from its chain of
@@ -129,19 +130,18 @@ Array* Graph::topologicalLevels() const
     GraphArrays::Indices sorted(scratch.resource());
     sorted.reserve(graph.vertexCount());
     std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
-    GraphArrays::Indices counters = walkCounters(graph, scratch.resource());
-    uint32_t* left = counters.data();
-    const GraphArrays::VertexRecord* records = graph.vertexRecords();
+    WalkCounters counters = walkCounters(graph, scratch.resource());
+    GraphArrays::Counter* left = counters.data();
     for (uint32_t v = 0; v < graph.vertexCount(); ++v)
-        if (left[v] == 0)
+        if (left[v].inDegree == 0)
             sorted.push_back(v);
     const uint32_t* targets = graph.outTargets();
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = sorted.size();
         for (size_t i = begin; i < end; ++i) {
-            const GraphArrays::VertexRecord& from = records[sorted[i]];
-            for (uint32_t k = from.outBegin; k < from.outEnd; ++k)
-                if (--left[targets[k]] == 0)
+            uint32_t v = sorted[i];
+            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k)
+                if (--left[targets[k]].inDegree == 0)
                     sorted.push_back(targets[k]);
         }
         levelStart.push_back(end);
