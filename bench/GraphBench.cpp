@@ -116,7 +116,7 @@ std::vector<uint32_t> plainTopologicalOrder(const PlainGraph& graph)
 // The same walk under the rule the graph's order keeps: of the ready
 // vertices, the one with the highest identifier modulo 14336 first (vertex v
 // has identifier v + 1), among equals the one made ready last; a binary heap
-// of (bucket, sequence) keys over vectors.
+// of (bucket, sequence, vertex) keys over vectors: 14, 30 and 20 bits.
 std::vector<uint32_t> plainRuledTopologicalOrder(const PlainGraph& graph)
 {
     std::vector<uint32_t> remaining = inDegrees(graph);
@@ -125,7 +125,7 @@ std::vector<uint32_t> plainRuledTopologicalOrder(const PlainGraph& graph)
     order.reserve(graph.vertexCount());
     uint64_t sequence = 0;
     auto push = [&](uint32_t v) {
-        heap.push_back((uint64_t((v + 1) % 14336) << 52) | (sequence++ << 20) | v);
+        heap.push_back((uint64_t((v + 1) % 14336) << 50) | (sequence++ << 20) | v);
         std::push_heap(heap.begin(), heap.end());
     };
     for (uint32_t v = 0; v < graph.vertexCount(); ++v)
