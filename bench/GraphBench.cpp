@@ -1,7 +1,9 @@
 // Dependency order, levels and strongly connected components of random
 // graphs with 1.5 edges per vertex: a DAG, and the same with a few cycles.
 // Beside each, in the same run, the same computation over a plain graph of
-// vectors (BM_Plain*) holding the same edges.
+// vectors (BM_Plain*) holding the same edges. The plain order takes ready
+// vertices from a stack, in no particular order; BM_PlainRuledTopologicalOrder
+// keeps the graph's rule for which ready vertex comes first.
 
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <set>
@@ -106,6 +109,36 @@ std::vector<uint32_t> plainTopologicalOrder(const PlainGraph& graph)
         for (uint32_t i = graph.outStart[v]; i < graph.outStart[v + 1]; ++i)
             if (--remaining[graph.targets[i]] == 0)
                 ready.push_back(graph.targets[i]);
+    }
+    return order;
+}
+
+// The same walk under the rule the graph's order keeps: of the ready
+// vertices, the one with the highest identifier modulo 14336 first (vertex v
+// has identifier v + 1), among equals the one made ready last; a binary heap
+// of (bucket, sequence, vertex) keys over vectors: 14, 30 and 20 bits.
+std::vector<uint32_t> plainRuledTopologicalOrder(const PlainGraph& graph)
+{
+    std::vector<uint32_t> remaining = inDegrees(graph);
+    std::vector<uint64_t> heap;
+    std::vector<uint32_t> order;
+    order.reserve(graph.vertexCount());
+    uint64_t sequence = 0;
+    auto push = [&](uint32_t v) {
+        heap.push_back((uint64_t((v + 1) % 14336) << 50) | (sequence++ << 20) | v);
+        std::push_heap(heap.begin(), heap.end());
+    };
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
+        if (remaining[v] == 0)
+            push(v);
+    while (!heap.empty()) {
+        std::pop_heap(heap.begin(), heap.end());
+        uint32_t v = static_cast<uint32_t>(heap.back() & 0xFFFFF);
+        heap.pop_back();
+        order.push_back(v);
+        for (uint32_t i = graph.outStart[v]; i < graph.outStart[v + 1]; ++i)
+            if (--remaining[graph.targets[i]] == 0)
+                push(graph.targets[i]);
     }
     return order;
 }
@@ -236,6 +269,7 @@ void measurePlain(benchmark::State& state, Run run)
 }
 
 void BM_PlainTopologicalOrder(benchmark::State& state) { measurePlain(state, plainTopologicalOrder); }
+void BM_PlainRuledTopologicalOrder(benchmark::State& state) { measurePlain(state, plainRuledTopologicalOrder); }
 void BM_PlainTopologicalLevels(benchmark::State& state) { measurePlain(state, plainTopologicalLevels); }
 void BM_PlainStronglyConnectedComponents(benchmark::State& state) { measurePlain(state, plainComponents); }
 
@@ -255,5 +289,6 @@ BENCHMARK(BM_TopologicalOrder)->Apply(sizes);
 BENCHMARK(BM_TopologicalLevels)->Apply(sizes);
 BENCHMARK(BM_StronglyConnectedComponents)->Apply(sizes);
 BENCHMARK(BM_PlainTopologicalOrder)->Apply(sizes);
+BENCHMARK(BM_PlainRuledTopologicalOrder)->Apply(sizes);
 BENCHMARK(BM_PlainTopologicalLevels)->Apply(sizes);
 BENCHMARK(BM_PlainStronglyConnectedComponents)->Apply(sizes);

@@ -60,11 +60,8 @@ private:
 
 GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
                          EdgeOrder orderEdges)
-    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _inDegree(memory), _outStart(memory),
-      _outEdges(memory), _orderedOutEdges(memory), _outTarget(memory),
-      _orderedOutTarget(memory), _vertexBucket(memory), _vertexBucketRank(memory), _hashedVertices(memory),
-      _positionVertex(memory), _positionRank(memory), _positionInDegree(memory), _positionOutStart(memory),
-      _positionOutTarget(memory), _edgeKey(memory)
+    : _vertices(memory), _edges(memory), _source(memory), _target(memory), _counters(memory), _outStart(memory), _outTarget(memory),
+      _orderedOutTarget(memory), _rankStart(memory), _hashedVertices(memory), _edgeKey(memory)
 {
     // The iterators only collect pointers; the objects are read afterwards
     // from the arrays, with reads issued ahead, so that the memory accesses
@@ -84,17 +81,20 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
             ++kept;
     }
     _vertices.resize(kept);
+    size_t n = _vertices.size();
+    _counters.assign(n, Counter{0, 0});
+    _outStart.assign(n + 1, 0);
     if (withOrderKeys) {
-        _vertexBucket.resize(_vertices.size());
-        _hashedVertices.resize(_vertices.size());
-        for (size_t i = 0; i < _vertices.size(); ++i) {
-            if (i + kAhead < _vertices.size())
+        std::pmr::vector<uint16_t> buckets(n, memory);
+        _hashedVertices.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n)
                 __builtin_prefetch(_vertices[i + kAhead]);
             const Vertex* v = _vertices[i];
             _hashedVertices[i] = HashedVertex{_vertices[i], v->hash()};
-            _vertexBucket[i] = v->row() ? 0 : static_cast<uint16_t>(static_cast<uint64_t>(v->identifier()) % kSetBuckets);
+            buckets[i] = v->row() ? 0 : static_cast<uint16_t>(static_cast<uint64_t>(v->identifier()) % kSetBuckets);
         }
-        rankBuckets();
+        rankBuckets(buckets);
     }
 
     _edges.reserve(graph ? graph->edgeCount() : 0);
@@ -102,7 +102,6 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     while (edges && edges->next())
         if (Edge* edge = edges->current())
             _edges.push_back(edge);
-    _inDegree.assign(_vertices.size(), 0);
     _source.reserve(_edges.size());
     _target.reserve(_edges.size());
     if (withOrderKeys)
@@ -119,7 +118,8 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         _edges[kept++] = edge;
         _source.push_back(s);
         _target.push_back(t);
-        ++_inDegree[t];
+        ++_counters[t].inDegree;
+        ++_outStart[s + 1];
         if (withOrderKeys) {
             uint64_t h = ZFoundation::ForeignIDCallbacks::hash(edge->key());
             _edgeKey.push_back(static_cast<uint32_t>((h % kSetBuckets) * kEdgeTableBuckets +
@@ -127,58 +127,26 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
         }
     }
     _edges.resize(kept);
-
-    _outEdges.resize(_edges.size());
-    for (uint32_t e = 0; e < _edges.size(); ++e)
-        _outEdges[e] = e;
-    auto bySource = [&](uint32_t e) { return _source[e]; };
-    if (orderEdges) {
-        _orderedOutEdges = _outEdges;
-        orderEdges(*this, _orderedOutEdges);
-        stableSortBy(_orderedOutEdges, _vertices.size(), bySource);
-    }
-    stableSortBy(_outEdges, _vertices.size(), bySource);
-    auto targetsOf = [&](const Indices& edges, Indices& targets) {
-        targets.resize(edges.size());
-        for (size_t i = 0; i < edges.size(); ++i)
-            targets[i] = _target[edges[i]];
-    };
-    targetsOf(_outEdges, _outTarget);
-    if (orderEdges)
-        targetsOf(_orderedOutEdges, _orderedOutTarget);
-    _outStart.assign(_vertices.size() + 1, 0);
-    for (uint32_t e : _outEdges)
-        ++_outStart[_source[e] + 1];
-    for (size_t v = 0; v < _vertices.size(); ++v)
+    for (size_t v = 0; v < n; ++v)
         _outStart[v + 1] += _outStart[v];
-    if (withOrderKeys && orderEdges)
-        placeByRank();
-}
 
-void GraphArrays::placeByRank()
-{
-    size_t n = _vertices.size();
-    Indices byPosition(n, memory());
-    for (uint32_t v = 0; v < n; ++v)
-        byPosition[v] = v;
-    stableSortBy(byPosition, _occupiedBuckets, [&](uint32_t v) { return _vertexBucketRank[v]; });
-    Indices positionOf(n, memory());
-    for (uint32_t p = 0; p < n; ++p)
-        positionOf[byPosition[p]] = p;
-    _positionVertex.resize(n);
-    _positionRank.resize(n);
-    _positionInDegree.resize(n);
-    _positionOutStart.assign(n + 1, 0);
-    _positionOutTarget.reserve(_orderedOutTarget.size());
-    for (uint32_t p = 0; p < n; ++p) {
-        uint32_t v = byPosition[p];
-        _positionVertex[p] = _vertices[v];
-        _positionRank[p] = _vertexBucketRank[v];
-        _positionInDegree[p] = _inDegree[v];
-        for (uint32_t i = outBegin(v); i < outEnd(v); ++i)
-            _positionOutTarget.push_back(positionOf[_orderedOutTarget[i]]);
-        _positionOutStart[p + 1] = static_cast<uint32_t>(_positionOutTarget.size());
+    // Each vertex's edges together, in edge-table order and, when asked, in
+    // the given order; grouping by source keeps the order within a source.
+    auto targetsBySource = [&](const Indices& order, Indices& targets) {
+        Indices next(_outStart.begin(), _outStart.end() - 1, memory);
+        targets.resize(order.size());
+        for (uint32_t e : order)
+            targets[next[_source[e]]++] = _target[e];
+    };
+    Indices order(_edges.size(), memory);
+    for (uint32_t e = 0; e < _edges.size(); ++e)
+        order[e] = e;
+    if (orderEdges) {
+        Indices reordered = order;
+        orderEdges(*this, reordered);
+        targetsBySource(reordered, _orderedOutTarget);
     }
+    targetsBySource(order, _outTarget);
 }
 
 GraphArrays::~GraphArrays()
@@ -197,18 +165,23 @@ ZFoundation::Array* GraphArrays::vertexHold() const
     return _hold;
 }
 
-void GraphArrays::rankBuckets()
+void GraphArrays::rankBuckets(const std::pmr::vector<uint16_t>& buckets)
 {
-    std::pmr::vector<uint32_t> rankOf(kSetBuckets, 0, memory());
-    for (uint16_t bucket : _vertexBucket)
+    Indices rankOf(kSetBuckets, 0, memory());
+    for (uint16_t bucket : buckets)
         rankOf[bucket] = 1;
     uint32_t next = 0;
     for (uint32_t& rank : rankOf)
         rank = rank ? next++ : 0;
     _occupiedBuckets = next;
-    _vertexBucketRank.resize(_vertexBucket.size());
-    for (size_t v = 0; v < _vertexBucket.size(); ++v)
-        _vertexBucketRank[v] = rankOf[_vertexBucket[v]];
+    _rankStart.assign(next + 1, 0);
+    for (size_t v = 0; v < buckets.size(); ++v) {
+        uint32_t rank = rankOf[buckets[v]];
+        _counters[v].bucketRank = rank;
+        ++_rankStart[rank + 1];
+    }
+    for (uint32_t r = 0; r < next; ++r)
+        _rankStart[r + 1] += _rankStart[r];
 }
 
 } // namespace ZDatabase

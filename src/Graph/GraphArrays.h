@@ -40,7 +40,7 @@ public:
     // With order keys, also keeps each vertex's and each edge's order key
     // (below). `orderEdges`, when given, may reorder `edgeOrder` (positions
     // into the edges) before they are grouped by source into a second list of
-    // each vertex's outgoing edges (orderedOutEdge); grouping keeps the order
+    // each vertex's outgoing edges (orderedOutTargets); grouping keeps the order
     // within each source.
     GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys, EdgeOrder orderEdges);
 
@@ -56,41 +56,37 @@ public:
     Edge* edge(uint32_t e) const { return _edges[e]; }
     uint32_t source(uint32_t e) const { return _source[e]; }
     uint32_t target(uint32_t e) const { return _target[e]; }
-    // Number of edges ending at the vertex.
-    uint32_t inDegree(uint32_t v) const { return _inDegree[v]; }
-    // The vertex's outgoing edges: positions [outBegin, outEnd) of outEdge.
+
+    // A vertex's in-degree beside the rank of its Set bucket (0 without
+    // order keys): a walk copies these as its counters, reads one per edge in
+    // no order, and finds the bucket on the same line when a count runs out.
+    struct Counter {
+        uint32_t inDegree;
+        uint32_t bucketRank;
+    };
+    const Counter* counters() const { return _counters.data(); }
+    uint32_t inDegree(uint32_t v) const { return _counters[v].inDegree; }
+    // The vertex's outgoing edges: positions [outBegin, outEnd) of the target
+    // lists below (outStarts()[v] and outStarts()[v + 1]).
+    const uint32_t* outStarts() const { return _outStart.data(); }
     uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
     uint32_t outEnd(uint32_t v) const { return _outStart[v + 1]; }
-    uint32_t outEdge(uint32_t i) const { return _outEdges[i]; }
-    // The target of outEdge(i), kept beside it so a walk reads one array.
+    // The targets of each vertex's outgoing edges, in edge-table order.
     uint32_t outTarget(uint32_t i) const { return _outTarget[i]; }
-    // The same positions, in the order `orderEdges` gave (only when given).
-    uint32_t orderedOutEdge(uint32_t i) const { return _orderedOutEdges[i]; }
-    uint32_t orderedOutTarget(uint32_t i) const { return _orderedOutTarget[i]; }
-    // Positions [outBegin, outEnd) of these as arrays, for tight loops.
     const uint32_t* outTargets() const { return _outTarget.data(); }
+    // The same positions in the order `orderEdges` gave (only when given).
     const uint32_t* orderedOutTargets() const { return _orderedOutTarget.data(); }
 
-    // The Set bucket of a vertex when orders are decided: that of hash 0 for
-    // a stored vertex (so stored vertices come out last in, first out), of
-    // its identifier for an in-memory vertex.
-    uint32_t vertexSetBucket(uint32_t v) const { return _vertexBucket[v]; }
     // The rank of the vertex's Set bucket among the buckets the vertices
     // occupy (below occupiedBucketCount): orders the same as the bucket,
-    // with as many buckets as there are distinct ones.
-    uint32_t vertexBucketRank(uint32_t v) const { return _vertexBucketRank[v]; }
+    // with as many buckets as there are distinct ones. A vertex's Set bucket
+    // is that of hash 0 for a stored vertex (so stored vertices come out last
+    // in, first out), of its identifier for an in-memory vertex.
+    uint32_t vertexBucketRank(uint32_t v) const { return _counters[v].bucketRank; }
     uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
-    // With order keys and `orderEdges`, the vertices again in "order
-    // positions": sorted by bucket rank, then by number, each with its
-    // vertex, rank and in-degree, and its outgoing edges in the ordered list's
-    // order as the positions of their targets. A walk in dependency order
-    // then reads these few arrays, indexed alike.
-    Vertex* positionVertex(uint32_t p) const { return _positionVertex[p]; }
-    uint32_t positionBucketRank(uint32_t p) const { return _positionRank[p]; }
-    const uint32_t* positionInDegrees() const { return _positionInDegree.data(); }
-    uint32_t positionOutBegin(uint32_t p) const { return _positionOutStart[p]; }
-    uint32_t positionOutEnd(uint32_t p) const { return _positionOutStart[p + 1]; }
-    const uint32_t* positionOutTargets() const { return _positionOutTarget.data(); }
+    // With order keys: entry r is the number of vertices of ranks below r
+    // (occupiedBucketCount() + 1 entries).
+    const uint32_t* bucketRankStarts() const { return _rankStart.data(); }
     // The vertex with its hash, side by side (with order keys only).
     struct HashedVertex {
         Vertex* vertex;
@@ -108,23 +104,17 @@ public:
     uint32_t edgeOrderKey(uint32_t e) const { return _edgeKey[e]; }
 
 private:
-    void rankBuckets();
-    void placeByRank();
+    void rankBuckets(const std::pmr::vector<uint16_t>& buckets);
 
     std::pmr::vector<Vertex*> _vertices;
     std::pmr::vector<Edge*> _edges;
     Indices _source, _target;
-    Indices _inDegree;
+    std::pmr::vector<Counter> _counters;
     Indices _outStart;
-    Indices _outEdges;
-    Indices _orderedOutEdges;
     Indices _outTarget, _orderedOutTarget;
-    std::pmr::vector<uint16_t> _vertexBucket;
-    Indices _vertexBucketRank;
     uint32_t _occupiedBuckets = 0;
+    Indices _rankStart;
     std::pmr::vector<HashedVertex> _hashedVertices;
-    std::pmr::vector<Vertex*> _positionVertex;
-    Indices _positionRank, _positionInDegree, _positionOutStart, _positionOutTarget;
     Indices _edgeKey;
     mutable std::once_flag _holdMade;
     mutable ZFoundation::Array* _hold = nullptr;

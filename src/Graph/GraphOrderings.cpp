@@ -61,37 +61,63 @@ std::shared_ptr<const GraphArrays> Graph::arrays() const
     return _arrays;
 }
 
+namespace {
+
+// A walk's copy of the counters, whose in-degrees count down.
+using WalkCounters = std::pmr::vector<GraphArrays::Counter>;
+
+WalkCounters walkCounters(const GraphArrays& graph, std::pmr::memory_resource* memory)
+{
+    return WalkCounters(graph.counters(), graph.counters() + graph.vertexCount(), memory);
+}
+
+} // namespace
+
 Array* Graph::topologicalOrder() const
 {
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // The walk runs over order positions: positions follow the ranks, so a
-    // queue stack per occupied bucket holds the same items in the same order
-    // as one per vertex number would, and every array is indexed alike.
+    // Kahn's algorithm over vertex numbers. A count reaching zero has the
+    // target's bucket beside it; the vertex is queued with its edge range,
+    // so taking it reads no other array.
+    struct Ready {
+        uint32_t vertex;
+        uint32_t outBegin;
+        uint32_t outEnd;
+    };
     size_t n = graph.vertexCount();
-    PopOrderQueue ready(n, scratch.resource(), graph.occupiedBucketCount());
-    const uint32_t* inDegree = graph.positionInDegrees();
-    GraphArrays::Indices remaining(inDegree, inDegree + n, scratch.resource());
-    for (uint32_t p = 0; p < n; ++p)
-        if (remaining[p] == 0)
-            ready.pushToBucket(p, graph.positionBucketRank(p));
-    std::pmr::vector<ZFoundation::Object*> order(scratch.resource());
-    order.reserve(n);
-    const uint32_t* targets = graph.positionOutTargets();
-    uint32_t* left = remaining.data();
+    WalkCounters counters = walkCounters(graph, scratch.resource());
+    GraphArrays::Counter* left = counters.data();
+    const uint32_t* outStart = graph.outStarts();
+    BucketStackQueue<Ready> ready(graph.bucketRankStarts(), graph.occupiedBucketCount(), scratch.resource());
+    const uint32_t* targets = graph.orderedOutTargets();
+    auto push = [&](uint32_t v) {
+        uint32_t begin = outStart[v];
+        // Most vertices are taken soon after they are queued.
+        __builtin_prefetch(targets + begin);
+        ready.push(Ready{v, begin, outStart[v + 1]}, left[v].bucketRank);
+    };
+    for (uint32_t v = 0; v < n; ++v)
+        if (left[v].inDegree == 0)
+            push(v);
+    GraphArrays::Indices order(n, scratch.resource());
+    size_t taken = 0;
     while (!ready.isEmpty()) {
-        uint32_t p = ready.pop();
-        order.push_back(graph.positionVertex(p));
-        for (uint32_t i = graph.positionOutBegin(p), end = graph.positionOutEnd(p); i < end; ++i) {
-            uint32_t t = targets[i];
-            if (--left[t] == 0)
-                ready.pushToBucket(t, graph.positionBucketRank(t));
-        }
+        Ready next = ready.pop();
+        order[taken++] = next.vertex;
+        for (uint32_t i = next.outBegin; i < next.outEnd; ++i)
+            if (--left[targets[i]].inDegree == 0)
+                push(targets[i]);
     }
-    // The snapshot's hold keeps the vertices alive, so none is touched here.
-    auto* result = new Array(order.size());
-    result->addObjectsHeldBy(order.data(), order.size(), graph.vertexHold());
+    // The vertices are looked up after the walk, apart from its chain of
+    // dependent reads. The snapshot's hold keeps them alive, so none is
+    // touched here.
+    std::pmr::vector<ZFoundation::Object*> vertices(taken, scratch.resource());
+    for (size_t i = 0; i < taken; ++i)
+        vertices[i] = graph.vertex(order[i]);
+    auto* result = new Array(taken);
+    result->addObjectsHeldBy(vertices.data(), taken, graph.vertexHold());
     return result;
 }
 
@@ -104,23 +130,19 @@ Array* Graph::topologicalLevels() const
     GraphArrays::Indices sorted(scratch.resource());
     sorted.reserve(graph.vertexCount());
     std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
-    GraphArrays::Indices remaining(graph.vertexCount(), scratch.resource());
-    for (uint32_t v = 0; v < graph.vertexCount(); ++v) {
-        remaining[v] = graph.inDegree(v);
-        if (remaining[v] == 0)
+    WalkCounters counters = walkCounters(graph, scratch.resource());
+    GraphArrays::Counter* left = counters.data();
+    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
+        if (left[v].inDegree == 0)
             sorted.push_back(v);
-    }
     const uint32_t* targets = graph.outTargets();
-    uint32_t* left = remaining.data();
     for (size_t begin = 0; begin < sorted.size();) {
         size_t end = sorted.size();
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
-            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k) {
-                uint32_t t = targets[k];
-                if (--left[t] == 0)
-                    sorted.push_back(t);
-            }
+            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k)
+                if (--left[targets[k]].inDegree == 0)
+                    sorted.push_back(targets[k]);
         }
         levelStart.push_back(end);
         begin = end;

@@ -8,8 +8,7 @@ PopOrderQueue::PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory
     : _bucketCount(bucketCount ? bucketCount : 1),
       _top(_bucketCount, memory),
       _below(std::max<size_t>(itemCount, 1), memory),
-      _occupied((_bucketCount + 63) / 64, 0, memory),
-      _summary((_occupied.size() + 63) / 64, 0, memory)
+      _occupied(_bucketCount, memory)
 {
 }
 

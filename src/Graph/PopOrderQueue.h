@@ -5,20 +5,92 @@
 // the item added last. Push and pop are O(1): each bucket is a stack, and a
 // two-level bitmap finds the highest occupied bucket. Each item may be
 // queued once at a time.
+//
+// BucketStackQueue takes items in the same order when each item's bucket is
+// known up front and each is queued at most once: every bucket's stack is a
+// segment of one array, sized to that bucket's items, so an item may carry
+// what its taker needs and a push or pop touches one slot.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
+#include <type_traits>
 #include <vector>
 
 namespace ZDatabase {
+
+// One bit per bucket, one per non-zero word of those bits, and one per
+// non-zero word of the second: at most 64^3 buckets. Without branches, as
+// the buckets a walk touches follow no pattern a predictor could learn.
+class OccupiedBuckets {
+public:
+    static constexpr uint64_t kMaxBuckets = uint64_t(64) * 64 * 64;
+
+    OccupiedBuckets(uint64_t bucketCount, std::pmr::memory_resource* memory)
+        : _bits((bucketCount + 63) / 64, 0, memory), _summary((_bits.size() + 63) / 64, 0, memory)
+    {
+    }
+    bool isEmpty() const { return _top == 0; }
+    bool contains(uint64_t bucket) const { return (_bits[bucket / 64] >> (bucket % 64)) & 1; }
+    void insert(uint64_t bucket)
+    {
+        uint64_t word = bucket / 64;
+        uint64_t bits = _bits[word];
+        _bits[word] = bits | (uint64_t(1) << (bucket % 64));
+        if (bits)
+            return;
+        _summary[word / 64] |= uint64_t(1) << (word % 64);
+        _top |= uint64_t(1) << (word / 64);
+    }
+    // Removes the bucket when `really`.
+    void remove(uint64_t bucket, bool really = true)
+    {
+        uint64_t word = bucket / 64;
+        uint64_t& bits = _bits[word];
+        bits &= ~(uint64_t(really) << (bucket % 64));
+        uint64_t& summary = _summary[word / 64];
+        summary &= ~(uint64_t(bits == 0) << (word % 64));
+        _top &= ~(uint64_t(summary == 0) << (word / 64));
+    }
+    // Removes `bucket`, the highest present, and answers the highest one
+    // left (0 when none). Most often that is found in the bits at hand.
+    uint64_t removeHighest(uint64_t bucket)
+    {
+        uint64_t word = bucket / 64;
+        uint64_t bits = _bits[word] & ~(uint64_t(1) << (bucket % 64));
+        _bits[word] = bits;
+        if (bits)
+            return word * 64 + 63 - std::countl_zero(bits);
+        uint64_t& summary = _summary[word / 64];
+        summary &= ~(uint64_t(1) << (word % 64));
+        if (summary) {
+            uint64_t below = (word / 64) * 64 + 63 - std::countl_zero(summary);
+            return below * 64 + 63 - std::countl_zero(_bits[below]);
+        }
+        _top &= ~(uint64_t(1) << (word / 64));
+        return _top ? highest() : 0;
+    }
+    // The highest bucket present; there must be one.
+    uint64_t highest() const
+    {
+        uint64_t s = 63 - std::countl_zero(_top);
+        uint64_t word = s * 64 + 63 - std::countl_zero(_summary[s]);
+        return word * 64 + 63 - std::countl_zero(_bits[word]);
+    }
+
+private:
+    std::pmr::vector<uint64_t> _bits;
+    std::pmr::vector<uint64_t> _summary;
+    uint64_t _top = 0;
+};
 
 class PopOrderQueue {
 public:
     static constexpr uint64_t kSetBuckets = 14336;
 
-    // Items are below `itemCount`.
+    // Items are below `itemCount`; at most OccupiedBuckets::kMaxBuckets buckets.
     PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory, uint64_t bucketCount = kSetBuckets);
 
     void push(uint32_t item, uint64_t hash) { pushToBucket(item, hash % _bucketCount); }
@@ -32,59 +104,88 @@ public:
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    uint64_t highestBucket() const;
-
     uint64_t _bucketCount;
     size_t _size = 0;
-    // Top item of each bucket; read only for buckets whose bit is set.
+    // Top item of each bucket; read only for occupied buckets.
     std::pmr::vector<uint32_t> _top;
     // For each queued item, the one beneath it in its bucket, or kNone.
     std::pmr::vector<uint32_t> _below;
-    std::pmr::vector<uint64_t> _occupied; // one bit per bucket
-    std::pmr::vector<uint64_t> _summary;  // one bit per non-zero word of _occupied
+    OccupiedBuckets _occupied;
 };
 
 // Inline: orderings push and pop once per vertex.
 inline void PopOrderQueue::pushToBucket(uint32_t item, uint64_t bucket)
 {
-    uint64_t word = bucket / 64;
-    uint64_t bit = uint64_t(1) << (bucket % 64);
-    if (_occupied[word] & bit) {
+    if (_occupied.contains(bucket)) {
         _below[item] = _top[bucket];
     } else {
         _below[item] = kNone;
-        _occupied[word] |= bit;
-        _summary[word / 64] |= uint64_t(1) << (word % 64);
+        _occupied.insert(bucket);
     }
     _top[bucket] = item;
     ++_size;
 }
 
-inline uint64_t PopOrderQueue::highestBucket() const
-{
-    for (size_t s = _summary.size(); s-- > 0;) {
-        if (!_summary[s])
-            continue;
-        uint64_t word = s * 64 + 63 - std::countl_zero(_summary[s]);
-        return word * 64 + 63 - std::countl_zero(_occupied[word]);
-    }
-    return 0;
-}
-
 inline uint32_t PopOrderQueue::pop()
 {
-    uint64_t bucket = highestBucket();
+    uint64_t bucket = _occupied.highest();
     uint32_t item = _top[bucket];
     --_size;
-    if (_below[item] == kNone) {
-        uint64_t word = bucket / 64;
-        _occupied[word] &= ~(uint64_t(1) << (bucket % 64));
-        if (!_occupied[word])
-            _summary[word / 64] &= ~(uint64_t(1) << (word % 64));
-    } else {
-        _top[bucket] = _below[item];
-    }
+    _occupied.remove(bucket, _below[item] == kNone);
+    _top[bucket] = _below[item];
     return item;
 }
+
+template <class Item>
+class BucketStackQueue {
+public:
+    // Bucket b takes at most starts[b + 1] - starts[b] pushes in all.
+    BucketStackQueue(const uint32_t* starts, size_t bucketCount, std::pmr::memory_resource* memory)
+        : _memory(memory), _slotCount(bucketCount ? starts[bucketCount] : 0), _segments(bucketCount, memory),
+          _occupied(bucketCount, memory)
+    {
+        static_assert(std::is_trivially_copyable_v<Item>);
+        // Slots are written before they are read: no need to clear them.
+        _slots = static_cast<Item*>(memory->allocate(_slotCount * sizeof(Item), alignof(Item)));
+        for (size_t b = 0; b < bucketCount; ++b)
+            _segments[b] = Segment{starts[b], starts[b]};
+    }
+    BucketStackQueue(const BucketStackQueue&) = delete;
+    BucketStackQueue& operator=(const BucketStackQueue&) = delete;
+    ~BucketStackQueue() { _memory->deallocate(_slots, _slotCount * sizeof(Item), alignof(Item)); }
+
+    bool isEmpty() const { return _occupied.isEmpty(); }
+    void push(const Item& item, uint32_t bucket)
+    {
+        _slots[_segments[bucket].top++] = item;
+        _occupied.insert(bucket);
+        _highest = std::max(_highest, bucket);
+    }
+    // The next item; the queue must not be empty.
+    Item pop()
+    {
+        // The highest bucket is kept aside, so that a pop that leaves its
+        // bucket occupied, or finds the next one in the same word, does not
+        // wait for the bitmap.
+        uint32_t bucket = _highest;
+        Segment& segment = _segments[bucket];
+        uint32_t slot = --segment.top;
+        if (slot == segment.base)
+            _highest = static_cast<uint32_t>(_occupied.removeHighest(bucket));
+        return _slots[slot];
+    }
+
+private:
+    struct Segment {
+        uint32_t base;
+        uint32_t top;
+    };
+    std::pmr::memory_resource* _memory;
+    size_t _slotCount;
+    std::pmr::vector<Segment> _segments;
+    Item* _slots;
+    OccupiedBuckets _occupied;
+    uint32_t _highest = 0; // the highest occupied bucket; 0 when empty
+};
 
 } // namespace ZDatabase

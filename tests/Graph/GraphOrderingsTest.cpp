@@ -420,6 +420,55 @@ TEST(PopOrderQueue, MatchesSetPopObject)
     }
 }
 
+// The segmented queue the order walks takes its items as PopOrderQueue does,
+// with each item's payload intact, whether the occupied buckets are dense or
+// far apart (empty bitmap words and summary words between them).
+TEST(PopOrderQueue, SegmentedQueueTakesItemsInTheSameOrder)
+{
+    std::mt19937 random(5);
+    struct Item {
+        uint32_t number;
+        uint32_t payload;
+    };
+    for (uint32_t buckets : {1u, 70u, 5000u, 200000u}) {
+        const uint32_t n = 3000;
+        std::vector<uint32_t> bucketOf(n);
+        std::vector<uint32_t> starts(buckets + 1, 0);
+        for (uint32_t i = 0; i < n; ++i) {
+            bucketOf[i] = static_cast<uint32_t>(random() % buckets);
+            ++starts[bucketOf[i] + 1];
+        }
+        for (uint32_t b = 0; b < buckets; ++b)
+            starts[b + 1] += starts[b];
+        std::vector<uint32_t> pushOrder(n);
+        for (uint32_t i = 0; i < n; ++i)
+            pushOrder[i] = i;
+        std::shuffle(pushOrder.begin(), pushOrder.end(), random);
+
+        PopOrderQueue reference(n, std::pmr::new_delete_resource(), buckets);
+        BucketStackQueue<Item> queue(starts.data(), buckets, std::pmr::new_delete_resource());
+        std::vector<uint32_t> fromReference, fromQueue;
+        size_t next = 0;
+        while (next < n || !reference.isEmpty()) {
+            int pushes = next < n ? static_cast<int>(random() % 4) : 0;
+            for (int k = 0; k < pushes && next < n; ++k, ++next) {
+                uint32_t item = pushOrder[next];
+                reference.pushToBucket(item, bucketOf[item]);
+                queue.push(Item{item, item * 7 + 1}, bucketOf[item]);
+            }
+            ASSERT_EQ(queue.isEmpty(), reference.isEmpty());
+            if (!reference.isEmpty() && random() % 2) {
+                fromReference.push_back(reference.pop());
+                Item taken = queue.pop();
+                EXPECT_EQ(taken.payload, taken.number * 7 + 1);
+                fromQueue.push_back(taken.number);
+            }
+        }
+        EXPECT_TRUE(queue.isEmpty());
+        EXPECT_EQ(fromQueue, fromReference) << buckets << " buckets";
+    }
+}
+
 TEST(GraphOrderings, AChainOfAHundredThousandVertices)
 {
     const int n = 100000;
