@@ -167,4 +167,53 @@ TEST(MergeConvergence, ALinkReplacedUnderItsRowIdsLeavesTheLookups)
     EXPECT_EQ(device.sql("SELECT hex(task_uuid) FROM tag_links"), hex(newEnds.second) + "\n");
 }
 
+// A tag link made again after an unlink, then deleted with its task while
+// the deleted-object cache still holds the earlier link: the tombstone goes
+// out with the time it was stored, so the device that edited the task
+// meanwhile drops the link too instead of keeping it for good.
+TEST(MergeConvergence, ATombstoneGoesOutWithItsStoredTime)
+{
+    TestClock clock;
+    Replica device;
+    Replica elsewhere;
+    ZCRDT::CRDTObject* tag = device.create("tag");
+    ZCRDT::CRDTObject* task = device.create("task");
+    ASSERT_TRUE(device.db->commit());
+    ObjPtr<ZCRDT::CRDTObject> earlier(device.link("tag_link", tag, task));
+    ASSERT_TRUE(device.db->commit());
+    const ZCRDT::ForeignUUID ends(tag->uuid(), task->uuid());
+    ASSERT_TRUE(elsewhere.merge(device.changes()));
+    clock.seconds += 1;
+    device.db->deleteObject(earlier.get());
+    ASSERT_TRUE(device.db->commit());
+    ASSERT_TRUE(elsewhere.merge(device.changes()));
+    clock.seconds += 1;
+    device.link("tag_link", tag, task);
+    ASSERT_TRUE(device.db->commit());
+    ASSERT_TRUE(elsewhere.merge(device.changes()));
+    ASSERT_EQ(elsewhere.sql("SELECT count(*) FROM tag_links"), "1\n");
+    const int64_t since = device.db->longLongForQuery("SELECT MAX(CAST(_timestamp AS INTEGER)) FROM tag_links;");
+
+    // The task goes here, its link with it; the earlier link is what the cache holds.
+    clock.seconds += 1;
+    device.db->deleteObject(task);
+    ASSERT_TRUE(device.db->commit());
+    device.db->enterDeletedObject(earlier.get());
+    // Elsewhere edits the task later, which brings it back.
+    clock.seconds += 1;
+    elsewhere.find("task", ends.second)->setObject(str("title").get(), str("later").get());
+    ASSERT_TRUE(elsewhere.db->commit());
+
+    const std::string deletion = device.changes(since);
+    const std::string stored = device.sql("SELECT CAST(timestamp AS INTEGER) FROM _tag_links_deleted");
+    EXPECT_NE(deletion.find("\"timestamp\":" + stored.substr(0, stored.size() - 1) + ","), std::string::npos)
+        << deletion;
+    ASSERT_TRUE(device.merge(elsewhere.changes(since)));
+    ASSERT_TRUE(elsewhere.merge(deletion));
+    EXPECT_EQ(device.sql("SELECT title FROM tasks"), "later\n");
+    EXPECT_EQ(elsewhere.sql("SELECT count(*) FROM tag_links"), "0\n");
+    EXPECT_EQ(device.sql("SELECT count(*) FROM tag_links"), "0\n");
+    EXPECT_TRUE(device.db->hasSameContentAs(elsewhere.db.get()));
+}
+
 } // namespace SyncTest
