@@ -167,4 +167,64 @@ TEST(MergeConvergence, ALinkReplacedUnderItsRowIdsLeavesTheLookups)
     EXPECT_EQ(device.sql("SELECT hex(task_uuid) FROM tag_links"), hex(newEnds.second) + "\n");
 }
 
+// A tag link made again after an unlink, then deleted with its task while
+// the deleted-object cache still holds the earlier link (as when the cascade
+// went unheard by the link's object): the tombstone's stored time counts,
+// both in the message that sends it and against a repeated message of the
+// link, so the device that edited the task meanwhile and this one both end
+// without the link.
+TEST(MergeConvergence, ATombstoneCountsWithItsStoredTime)
+{
+    for (bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated ? "the link's message repeated here" : "the tombstone sent");
+        TestClock clock;
+        Replica device;
+        Replica elsewhere;
+        ZCRDT::CRDTObject* tag = device.create("tag");
+        ZCRDT::CRDTObject* task = device.create("task");
+        ASSERT_TRUE(device.db->commit());
+        ObjPtr<ZCRDT::CRDTObject> earlier(device.link("tag_link", tag, task));
+        ASSERT_TRUE(device.db->commit());
+        const ZCRDT::ForeignUUID ends(tag->uuid(), task->uuid());
+        ASSERT_TRUE(elsewhere.merge(device.changes()));
+        clock.seconds += 1;
+        device.db->deleteObject(earlier.get());
+        ASSERT_TRUE(device.db->commit());
+        ASSERT_TRUE(elsewhere.merge(device.changes()));
+        const int64_t unlinked = device.db->longLongForQuery("SELECT MAX(CAST(timestamp AS INTEGER)) FROM _tag_links_deleted;");
+        clock.seconds += 1;
+        device.link("tag_link", tag, task);
+        ASSERT_TRUE(device.db->commit());
+        const std::string relinked = device.changes(unlinked);
+        ASSERT_TRUE(elsewhere.merge(relinked));
+        ASSERT_EQ(elsewhere.sql("SELECT count(*) FROM tag_links"), "1\n");
+        const int64_t since = device.db->longLongForQuery("SELECT MAX(CAST(_timestamp AS INTEGER)) FROM tag_links;");
+
+        // The task goes here, its link with it; the earlier link is what the cache holds.
+        clock.seconds += 1;
+        device.db->deleteObject(task);
+        ASSERT_TRUE(device.db->commit());
+        device.db->enterDeletedObject(earlier.get());
+        if (repeated) {
+            ASSERT_TRUE(device.merge(relinked));
+        }
+        // Elsewhere edits the task later, which brings it back.
+        clock.seconds += 1;
+        elsewhere.find("task", ends.second)->setObject(str("title").get(), str("later").get());
+        ASSERT_TRUE(elsewhere.db->commit());
+
+        // The edit arrives before this device sends.
+        ASSERT_TRUE(device.merge(elsewhere.changes(since)));
+        const std::string deletion = device.changes(since);
+        const std::string stored = device.sql("SELECT CAST(timestamp AS INTEGER) FROM _tag_links_deleted");
+        EXPECT_NE(deletion.find("\"timestamp\":" + stored.substr(0, stored.size() - 1) + ","), std::string::npos)
+            << deletion;
+        ASSERT_TRUE(elsewhere.merge(deletion));
+        EXPECT_EQ(device.sql("SELECT title FROM tasks"), "later\n");
+        EXPECT_EQ(elsewhere.sql("SELECT count(*) FROM tag_links"), "0\n");
+        EXPECT_EQ(device.sql("SELECT count(*) FROM tag_links"), "0\n");
+        EXPECT_TRUE(device.db->hasSameContentAs(elsewhere.db.get()));
+    }
+}
+
 } // namespace SyncTest

@@ -172,8 +172,15 @@ void CRDTDatabase::collectTombstonesSince(CRDT* entity, int64_t since, std::vect
             if (!object)
                 object = makeTombstoneObject(entity, rows.get(), &uuid, nullptr);
         }
-        if (object)
-            objects.emplace_back(object);
+        if (!object)
+            continue;
+        // The row is what was stored: a cached object may still hold the
+        // time of an earlier deletion of the same identity, and an entry
+        // older than the row would not outdate what other devices hold.
+        const int64_t stored = rows->longLongColumn(static_cast<int>(keys.size()));
+        if (object->timestamp() != stored)
+            object->setTimestamp(stored);
+        objects.emplace_back(object);
     }
 }
 

@@ -110,6 +110,9 @@ public:
     void catchUpWithRow(CRDTObject* object, int64_t rowTimestamp);
     // The same, reading the row's timestamp.
     void catchUpWithRow(CRDTObject* object);
+    // A deleted object takes the time of its stored tombstone, if any: the
+    // cache may hold an earlier deletion of the same identity.
+    void catchUpWithTombstone(CRDTObject* object);
     // Writes the object's timestamp to its row (a clean object that a
     // merge stamped without changing a value).
     bool storeTimestamp(CRDTObject* object);

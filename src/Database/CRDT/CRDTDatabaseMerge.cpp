@@ -11,6 +11,7 @@
 
 #include "Database/CRDT/CRDT.h"
 #include "Database/CRDT/CRDTMerge.h"
+#include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTMergeEntry.h"
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/DBBindable.h"
@@ -186,6 +187,18 @@ void CRDTDatabase::catchUpWithRow(CRDTObject* object)
         // The row went behind the object (a cascade the object did not
         // hear of): it is deleted, or it would block its identity's return.
         markObjectDeleted(object);
+}
+
+void CRDTDatabase::catchUpWithTombstone(CRDTObject* object)
+{
+    if (!object || object->state() != DBObject::Deleted)
+        return;
+    const bool isLink = object->isLinkObject();
+    auto row = adopt(tombstoneRow(object->entity(), isLink ? nullptr : &object->uuid(),
+                                  isLink ? &object->foreignUUID() : nullptr));
+    int index = row ? row->columnIndex(Keys::timestamp()) : -1;
+    if (index >= 0 && object->timestamp() != row->longLongColumn(index))
+        object->setTimestamp(row->longLongColumn(index));
 }
 
 bool CRDTDatabase::insertTombstone(CRDT* entity, const UUID* uuid, const ForeignUUID* ends, int64_t timestamp)

@@ -300,9 +300,12 @@ bool CRDTMerge::losesTie(CRDTObject* local, const CRDTMergeEntry& entry)
 CRDTObject* CRDTMerge::current(CRDTObject* object)
 {
     // An object this merge changed holds what it received, ahead of its row.
-    if (!object || object->state() != DBObject::Clean || _touchedObjects.count(object))
+    if (!object || _touchedObjects.count(object))
         return object;
-    _database->catchUpWithRow(object);
+    if (object->state() == DBObject::Deleted)
+        _database->catchUpWithTombstone(object);
+    else if (object->state() == DBObject::Clean)
+        _database->catchUpWithRow(object);
     return object;
 }
 

@@ -65,8 +65,8 @@ private:
     // tie rule gives to the local side.
     bool losesTie(CRDTObject* local, const CRDTMergeEntry& entry);
     void touch(CRDTObject* object);
-    // The object as its row stands now (read again when the row changed
-    // behind it).
+    // The object as its row (or tombstone) stands now: read again when the
+    // row changed behind it.
     CRDTObject* current(CRDTObject* object);
 
     CRDTDatabase* _database;
