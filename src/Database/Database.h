@@ -250,6 +250,8 @@ public:
     // the cap, and when called while a commit or revert is running (changes
     // made by observers are saved by the running commit's next pass).
     bool commit();
+    // Some registered object is new, modified or pending deletion.
+    bool hasPendingObjects() const { return !_pendingObjects.empty(); }
     // Discards every pending change: modified objects are read again, new
     // ones deleted; deletions stay pending. False while a commit or revert runs.
     bool revert();
@@ -314,7 +316,6 @@ private:
     // Commit helpers (DatabaseCommit.cpp).
     enum class PassResult { Nothing, Saved, Failed };
     PassResult runCommitPass();
-    bool hasPendingObjects() const { return !_pendingObjects.empty(); }
     // Keeps _pendingObjects current (DBObject::setState calls it).
     void objectStateDidChange(DBObject* object);
     // Sorts registered objects as the caches iterate them: entity by entity,

@@ -50,14 +50,13 @@ class Database;
 class DBObject;
 class Entity;
 class GraphArrays;
-enum class GraphMLType;
+class GraphMLIdTable;
+class GraphMLRowWriter;
 class VertexDBData;
 
 using VertexTable = ZFoundation::MapFixedToTObject<long long, Vertex>;
 using EdgeKeyTable = ZFoundation::Map<ZFoundation::ForeignIDCallbacks, ZFoundation::ObjectCallbacks<Edge>>;
 using VertexHashTable = ZFoundation::HashTableTObject<Vertex>;
-// A GraphML node's id to the identifier of the vertex made for it.
-using GraphMLIdMap = ZFoundation::MapTObjectToFixed<const ZFoundation::String, long long>;
 
 class Graph : public ZFoundation::Object, public IGraph {
     ZF_CLASS(Graph)
@@ -174,6 +173,12 @@ public:
     // type, are written; a duplicate edge is skipped; when the commit fails,
     // the import's rows are deleted again. What is skipped or refused is
     // said on standard output. True when the file was read and committed.
+    // On a plain database with nothing pending, a graph of plain vertices
+    // writes the rows straight into the file in one transaction and then
+    // reloads (the database's reset: cached rows, the graph and containers
+    // are read again); elsewhere (no database, a subclass such as the sync
+    // store, other vertex classes, pending changes) it makes the objects
+    // and commits them.
     virtual bool importGraphML(const ZFoundation::String* path);
     const GraphMLLimits& graphMLLimits() const { return _graphMLLimits; }
     void setGraphMLLimits(const GraphMLLimits& limits) { _graphMLLimits = limits; }
@@ -216,7 +221,7 @@ protected:
     // Drops the database's hooks and observations, then deletes.
     void free() override;
     // One "node" element of an import; the vertex added (borrowed), or null.
-    Vertex* readGraphMLNode(ZFoundation::XMLElement* element, GraphMLIdMap& ids);
+    Vertex* readGraphMLNode(ZFoundation::XMLElement* element, GraphMLIdTable& ids);
 
 private:
     // Registration hooks and notification handlers (GraphDatabase.cpp).
@@ -241,8 +246,13 @@ private:
     // Empty when the file was read whole, else why not.
     std::string readGraphMLFile(const ZFoundation::String* path, GraphMLImportState& state);
     void undoGraphMLImport(GraphMLImportState& state);
-    Edge* readGraphMLEdge(ZFoundation::XMLElement* element, const GraphMLIdMap& ids);
-    bool acceptsImportedProperty(Vertex* vertex, ZFoundation::String* key, GraphMLType type);
+    Edge* readGraphMLEdge(ZFoundation::XMLElement* element, const GraphMLIdTable& ids);
+    // The writer of an import's rows straight into the file, or null where
+    // the import makes vertex, edge and row objects (GraphMLImport.cpp).
+    std::unique_ptr<GraphMLRowWriter> graphMLRowWriter();
+    // After rows were written past the objects: every cached row is dropped
+    // and read again (the database's reset), without reports.
+    void reloadAfterGraphMLImport();
 
     enum class Change { InsertedVertex, RemovedVertex, InsertedEdge, RemovedEdge };
     void report(Change change, ZFoundation::Object* object);

@@ -1,0 +1,200 @@
+#include "Graph/GraphMLRowWriter.h"
+
+#include "Database/DBObject.h"
+#include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/ExternalID.h"
+
+#include <sqlite3.h>
+
+namespace ZDatabase {
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+namespace {
+// Statements kept at most: a few column sets are usual, one per subset of
+// the optional columns at worst.
+constexpr size_t kPreparedCapacity = 64;
+// Update hook records kept before they are dropped.
+constexpr size_t kRowChangesKept = 4096;
+
+uint64_t pairHash(int64_t a, int64_t b)
+{
+    uint64_t h = static_cast<uint64_t>(a) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(b);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 32);
+}
+} // namespace
+
+GraphMLRowWriter::GraphMLRowWriter(Database* database, Entity* vertexEntity, Entity* linkEntity)
+    : _database(database), _vertexEntity(vertexEntity), _linkEntity(linkEntity)
+{
+}
+
+GraphMLRowWriter::~GraphMLRowWriter()
+{
+    rollBack();
+    for (Prepared& prepared : _prepared)
+        sqlite3_finalize(prepared.statement);
+}
+
+bool GraphMLRowWriter::begin()
+{
+    if (_open || !_database || !_vertexEntity || !_linkEntity)
+        return false;
+    _open = _database->executeFormat("SAVEPOINT graphml_import;");
+    _failed = !_open;
+    return _open;
+}
+
+ObjPtr<DBObject> GraphMLRowWriter::newVertexRow()
+{
+    auto row = adopt(_database->newInstance(_vertexEntity, true));
+    if (row)
+        row->didCreate();
+    return row;
+}
+
+int64_t GraphMLRowWriter::insertVertex(DBObject* row)
+{
+    int64_t rowid = 0;
+    return row && insert(row, rowid) ? rowid : 0;
+}
+
+bool GraphMLRowWriter::insertLink(int64_t source, int64_t target)
+{
+    ExternalID* identity = _linkEntity->externalID();
+    if (_failed || !identity || identity->count() != 2 || source <= 0 || target <= 0)
+        return false;
+    if (!addLinkPair(source, target))
+        return false;
+    // A link object made by createLinkObject holds its ends; ids alone give the same INSERT.
+    auto link = adopt(_database->newInstance(_linkEntity, true));
+    if (!link)
+        return false;
+    link->setForeignKeyID(source, identity->components()[0]);
+    link->setForeignKeyID(target, identity->components()[1]);
+    int64_t rowid = 0;
+    return insert(link.get(), rowid);
+}
+
+bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
+{
+    if (_failed || !_open)
+        return false;
+    RowStatement statement;
+    row->makeSaveStatement(statement);
+    sqlite3_stmt* prepared = statement.kind() == RowStatement::Kind::Insert ? statementFor(statement) : nullptr;
+    if (!prepared)
+        return fail(nullptr);
+    bool bound = statement.bind(prepared);
+    int step = bound ? sqlite3_step(prepared) : SQLITE_MISUSE;
+    sqlite3* connection = _database->connection();
+    bool inserted = step == SQLITE_DONE && sqlite3_changes(connection) == 1;
+    if (inserted)
+        rowid = sqlite3_last_insert_rowid(connection);
+    else
+        fail(sqlite3_sql(prepared));
+    sqlite3_reset(prepared);
+    sqlite3_clear_bindings(prepared);
+    dropRowChanges(false);
+    return inserted;
+}
+
+sqlite3_stmt* GraphMLRowWriter::statementFor(const RowStatement& statement)
+{
+    const ZFoundation::String* text = _texts.textFor(statement);
+    if (!text)
+        return nullptr;
+    for (Prepared& prepared : _prepared)
+        if (prepared.text.get() == text || prepared.text->isEqual(text))
+            return prepared.statement;
+    if (_prepared.size() >= kPreparedCapacity) {
+        for (Prepared& prepared : _prepared)
+            sqlite3_finalize(prepared.statement);
+        _prepared.clear();
+    }
+    std::string sql = text->utf8();
+    sqlite3_stmt* prepared = nullptr;
+    if (sqlite3_prepare_v2(_database->connection(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        fail(sql.c_str());
+        return nullptr;
+    }
+    _prepared.push_back({text, prepared});
+    return prepared;
+}
+
+bool GraphMLRowWriter::fail(const char* sql)
+{
+    // The first failure is the one to tell; later statements are not run.
+    if (!_failed && sql)
+        _database->noteSQLiteFailure(sql);
+    _failed = true;
+    return false;
+}
+
+void GraphMLRowWriter::dropRowChanges(bool now)
+{
+    if (now || ++_writtenSinceDrop >= kRowChangesKept) {
+        _database->takeRowChanges();
+        _writtenSinceDrop = 0;
+    }
+}
+
+bool GraphMLRowWriter::addLinkPair(int64_t source, int64_t target)
+{
+    if ((_linkCount + 1) * 2 > _links.size()) {
+        std::vector<std::pair<int64_t, int64_t>> old = std::move(_links);
+        _links.assign(old.empty() ? 1024 : old.size() * 2, {0, 0});
+        _linkCount = 0;
+        for (auto [a, b] : old)
+            if (a != 0)
+                addLinkPair(a, b);
+    }
+    size_t mask = _links.size() - 1;
+    for (size_t i = pairHash(source, target) & mask;; i = (i + 1) & mask) {
+        auto& slot = _links[i];
+        if (slot.first == 0) {
+            slot = {source, target};
+            ++_linkCount;
+            return true;
+        }
+        if (slot.first == source && slot.second == target)
+            return false;
+    }
+}
+
+bool GraphMLRowWriter::commit()
+{
+    if (!_open)
+        return false;
+    dropRowChanges(true);
+    if (_failed) {
+        rollBack();
+        return false;
+    }
+    if (!_database->executeFormat("RELEASE graphml_import;")) {
+        rollBack();
+        return false;
+    }
+    _open = false;
+    return true;
+}
+
+void GraphMLRowWriter::rollBack()
+{
+    if (!_open)
+        return;
+    _open = false;
+    // Statements still reading would keep the rollback from ending the savepoint.
+    for (Prepared& prepared : _prepared)
+        sqlite3_reset(prepared.statement);
+    _database->executeFormat("ROLLBACK TO graphml_import;");
+    _database->executeFormat("RELEASE graphml_import;");
+    dropRowChanges(true);
+}
+
+} // namespace ZDatabase

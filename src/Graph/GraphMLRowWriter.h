@@ -1,0 +1,77 @@
+#pragma once
+// Writes the rows of a GraphML import straight into the database, inside
+// one savepoint, without registering an object: each row is built by a
+// fresh row object of its entity (its defaults, what didCreate fills, the
+// values set on it), so the INSERT is the one a commit of that object
+// would run; rows of one column set share one prepared statement. Nothing
+// in memory follows the rows: the caller reloads once they are committed.
+// A failed statement is told once (Database::noteSQLiteFailure) and makes
+// every later insert fail; the savepoint is rolled back unless committed.
+
+#include "Foundation/Object.h"
+#include "Database/RowStatement.h"
+
+#include <cstdint>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace ZDatabase {
+
+class Database;
+class DBObject;
+class Entity;
+
+class GraphMLRowWriter {
+public:
+    // The vertex entity's rows and the link entity's rows (two identity
+    // components: source, target).
+    GraphMLRowWriter(Database* database, Entity* vertexEntity, Entity* linkEntity);
+    ~GraphMLRowWriter();
+    GraphMLRowWriter(const GraphMLRowWriter&) = delete;
+    GraphMLRowWriter& operator=(const GraphMLRowWriter&) = delete;
+
+    // Opens the savepoint; false when it cannot be opened.
+    bool begin();
+    // A new, unregistered row of the vertex entity, as createObject makes
+    // one; the caller sets its values and passes it to insertVertex.
+    ZFoundation::ObjPtr<DBObject> newVertexRow();
+    // The new row's id, or 0 when it could not be written.
+    int64_t insertVertex(DBObject* row);
+    // The link between two rows written by insertVertex. False for a second
+    // link between the same rows (nothing written) or when it failed.
+    bool insertLink(int64_t source, int64_t target);
+    bool failed() const { return _failed; }
+    // Releases the savepoint; false (everything rolled back) when a
+    // statement failed or the release did.
+    bool commit();
+    void rollBack();
+
+private:
+    bool insert(DBObject* row, int64_t& rowid);
+    sqlite3_stmt* statementFor(const RowStatement& statement);
+    bool fail(const char* sql);
+    // Drops the update hook's records of the import's inserts as they come
+    // (the rows are read afresh afterwards; taken back, they never were).
+    void dropRowChanges(bool now);
+    // Enters the pair; false when it was there.
+    bool addLinkPair(int64_t source, int64_t target);
+
+    Database* _database;
+    Entity* _vertexEntity;
+    Entity* _linkEntity;
+    RowStatementTexts _texts;
+    struct Prepared {
+        ZFoundation::ObjPtr<const ZFoundation::String> text;
+        sqlite3_stmt* statement;
+    };
+    std::vector<Prepared> _prepared;
+    // Written links, open addressing over (source, target); (0, 0) is empty.
+    std::vector<std::pair<int64_t, int64_t>> _links;
+    size_t _linkCount = 0;
+    size_t _writtenSinceDrop = 0;
+    bool _open = false;
+    bool _failed = false;
+};
+
+} // namespace ZDatabase
