@@ -70,14 +70,17 @@ bool GraphMLRowWriter::insertLink(int64_t source, int64_t target)
         return false;
     if (!addLinkPair(source, target))
         return false;
-    // A link object made by createLinkObject holds its ends; ids alone give the same INSERT.
-    auto link = adopt(_database->newInstance(_linkEntity, true));
-    if (!link)
+    // A link object made by createLinkObject holds its ends; ids alone give
+    // the same INSERT. Setting them records nothing, so one object serves
+    // every link.
+    if (!_link)
+        _link = adopt(_database->newInstance(_linkEntity, true));
+    if (!_link)
         return false;
-    link->setForeignKeyID(source, identity->components()[0]);
-    link->setForeignKeyID(target, identity->components()[1]);
+    _link->setForeignKeyID(source, identity->components()[0]);
+    _link->setForeignKeyID(target, identity->components()[1]);
     int64_t rowid = 0;
-    return insert(link.get(), rowid);
+    return insert(_link.get(), rowid);
 }
 
 bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)

@@ -60,6 +60,7 @@ private:
     Database* _database;
     Entity* _vertexEntity;
     Entity* _linkEntity;
+    ZFoundation::ObjPtr<DBObject> _link;
     RowStatementTexts _texts;
     struct Prepared {
         ZFoundation::ObjPtr<const ZFoundation::String> text;
