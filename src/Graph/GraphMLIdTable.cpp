@@ -40,8 +40,8 @@ void GraphMLIdTable::grow()
 
 void GraphMLIdTable::set(std::u16string_view id, int64_t value)
 {
-    // At most half full, so that probes stay short.
-    if ((_count + 1) * 2 > _slots.size())
+    // At most three quarters full, so that probes stay short.
+    if ((_count + 1) * 4 > _slots.size() * 3)
         grow();
     uint32_t tag = tagOf(id);
     Slot& slot = _slots[find(id, tag)];
