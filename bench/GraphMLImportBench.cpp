@@ -1,7 +1,9 @@
 // Importing a GraphML file of N nodes (each with a title) and N - 1 edges
 // into a graph bound to a new database file, beside the same rows written
-// by raw SQLite in one transaction with prepared statements. Each import
-// reports the process's peak resident memory so far ("peak_rss_bytes").
+// by raw SQLite in one transaction with prepared statements. The import
+// writes rows and then reloads the graph from them; the reload is timed.
+// Each import reports the process's peak resident memory so far
+// ("peak_rss_bytes").
 
 #include "Database/Database.h"
 #include "Graph/Edge.h"
@@ -126,6 +128,6 @@ void BM_RawBulkInsert(benchmark::State& state)
 
 BENCHMARK(BM_GraphMLImport)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBulkInsert)->Arg(10000)->Arg(30000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
-// A million nodes and edges, once each (the import takes minutes and over 3 GB).
+// A million nodes and edges, once each (the import takes half a minute and over 1 GB).
 BENCHMARK(BM_GraphMLImport)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawBulkInsert)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
