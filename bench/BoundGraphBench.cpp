@@ -38,7 +38,7 @@ constexpr int kEdges = 15000;
 
 std::string modelPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/graph/bound.xml").string();
+    return std::string(QUILLORY_FIXTURES "/graph/bound.xml");
 }
 
 ObjPtr<Database> openDatabase(const std::string& file)

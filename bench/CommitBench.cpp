@@ -23,7 +23,7 @@ constexpr int kRows = 10000;
 
 std::string modelPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/database/objects.xml").string();
+    return std::string(QUILLORY_FIXTURES "/database/objects.xml");
 }
 
 ObjPtr<Database> openDatabase(const std::string& name)

@@ -21,7 +21,7 @@ constexpr int kQueries = 1000;
 
 std::string modelPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/database/model.xml").string();
+    return std::string(QUILLORY_FIXTURES "/database/model.xml");
 }
 
 // A file with 10,000 tasks under one list, made once per process.

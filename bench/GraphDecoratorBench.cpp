@@ -157,7 +157,7 @@ void BM_LockedUXMerge(benchmark::State& state)
 
 std::string modelPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/database/objects.xml").string();
+    return std::string(QUILLORY_FIXTURES "/database/objects.xml");
 }
 
 ObjPtr<ZFoundation::String> text(const char* s) { return adopt(ZFoundation::String::fromUTF8(s)); }

@@ -26,7 +26,7 @@ namespace {
 
 std::string modelPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/graph/bound.xml").string();
+    return std::string(QUILLORY_FIXTURES "/graph/bound.xml");
 }
 
 std::string newFolder()
@@ -61,7 +61,11 @@ void BM_GraphMLImport(benchmark::State& state)
         state.PauseTiming();
         std::string data = folder + "/import" + std::to_string(round++) + ".sqlite";
         auto db = adopt(new Database());
-        db->init(data.c_str(), modelPath().c_str());
+        // A model that cannot be read would time an import into memory.
+        if (!db->init(data.c_str(), modelPath().c_str())) {
+            state.SkipWithError("cannot open the database");
+            break;
+        }
         auto graph = adopt(new Graph());
         graph->initWithDatabase(db.get());
         state.ResumeTiming();

@@ -21,7 +21,7 @@ constexpr int kRows = 10000;
 
 std::string modelPath()
 {
-    return (std::filesystem::path(__FILE__).parent_path() / "../tests/fixtures/database/model.xml").string();
+    return std::string(QUILLORY_FIXTURES "/database/model.xml");
 }
 
 // 10,000 lists with French and English titles, one in four matching "equipe";
