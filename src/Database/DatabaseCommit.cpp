@@ -125,13 +125,15 @@ bool Database::commit()
 Database::PassResult Database::runCommitPass()
 {
     _pass = std::make_unique<CommitPass>();
-    std::vector<ObjPtr<DBObject>> objects = pendingObjectsInSavingOrder();
-    if (objects.empty()) {
+    // Held past endPass: observers of did-commit may let go of an object.
+    ObjPtr<CommitPassObjects> objects = adopt(new CommitPassObjects(pendingObjectsInSavingOrder()));
+    if (objects->empty()) {
         endPass();
         return PassResult::Nothing;
     }
+    _pass->saved = objects;
     post(WillCommit);
-    bool saved = runSavingStatements(objects);
+    bool saved = runSavingStatements(objects->objects());
     if (saved) {
         applySavedObjects();
         reloadChangedObjects();
@@ -328,7 +330,7 @@ void Database::applySavedObjects()
 {
     using Kind = CommitPass::Kind;
     for (const CommitPass::Save& save : _pass->saves) {
-        DBObject* object = save.object.get();
+        DBObject* object = save.object;
         Entity* entity = object->entity();
         switch (save.kind) {
         case Kind::Inserted:
@@ -350,7 +352,7 @@ void Database::applySavedObjects()
                 object->setState(DBObject::Clean);
                 object->finishChanges(false);
             }
-            _pass->objects(Kind::Inserted, entity, true)->add(object);
+            _pass->addSaved(Kind::Inserted, entity, object);
             if (auto* index = _cache->rowidIndex(entity, true)) {
                 DBObject* previous = index->valueForKey(save.rowid);
                 if (previous && previous != object)
@@ -362,19 +364,20 @@ void Database::applySavedObjects()
         case Kind::Updated:
             object->setState(DBObject::Clean);
             object->finishChanges(true);
-            _pass->objects(Kind::Updated, entity, true)->add(object);
+            _pass->addSaved(Kind::Updated, entity, object);
             if (!_reloadSet)
                 _reloadSet = adopt(new Set());
             _reloadSet->addObject(object);
             break;
         case Kind::Deleted:
-            _pass->objects(Kind::Deleted, entity, true)->add(object);
+            _pass->addSaved(Kind::Deleted, entity, object);
             if (object->indexRowid())
                 _pass->deletedRows.insert({entity, object->indexRowid()});
             markObjectDeleted(object);
             break;
         }
     }
+    _pass->flushChangeSets();
     remapForeignIDs();
     for (const CommitPass::Deferred& item : _pass->unresolved)
         if (item.object->state() == DBObject::Clean || item.object->state() == DBObject::Modified)
@@ -412,10 +415,15 @@ void Database::remapForeignIDs()
     std::vector<DBObject*> links;
     for (const CommitPass::Save& save : _pass->saves)
         if (save.object->isLinkObject() && save.object->isRegistered() && save.object->database() == this)
-            links.push_back(save.object.get());
+            links.push_back(save.object);
+    // Saved links are held by the pass; only the pending ones need holding
+    // while a re-keyed link may take another's place in the map.
+    std::vector<ObjPtr<DBObject>> held;
     for (DBObject* object : _pendingObjects)
-        if (object->isLinkObject())
+        if (object->isLinkObject()) {
             links.push_back(object);
+            held.emplace_back(object);
+        }
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());
     sortInCacheOrder(links);
@@ -441,7 +449,6 @@ void Database::remapForeignIDs()
         std::reverse(links.begin() + begin, links.begin() + end);
         begin = end;
     }
-    std::vector<ObjPtr<DBObject>> held(links.begin(), links.end());
     for (DBObject* link : links)
         remapForeignID(link);
 }
@@ -542,6 +549,7 @@ void Database::endPass()
 {
     if (!_pass)
         return;
+    _pass->flushChangeSets();
     _pass->forEachObject(CommitPass::Kind::Updated, [](DBObject* object) {
         object->dropCommittedChanges();
         object->refreshForeignKeyIDs();
