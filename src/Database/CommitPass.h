@@ -36,6 +36,7 @@ public:
         Kind kind;
         // Inserted: the new row's SQLite rowid.
         int64_t rowid = 0;
+        bool link = false;
     };
     // A reference written as NULL because its object had no row yet; set
     // once every object of the pass has its row.

@@ -200,7 +200,7 @@ bool Database::saveObject(DBObject* object)
     const String* text = _rowTexts.textFor(statement);
     if (!text) {
         if (state == DBObject::Modified && !object->hasChanges()) {
-            _pass->saves.push_back({object, CommitPass::Kind::Updated});
+            _pass->saves.push_back({object, CommitPass::Kind::Updated, 0, object->isLinkObject()});
             return true;
         }
         std::fprintf(stdout, "ERROR: no statement for a row of %s\n", object->entity()->name()->utf8String());
@@ -250,6 +250,7 @@ bool Database::saveObject(DBObject* object)
     int64_t insertedRowid = sqlite3_last_insert_rowid(_connection);
     done();
     int64_t rowid = 0;
+    bool link = object->isLinkObject();
     switch (state) {
     case DBObject::New:
         if (changes != 1) {
@@ -260,17 +261,17 @@ bool Database::saveObject(DBObject* object)
         // earlier row's id here.
         rowid = insertedRowid;
         markOwnRowChange(recordsBefore, SQLITE_INSERT, object->entity(), rowid);
-        if (!object->isLinkObject())
+        if (!link)
             object->setInsertedRowid(rowid);
-        _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid});
+        _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid, link});
         break;
     case DBObject::Modified:
         // No row changed: the row is gone (deleted elsewhere), and so is the object.
-        _pass->saves.push_back({object, changes ? CommitPass::Kind::Updated : CommitPass::Kind::Deleted});
-        rowid = object->isLinkObject() ? object->indexRowid() : object->rowid();
+        _pass->saves.push_back({object, changes ? CommitPass::Kind::Updated : CommitPass::Kind::Deleted, 0, link});
+        rowid = link ? object->indexRowid() : object->rowid();
         break;
     default:
-        _pass->saves.push_back({object, CommitPass::Kind::Deleted});
+        _pass->saves.push_back({object, CommitPass::Kind::Deleted, 0, link});
         if (changes)
             markOwnRowChange(recordsBefore, SQLITE_DELETE, object->entity(), object->indexRowid());
         break;
@@ -414,7 +415,7 @@ void Database::remapForeignIDs()
         return;
     std::vector<DBObject*> links;
     for (const CommitPass::Save& save : _pass->saves)
-        if (save.object->isLinkObject() && save.object->isRegistered() && save.object->database() == this)
+        if (save.link && save.object->isRegistered() && save.object->database() == this)
             links.push_back(save.object);
     // Saved links are held by the pass; only the pending ones need holding
     // while a re-keyed link may take another's place in the map.
@@ -426,25 +427,14 @@ void Database::remapForeignIDs()
         }
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());
-    sortInCacheOrder(links);
-    // Each link's bucket in its entity's map, or none without a map.
-    constexpr uint64_t kNoBucket = UINT64_MAX;
-    std::vector<uint64_t> buckets(links.size(), kNoBucket);
-    Entity* entity = nullptr;
-    const DBObjectCache::ForeignIDMap* map = nullptr;
-    for (size_t i = 0; i < links.size(); ++i) {
-        if (links[i]->entity() != entity) {
-            entity = links[i]->entity();
-            map = _cache->objectsByForeignID(entity, false);
-        }
-        if (map)
-            buckets[i] = ForeignIDCallbacks::hash(links[i]->foreignID()) % map->bucketCount();
-    }
+    // Each link's entity place and bucket in its entity's map (links without
+    // a map are left out, as they have nothing to re-key).
+    std::vector<std::pair<uint32_t, uint64_t>> groups;
+    sortInCacheOrder(links, &groups);
     // Within one bucket of one entity the newer entry comes first.
     for (size_t begin = 0; begin < links.size();) {
         size_t end = begin + 1;
-        while (end < links.size() && buckets[begin] != kNoBucket && buckets[end] == buckets[begin] &&
-               links[end]->entity() == links[begin]->entity())
+        while (end < links.size() && groups[end] == groups[begin])
             ++end;
         std::reverse(links.begin() + begin, links.begin() + end);
         begin = end;

@@ -503,7 +503,7 @@ std::vector<ObjPtr<DBObject>> savingOrder(const std::vector<DBObject*>& collecte
     return savingOrderThroughGraph(collected);
 }
 
-void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
+void Database::sortInCacheOrder(std::vector<DBObject*>& objects, std::vector<std::pair<uint32_t, uint64_t>>* groups) const
 {
     // Entities as the two outer maps iterate, ordinary entities first.
     std::unordered_map<Entity*, uint32_t> rowidPlaces, foreignIDPlaces;
@@ -552,10 +552,17 @@ void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
     const unsigned ageBits = places.empty() ? 0 : bitsFor(maxAge - minAge);
     const unsigned bucketBits = bitsFor(maxBucket);
     const unsigned bits = bitsFor(place) + bucketBits + ageBits;
+    if (groups) {
+        groups->clear();
+        groups->reserve(places.size());
+    }
     if (bits > 64) {
         std::sort(places.begin(), places.end());
-        for (const CachePlace& p : places)
+        for (const CachePlace& p : places) {
             objects.push_back(p.object);
+            if (groups)
+                groups->emplace_back(p.entity, p.bucket);
+        }
         return;
     }
     std::vector<KeyedIndex> keyed;
@@ -565,8 +572,12 @@ void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
         keyed.emplace_back((uint64_t(p.entity) << (bucketBits + ageBits)) | (p.bucket << ageBits) | (p.age - minAge), i);
     }
     radixSortByKey(keyed, bits);
-    for (const KeyedIndex& k : keyed)
-        objects.push_back(places[k.second].object);
+    for (const KeyedIndex& k : keyed) {
+        const CachePlace& p = places[k.second];
+        objects.push_back(p.object);
+        if (groups)
+            groups->emplace_back(p.entity, p.bucket);
+    }
 }
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
