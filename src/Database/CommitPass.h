@@ -58,8 +58,12 @@ public:
     ObjectTable* objects(Kind kind, Entity* entity, bool create)
     {
         flushChangeSets();
+        _onlySaves = _onlySaves && !create;
         return innerMap(_objects[static_cast<int>(kind)], entity, create);
     }
+    // Whether the change sets hold just the saves' objects (each of its
+    // save's kind): no row changed elsewhere was added.
+    bool changeSetsHoldOnlySaves() const { return _onlySaves; }
     // Adds a saved object (held by `saved`) to the change set of that kind.
     // The table is made now; the object enters it, in the same order as
     // one by one, when the change sets are next read or flushed, so that a
@@ -123,6 +127,7 @@ private:
         uint64_t hash;
     };
     std::vector<Unflushed> _unflushed;
+    bool _onlySaves = true;
     ObjectTable* _lastTable = nullptr;
     Kind _lastKind = Kind::Inserted;
     Entity* _lastEntity = nullptr;

@@ -540,11 +540,24 @@ void Database::endPass()
     if (!_pass)
         return;
     _pass->flushChangeSets();
-    _pass->forEachObject(CommitPass::Kind::Updated, [](DBObject* object) {
+    auto updated = [](DBObject* object) {
         object->dropCommittedChanges();
         object->refreshForeignKeyIDs();
-    });
-    _pass->forEachObject(CommitPass::Kind::Inserted, [](DBObject* object) { object->refreshForeignKeyIDs(); });
+    };
+    auto inserted = [](DBObject* object) { object->refreshForeignKeyIDs(); };
+    if (_pass->changeSetsHoldOnlySaves()) {
+        // The same objects in saving order, which is about the order they
+        // lie in memory, instead of the tables' order by address hash.
+        for (const CommitPass::Save& save : _pass->saves) {
+            if (save.kind == CommitPass::Kind::Updated)
+                updated(save.object);
+            else if (save.kind == CommitPass::Kind::Inserted)
+                inserted(save.object);
+        }
+    } else {
+        _pass->forEachObject(CommitPass::Kind::Updated, updated);
+        _pass->forEachObject(CommitPass::Kind::Inserted, inserted);
+    }
     _pass.reset();
 }
 
