@@ -3,6 +3,7 @@
 // the pass's notifications are delivered, and what the pass's statements did,
 // kept apart until the transaction has committed.
 
+#include "Database/CommitPassObjects.h"
 #include "Database/Database.h"
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
@@ -29,11 +30,13 @@ public:
     enum class Kind { Inserted, Updated, Deleted };
 
     // What one saving statement did; applied to the object after the commit.
+    // The pass's objects in saving order hold the object.
     struct Save {
-        ZFoundation::ObjPtr<DBObject> object;
+        DBObject* object;
         Kind kind;
         // Inserted: the new row's SQLite rowid.
         int64_t rowid = 0;
+        bool link = false;
     };
     // A reference written as NULL because its object had no row yet; set
     // once every object of the pass has its row.
@@ -54,12 +57,32 @@ public:
     // The entity's table in the change set of that kind; with create, made when missing.
     ObjectTable* objects(Kind kind, Entity* entity, bool create)
     {
+        flushChangeSets();
+        _onlySaves = _onlySaves && !create;
         return innerMap(_objects[static_cast<int>(kind)], entity, create);
     }
+    // Whether the change sets hold just the saves' objects (each of its
+    // save's kind): no row changed elsewhere was added.
+    bool changeSetsHoldOnlySaves() const { return _onlySaves; }
+    // Adds a saved object (held by `saved`) to the change set of that kind.
+    // The table is made now; the object enters it, in the same order as
+    // one by one, when the change sets are next read or flushed, so that a
+    // table's elements go in at once and are kept alive by `saved`.
+    void addSaved(Kind kind, Entity* entity, DBObject* object)
+    {
+        if (kind != _lastKind || entity != _lastEntity || !_lastTable) {
+            _lastTable = innerMap(_objects[static_cast<int>(kind)], entity, true);
+            _lastKind = kind;
+            _lastEntity = entity;
+        }
+        _unflushed.push_back({_lastTable, object, ZFoundation::ObjectCallbacks<DBObject>::hash(object)});
+    }
+    void flushChangeSets();
     RowidRemap* rowidRemap(Entity* entity, bool create) { return innerMap(_rowidRemap, entity, create); }
     const PerEntity<RowidRemap>& allRowidRemaps() const { return _rowidRemap; }
 
-    // Calls f(object) for every object of the change set of that kind.
+    // Calls f(object) for every object of the change set of that kind;
+    // flushChangeSets first.
     template <class F>
     void forEachObject(Kind kind, F f) const
     {
@@ -68,6 +91,8 @@ public:
                 f(object);
     }
 
+    // The objects the pass saves, in saving order; they hold what saves name.
+    ZFoundation::ObjPtr<CommitPassObjects> saved;
     // Filled while the pass's statements run.
     std::vector<Save> saves;
     std::vector<Deferred> deferred;
@@ -96,6 +121,16 @@ public:
     std::vector<HeldStatement> heldStatements;
 
 private:
+    struct Unflushed {
+        ObjectTable* table;
+        DBObject* object;
+        uint64_t hash;
+    };
+    std::vector<Unflushed> _unflushed;
+    bool _onlySaves = true;
+    ObjectTable* _lastTable = nullptr;
+    Kind _lastKind = Kind::Inserted;
+    Entity* _lastEntity = nullptr;
     Database::EntityTable _touchedEntities;
     Database::EntityTable _untrackedEntities;
     PerEntity<ObjectTable> _objects[3];

@@ -239,6 +239,11 @@ private:
     std::atomic<int64_t> _rowid{0};
     ForeignID _foreignID;
     int32_t _state = New;
+    // The object's place in its database's pending list (PendingObjects),
+    // beside the state the commit reads with it.
+    static constexpr size_t kNotPending = SIZE_MAX;
+    size_t _pendingPlace = kNotPending;
+    friend class PendingObjects;
     mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;
     // Values by the entity's column slots (null when the column has none) and
     // foreign keys by its relationship slots (relationships sharing a column share one).
@@ -249,10 +254,6 @@ private:
     int64_t _indexRowid = 0;
     int64_t _insertedRowid = 0;
     uint64_t _cacheAge = 0;
-    // The object's place in its database's pending list (PendingObjects).
-    static constexpr size_t kNotPending = SIZE_MAX;
-    size_t _pendingPlace = kNotPending;
-    friend class PendingObjects;
     bool _registered = false;
 };
 

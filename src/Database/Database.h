@@ -319,8 +319,10 @@ private:
     // Keeps _pendingObjects current (DBObject::setState calls it).
     void objectStateDidChange(DBObject* object);
     // Sorts registered objects as the caches iterate them: entity by entity,
-    // each entity's objects as a copy of its map iterates.
-    void sortInCacheOrder(std::vector<DBObject*>& objects) const;
+    // each entity's objects as a copy of its map iterates. With `groups`,
+    // each sorted object's entity place and bucket in its map go there.
+    void sortInCacheOrder(std::vector<DBObject*>& objects,
+                          std::vector<std::pair<uint32_t, uint64_t>>* groups = nullptr) const;
     // The object takes the cache entry of `previous` (the object under the
     // same key before, or null: a new entry); `previous` leaves the caches.
     void takeCacheEntry(DBObject* object, DBObject* previous);

@@ -125,13 +125,15 @@ bool Database::commit()
 Database::PassResult Database::runCommitPass()
 {
     _pass = std::make_unique<CommitPass>();
-    std::vector<ObjPtr<DBObject>> objects = pendingObjectsInSavingOrder();
-    if (objects.empty()) {
+    // Held past endPass: observers of did-commit may let go of an object.
+    ObjPtr<CommitPassObjects> objects = adopt(new CommitPassObjects(pendingObjectsInSavingOrder()));
+    if (objects->empty()) {
         endPass();
         return PassResult::Nothing;
     }
+    _pass->saved = objects;
     post(WillCommit);
-    bool saved = runSavingStatements(objects);
+    bool saved = runSavingStatements(objects->objects());
     if (saved) {
         applySavedObjects();
         reloadChangedObjects();
@@ -198,7 +200,7 @@ bool Database::saveObject(DBObject* object)
     const String* text = _rowTexts.textFor(statement);
     if (!text) {
         if (state == DBObject::Modified && !object->hasChanges()) {
-            _pass->saves.push_back({object, CommitPass::Kind::Updated});
+            _pass->saves.push_back({object, CommitPass::Kind::Updated, 0, object->isLinkObject()});
             return true;
         }
         std::fprintf(stdout, "ERROR: no statement for a row of %s\n", object->entity()->name()->utf8String());
@@ -248,6 +250,7 @@ bool Database::saveObject(DBObject* object)
     int64_t insertedRowid = sqlite3_last_insert_rowid(_connection);
     done();
     int64_t rowid = 0;
+    bool link = object->isLinkObject();
     switch (state) {
     case DBObject::New:
         if (changes != 1) {
@@ -258,17 +261,17 @@ bool Database::saveObject(DBObject* object)
         // earlier row's id here.
         rowid = insertedRowid;
         markOwnRowChange(recordsBefore, SQLITE_INSERT, object->entity(), rowid);
-        if (!object->isLinkObject())
+        if (!link)
             object->setInsertedRowid(rowid);
-        _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid});
+        _pass->saves.push_back({object, CommitPass::Kind::Inserted, rowid, link});
         break;
     case DBObject::Modified:
         // No row changed: the row is gone (deleted elsewhere), and so is the object.
-        _pass->saves.push_back({object, changes ? CommitPass::Kind::Updated : CommitPass::Kind::Deleted});
-        rowid = object->isLinkObject() ? object->indexRowid() : object->rowid();
+        _pass->saves.push_back({object, changes ? CommitPass::Kind::Updated : CommitPass::Kind::Deleted, 0, link});
+        rowid = link ? object->indexRowid() : object->rowid();
         break;
     default:
-        _pass->saves.push_back({object, CommitPass::Kind::Deleted});
+        _pass->saves.push_back({object, CommitPass::Kind::Deleted, 0, link});
         if (changes)
             markOwnRowChange(recordsBefore, SQLITE_DELETE, object->entity(), object->indexRowid());
         break;
@@ -328,7 +331,7 @@ void Database::applySavedObjects()
 {
     using Kind = CommitPass::Kind;
     for (const CommitPass::Save& save : _pass->saves) {
-        DBObject* object = save.object.get();
+        DBObject* object = save.object;
         Entity* entity = object->entity();
         switch (save.kind) {
         case Kind::Inserted:
@@ -350,7 +353,7 @@ void Database::applySavedObjects()
                 object->setState(DBObject::Clean);
                 object->finishChanges(false);
             }
-            _pass->objects(Kind::Inserted, entity, true)->add(object);
+            _pass->addSaved(Kind::Inserted, entity, object);
             if (auto* index = _cache->rowidIndex(entity, true)) {
                 DBObject* previous = index->valueForKey(save.rowid);
                 if (previous && previous != object)
@@ -362,19 +365,20 @@ void Database::applySavedObjects()
         case Kind::Updated:
             object->setState(DBObject::Clean);
             object->finishChanges(true);
-            _pass->objects(Kind::Updated, entity, true)->add(object);
+            _pass->addSaved(Kind::Updated, entity, object);
             if (!_reloadSet)
                 _reloadSet = adopt(new Set());
             _reloadSet->addObject(object);
             break;
         case Kind::Deleted:
-            _pass->objects(Kind::Deleted, entity, true)->add(object);
+            _pass->addSaved(Kind::Deleted, entity, object);
             if (object->indexRowid())
                 _pass->deletedRows.insert({entity, object->indexRowid()});
             markObjectDeleted(object);
             break;
         }
     }
+    _pass->flushChangeSets();
     remapForeignIDs();
     for (const CommitPass::Deferred& item : _pass->unresolved)
         if (item.object->state() == DBObject::Clean || item.object->state() == DBObject::Modified)
@@ -411,37 +415,30 @@ void Database::remapForeignIDs()
         return;
     std::vector<DBObject*> links;
     for (const CommitPass::Save& save : _pass->saves)
-        if (save.object->isLinkObject() && save.object->isRegistered() && save.object->database() == this)
-            links.push_back(save.object.get());
+        if (save.link && save.object->isRegistered() && save.object->database() == this)
+            links.push_back(save.object);
+    // Saved links are held by the pass; only the pending ones need holding
+    // while a re-keyed link may take another's place in the map.
+    std::vector<ObjPtr<DBObject>> held;
     for (DBObject* object : _pendingObjects)
-        if (object->isLinkObject())
+        if (object->isLinkObject()) {
             links.push_back(object);
+            held.emplace_back(object);
+        }
     std::sort(links.begin(), links.end());
     links.erase(std::unique(links.begin(), links.end()), links.end());
-    sortInCacheOrder(links);
-    // Each link's bucket in its entity's map, or none without a map.
-    constexpr uint64_t kNoBucket = UINT64_MAX;
-    std::vector<uint64_t> buckets(links.size(), kNoBucket);
-    Entity* entity = nullptr;
-    const DBObjectCache::ForeignIDMap* map = nullptr;
-    for (size_t i = 0; i < links.size(); ++i) {
-        if (links[i]->entity() != entity) {
-            entity = links[i]->entity();
-            map = _cache->objectsByForeignID(entity, false);
-        }
-        if (map)
-            buckets[i] = ForeignIDCallbacks::hash(links[i]->foreignID()) % map->bucketCount();
-    }
+    // Each link's entity place and bucket in its entity's map (links without
+    // a map are left out, as they have nothing to re-key).
+    std::vector<std::pair<uint32_t, uint64_t>> groups;
+    sortInCacheOrder(links, &groups);
     // Within one bucket of one entity the newer entry comes first.
     for (size_t begin = 0; begin < links.size();) {
         size_t end = begin + 1;
-        while (end < links.size() && buckets[begin] != kNoBucket && buckets[end] == buckets[begin] &&
-               links[end]->entity() == links[begin]->entity())
+        while (end < links.size() && groups[end] == groups[begin])
             ++end;
         std::reverse(links.begin() + begin, links.begin() + end);
         begin = end;
     }
-    std::vector<ObjPtr<DBObject>> held(links.begin(), links.end());
     for (DBObject* link : links)
         remapForeignID(link);
 }
@@ -542,11 +539,25 @@ void Database::endPass()
 {
     if (!_pass)
         return;
-    _pass->forEachObject(CommitPass::Kind::Updated, [](DBObject* object) {
+    _pass->flushChangeSets();
+    auto updated = [](DBObject* object) {
         object->dropCommittedChanges();
         object->refreshForeignKeyIDs();
-    });
-    _pass->forEachObject(CommitPass::Kind::Inserted, [](DBObject* object) { object->refreshForeignKeyIDs(); });
+    };
+    auto inserted = [](DBObject* object) { object->refreshForeignKeyIDs(); };
+    if (_pass->changeSetsHoldOnlySaves()) {
+        // The same objects in saving order, which is about the order they
+        // lie in memory, instead of the tables' order by address hash.
+        for (const CommitPass::Save& save : _pass->saves) {
+            if (save.kind == CommitPass::Kind::Updated)
+                updated(save.object);
+            else if (save.kind == CommitPass::Kind::Inserted)
+                inserted(save.object);
+        }
+    } else {
+        _pass->forEachObject(CommitPass::Kind::Updated, updated);
+        _pass->forEachObject(CommitPass::Kind::Inserted, inserted);
+    }
     _pass.reset();
 }
 

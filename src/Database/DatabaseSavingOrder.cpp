@@ -10,6 +10,7 @@
 #include "Database/DBObject.h"
 #include "Database/DBObjectCache.h"
 #include "Database/Entity.h"
+#include "Database/PendingObjects.h"
 #include "Database/RadixSort.h"
 #include "Database/Relationship.h"
 #include "Database/SavingOrder.h"
@@ -243,37 +244,56 @@ private:
 // The same graph as numbers: vertex i has the identifier i + 1, as the
 // in-memory graph numbers the vertices it makes, and the order below
 // follows Graph::topologicalOrder over that graph step for step.
+//
+// Every edge points at the object whose references were being followed
+// when it was added, so the edges into a vertex are one run of the edge
+// array, and finding an edge scans its target's run (a few edges) instead
+// of hashing its ends. A registered pending object finds its number through
+// its place in the database's pending list; only other objects are hashed.
 class FlatSavingOrder {
 public:
-    explicit FlatSavingOrder(size_t expected)
-        : _numbers(expected), _edgeByEnds(expected)
+    FlatSavingOrder(size_t expected, const PendingObjects* pending)
+        : _pending(pending), _numbers(pending ? 0 : expected)
     {
         _objects.reserve(expected);
+        _heldPlace.reserve(expected);
+        _inStart.reserve(expected);
+        _inEnd.reserve(expected);
         _edges.reserve(expected);
+        if (pending)
+            _byPendingPlace.assign(pending->size(), kNoVertex);
     }
 
-    void addDependencies(DBObject* object)
+    // `place`: the object's place in the caller's held references. False
+    // when the object was added before (the runs of edges would not hold).
+    bool addDependencies(DBObject* object, uint32_t place)
     {
         uint32_t vertex = vertexFor(object);
+        if (_heldPlace[vertex] != kNotHeld)
+            return false;
+        _heldPlace[vertex] = place;
+        _inStart[vertex] = static_cast<uint32_t>(_edges.size());
         pendingReferences(object, _related);
         for (DBObject* other : _related) {
             uint32_t otherVertex = vertexFor(other);
-            uint32_t reverse = _edgeByEnds.find(ends(vertex, otherVertex));
-            if (reverse != Numbers<uint64_t>::kNone) {
+            uint32_t reverse = findEdge(vertex, otherVertex);
+            if (reverse != kNoEdge) {
                 if (mustSaveOtherFirst(object, other)) {
                     _edges[reverse].removed = true;
-                    _edgeByEnds[ends(vertex, otherVertex)] = Numbers<uint64_t>::kNone;
                     addEdge(otherVertex, vertex);
                 }
                 continue;
             }
-            if (_edgeByEnds.find(ends(otherVertex, vertex)) == Numbers<uint64_t>::kNone)
+            if (findEdge(otherVertex, vertex) == kNoEdge)
                 addEdge(otherVertex, vertex);
         }
+        return true;
     }
 
-    // False when the references form a cycle.
-    bool order(std::vector<ObjPtr<DBObject>>& result)
+    // False when the references form a cycle. `held` holds the objects
+    // added by addDependencies, in that order: the result takes over their
+    // references instead of retaining each object again.
+    bool order(std::vector<ObjPtr<DBObject>>& held, std::vector<ObjPtr<DBObject>>& result)
     {
         const uint32_t n = static_cast<uint32_t>(_objects.size());
         ScratchMemory scratch;
@@ -300,18 +320,26 @@ public:
         for (uint32_t v : vertexTableOrder(memory))
             if (remaining[v] == 0)
                 ready.push(v, setBucket(v));
-        result.clear();
-        result.reserve(n);
+        std::pmr::vector<uint32_t> ordered(memory);
+        ordered.reserve(n);
         while (!ready.isEmpty()) {
             uint32_t v = ready.pop();
-            result.emplace_back(_objects[v]);
+            ordered.push_back(v);
             for (uint32_t i = outStart[v]; i < outStart[v + 1]; ++i) {
                 uint32_t t = _edges[live[i]].target;
                 if (--remaining[t] == 0)
                     ready.push(t, setBucket(t));
             }
         }
-        return result.size() == n;
+        if (ordered.size() != n)
+            return false;
+        result.clear();
+        result.reserve(n);
+        for (uint32_t v : ordered) {
+            uint32_t place = _heldPlace[v];
+            result.push_back(place == kNotHeld ? ObjPtr<DBObject>(_objects[v]) : std::move(held[place]));
+        }
+        return true;
     }
 
 private:
@@ -323,7 +351,6 @@ private:
     static constexpr uint64_t kVertexTableBuckets = 10240;
     static constexpr uint64_t kMaxOrderKey = PopOrderQueue::kSetBuckets * 25 - 1;
 
-    static uint64_t ends(uint32_t source, uint32_t target) { return (uint64_t(source) << 32) | target; }
     static uint64_t identifier(uint32_t vertex) { return uint64_t(vertex) + 1; }
     static uint64_t setBucket(uint32_t vertex) { return identifier(vertex) % PopOrderQueue::kSetBuckets; }
     static uint64_t orderKey(const FlatEdge& edge)
@@ -386,26 +413,48 @@ private:
 
     uint32_t vertexFor(DBObject* object)
     {
-        uint32_t& number = _numbers[object];
-        if (number == Numbers<DBObject*>::kNone) {
+        size_t place = _pending ? _pending->placeOf(object) : PendingObjects::kNoPlace;
+        uint32_t& number = place != PendingObjects::kNoPlace ? _byPendingPlace[place] : _numbers[object];
+        if (number == kNoVertex) {
             number = static_cast<uint32_t>(_objects.size());
             _objects.push_back(object);
+            _heldPlace.push_back(kNotHeld);
+            _inStart.push_back(0);
+            _inEnd.push_back(0);
         }
         return number;
     }
 
-    void addEdge(uint32_t source, uint32_t target)
+    // The live edge source -> target, or kNoEdge.
+    uint32_t findEdge(uint32_t source, uint32_t target) const
     {
-        _edgeByEnds[ends(source, target)] = static_cast<uint32_t>(_edges.size());
-        _edges.push_back({source, target, false});
+        for (uint32_t e = _inStart[target]; e < _inEnd[target]; ++e)
+            if (_edges[e].source == source && !_edges[e].removed)
+                return e;
+        return kNoEdge;
     }
 
-    template <class Key>
-    using Numbers = FlatNumbers<Key>;
+    // Edges are added only into the vertex whose references are followed.
+    void addEdge(uint32_t source, uint32_t target)
+    {
+        _edges.push_back({source, target, false});
+        _inEnd[target] = static_cast<uint32_t>(_edges.size());
+    }
+
+    static constexpr uint32_t kNotHeld = UINT32_MAX;
+    static constexpr uint32_t kNoVertex = FlatNumbers<DBObject*>::kNone;
+    static constexpr uint32_t kNoEdge = UINT32_MAX;
+    const PendingObjects* _pending;
     std::vector<DBObject*> _objects;
-    Numbers<DBObject*> _numbers;
+    // Per vertex: its object's place in the held references, or kNotHeld.
+    std::vector<uint32_t> _heldPlace;
+    // Per vertex: the run of the edge array that holds the edges into it.
+    std::vector<uint32_t> _inStart;
+    std::vector<uint32_t> _inEnd;
+    // Vertex numbers by place in the pending list, and of other objects.
+    std::vector<uint32_t> _byPendingPlace;
+    FlatNumbers<DBObject*> _numbers;
     std::vector<FlatEdge> _edges;
-    Numbers<uint64_t> _edgeByEnds;
     std::vector<DBObject*> _related;
 };
 
@@ -441,19 +490,20 @@ std::vector<ObjPtr<DBObject>> savingOrderThroughGraph(const std::vector<DBObject
     return graph.order();
 }
 
-std::vector<ObjPtr<DBObject>> savingOrder(const std::vector<DBObject*>& collected)
+std::vector<ObjPtr<DBObject>> savingOrder(const std::vector<DBObject*>& collected, const PendingObjects* pending)
 {
     std::vector<ObjPtr<DBObject>> held(collected.begin(), collected.end());
-    FlatSavingOrder flat(collected.size());
-    for (DBObject* object : collected)
-        flat.addDependencies(object);
+    FlatSavingOrder flat(collected.size(), pending);
+    bool once = true;
+    for (uint32_t i = 0; i < collected.size() && once; ++i)
+        once = flat.addDependencies(collected[i], i);
     std::vector<ObjPtr<DBObject>> ordered;
-    if (flat.order(ordered))
+    if (once && flat.order(held, ordered))
         return ordered;
     return savingOrderThroughGraph(collected);
 }
 
-void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
+void Database::sortInCacheOrder(std::vector<DBObject*>& objects, std::vector<std::pair<uint32_t, uint64_t>>* groups) const
 {
     // Entities as the two outer maps iterate, ordinary entities first.
     std::unordered_map<Entity*, uint32_t> rowidPlaces, foreignIDPlaces;
@@ -502,10 +552,17 @@ void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
     const unsigned ageBits = places.empty() ? 0 : bitsFor(maxAge - minAge);
     const unsigned bucketBits = bitsFor(maxBucket);
     const unsigned bits = bitsFor(place) + bucketBits + ageBits;
+    if (groups) {
+        groups->clear();
+        groups->reserve(places.size());
+    }
     if (bits > 64) {
         std::sort(places.begin(), places.end());
-        for (const CachePlace& p : places)
+        for (const CachePlace& p : places) {
             objects.push_back(p.object);
+            if (groups)
+                groups->emplace_back(p.entity, p.bucket);
+        }
         return;
     }
     std::vector<KeyedIndex> keyed;
@@ -515,8 +572,12 @@ void Database::sortInCacheOrder(std::vector<DBObject*>& objects) const
         keyed.emplace_back((uint64_t(p.entity) << (bucketBits + ageBits)) | (p.bucket << ageBits) | (p.age - minAge), i);
     }
     radixSortByKey(keyed, bits);
-    for (const KeyedIndex& k : keyed)
-        objects.push_back(places[k.second].object);
+    for (const KeyedIndex& k : keyed) {
+        const CachePlace& p = places[k.second];
+        objects.push_back(p.object);
+        if (groups)
+            groups->emplace_back(p.entity, p.bucket);
+    }
 }
 
 std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
@@ -525,7 +586,7 @@ std::vector<ObjPtr<DBObject>> Database::pendingObjectsInSavingOrder()
         return {};
     std::vector<DBObject*> pending(_pendingObjects.begin(), _pendingObjects.end());
     sortInCacheOrder(pending);
-    return savingOrder(pending);
+    return savingOrder(pending, &_pendingObjects);
 }
 
 } // namespace ZDatabase

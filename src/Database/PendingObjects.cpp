@@ -24,6 +24,12 @@ void PendingObjects::erase(DBObject* object)
     object->_pendingPlace = DBObject::kNotPending;
 }
 
+size_t PendingObjects::placeOf(const DBObject* object) const
+{
+    size_t place = object->_pendingPlace;
+    return place < _objects.size() && _objects[place] == object ? place : kNoPlace;
+}
+
 void PendingObjects::clear()
 {
     for (DBObject* object : _objects)

@@ -5,6 +5,7 @@
 // commit sorts what it takes).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace ZDatabase {
@@ -20,6 +21,10 @@ public:
     void insert(DBObject* object);
     void erase(DBObject* object);
     void clear();
+
+    static constexpr size_t kNoPlace = SIZE_MAX;
+    // The object's place in the list, or kNoPlace when it is not in it.
+    size_t placeOf(const DBObject* object) const;
 
     bool empty() const { return _objects.empty(); }
     size_t size() const { return _objects.size(); }

@@ -16,9 +16,13 @@
 namespace ZDatabase {
 
 class DBObject;
+class PendingObjects;
 
-// `collected`: the pending objects in the order the caches hold them.
-std::vector<ZFoundation::ObjPtr<DBObject>> savingOrder(const std::vector<DBObject*>& collected);
+// `collected`: the pending objects in the order the caches hold them, each
+// once. `pending`, when given, is the database's list of them: the objects
+// are then numbered by their place in it instead of by a hash.
+std::vector<ZFoundation::ObjPtr<DBObject>> savingOrder(const std::vector<DBObject*>& collected,
+                                                       const PendingObjects* pending = nullptr);
 // The same order, always through a temporary in-memory graph.
 std::vector<ZFoundation::ObjPtr<DBObject>> savingOrderThroughGraph(const std::vector<DBObject*>& collected);
 

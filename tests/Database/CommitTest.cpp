@@ -155,6 +155,37 @@ TEST_F(CommitTest, CascadesMarkCachedObjectsDeleted)
     data.db->setObjectUnregisteredCallback(nullptr, nullptr);
 }
 
+TEST_F(CommitTest, EachLeavingObjectsCallbackFindsItAndThoseBeforeItDeleted)
+{
+    // The callbacks run while the pass applies its saves: the object leaving
+    // and every one that left before it are in the deleted change sets.
+    storeSample();
+    data.newList("New");
+    std::vector<ObjPtr<DBObject>> deleting;
+    for (int64_t id : {5, 7})
+        deleting.emplace_back(data.db->objectWithID(id, data.tasks()));
+    for (const auto& task : deleting)
+        EXPECT_EQ(data.db->deleteObject(task.get()), DBObject::DeletionPending);
+    struct Seen {
+        Database* db;
+        std::vector<ObjPtr<DBObject>> left;
+        std::vector<bool> found;
+    } seen{data.db.get(), {}, {}};
+    data.db->setObjectUnregisteredCallback(
+        [](DBObject* object, void* context) {
+            auto& s = *static_cast<Seen*>(context);
+            s.left.emplace_back(object);
+            bool all = true;
+            for (const auto& gone : s.left)
+                all = all && contains(s.db->deletedObjects(gone->entity()), gone.get());
+            s.found.push_back(all);
+        },
+        &seen);
+    ASSERT_TRUE(data.db->commit());
+    data.db->setObjectUnregisteredCallback(nullptr, nullptr);
+    EXPECT_EQ(seen.found, std::vector<bool>(2, true));
+}
+
 TEST_F(CommitTest, RevertDiscardsPendingChanges)
 {
     storeSample();

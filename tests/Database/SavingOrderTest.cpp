@@ -43,6 +43,7 @@ struct DatabaseTestAccess {
             append(*entity.value());
         return out;
     }
+    static const PendingObjects* pending(Database& db) { return &db._pendingObjects; }
     static std::vector<DBObject*> collected(Database& db)
     {
         std::vector<DBObject*> pending(db._pendingObjects.begin(), db._pendingObjects.end());
@@ -177,11 +178,32 @@ TEST(SavingOrder, FollowsTheCachesAndTheGraphThroughRandomCommits)
             std::vector<DBObject*> collected = DatabaseTestAccess::collected(*data.db);
             ASSERT_EQ(collected, DatabaseTestAccess::walk(*data.db));
             ASSERT_EQ(raw(savingOrder(collected)), raw(savingOrderThroughGraph(collected)));
+            // Numbered through the pending list instead of a hash: the same order.
+            ASSERT_EQ(raw(savingOrder(collected, DatabaseTestAccess::pending(*data.db))),
+                      raw(savingOrderThroughGraph(collected)));
             ASSERT_TRUE(data.db->commit());
             EXPECT_TRUE(DatabaseTest::dump(data.db.get(), "PRAGMA foreign_key_check;").empty());
             EXPECT_TRUE(DatabaseTestAccess::collected(*data.db).empty());
             rounds.forgetDeleted();
         }
+    }
+}
+
+TEST(SavingOrder, AnObjectListedTwiceIsOrderedAsTheGraphOrdersIt)
+{
+    // The flat order numbers each object once; a list that repeats objects
+    // (after their referrers, or next to themselves) takes the graph's order.
+    ObjectDatabase data;
+    Rounds rounds(data, 7);
+    rounds.changeSome(data, 40);
+    std::vector<DBObject*> collected = DatabaseTestAccess::collected(*data.db);
+    ASSERT_GE(collected.size(), 4u);
+    for (std::vector<size_t> repeats : {std::vector<size_t>{0}, {collected.size() - 1, 0}, {1, 1, 2}}) {
+        std::vector<DBObject*> listed = collected;
+        for (size_t i : repeats)
+            listed.push_back(collected[i]);
+        EXPECT_EQ(raw(savingOrder(listed)), raw(savingOrderThroughGraph(listed)));
+        EXPECT_EQ(raw(savingOrder(listed, DatabaseTestAccess::pending(*data.db))), raw(savingOrderThroughGraph(listed)));
     }
 }
 
@@ -200,6 +222,8 @@ TEST(SavingOrder, APassLargerThanTheOrderingBucketsKeepsTheGraphsOrder)
     std::vector<DBObject*> collected = DatabaseTestAccess::collected(*data.db);
     ASSERT_EQ(collected, DatabaseTestAccess::walk(*data.db));
     EXPECT_EQ(raw(savingOrder(collected)), raw(savingOrderThroughGraph(collected)));
+    EXPECT_EQ(raw(savingOrder(collected, DatabaseTestAccess::pending(*data.db))),
+              raw(savingOrderThroughGraph(collected)));
     ASSERT_TRUE(data.db->commit());
     EXPECT_EQ(data.db->intForQuery("SELECT COUNT(*) FROM tasks;"), 15000);
 }
