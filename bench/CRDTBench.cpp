@@ -1,11 +1,15 @@
 // A synced task database of 10,000 tasks and 15,000 links: opening it and
 // looking up 1,000 tasks by UUID, beside raw SQLite doing the same lookups
-// through one prepared statement; its change message and the merge of it.
+// through one prepared statement; its change message and the merge of it;
+// a commit of every task edited.
 
 #include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTObject.h"
+#include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
 #include "Database/QueryResult.h"
+#include "Foundation/Array.h"
 #include "Platform/Core/Paths.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -261,6 +266,25 @@ BENCHMARK(BM_SyncedMergeIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(5)
 void BM_SyncedMergeIntoEqual(benchmark::State& state) { mergeMessage(state, sample().file); }
 BENCHMARK(BM_SyncedMergeIntoEqual)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A raw connection to the file with the triggers' SQL functions, answering
+// as during a merge or as for a local edit.
+sqlite3* openRaw(const std::string& file, bool merging)
+{
+    static int answers[] = {0, 1};
+    sqlite3* connection = nullptr;
+    sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_create_function(
+        connection, "__syncInProgress", 0, SQLITE_UTF8, &answers[merging ? 1 : 0],
+        [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, *static_cast<int*>(sqlite3_user_data(c))); },
+        nullptr, nullptr);
+    sqlite3_create_function(connection, "__timestamp", 0, SQLITE_UTF8, nullptr,
+                            [](sqlite3_context* c, int, sqlite3_value**) {
+                                sqlite3_result_double(c, static_cast<double>(ZCRDT::crdtTimestamp()));
+                            },
+                            nullptr, nullptr);
+    return connection;
+}
+
 // The rows of the message written by raw SQLite in one transaction, as
 // inserts (empty) or upserts (equal), through prepared statements.
 void rawWrite(benchmark::State& state, const std::string& file)
@@ -269,15 +293,7 @@ void rawWrite(benchmark::State& state, const std::string& file)
     for (auto _ : state) {
         state.PauseTiming();
         std::string copy = copyOf(file, "raw.sqlite");
-        sqlite3* connection = nullptr;
-        sqlite3_open_v2(copy.c_str(), &connection, SQLITE_OPEN_READWRITE, nullptr);
-        // The triggers' functions, answering as during a merge.
-        sqlite3_create_function(connection, "__syncInProgress", 0, SQLITE_UTF8, nullptr,
-                                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 1); }, nullptr,
-                                nullptr);
-        sqlite3_create_function(connection, "__timestamp", 0, SQLITE_UTF8, nullptr,
-                                [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, 1.0); },
-                                nullptr, nullptr);
+        sqlite3* connection = openRaw(copy, true);
         state.ResumeTiming();
         sqlite3_stmt* task = nullptr;
         sqlite3_stmt* edge = nullptr;
@@ -327,5 +343,117 @@ BENCHMARK(BM_RawInsertIntoEmpty)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RawUpsertIntoEqual(benchmark::State& state) { rawWrite(state, sample().file); }
 BENCHMARK(BM_RawUpsertIntoEqual)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+// A commit of all 10,000 tasks edited (a new title each) on an open synced
+// database, beside raw SQLite updating the same titles in one transaction
+// through one prepared statement, the update trigger stamping each row as
+// it does for a local edit. The argument says what the table of waiting
+// entries holds: 0 no table, 1 an empty table (its entries taken effect),
+// 2 one entry of another task.
+namespace {
+
+std::string uuidText(const UUID& uuid) { return uuid.string()->utf8(); }
+
+// Counts the statements a connection starts (not the triggers' programs).
+struct StatementCount {
+    int64_t started = 0;
+    void watch(sqlite3* connection)
+    {
+        sqlite3_trace_v2(
+            connection, SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void*, void* text) {
+                if (std::strncmp(static_cast<const char*>(text), "--", 2) != 0)
+                    ++static_cast<StatementCount*>(context)->started;
+                return 0;
+            },
+            this);
+    }
+};
+
+// Leaves the table of waiting entries as the argument says.
+bool prepareWaitingEntries(ZCRDT::CRDTDatabase* db, int64_t kind)
+{
+    if (kind == 0)
+        return true;
+    const UUID task;
+    const UUID list;
+    const int64_t stamp = ZCRDT::crdtTimestamp();
+    std::string waiting = "{\"objects\":[{\"entity\":\"task\",\"uuid\":\"" + uuidText(task) +
+                          "\",\"timestamp\":" + std::to_string(stamp) + ",\"vals\":{\"title\":\"waiting\"},"
+                          "\"refs\":{\"list\":\"" + uuidText(list) + "\"}}]}";
+    if (!db->mergeJSON(adopt(String::fromUTF8(waiting)).get()))
+        return false;
+    if (kind == 2)
+        return db->intForQuery("SELECT count(*) FROM _crdt_parked;") == 1;
+    std::string arrived = "{\"objects\":[{\"entity\":\"list\",\"uuid\":\"" + uuidText(list) +
+                          "\",\"timestamp\":" + std::to_string(stamp) + ",\"vals\":{\"title\":\"list\"}}]}";
+    return db->mergeJSON(adopt(String::fromUTF8(arrived)).get()) &&
+           db->intForQuery("SELECT count(*) FROM _crdt_parked;") == 0;
+}
+
+void BM_SyncedCommit10000EditedTasks(benchmark::State& state)
+{
+    auto db = adopt(new ZCRDT::CRDTDatabase());
+    db->init(copyOf(sample().file, "commit.sqlite").c_str(), taskSchema().c_str());
+    if (!prepareWaitingEntries(db.get(), state.range(0))) {
+        state.SkipWithError("waiting entries not as asked");
+        return;
+    }
+    ZDatabase::Entity* tasks = db->model()->entityNamedCString("task");
+    auto objects = adopt(db->objectsForQueryFormat(tasks, "SELECT rowid AS rowid, * FROM tasks WHERE id <= %d;", kTasks));
+    auto titleKey = adopt(String::fromUTF8("title"));
+    int round = 0;
+    StatementCount statements;
+    statements.watch(db->connection());
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (size_t i = 0; i < objects->count(); ++i)
+            static_cast<ZDatabase::DBObject*>(objects->objectAtIndex(i))
+                ->setObject(titleKey.get(), adopt(new String("Task %d, round %d", static_cast<int>(i), round)).get());
+        state.ResumeTiming();
+        if (!db->commit())
+            state.SkipWithError("commit failed");
+    }
+    state.counters["statements"] = benchmark::Counter(static_cast<double>(statements.started), benchmark::Counter::kAvgIterations);
+    if (objects->count() != kTasks || db->intForQuery("SELECT count(*) FROM tasks WHERE title LIKE '%%, round %d';", round) != kTasks)
+        state.SkipWithError("edits not stored");
+}
+BENCHMARK(BM_SyncedCommit10000EditedTasks)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_RawUpdate10000Titles(benchmark::State& state)
+{
+    std::string copy = copyOf(sample().file, "raw-commit.sqlite");
+    sqlite3* connection = openRaw(copy, false);
+    sqlite3_stmt* update = nullptr;
+    if (sqlite3_prepare_v2(connection, "UPDATE tasks SET title = ? WHERE id = ?;", -1, &update, nullptr) != SQLITE_OK)
+        std::fprintf(stderr, "raw prepare: %s\n", sqlite3_errmsg(connection)), std::abort();
+    int round = 0;
+    StatementCount statements;
+    statements.watch(connection);
+    std::vector<std::string> titles(kTasks);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ++round;
+        for (int i = 0; i < kTasks; ++i)
+            titles[i] = "Task " + std::to_string(i) + ", round " + std::to_string(round);
+        state.ResumeTiming();
+        sqlite3_exec(connection, "BEGIN;", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kTasks; ++i) {
+            sqlite3_bind_text(update, 1, titles[i].c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_int(update, 2, i + 1);
+            if (sqlite3_step(update) != SQLITE_DONE)
+                std::fprintf(stderr, "raw update: %s\n", sqlite3_errmsg(connection)), std::abort();
+            sqlite3_reset(update);
+        }
+        sqlite3_exec(connection, "COMMIT;", nullptr, nullptr, nullptr);
+    }
+    state.counters["statements"] = benchmark::Counter(static_cast<double>(statements.started), benchmark::Counter::kAvgIterations);
+    sqlite3_finalize(update);
+    sqlite3_close(connection);
+}
+BENCHMARK(BM_RawUpdate10000Titles)->Unit(benchmark::kMillisecond);
 
 } // namespace

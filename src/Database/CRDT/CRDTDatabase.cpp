@@ -129,6 +129,7 @@ void CRDTDatabase::didOpen()
     sqlite3_create_function(connection(), "__syncInProgress", 0, SQLITE_UTF8, this, syncInProgressFunction, nullptr,
                             nullptr);
     readClientUUID();
+    _waitingTable = WaitingTable::Unknown;
     // Every change made from now on is newer than anything the file holds,
     // even when the wall clock is behind it.
     crdtObserveTimestamp(std::max(largestStoredTimestamp(), lastSyncTimestamp()));
@@ -211,6 +212,13 @@ void CRDTDatabase::unregisterObject(DBObject* object, bool notify)
     if (auto* synced = dynamic_cast<CRDTObject*>(object))
         _caches.removeLive(synced);
     Database::unregisterObject(object, notify);
+}
+
+void CRDTDatabase::willForgetAllObjects()
+{
+    _caches.clear();
+    // Dropped caches mean the file may have changed behind this connection.
+    _waitingTable = WaitingTable::Unknown;
 }
 
 void CRDTDatabase::didReplaceCachedObject(DBObject* previous)

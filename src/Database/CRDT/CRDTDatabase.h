@@ -40,6 +40,15 @@ public:
     // Made on first request, owned by the database.
     ZFoundation::Notification* syncStateNotification();
 
+    // What is known of the table of waiting entries (CRDTParkedEntries
+    // keeps it), so that saving an object asks SQLite nothing while no entry
+    // waits: unknown, missing, there with rows not known, empty, or holding
+    // entries. Forgotten when the file is opened, the caches are dropped
+    // or a merge is taken back.
+    enum class WaitingTable : uint8_t { Unknown, Missing, Present, Empty, Holding };
+    WaitingTable waitingTable() const { return _waitingTable; }
+    void setWaitingTable(WaitingTable known) { _waitingTable = known; }
+
     // `_info` "last_sync_timestamp", 0 when none. Storing one also moves
     // the sync clock past it.
     int64_t lastSyncTimestamp();
@@ -136,7 +145,7 @@ public:
     bool reloadObject(ZDatabase::DBObject* object, bool keepChanges) override;
     void markObjectDeleted(ZDatabase::DBObject* object) override;
     void didReplaceCachedObject(ZDatabase::DBObject* previous) override;
-    void willForgetAllObjects() override { _caches.clear(); }
+    void willForgetAllObjects() override;
 
 protected:
     ~CRDTDatabase() override;
@@ -162,6 +171,7 @@ private:
     bool _syncInProgress = false;
     // Set when a statement of a new table's synced layout failed.
     bool _layoutFailed = false;
+    WaitingTable _waitingTable = WaitingTable::Unknown;
     std::unique_ptr<ZFoundation::Notification> _syncStateNotification;
     CRDTObjectCaches _caches;
 };

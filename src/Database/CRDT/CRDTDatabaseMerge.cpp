@@ -50,6 +50,8 @@ bool CRDTDatabase::mergeJSON(const String* text)
         if (!ok) {
             executeFormat("ROLLBACK TO crdt_merge;");
             executeFormat("RELEASE crdt_merge;");
+            // The waiting entries, and the table itself, are as before the merge.
+            _waitingTable = WaitingTable::Unknown;
             merge.undo();
         }
     }

@@ -302,10 +302,17 @@ CRDTObject* CRDTMerge::current(CRDTObject* object)
     // An object this merge changed holds what it received, ahead of its row.
     if (!object || _touchedObjects.count(object))
         return object;
-    if (object->state() == DBObject::Deleted)
-        _database->catchUpWithTombstone(object);
-    else if (object->state() == DBObject::Clean)
+    // A tombstone changes in a merge only with an object the merge touches:
+    // once read, it holds for the rest of the merge.
+    if (object->state() == DBObject::Deleted) {
+        if (_caughtUp.emplace(object, object).second)
+            _database->catchUpWithTombstone(object);
+    } else if (object->state() == DBObject::Clean) {
         _database->catchUpWithRow(object);
+        // Taken as deleted: its time came from the tombstone just now.
+        if (object->state() == DBObject::Deleted)
+            _caughtUp.emplace(object, object);
+    }
     return object;
 }
 

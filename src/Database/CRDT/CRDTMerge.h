@@ -82,6 +82,9 @@ private:
     bool _parkedLoaded = false;
     // The entries of referrers this merge's deletions kept, by UUID bytes.
     std::unordered_map<std::string, ZFoundation::ObjPtr<ZFoundation::Dictionary>> _referrersKept;
+    // Deleted objects whose time this merge has read from their tombstones
+    // (held, so that an address is not taken by another object meanwhile).
+    std::unordered_map<const CRDTObject*, ZFoundation::ObjPtr<CRDTObject>> _caughtUp;
     // Entries applied that moved their object's time, with the object.
     std::vector<std::pair<const CRDTMergeEntry*, ZFoundation::ObjPtr<CRDTObject>>> _stamped;
 };

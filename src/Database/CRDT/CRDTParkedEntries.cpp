@@ -17,6 +17,7 @@ using ZDatabase::DBStatement;
 
 namespace {
 constexpr const char* kTable = "_crdt_parked";
+using Known = CRDTDatabase::WaitingTable;
 
 // entity, then the two key UUIDs (a plain entity's second is the null UUID).
 void bindIdentity(DBStatement::Bindings& bindings, const CRDTMergeEntry& entry)
@@ -55,28 +56,45 @@ void restoreWaitingReferences(Dictionary* entry, const Dictionary* kept)
             refs->setObjectForKey(pair.key(), pair.value());
 }
 
+bool CRDTParkedEntries::tableExists()
+{
+    if (_database->waitingTable() == Known::Unknown)
+        _database->setWaitingTable(_database->tableExists(adopt(String::fromUTF8(kTable)).get()) ? Known::Present
+                                                                                                 : Known::Missing);
+    return _database->waitingTable() != Known::Missing;
+}
+
+bool CRDTParkedEntries::mayHoldEntries()
+{
+    if (!tableExists())
+        return false;
+    if (_database->waitingTable() == Known::Present) {
+        int64_t any = 0;
+        // Unreadable: looked up as before.
+        if (!_database->checkedLongLongForQuery(any, "SELECT EXISTS (SELECT 1 FROM %s);", kTable))
+            return true;
+        _database->setWaitingTable(any ? Known::Holding : Known::Empty);
+    }
+    return _database->waitingTable() != Known::Empty;
+}
+
 bool CRDTParkedEntries::ensureTable()
 {
-    if (!_tableChecked) {
-        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
-        _tableChecked = true;
-    }
-    if (!_tableExists)
-        _tableExists = _database->executeFormat(
+    if (tableExists())
+        return true;
+    if (!_database->executeFormat(
             "CREATE TABLE %s (entity TEXT NOT NULL, first BLOB NOT NULL, second BLOB NOT NULL, "
             "timestamp INTEGER NOT NULL, entry TEXT NOT NULL, PRIMARY KEY(entity, first, second)) WITHOUT ROWID;",
-            kTable);
-    return _tableExists;
+            kTable))
+        return false;
+    _database->setWaitingTable(Known::Empty);
+    return true;
 }
 
 bool CRDTParkedEntries::load(std::vector<CRDTMergeEntry>& entries)
 {
     entries.clear();
-    if (!_tableChecked) {
-        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
-        _tableChecked = true;
-    }
-    if (!_tableExists)
+    if (!mayHoldEntries())
         return true;
     auto rows = adopt(_database->queryFormat("SELECT entry FROM %s;", kTable));
     std::string message = "{\"objects\":[";
@@ -93,8 +111,11 @@ bool CRDTParkedEntries::load(std::vector<CRDTMergeEntry>& entries)
     // takes is dropped with the rest rather than blocking every merge.
     if (!readMergeEntries(_database->syncModel(), adopt(String::fromUTF8(message)).get(), entries)) {
         entries.clear();
-        return _database->executeFormat("DELETE FROM %s;", kTable);
+        bool emptied = _database->executeFormat("DELETE FROM %s;", kTable);
+        _database->setWaitingTable(emptied ? Known::Empty : Known::Present);
+        return emptied;
     }
+    _database->setWaitingTable(first ? Known::Empty : Known::Holding);
     return true;
 }
 
@@ -107,20 +128,19 @@ bool CRDTParkedEntries::park(const CRDTMergeEntry& entry)
     bindIdentity(bindings, entry);
     bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(entry.timestamp)).get()));
     bindings.append(adopt(new ZDatabase::BindableStringAdapter())->setString(text.get()));
-    return run(_database,
-               "INSERT INTO _crdt_parked (entity, first, second, timestamp, entry) VALUES (?, ?, ?, ?, ?) "
-               "ON CONFLICT(entity, first, second) DO UPDATE SET timestamp = excluded.timestamp, entry = excluded.entry "
-               "WHERE excluded.timestamp >= _crdt_parked.timestamp;",
-               bindings);
+    if (!run(_database,
+             "INSERT INTO _crdt_parked (entity, first, second, timestamp, entry) VALUES (?, ?, ?, ?, ?) "
+             "ON CONFLICT(entity, first, second) DO UPDATE SET timestamp = excluded.timestamp, entry = excluded.entry "
+             "WHERE excluded.timestamp >= _crdt_parked.timestamp;",
+             bindings))
+        return false;
+    _database->setWaitingTable(Known::Holding);
+    return true;
 }
 
 bool CRDTParkedEntries::waitingEntry(CRDT* entity, const UUID& uuid, CRDTMergeEntry& entry)
 {
-    if (!_tableChecked) {
-        _tableExists = _database->tableExists(adopt(String::fromUTF8(kTable)).get());
-        _tableChecked = true;
-    }
-    if (!_tableExists)
+    if (!mayHoldEntries())
         return false;
     CRDTMergeEntry key;
     key.entity = entity;
@@ -144,11 +164,16 @@ bool CRDTParkedEntries::waitingEntry(CRDT* entity, const UUID& uuid, CRDTMergeEn
 
 bool CRDTParkedEntries::unpark(const CRDTMergeEntry& entry)
 {
-    if (!_tableExists)
+    if (!tableExists() || _database->waitingTable() == Known::Empty)
         return true;
     DBStatement::Bindings bindings;
     bindIdentity(bindings, entry);
-    return run(_database, "DELETE FROM _crdt_parked WHERE entity = ? AND first = ? AND second = ?;", bindings);
+    if (!run(_database, "DELETE FROM _crdt_parked WHERE entity = ? AND first = ? AND second = ?;", bindings))
+        return false;
+    // Whether that was the last is asked when it matters.
+    if (_database->waitingTable() == Known::Holding)
+        _database->setWaitingTable(Known::Present);
+    return true;
 }
 
 } // namespace ZCRDT

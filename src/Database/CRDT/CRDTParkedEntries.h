@@ -6,7 +6,8 @@
 // later message; every merge tries the kept entries again. One entry is
 // kept per identity, the newest; it goes once it has taken effect or a
 // newer local change has replaced it. The table `_crdt_parked` is made on
-// first use.
+// first use. What is known of it stays with the database, so that a lookup
+// while the table is missing or empty asks SQLite nothing.
 
 #include "Database/CRDT/CRDTMergeEntry.h"
 
@@ -39,11 +40,13 @@ public:
     bool waitingEntry(CRDT* entity, const ZFoundation::UUID& uuid, CRDTMergeEntry& entry);
 
 private:
+    // Asks SQLite only what the database does not know yet.
+    bool tableExists();
+    // False when the table is missing or known to be empty.
+    bool mayHoldEntries();
     bool ensureTable();
 
     CRDTDatabase* _database;
-    bool _tableChecked = false;
-    bool _tableExists = false;
 };
 
 } // namespace ZCRDT
