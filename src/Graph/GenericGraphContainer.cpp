@@ -326,8 +326,27 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
             return source != other.source ? source < other.source : target < other.target;
         }
     };
-    auto linkSQL = adopt(new String("SELECT source_id, target_id FROM %@", entity->tableName()));
-    auto rows = adopt(database->prepare(linkSQL.get()));
+    // A few ids (against the links the graph holds) have their links found
+    // through the index; else the links are read whole.
+    ZFoundation::ObjPtr<QueryResult> rows;
+    if (graph() && known.size() * 8 < graph()->edgeCount()) {
+        std::string list = "[";
+        for (int64_t id : known)
+            list += (list.size() > 1 ? "," : "") + std::to_string(id);
+        list += "]";
+        auto sql = adopt(new String("SELECT source_id, target_id FROM %@ WHERE source_id IN "
+                                    "(SELECT value FROM json_each(?))",
+                                    entity->tableName()));
+        auto text = adopt(String::fromUTF8(list));
+        DBStatement statement;
+        DBStatement::Bindings bindings;
+        bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
+        statement.init(sql.get(), bindings);
+        rows = adopt(database->execute(statement));
+    } else {
+        auto sql = adopt(new String("SELECT source_id, target_id FROM %@", entity->tableName()));
+        rows = adopt(database->prepare(sql.get()));
+    }
     std::vector<Link> links;
     while (rows && rows->step())
         links.push_back({rows->longLongColumn(0), rows->longLongColumn(1)});

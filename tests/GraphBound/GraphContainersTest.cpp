@@ -517,6 +517,8 @@ TEST(GenericGraphContainer, LinksIterateAsTheEdgeQueryListsThem)
         "SELECT rowid AS rowid, * FROM vertices WHERE id % 7 != 3 ORDER BY title DESC",
         "SELECT v.rowid AS rowid, v.* FROM vertices AS v JOIN vertices AS w ON w.id IN (v.id, v.id + 20) "
         "ORDER BY v.id % 3, v.id",
+        // Few ids: their links are found through the index.
+        "SELECT rowid AS rowid, * FROM vertices WHERE id IN (1, 2, 4, 27, 29, 30, 32) ORDER BY id DESC",
     };
     auto db = openBound();
     ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
@@ -534,7 +536,7 @@ TEST(GenericGraphContainer, LinksIterateAsTheEdgeQueryListsThem)
         SCOPED_TRACE(query);
         auto joined = genericContainer<JoinListedContainer>(db.get(), graph.get(), query);
         auto listed = genericContainer(db.get(), graph.get(), query);
-        EXPECT_GT(listed->edgeCount(), 40u);
+        EXPECT_GT(listed->edgeCount(), 2u);
         EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(joined.get(), graph.get()));
     }
 }
