@@ -26,6 +26,19 @@ using ZFoundation::String;
 
 ZF_DEFINE_CLASS(GenericGraphContainer, BaseGraphContainer)
 
+namespace {
+
+// The ids as a JSON array, for json_each.
+std::string jsonList(const std::vector<int64_t>& ids)
+{
+    std::string list = "[";
+    for (int64_t id : ids)
+        list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    return list + "]";
+}
+
+} // namespace
+
 GenericGraphContainer::~GenericGraphContainer() = default;
 
 GenericGraphContainer* GenericGraphContainer::initWithContainer(DBObjectsContainer* vertexContainer, Graph* graph)
@@ -177,16 +190,11 @@ std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex
     Entity* entity = edgeEntity();
     if (vertices.empty() || !isSQLIdentifier(entity->tableName()))
         return edges;
-    std::string ids = "[";
-    for (Vertex* vertex : vertices) {
-        VertexDBData* row = vertex->row();
-        if (!row)
-            continue;
-        if (ids.size() > 1)
-            ids += ",";
-        ids += std::to_string(row->rowid());
-    }
-    ids += "]";
+    std::vector<int64_t> rowids;
+    for (Vertex* vertex : vertices)
+        if (VertexDBData* row = vertex->row())
+            rowids.push_back(row->rowid());
+    std::string ids = jsonList(rowids);
     // Both ends, each through its own index.
     auto sql = adopt(new String("SELECT rowid AS rowid, * FROM %@ WHERE source_id IN (SELECT value FROM json_each(?)) "
                                 "UNION SELECT rowid AS rowid, * FROM %@ WHERE target_id IN (SELECT value FROM json_each(?))",
@@ -330,14 +338,10 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
     // through the index; else the links are read whole.
     ZFoundation::ObjPtr<QueryResult> rows;
     if (graph() && known.size() * 8 < graph()->edgeCount()) {
-        std::string list = "[";
-        for (int64_t id : known)
-            list += (list.size() > 1 ? "," : "") + std::to_string(id);
-        list += "]";
         auto sql = adopt(new String("SELECT source_id, target_id FROM %@ WHERE source_id IN "
                                     "(SELECT value FROM json_each(?))",
                                     entity->tableName()));
-        auto text = adopt(String::fromUTF8(list));
+        auto text = adopt(String::fromUTF8(jsonList(known)));
         DBStatement statement;
         DBStatement::Bindings bindings;
         bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
