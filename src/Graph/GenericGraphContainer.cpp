@@ -4,6 +4,7 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/ExternalID.h"
+#include "Database/Relationship.h"
 #include "Database/QueryResult.h"
 #include "Database/Model.h"
 #include "Database/SQLIdentifier.h"
@@ -13,6 +14,7 @@
 #include "Graph/VertexDBData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,19 @@ using ZFoundation::Object;
 using ZFoundation::String;
 
 ZF_DEFINE_CLASS(GenericGraphContainer, BaseGraphContainer)
+
+namespace {
+
+// The ids as a JSON array, for json_each.
+std::string jsonList(const std::vector<int64_t>& ids)
+{
+    std::string list = "[";
+    for (int64_t id : ids)
+        list += (list.size() > 1 ? "," : "") + std::to_string(id);
+    return list + "]";
+}
+
+} // namespace
 
 GenericGraphContainer::~GenericGraphContainer() = default;
 
@@ -175,16 +190,11 @@ std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex
     Entity* entity = edgeEntity();
     if (vertices.empty() || !isSQLIdentifier(entity->tableName()))
         return edges;
-    std::string ids = "[";
-    for (Vertex* vertex : vertices) {
-        VertexDBData* row = vertex->row();
-        if (!row)
-            continue;
-        if (ids.size() > 1)
-            ids += ",";
-        ids += std::to_string(row->rowid());
-    }
-    ids += "]";
+    std::vector<int64_t> rowids;
+    for (Vertex* vertex : vertices)
+        if (VertexDBData* row = vertex->row())
+            rowids.push_back(row->rowid());
+    std::string ids = jsonList(rowids);
     // Both ends, each through its own index.
     auto sql = adopt(new String("SELECT rowid AS rowid, * FROM %@ WHERE source_id IN (SELECT value FROM json_each(?)) "
                                 "UNION SELECT rowid AS rowid, * FROM %@ WHERE target_id IN (SELECT value FROM json_each(?))",
@@ -267,15 +277,15 @@ bool GenericGraphContainer::listEdges(std::vector<Edge*>& edges)
     String* query = _vertexContainer ? _vertexContainer->query() : nullptr;
     if (!database || !entity || !query || !isSQLIdentifier(entity->tableName()))
         return true;
+    if (listCachedEdges(database, entity, query, edges))
+        return true;
+    edges.clear();
     // Joined by source and only tested by target ("+" keeps the target out of
     // the index): an IN on both columns of the links' unique index would
     // probe every pair of ids.
     auto sql = adopt(new String("WITH vertex_ids(%@) AS (SELECT %@ FROM (%@)) SELECT e.* FROM %@ AS e JOIN vertex_ids "
                                 "ON e.source_id = vertex_ids.%@ WHERE +e.target_id IN vertex_ids",
                                 DBObject::idKey(), DBObject::idKey(), query, entity->tableName(), DBObject::idKey()));
-    if (listCachedEdges(database, entity, sql.get(), edges))
-        return true;
-    edges.clear();
     auto rows = adopt(database->objectsForQuery(entity, sql.get(), nullptr, nullptr));
     for (Object* object : *rows) {
         auto* row = dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(object));
@@ -285,34 +295,86 @@ bool GenericGraphContainer::listEdges(std::vector<Edge*>& edges)
     return true;
 }
 
-bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, const String* sql,
+bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, const String* query,
                                             std::vector<Edge*>& edges) const
 {
     // The rows are usually all cached already (the graph loads them): found
     // by their ends' ids, they need neither reading nor an Array. A row that
     // is not cached needs the full read, which makes its object.
     ExternalID* externalID = entity->externalID();
-    if (!externalID || externalID->count() != 2)
+    Relationship* first = externalID && externalID->count() == 2 ? externalID->components()[0] : nullptr;
+    Relationship* second = externalID && externalID->count() == 2 ? externalID->components()[1] : nullptr;
+    static ZFoundation::ConstString sourceColumn("source_id");
+    static ZFoundation::ConstString targetColumn("target_id");
+    auto isEnd = [](Relationship* end) {
+        return end && end->column() && (end->column()->isEqual(&sourceColumn) || end->column()->isEqual(&targetColumn));
+    };
+    // Keys of other columns are found by the full read.
+    if (!isEnd(first) || !isEnd(second) || first->column()->isEqual(second->column()))
         return false;
-    auto result = adopt(database->prepare(sql));
-    if (!result)
+    // The edge query's join, done here as SQLite does it: the query's ids
+    // in the query's order, and for each the links from it (by the index on
+    // both ends: target ascending) whose target is among the ids too. A
+    // repeated id repeats its links. Without the join's temporary tables
+    // this costs a tenth.
+    auto idSQL = adopt(new String("SELECT %@ FROM (%@)", DBObject::idKey(), query));
+    auto idRows = adopt(database->prepare(idSQL.get()));
+    std::vector<int64_t> ids;
+    while (idRows && idRows->step())
+        ids.push_back(idRows->longLongColumn(0));
+    // A query that cannot be read enters nothing.
+    if (!idRows || idRows->failed())
         return true;
-    int first = result->columnIndex(externalID->components()[0]->column());
-    int second = result->columnIndex(externalID->components()[1]->column());
-    if (first < 0 || second < 0)
-        return false;
-    while (result->step()) {
-        DBObject* object = database->objectForForeignID(
-            entity, ForeignID(result->longLongColumn(first), result->longLongColumn(second)));
-        if (!object)
-            return false;
-        auto* row = dynamic_cast<EdgeDBData*>(object);
-        if (Edge* edge = row ? row->edge() : nullptr)
-            edges.push_back(edge);
+    std::vector<int64_t> known = ids;
+    std::sort(known.begin(), known.end());
+    struct Link {
+        int64_t source, target;
+        bool operator<(const Link& other) const
+        {
+            return source != other.source ? source < other.source : target < other.target;
+        }
+    };
+    // A few ids (against the links the graph holds) have their links found
+    // through the index; else the links are read whole.
+    ZFoundation::ObjPtr<QueryResult> rows;
+    if (graph() && known.size() * 8 < graph()->edgeCount()) {
+        auto sql = adopt(new String("SELECT source_id, target_id FROM %@ WHERE source_id IN "
+                                    "(SELECT value FROM json_each(?))",
+                                    entity->tableName()));
+        auto text = adopt(String::fromUTF8(jsonList(known)));
+        DBStatement statement;
+        DBStatement::Bindings bindings;
+        bindings.append(adopt((new BindableStringAdapter())->setString(text.get())).get());
+        statement.init(sql.get(), bindings);
+        rows = adopt(database->execute(statement));
+    } else {
+        auto sql = adopt(new String("SELECT source_id, target_id FROM %@", entity->tableName()));
+        rows = adopt(database->prepare(sql.get()));
     }
-    // A failed read enters nothing.
-    if (result->failed())
-        edges.clear();
+    std::vector<Link> links;
+    while (rows && rows->step())
+        links.push_back({rows->longLongColumn(0), rows->longLongColumn(1)});
+    if (!rows || rows->failed())
+        return true;
+    // The scan usually reads the index on both ends: in order already.
+    if (!std::is_sorted(links.begin(), links.end()))
+        std::sort(links.begin(), links.end());
+    bool targetFirst = first->column()->isEqual(&targetColumn);
+    for (int64_t id : ids) {
+        auto from = std::lower_bound(links.begin(), links.end(), Link{id, INT64_MIN});
+        for (; from != links.end() && from->source == id; ++from) {
+            if (!std::binary_search(known.begin(), known.end(), from->target))
+                continue;
+            // The row's key: its ends' ids in the order of the key's components.
+            DBObject* object = database->objectForForeignID(
+                entity, targetFirst ? ForeignID(from->target, id) : ForeignID(id, from->target));
+            if (!object)
+                return false;
+            auto* row = dynamic_cast<EdgeDBData*>(object);
+            if (Edge* edge = row ? row->edge() : nullptr)
+                edges.push_back(edge);
+        }
+    }
     return true;
 }
 

@@ -61,8 +61,9 @@ private:
     // when they could not be read.
     std::vector<Edge*> storedEdgesOf(const std::vector<Vertex*>& vertices, bool* complete) const;
     Entity* edgeEntity() const;
-    // listEdges from the cached rows alone; false when a row is not cached.
-    bool listCachedEdges(Database* database, Entity* entity, const ZFoundation::String* sql,
+    // listEdges for the vertex query from the cached rows alone; false when
+    // a row is not cached.
+    bool listCachedEdges(Database* database, Entity* entity, const ZFoundation::String* query,
                          std::vector<Edge*>& edges) const;
 
     ZFoundation::ObjPtr<DBObjectsContainer> _vertexContainer;

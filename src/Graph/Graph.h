@@ -38,6 +38,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ZFoundation {
 class Notification;
@@ -228,7 +229,9 @@ private:
     static void objectRegistered(DBObject* object, void* graph);
     static void objectUnregistered(DBObject* object, void* graph);
     void installRegistrationHook();
-    void placeRow(DBObject* object);
+    // Makes the row's vertex or edge unless it has one here; true when it
+    // has one now.
+    bool placeRow(DBObject* object);
     void databaseWillCommit(ZFoundation::Notification*, void*);
     void databaseDidCommit(ZFoundation::Notification*, void*);
     void databaseWillReset(ZFoundation::Notification*, void*) { clearTables(); }
@@ -268,6 +271,9 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _keyIndex;
     mutable std::optional<bool> _cycleFlag;
     int64_t _nextIdentifier = 1;
+    // While loadFromDatabase reads an entity: the rows the hook placed, in
+    // the order it placed them.
+    std::vector<DBObject*>* _hookPlaced = nullptr;
     GraphMLLimits _graphMLLimits;
     bool _reportingChanges = false;
     int64_t _batchDepth = 0;

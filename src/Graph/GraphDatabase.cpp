@@ -86,15 +86,27 @@ void Graph::loadFromDatabase()
     if (Entity* edgeEntity = modelEntity("edge"))
         entities.push_back(edgeEntity);
     beginUpdates();
+    std::vector<DBObject*> placed;
     for (Entity* entity : entities) {
+        placed.clear();
+        _hookPlaced = &placed;
         auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@",
                                                            entity->tableName()));
+        _hookPlaced = nullptr;
         // Once the edge rows come every vertex is in: room for all their tables at once.
         _incoming.reserve(vertexCount());
         _outgoing.reserve(vertexCount());
-        // Rows the database knew before came through no hook.
-        for (Object* row : *rows)
-            placeRow(static_cast<DBObject*>(row));
+        // Rows the database knew before came through no hook. The rows the
+        // read made and the hook placed came in the result's order: those
+        // are skipped in step (placing a placed row changes nothing).
+        size_t next = 0;
+        for (Object* object : *rows) {
+            auto* row = static_cast<DBObject*>(object);
+            if (next < placed.size() && placed[next] == row)
+                ++next;
+            else
+                placeRow(row);
+        }
     }
     endUpdates();
 }
@@ -114,33 +126,40 @@ const ZFoundation::FoundationClass* Graph::vertexClassForRow(const VertexDBData*
     return nullptr;
 }
 
-void Graph::placeRow(DBObject* object)
+bool Graph::placeRow(DBObject* object)
 {
     // A plain link row is no vertex row: its failing cast, the costly kind
     // through the virtual base, is skipped.
     bool plainLink = object && typeid(*object) == typeid(EdgeDBData);
     if (auto* row = plainLink ? nullptr : dynamic_cast<VertexDBData*>(object)) {
         if (row->vertex() && row->vertex()->graph() == this)
-            return;
+            return true;
         auto vertex = adopt(createVertex(vertexClassForRow(row), row));
         if (vertex)
             addVertex(vertex.get());
-    } else if (auto* row = dynamic_cast<EdgeDBData*>(object)) {
+        return bool(vertex);
+    }
+    if (auto* row = dynamic_cast<EdgeDBData*>(object)) {
         Edge* bound = row->edge();
         if (bound && edgeWithForeignID(bound->key()) == bound)
-            return;
+            return true;
         auto edge = adopt(dynamic_cast<Edge*>(Edge::ownClass().newInstance()));
         if (!edge || !edge->initWithRow(row))
-            return;
+            return false;
         row->setEdge(edge.get());
         addEdge(edge.get());
+        return true;
     }
+    return false;
 }
 
 void Graph::objectRegistered(DBObject* object, void* graph)
 {
-    if (object && graph)
-        static_cast<Graph*>(graph)->placeRow(object);
+    if (!object || !graph)
+        return;
+    auto* self = static_cast<Graph*>(graph);
+    if (self->placeRow(object) && self->_hookPlaced)
+        self->_hookPlaced->push_back(object);
 }
 
 void Graph::objectUnregistered(DBObject* object, void* context)

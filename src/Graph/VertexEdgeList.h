@@ -30,6 +30,8 @@ public:
     bool remove(Edge* edge);
 
     uint32_t count() const { return _count; }
+    // The edges outgrew the inline room: the list holds an array of its own.
+    bool ownsArray() const { return _capacity > kInline; }
     bool isEmpty() const { return _count == 0; }
     Edge* at(uint32_t index) const { return items()[index].edge; }
     // The newest edge of the highest used bucket, or null.

@@ -80,6 +80,7 @@ void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
         insert(vertex, edges);
     }
     edges->add(edge);
+    _listsOwnArrays = _listsOwnArrays || edges->ownsArray();
 }
 
 void VertexEdgeTables::remove(const Vertex* vertex, Edge* edge)
@@ -102,11 +103,12 @@ void VertexEdgeTables::dropIfEmpty(const Vertex* vertex)
 void VertexEdgeTables::clear()
 {
     std::lock_guard lock(_mutex);
-    // Each list gives back the array it grew beyond its inline room; then
-    // the lists go at once.
-    for (size_t i = 0; _slots && i <= _mask; ++i)
+    // Each list gives back the array it grew beyond its inline room (when
+    // any did); then the lists go at once.
+    for (size_t i = 0; _listsOwnArrays && _slots && i <= _mask; ++i)
         if (_slots[i].edges)
             _slots[i].edges->~EdgeTable();
+    _listsOwnArrays = false;
     _slots.reset();
     _mask = 0;
     _used = 0;

@@ -86,6 +86,8 @@ private:
     // Slots holding a table or the mark of a removed one.
     size_t _used = 0;
     ZFoundation::EntryPool<EdgeTable> _lists;
+    // Some list may own an array (clear then visits them all).
+    bool _listsOwnArrays = false;
 };
 
 } // namespace ZDatabase

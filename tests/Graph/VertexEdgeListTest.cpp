@@ -127,3 +127,27 @@ TEST(VertexEdgeTables, TablesSurviveGrowthAndDroppedNeighbours)
     tables.clear();
     EXPECT_FALSE(tables.has(graph->vertexWithId(2)));
 }
+
+TEST(VertexEdgeTables, ClearGivesBackTheArraysOfListsThatOutgrewTheirRoom)
+{
+    // Vertex 1 has six edges (an array of its own), the others one each
+    // (inline); the leak checker of the sanitizer builds sees an array that
+    // clear kept. Filled again after each clear, the tables start afresh.
+    std::vector<std::pair<int, int>> links;
+    for (int t = 2; t <= 7; ++t)
+        links.emplace_back(1, t);
+    for (int s = 2; s < 7; ++s)
+        links.emplace_back(s, s + 1);
+    auto graph = graphWith(7, links);
+    VertexEdgeTables tables;
+    for (int round = 0; round < 3; ++round) {
+        bool grown = round != 1;
+        for (auto [s, t] : links)
+            if (grown || s != 1 || t == 2)
+                tables.add(graph->vertexWithId(s), graph->edgeWithForeignID(ForeignID(s, t)));
+        EXPECT_EQ(tables.count(graph->vertexWithId(1)), grown ? 6u : 1u) << round;
+        EXPECT_EQ(tables.count(graph->vertexWithId(4)), 1u) << round;
+        tables.clear();
+        EXPECT_EQ(tables.table(graph->vertexWithId(1)), nullptr) << round;
+    }
+}

@@ -35,6 +35,41 @@ TEST(BoundGraph, LoadsEveryRowInOneReport)
     EXPECT_EQ(graph->reports, (std::vector<Report>{{3, 0, 2, 0}}));
 }
 
+TEST(BoundGraph, LoadsRowsTheDatabaseReadBeforeBesideNewOnes)
+{
+    // Rows read before the graph came through no hook; the load's result
+    // mixes them with rows it reads now.
+    struct Case {
+        const char* name;
+        const char* vertices; // read before, by id
+        const char* links;    // read before, by source
+    };
+    const Case cases[] = {
+        {"none", "0", "0"},
+        {"the middle vertex", "5", "0"},
+        {"the first vertex and the last link", "3", "5"},
+        {"every row", "3, 5, 8", "3, 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = openBound();
+        insertRows(db.get());
+        auto before = adopt(db->objectsForQueryFormat(
+            vertexEntity(db.get()), "SELECT rowid AS rowid, * FROM vertices WHERE id IN (%s)", c.vertices));
+        auto linksBefore = adopt(db->objectsForQueryFormat(
+            edgeEntity(db.get()), "SELECT rowid AS rowid, * FROM edges WHERE source_id IN (%s)", c.links));
+        auto graph = bindGraph(db.get());
+        EXPECT_EQ(graph->vertexCount(), 3u);
+        EXPECT_EQ(graph->edgeCount(), 2u);
+        for (int64_t id : {3, 5, 8})
+            EXPECT_TRUE(graph->vertexWithId(id)) << id;
+        Edge* edge = graph->edgeWithForeignID(ForeignID(5, 8));
+        ASSERT_TRUE(edge);
+        EXPECT_EQ(edge->source(), graph->vertexWithId(5));
+        EXPECT_EQ(graph->reports, (std::vector<Report>{{3, 0, 2, 0}}));
+    }
+}
+
 TEST(BoundGraph, RowsLoadedLaterJoinTheGraph)
 {
     auto db = openBound();

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 
 using namespace BoundGraphTest;
 using ZFoundation::Notification;
@@ -446,6 +448,132 @@ TEST(GenericGraphContainer, LoadedTablesIterateAsAfterAMapFill)
     ASSERT_TRUE(graph->commit(nullptr));
     EXPECT_EQ(listed->edgeCount(), 300u);
     EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(mapFilled.get(), graph.get()));
+}
+
+namespace {
+
+// Links among 40 vertices whose rows are written in a shuffled order (row
+// order is not key order), several of one vertex in one bucket of its edge
+// lists; some deleted and written again, so the rowids have gaps.
+std::vector<std::pair<int, int>> shuffledLinks()
+{
+    std::vector<std::pair<int, int>> links;
+    for (int s = 1; s <= 40; ++s)
+        for (int step : {1, 3, 26, 28, 29})
+            if (s + step <= 40)
+                links.emplace_back(s, s + step);
+    std::mt19937 random(16);
+    std::shuffle(links.begin(), links.end(), random);
+    return links;
+}
+
+bool insertLinks(Database* db, const std::vector<std::pair<int, int>>& links)
+{
+    for (auto [s, t] : links)
+        if (!db->executeFormat("INSERT INTO edges (source_id, target_id) VALUES (%d, %d);", s, t))
+            return false;
+    return true;
+}
+
+// A generic container that lists its links with the edge query itself.
+class JoinListedContainer : public GenericGraphContainer {
+public:
+    const ZFoundation::FoundationClass* getClass() const override { return &GenericGraphContainer::ownClass(); }
+
+protected:
+    bool listEdges(std::vector<Edge*>& edges) override
+    {
+        Database* db = graph()->database();
+        auto sql = adopt(new ZFoundation::String(
+            "WITH vertex_ids(id) AS (SELECT id FROM (%@)) SELECT e.* FROM edges AS e JOIN vertex_ids "
+            "ON e.source_id = vertex_ids.id WHERE +e.target_id IN vertex_ids",
+            vertexContainer()->query()));
+        auto rows = adopt(db->objectsForQuery(BoundGraphTest::edgeEntity(db), sql.get(), nullptr, nullptr));
+        for (ZFoundation::Object* row : *rows)
+            edges.push_back(dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(row))->edge());
+        return true;
+    }
+};
+
+template <class Container = GenericGraphContainer>
+ObjPtr<GenericGraphContainer> genericContainer(Database* db, Graph* graph, const char* query)
+{
+    auto vertices = adopt(new DBObjectsContainer());
+    vertices->initWithQuery(str(query).get(), vertexEntity(db), db, nullptr);
+    ObjPtr<GenericGraphContainer> container = adopt(new Container());
+    container->initWithContainer(vertices.get(), graph);
+    return container;
+}
+
+} // namespace
+
+TEST(GenericGraphContainer, LinksIterateAsTheEdgeQueryListsThem)
+{
+    // The links' rows are not in key order, so the order the query finds
+    // them in decides the orders within buckets; a query that repeats a row
+    // finds its links twice.
+    const char* const queries[] = {
+        "SELECT rowid AS rowid, * FROM vertices",
+        "SELECT rowid AS rowid, * FROM vertices WHERE id % 7 != 3 ORDER BY title DESC",
+        "SELECT v.rowid AS rowid, v.* FROM vertices AS v JOIN vertices AS w ON w.id IN (v.id, v.id + 20) "
+        "ORDER BY v.id % 3, v.id",
+        // Few ids: their links are found through the index.
+        "SELECT rowid AS rowid, * FROM vertices WHERE id IN (1, 2, 4, 27, 29, 30, 32) ORDER BY id DESC",
+    };
+    auto db = openBound();
+    ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
+                                  "INSERT INTO vertices (id, title) SELECT i, 'v' || (i * 17 %% 40) FROM n;"));
+    std::vector<std::pair<int, int>> links = shuffledLinks();
+    ASSERT_TRUE(insertLinks(db.get(), links));
+    ASSERT_TRUE(db->executeFormat("DELETE FROM edges WHERE source_id %% 5 = 1;"));
+    std::vector<std::pair<int, int>> again;
+    for (auto [s, t] : links)
+        if (s % 5 == 1)
+            again.emplace_back(s, t);
+    ASSERT_TRUE(insertLinks(db.get(), again));
+    auto graph = bindGraph(db.get());
+    for (const char* query : queries) {
+        SCOPED_TRACE(query);
+        auto joined = genericContainer<JoinListedContainer>(db.get(), graph.get(), query);
+        auto listed = genericContainer(db.get(), graph.get(), query);
+        EXPECT_GT(listed->edgeCount(), 2u);
+        EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(joined.get(), graph.get()));
+    }
+}
+
+TEST(GenericGraphContainer, AContainerMadeWithPendingLinksListsTheStoredOnes)
+{
+    // A new link is not in the file yet, a deleted one still is: the graph
+    // does not stand for the file then.
+    auto db = openBound();
+    ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6) "
+                                  "INSERT INTO vertices (id, title) SELECT i, 'v' || i FROM n;"));
+    ASSERT_TRUE(insertLinks(db.get(), {{1, 2}, {2, 3}, {3, 4}, {4, 5}}));
+    auto graph = bindGraph(db.get());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::pair<int64_t, int64_t>> expected;
+    };
+    auto vertex = [&](int64_t id) { return graph->vertexWithId(id); };
+    const Case cases[] = {
+        {"nothing pending", [] {}, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"a new link", [&] { addEdge(graph.get(), vertex(5), vertex(6)); }, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"a deleted link", [&] { db->deleteObject(graph->edgeWithForeignID(ForeignID(2, 3))->row()); },
+         {{1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        auto container = genericContainer(db.get(), graph.get(), "SELECT rowid AS rowid, * FROM vertices");
+        std::vector<std::pair<int64_t, int64_t>> listed;
+        std::unique_ptr<EdgeIterator> it(container->edgeIterator());
+        while (it->next())
+            listed.emplace_back(it->current()->source()->identifier(), it->current()->target()->identifier());
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, c.expected);
+        db->revert();
+    }
 }
 
 TEST(GenericGraphContainer, SectioningFollowsTheVertexContainer)
