@@ -155,6 +155,7 @@ public:
 
 protected:
     friend class Database;
+    friend class RowidIndex;
 
     void setDatabase(Database* database) { _database = database; }
     void setRowid(int64_t rowid);
