@@ -44,7 +44,45 @@ ObjPtr<Value> intValue(int32_t value)
     }();
     return shared[value - kFirstSharedInt];
 }
+
+// The room the next row object made on this thread keeps for its slots:
+// asked for, then taken by operator new, then used by the constructor.
+struct SlotRoom {
+    size_t values = 0;
+    size_t references = 0;
+    bool asked = false;
+    void* storage = nullptr;
+};
+thread_local SlotRoom t_slotRoom;
 } // namespace
+
+void DBObject::reserveSlotRoom(size_t values, size_t references)
+{
+    t_slotRoom = {values, references, RowSlots::blockSize(values, references) != 0, nullptr};
+}
+
+void DBObject::clearSlotRoom() { t_slotRoom = {}; }
+
+void* DBObject::operator new(size_t size)
+{
+    SlotRoom& room = t_slotRoom;
+    if (!room.asked)
+        return ::operator new(size);
+    // Objects are sized in multiples of their alignment, which the slots share.
+    void* memory = ::operator new(size + RowSlots::blockSize(room.values, room.references));
+    room.asked = false;
+    room.storage = static_cast<char*>(memory) + size;
+    return memory;
+}
+
+DBObject::DBObject()
+{
+    SlotRoom& room = t_slotRoom;
+    if (!room.storage)
+        return;
+    _slots.useStorage(room.storage, room.values, room.references);
+    room = {};
+}
 
 DBObject::~DBObject() = default;
 
@@ -83,7 +121,7 @@ DBObject* DBObject::init(Entity* entity, Database* database, bool isNew)
 
 void DBObject::setState(int32_t state)
 {
-    _state = state;
+    _state = static_cast<int8_t>(state);
     if (_database)
         _database->objectStateDidChange(this);
 }
@@ -100,8 +138,24 @@ void DBObject::setRowid(int64_t rowid)
 void DBObject::setForeignIDComponent(size_t index, int64_t id, uint32_t count)
 {
     if (index < 2)
-        _foreignID.ids[index] = id;
-    _foreignID.count = count;
+        _foreignIDs[index] = id;
+    _foreignIDCount = count;
+}
+
+void DBObject::setForeignID(const ForeignID& foreignID)
+{
+    _foreignIDs[0] = foreignID.ids[0];
+    _foreignIDs[1] = foreignID.ids[1];
+    _foreignIDCount = foreignID.count;
+}
+
+ForeignID DBObject::storedForeignID() const
+{
+    ForeignID identity;
+    identity.count = _foreignIDCount;
+    identity.ids[0] = _foreignIDs[0];
+    identity.ids[1] = _foreignIDs[1];
+    return identity;
 }
 
 bool DBObject::isEqual(const Object* other) const
@@ -112,24 +166,27 @@ bool DBObject::isEqual(const Object* other) const
     if (!o || o->_entity != _entity || o->_database != _database || !_entity)
         return false;
     if (isLinkObject())
-        return _foreignID.count != 0 && _foreignID == o->_foreignID;
+        return _foreignIDCount != 0 && storedForeignID() == o->storedForeignID();
     return rowid() != 0 && rowid() == o->rowid();
 }
 
 Set* DBObject::makeSet(uint64_t capacity) const { return new Set(std::max<uint64_t>(capacity, 1)); }
 
-DBObject::Changes& DBObject::changes()
+DBObject::Extras& DBObject::extras()
 {
-    if (!_changes)
-        _changes = std::make_unique<Changes>();
-    return *_changes;
+    if (!_extras)
+        _extras = std::make_unique<Extras>();
+    return *_extras;
 }
+
+DBObject::Changes& DBObject::changes() { return extras().changes; }
 
 void DBObject::trimChanges()
 {
-    if (!_changes->columns && !_changes->relationships && !_changes->committedColumns &&
-        !_changes->committedRelationships)
-        _changes.reset();
+    const Changes& record = _extras->changes;
+    if (!record.columns && !record.relationships && !record.committedColumns && !record.committedRelationships &&
+        _extras->references.empty())
+        _extras.reset();
 }
 
 const String* DBObject::columnNameForKey(Object* key) const
@@ -169,8 +226,8 @@ DBObject::Reference* DBObject::findReference(const String* column) const
     int slot = _entity ? _entity->relationshipSlots().indexOf(column) : NameSlots::kNone;
     if (slot >= 0)
         return static_cast<size_t>(slot) < _slots.references().size() ? &_slots.references()[slot] : nullptr;
-    if (_extraReferences)
-        for (ExtraReference& extra : *_extraReferences)
+    if (_extras)
+        for (ExtraReference& extra : _extras->references)
             if (extra.column->isEqual(column))
                 return &extra.reference;
     return nullptr;
@@ -186,16 +243,15 @@ DBObject::Reference& DBObject::makeReference(const String* column)
                        std::max<size_t>(_entity->relationshipSlots().count(), slot + 1));
         return _slots.references()[slot];
     }
-    if (!_extraReferences)
-        _extraReferences = std::make_unique<std::vector<ExtraReference>>();
-    _extraReferences->push_back({column, {}});
-    return _extraReferences->back().reference;
+    std::vector<ExtraReference>& references = extras().references;
+    references.push_back({column, {}});
+    return references.back().reference;
 }
 
 void DBObject::holdObject(Reference& reference, DBObject* object)
 {
     if (object && !reference.object)
-        reference.age = ++_lastReferenceAge;
+        reference.age = _slots.takeReferenceAge();
     reference.object = object;
 }
 
@@ -219,8 +275,8 @@ std::vector<DBObject::Held> DBObject::heldReferences() const
         if (references[slot].object)
             entries.push_back({{_entity->relationshipSlots().name(slot), &references[slot]},
                                _entity->relationshipSlots().hash(slot) % buckets});
-    if (_extraReferences)
-        for (ExtraReference& extra : *_extraReferences)
+    if (_extras)
+        for (ExtraReference& extra : _extras->references)
             if (extra.reference.object)
                 entries.push_back({{extra.column.get(), &extra.reference}, extra.column->hash() % buckets});
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
@@ -322,7 +378,7 @@ void DBObject::readIdentity(const QueryResult* result)
             int index = component ? result->columnIndex(component->column()) : -1;
             identity.ids[i] = index >= 0 ? result->longLongColumn(index) : 0;
         }
-        _foreignID = identity;
+        setForeignID(identity);
         return;
     }
     setRowid(result->longLongColumn(0));
@@ -410,8 +466,8 @@ void DBObject::refreshForeignKeyIDs()
     auto refresh = [](Reference& reference) { reference.id = reference.object ? reference.object->rowid() : 0; };
     for (Reference& reference : _slots.references())
         refresh(reference);
-    if (_extraReferences)
-        for (ExtraReference& extra : *_extraReferences)
+    if (_extras)
+        for (ExtraReference& extra : _extras->references)
             refresh(extra.reference);
 }
 
@@ -420,33 +476,33 @@ void DBObject::dropRelatedObjects()
     std::lock_guard lock(_mutex);
     for (Reference& reference : _slots.references())
         reference.object.reset();
-    if (_extraReferences)
-        for (ExtraReference& extra : *_extraReferences)
+    if (_extras)
+        for (ExtraReference& extra : _extras->references)
             extra.reference.object.reset();
 }
 
 void DBObject::finishChanges(bool keepAsCommitted)
 {
     std::lock_guard lock(_mutex);
-    if (!_changes)
+    if (!_extras)
         return;
+    Changes& record = _extras->changes;
     if (keepAsCommitted) {
-        Changes& record = *_changes;
         record.committedColumns = record.columns ? adopt(record.columns->copy()) : nullptr;
         record.committedRelationships = record.relationships ? adopt(record.relationships->copy()) : nullptr;
     }
-    _changes->columns.reset();
-    _changes->relationships.reset();
+    record.columns.reset();
+    record.relationships.reset();
     trimChanges();
 }
 
 void DBObject::dropCommittedChanges()
 {
     std::lock_guard lock(_mutex);
-    if (!_changes)
+    if (!_extras)
         return;
-    _changes->committedColumns.reset();
-    _changes->committedRelationships.reset();
+    _extras->changes.committedColumns.reset();
+    _extras->changes.committedRelationships.reset();
     trimChanges();
 }
 

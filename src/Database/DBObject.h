@@ -41,7 +41,8 @@ public:
     // built: the statement wrote NULL, and the commit sets them afterwards.
     using DeferredReferences = std::vector<Relationship*>;
 
-    DBObject() = default;
+    // Takes the room for its slots that the allocation kept (see reserveSlotRoom).
+    DBObject();
     // Stores entity and database; a new object gets the defaults of its
     // NOT NULL columns (nothing recorded as changed). State stays New.
     DBObject* init(Entity* entity, Database* database, bool isNew);
@@ -60,7 +61,7 @@ public:
     // commit pass has inserted the row, else rowid().
     int64_t boundRowid() const { return _insertedRowid ? _insertedRowid : rowid(); }
     // The identity of a link row: (2, first component's id, second's).
-    virtual ForeignID foreignID() const { return _foreignID; }
+    virtual ForeignID foreignID() const { return storedForeignID(); }
     int32_t state() const { return _state; }
     // New, modified or pending deletion: the next commit writes the row.
     bool isPending() const { return _state == New || _state == Modified || _state == DeletionPending; }
@@ -117,12 +118,15 @@ public:
     void readRow(const QueryResult* result, bool trackRelationshipChanges);
 
     // Borrowed, may be null.
-    ZFoundation::Set* changedColumns() const { return _changes ? _changes->columns.get() : nullptr; }
-    ZFoundation::Set* changedRelationships() const { return _changes ? _changes->relationships.get() : nullptr; }
-    ZFoundation::Set* committedChangedColumns() const { return _changes ? _changes->committedColumns.get() : nullptr; }
+    ZFoundation::Set* changedColumns() const { return _extras ? _extras->changes.columns.get() : nullptr; }
+    ZFoundation::Set* changedRelationships() const { return _extras ? _extras->changes.relationships.get() : nullptr; }
+    ZFoundation::Set* committedChangedColumns() const
+    {
+        return _extras ? _extras->changes.committedColumns.get() : nullptr;
+    }
     ZFoundation::Set* committedChangedRelationships() const
     {
-        return _changes ? _changes->committedRelationships.get() : nullptr;
+        return _extras ? _extras->changes.committedRelationships.get() : nullptr;
     }
     bool hasChanges() const;
 
@@ -153,12 +157,21 @@ public:
     // Public so that class objects can make instances; release, never delete.
     ~DBObject() override;
 
+    // The next row object made on this thread gets room for that many values
+    // and references in its own allocation, its slots starting there, until
+    // clearSlotRoom. Objects made otherwise allocate their slots on first write.
+    static void reserveSlotRoom(size_t values, size_t references);
+    static void clearSlotRoom();
+    static void* operator new(size_t size);
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
 protected:
     friend class Database;
+    friend class RowidIndex;
 
     void setDatabase(Database* database) { _database = database; }
     void setRowid(int64_t rowid);
-    void setForeignID(const ForeignID& foreignID) { _foreignID = foreignID; }
+    void setForeignID(const ForeignID& foreignID);
     void setForeignIDComponent(size_t index, int64_t id, uint32_t count);
     // Entering or leaving a pending state tells the database, which keeps its
     // registered pending objects together.
@@ -167,8 +180,12 @@ protected:
     bool isRegistered() const { return _registered; }
     void setRegistered(bool registered) { _registered = registered; }
     // When its cache entry was made: entries of one bucket iterate by age.
-    uint64_t cacheAge() const { return _cacheAge; }
-    void setCacheAge(uint64_t age) { _cacheAge = age; }
+    uint64_t cacheAge() const { return (static_cast<uint64_t>(_cacheAgeHigh) << 32) | _cacheAgeLow; }
+    void setCacheAge(uint64_t age)
+    {
+        _cacheAgeLow = static_cast<uint32_t>(age);
+        _cacheAgeHigh = static_cast<uint16_t>(age >> 32);
+    }
     // The SQLite rowid the database indexes the row under (the row id for
     // ordinary entities), 0 when not indexed.
     int64_t indexRowid() const { return _indexRowid; }
@@ -205,16 +222,24 @@ private:
     // iterated: buckets of the names' hashes ascending, newest first.
     std::vector<Held> heldReferences() const;
     ZFoundation::Set* makeSet(uint64_t capacity) const;
-    // The change records, made when something changes and dropped when all are gone.
     struct Changes {
         ZFoundation::ObjPtr<ZFoundation::Set> columns;
         ZFoundation::ObjPtr<ZFoundation::Set> relationships;
         ZFoundation::ObjPtr<ZFoundation::Set> committedColumns;
         ZFoundation::ObjPtr<ZFoundation::Set> committedRelationships;
     };
+    // What few rows have: change records (made when something changes) and
+    // references of columns that are no relationship column; dropped when
+    // neither is left.
+    struct Extras {
+        Changes changes;
+        std::vector<ExtraReference> references;
+    };
     Changes& changes();
-    // Frees the change records once none is left.
+    Extras& extras();
+    // Frees the extras once nothing is left in them.
     void trimChanges();
+    ForeignID storedForeignID() const;
     const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
     // The value of a relationship for a save statement (see saveStatement).
     RowStatement::Item relationshipValue(const Relationship* relationship, bool loadHeld, DeferredReferences* deferred);
@@ -237,23 +262,25 @@ private:
     // Atomic: other threads may read the ids of objects a snapshot holds
     // while a commit renumbers new rows.
     std::atomic<int64_t> _rowid{0};
-    ForeignID _foreignID;
-    int32_t _state = New;
-    // The object's place in its database's pending list (PendingObjects),
-    // beside the state the commit reads with it.
-    static constexpr size_t kNotPending = SIZE_MAX;
-    size_t _pendingPlace = kNotPending;
-    friend class PendingObjects;
+    // The ForeignID: its ids here, its count below (kept apart so that no
+    // padding sits between them).
+    int64_t _foreignIDs[2] = {0, 0};
+    int64_t _indexRowid = 0;
+    int64_t _insertedRowid = 0;
     mutable ZFoundation::ObjPtr<ZFoundation::Value> _idValue;
     // Values by the entity's column slots (null when the column has none) and
     // foreign keys by its relationship slots (relationships sharing a column share one).
     mutable RowSlots _slots;
-    mutable std::unique_ptr<std::vector<ExtraReference>> _extraReferences;
-    uint32_t _lastReferenceAge = 0;
-    std::unique_ptr<Changes> _changes;
-    int64_t _indexRowid = 0;
-    int64_t _insertedRowid = 0;
-    uint64_t _cacheAge = 0;
+    std::unique_ptr<Extras> _extras;
+    uint32_t _foreignIDCount = 0;
+    // The object's place in its database's pending list (PendingObjects).
+    static constexpr uint32_t kNotPending = UINT32_MAX;
+    uint32_t _pendingPlace = kNotPending;
+    friend class PendingObjects;
+    // The cache age in 48 bits: more entries than a process can make.
+    uint32_t _cacheAgeLow = 0;
+    uint16_t _cacheAgeHigh = 0;
+    int8_t _state = New;
     bool _registered = false;
 };
 

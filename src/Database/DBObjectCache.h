@@ -2,12 +2,14 @@
 // The database's caches of row objects: per entity, the objects by row id
 // (ordinary entities) or by ForeignID (link entities), both retained, and
 // the index from SQLite rowid to object (not retained) through which the
-// update hook's records find their objects. Per-entity maps are made on
-// first need; each map has its own mutex.
+// update hook's records find their objects; an ordinary entity's index
+// answers the rows indexed under their own id from the id cache. Per-entity
+// maps are made on first need; each map has its own mutex.
 
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/PerEntityMap.h"
+#include "Database/RowidIndex.h"
 #include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
 
@@ -17,7 +19,7 @@ class DBObjectCache {
 public:
     using RowidMap = ZFoundation::MapFixedToTObject<int64_t, DBObject>;
     using ForeignIDMap = ZFoundation::Map<ZFoundation::ForeignIDCallbacks, ZFoundation::ObjectCallbacks<DBObject>>;
-    using RowidIndex = ZFoundation::MapFixedToNonRetainedTObject<int64_t, DBObject>;
+    using RowidIndex = ZDatabase::RowidIndex;
     template <class Inner>
     using PerEntity = PerEntityMap<ZFoundation::ObjectCallbacks<Entity>, Inner>;
 
@@ -28,7 +30,19 @@ public:
     // The entity's map; with create, made when missing, else null then.
     RowidMap* objectsByRowid(Entity* entity, bool create) { return innerMap(_objectsByRowid, entity, create); }
     ForeignIDMap* objectsByForeignID(Entity* entity, bool create) { return innerMap(_objectsByForeignID, entity, create); }
-    RowidIndex* rowidIndex(Entity* entity, bool create) { return innerMap(_rowidIndex, entity, create); }
+    RowidIndex* rowidIndex(Entity* entity, bool create)
+    {
+        if (!entity)
+            return nullptr;
+        std::lock_guard lock(_rowidIndex.mutex());
+        RowidIndex* index = _rowidIndex.valueForKeyUnlocked(entity);
+        if (!index && create) {
+            // An ordinary entity's id cache is made when its first object is registered.
+            index = new RowidIndex(entity->externalID() ? nullptr : objectsByRowid(entity, false));
+            _rowidIndex.setValueForKeyUnlocked(entity, index);
+        }
+        return index;
+    }
 
     const PerEntity<RowidMap>& allObjectsByRowid() const { return _objectsByRowid; }
     const PerEntity<ForeignIDMap>& allObjectsByForeignID() const { return _objectsByForeignID; }

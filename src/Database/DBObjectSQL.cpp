@@ -275,9 +275,9 @@ bool DBObject::identityCondition(std::vector<std::pair<const String*, int64_t>>&
             return false;
         // The joined object's id; without one, the id the identity holds.
         DBObject* related = relatedObject(component);
-        int64_t id = related                ? related->boundRowid()
-                     : i < _foreignID.count ? _foreignID.ids[i]
-                                            : foreignKeyID(component);
+        int64_t id = related                 ? related->boundRowid()
+                     : i < _foreignIDCount && i < 2 ? _foreignIDs[i]
+                                           : foreignKeyID(component);
         components.emplace_back(component->column(), id);
     }
     return true;

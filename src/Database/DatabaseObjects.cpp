@@ -117,7 +117,10 @@ DBObject* Database::newInstance(Entity* entity, bool isNew)
 {
     if (!entity)
         return nullptr;
+    // The slots share the object's allocation.
+    DBObject::reserveSlotRoom(entity->columnSlots().count(), entity->relationshipSlots().count());
     DBObject* object = newRowInstance<DBObject>(entity->entityClass());
+    DBObject::clearSlotRoom();
     object->init(entity, this, isNew);
     return object;
 }

@@ -4,6 +4,7 @@
 #include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <limits>
 #include <vector>
@@ -295,4 +296,38 @@ TEST_F(DBObjectTest, ReloadedReferencesAreRecordedInTheOrderOfAMapByColumn)
             want.push_back(o);
         EXPECT_EQ(got, want);
     }
+}
+
+TEST(DBObjectSlotRoomTest, TheRoomGoesToTheNextObjectMadeOnly)
+{
+    // A row object made by the database carries its slots in its own
+    // allocation; the objects after it, and those made without asking, do not.
+    size_t plain = malloc_usable_size(dynamic_cast<void*>(adopt(new DBObject()).get()));
+    const size_t room = RowSlots::blockSize(6, 2);
+    DBObject::reserveSlotRoom(6, 2);
+    auto first = adopt(new DBObject());
+    auto second = adopt(new DBObject());
+    DBObject::clearSlotRoom();
+    EXPECT_GE(malloc_usable_size(dynamic_cast<void*>(first.get())), sizeof(DBObject) + room);
+    EXPECT_EQ(malloc_usable_size(dynamic_cast<void*>(second.get())), plain);
+    EXPECT_LT(plain, sizeof(DBObject) + room);
+
+    // Asked for but not taken: cleared, the next object gets none.
+    DBObject::reserveSlotRoom(6, 2);
+    DBObject::clearSlotRoom();
+    EXPECT_EQ(malloc_usable_size(dynamic_cast<void*>(adopt(new DBObject()).get())), plain);
+}
+
+TEST_F(DBObjectTest, RowsKeepTheirValuesAndReferencesInTheirOwnAllocation)
+{
+    // Every slot of the entity is in the object's allocation: reading and
+    // setting values and references allocates nothing for them.
+    DBObject* task = storedTask();
+    ASSERT_TRUE(task);
+    size_t slots = RowSlots::blockSize(data.tasks()->columnSlots().count(), data.tasks()->relationshipSlots().count());
+    EXPECT_GE(malloc_usable_size(dynamic_cast<void*>(task)), sizeof(DBObject) + slots);
+    Relationship* list = data.relationship("task", "list");
+    EXPECT_EQ(task->relatedObject(list), storedList());
+    EXPECT_EQ(ObjectDatabase::text(task, "title"), "Call");
+    EXPECT_EQ(task->longLongForKey(str("big").get()), 1099511627776);
 }
