@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 using namespace ZDatabase;
@@ -227,17 +228,34 @@ void BM_PlainReadAndGraph(benchmark::State& state)
 }
 BENCHMARK(BM_PlainReadAndGraph)->Unit(benchmark::kMillisecond);
 
+// Links the filled file does not hold (it links i -> i+1 and i -> i+7),
+// never the same one twice: i -> i+3 for every i, then i -> i+4, and so on,
+// so a fast disk's many iterations insert no duplicate.
+struct NewLinks {
+    int64_t source = 0;
+    int64_t offset = 3;
+    std::pair<int64_t, int64_t> next()
+    {
+        if (++source + offset > kVertices) {
+            source = 1;
+            do
+                ++offset;
+            while (offset == 7);
+        }
+        return {source, source + offset};
+    }
+};
+
 void BM_CommitOneLinkWithGenericContainer(benchmark::State& state)
 {
     std::string file = QuilloryBench::benchFile("bound-commit.sqlite");
     std::filesystem::copy_file(filledFile(), file, std::filesystem::copy_options::overwrite_existing);
     Bound bound(file);
-    int64_t next = 1;
+    NewLinks links;
     for (auto _ : state) {
-        // A link i -> i+3 is new for every i.
-        Vertex* source = bound.graph->vertexWithId(next);
-        Vertex* target = bound.graph->vertexWithId(next + 3);
-        next = next % (kVertices - 3) + 1;
+        auto [sourceId, targetId] = links.next();
+        Vertex* source = bound.graph->vertexWithId(sourceId);
+        Vertex* target = bound.graph->vertexWithId(targetId);
         auto edge = adopt(bound.graph->createEdge(&Edge::ownClass(), source, target));
         bound.graph->addEdge(edge.get());
         if (!bound.graph->commit(nullptr) || !bound.container->containsEdge(edge.get()))
@@ -306,11 +324,11 @@ void BM_RawSQLiteCommitOneLink(benchmark::State& state)
 {
     RawConnection raw("raw-link.sqlite");
     sqlite3_stmt* insert = raw.prepare("INSERT INTO edges (source_id, target_id) VALUES (?, ?);");
-    int64_t next = 1;
+    NewLinks links;
     for (auto _ : state) {
-        sqlite3_bind_int64(insert, 1, next);
-        sqlite3_bind_int64(insert, 2, next + 3);
-        next = next % (kVertices - 3) + 1;
+        auto [source, target] = links.next();
+        sqlite3_bind_int64(insert, 1, source);
+        sqlite3_bind_int64(insert, 2, target);
         if (!raw.commitStep())
             state.SkipWithError("insert failed");
     }
