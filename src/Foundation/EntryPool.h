@@ -30,6 +30,13 @@ public:
     {
         return new (take()) T{std::forward<Args>(args)...};
     }
+    // The next `count` entries made without a freed place to reuse sit one
+    // after another in one slab.
+    void reserve(size_t count)
+    {
+        if (count > _capacity - _used)
+            addSlab(std::max(count, nextSlabSize()));
+    }
     void destroy(T* entry)
     {
         entry->~T();
@@ -67,15 +74,19 @@ private:
             _free = slot->nextFree;
             return slot;
         }
-        if (_used == _capacity) {
-            size_t capacity = _capacity ? std::min(_capacity * 2, kMaxSlab) : _firstSlab;
-            auto* slab = static_cast<Slab*>(::operator new(kHeader + capacity * sizeof(Slot)));
-            slab->previous = _slabs;
-            _slabs = slab;
-            _capacity = capacity;
-            _used = 0;
-        }
+        if (_used == _capacity)
+            addSlab(nextSlabSize());
         return &_slabs->slots()[_used++];
+    }
+    size_t nextSlabSize() const { return _capacity ? std::min(_capacity * 2, kMaxSlab) : _firstSlab; }
+    // The rest of the newest slab is left unused.
+    void addSlab(size_t capacity)
+    {
+        auto* slab = static_cast<Slab*>(::operator new(kHeader + capacity * sizeof(Slot)));
+        slab->previous = _slabs;
+        _slabs = slab;
+        _capacity = capacity;
+        _used = 0;
     }
 
     size_t _firstSlab;

@@ -68,9 +68,11 @@ public:
         return heads ? heads[bucket % kPageSize] : nullptr;
     }
 
-    void insertAtHead(uint64_t bucket, Entry* entry)
+    void insertAtHead(uint64_t bucket, Entry* entry) { linkAtHead(headSlot(bucket), bucket, entry); }
+
+    // Links the entry at the head of `slot`, the head of bucket's chain.
+    void linkAtHead(Entry*& slot, uint64_t bucket, Entry* entry)
     {
-        Entry*& slot = headSlot(bucket);
         entry->prev = nullptr;
         entry->next = slot;
         if (slot)
@@ -102,6 +104,35 @@ public:
         }
         if (_index)
             _index->erase(entry);
+    }
+
+    // Fills an empty table as insertAtHead would, entry by entry in the
+    // order given, without a call or a division per entry: entry i has hash
+    // hashes[i], is made by make(i) (a new entry, not linked) and is left out
+    // when matches(e, i) holds for an entry e already in with the same hash.
+    // The entries are made one after another in one slab. False, with
+    // nothing done, when the table is not empty or has far more buckets than
+    // entries (the caller adds one by one then).
+    template <class Make, class Matches>
+    bool fillEmpty(const uint64_t* hashes, size_t count, Make make, Matches matches)
+    {
+        if (_count != 0 || count == 0 || _bucketCount > 2 * count + kPageSize)
+            return false;
+        _pool.reserve(count);
+        // Every page up front, so that a bucket's head is one indexed read.
+        for (uint64_t b = 0; b < _bucketCount; b += kPageSize)
+            headSlot(b);
+        BucketDivisor divisor(_bucketCount);
+        for (size_t i = 0; i < count; ++i) {
+            uint64_t h = hashes[i];
+            uint64_t bucket = divisor.bucketFor(h);
+            Entry*& slot = (bucket < kPageSize ? _firstPage.get() : _laterPages[bucket / kPageSize - 1].get())[bucket % kPageSize];
+            if (_index ? _index->find(h, [&](const Entry* e) { return matches(e, i); }) != nullptr
+                       : chainHolds(slot, h, i, matches))
+                continue;
+            linkAtHead(slot, bucket, make(i));
+        }
+        return true;
     }
 
     // Detaches every entry, hands each to `dispose` (which releases what it
@@ -149,6 +180,36 @@ public:
 
 private:
     static constexpr uint64_t kIndexChainLength = 8;
+
+    template <class Matches>
+    static bool chainHolds(const Entry* head, uint64_t hash, size_t i, Matches& matches)
+    {
+        for (const Entry* e = head; e; e = e->next)
+            if (e->hash == hash && matches(e, i))
+                return true;
+        return false;
+    }
+
+    // hash % count, by a multiplication instead of a division for hashes and
+    // counts of 32 bits (the remainder is the high half of the fraction
+    // hash / count, scaled to 64 bits, times count).
+    class BucketDivisor {
+    public:
+        explicit BucketDivisor(uint64_t count)
+            : _count(count), _fraction(count <= UINT32_MAX ? UINT64_MAX / count + 1 : 0)
+        {
+        }
+        uint64_t bucketFor(uint64_t hash) const
+        {
+            if (hash > UINT32_MAX || _fraction == 0)
+                return hash % _count;
+            return static_cast<uint64_t>((static_cast<unsigned __int128>(_fraction * hash) * _count) >> 64);
+        }
+
+    private:
+        uint64_t _count;
+        uint64_t _fraction;
+    };
     static constexpr uint64_t kIndexMinimumCount = 64;
 
     void buildIndex()

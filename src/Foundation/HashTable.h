@@ -50,7 +50,8 @@ public:
     // `hold` (retained once) keeps them alive instead of a retain each: at its
     // next other change the table retains its elements itself and lets go of
     // `hold`. A table with elements of its own, or under another hold,
-    // retains these as add does.
+    // retains these as add does. An empty table is filled in one step
+    // (HashBuckets::fillEmpty), to the same order as element by element.
     void addHeldBy(const T* elements, const uint64_t* hashes, size_t count, const Object* hold)
     {
         std::lock_guard lock(_mutex);
@@ -59,6 +60,15 @@ public:
             ownElements();
         else if (!_hold)
             (_hold = hold)->retain();
+        auto make = [&](size_t i) {
+            auto* entry = _buckets.newEntry(hashes[i], elements[i], nullptr, nullptr);
+            if (!held)
+                Policy::retain(entry->element);
+            return entry;
+        };
+        auto matches = [&](const Entry* e, size_t i) { return Policy::equal(e->element, elements[i]); };
+        if (_buckets.fillEmpty(hashes, count, make, matches))
+            return;
         for (size_t i = 0; i < count; ++i) {
             uint64_t h = hashes[i];
             uint64_t bucket = _buckets.bucketFor(h);

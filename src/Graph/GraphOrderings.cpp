@@ -9,6 +9,7 @@
 #include "Graph/ScratchMemory.h"
 #include "Graph/Vertex.h"
 
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -71,6 +72,15 @@ WalkCounters walkCounters(const GraphArrays& graph, std::pmr::memory_resource* m
     return WalkCounters(graph.counters(), graph.counters() + graph.vertexCount(), memory);
 }
 
+// An array of scratch memory left as it is: each element is written before
+// it is read, so clearing it would be wasted.
+template <class T>
+T* uncleared(ScratchMemory& scratch, size_t count)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    return static_cast<T*>(scratch.resource()->allocate(count * sizeof(T), alignof(T)));
+}
+
 } // namespace
 
 Array* Graph::topologicalOrder() const
@@ -101,7 +111,7 @@ Array* Graph::topologicalOrder() const
     for (uint32_t v = 0; v < n; ++v)
         if (left[v].inDegree == 0)
             push(v);
-    GraphArrays::Indices order(n, scratch.resource());
+    auto* order = uncleared<uint32_t>(scratch, n);
     size_t taken = 0;
     while (!ready.isEmpty()) {
         Ready next = ready.pop();
@@ -113,11 +123,11 @@ Array* Graph::topologicalOrder() const
     // The vertices are looked up after the walk, apart from its chain of
     // dependent reads. The snapshot's hold keeps them alive, so none is
     // touched here.
-    std::pmr::vector<ZFoundation::Object*> vertices(taken, scratch.resource());
+    auto* vertices = uncleared<ZFoundation::Object*>(scratch, taken);
     for (size_t i = 0; i < taken; ++i)
         vertices[i] = graph.vertex(order[i]);
     auto* result = new Array(taken);
-    result->addObjectsHeldBy(vertices.data(), taken, graph.vertexHold());
+    result->addObjectsHeldBy(vertices, taken, graph.vertexHold());
     return result;
 }
 
@@ -149,8 +159,8 @@ Array* Graph::topologicalLevels() const
     }
     // Each level is filled in one step from the vertices and their hashes,
     // under the snapshot's hold, so no vertex is touched here.
-    std::pmr::vector<ZFoundation::Object*> members(sorted.size(), scratch.resource());
-    std::pmr::vector<uint64_t> hashes(sorted.size(), scratch.resource());
+    auto* members = uncleared<ZFoundation::Object*>(scratch, sorted.size());
+    auto* hashes = uncleared<uint64_t>(scratch, sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
         const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[i]);
         members[i] = vertex.vertex;
@@ -163,7 +173,7 @@ Array* Graph::topologicalLevels() const
         // vertices makes 100,000 levels.
         size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
         auto level = adopt(new Set(count));
-        level->addObjectsHeldBy(members.data() + begin, hashes.data() + begin, count, hold);
+        level->addObjectsHeldBy(members + begin, hashes + begin, count, hold);
         levels->addObject(level.get());
     }
     return levels;

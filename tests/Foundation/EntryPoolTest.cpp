@@ -69,3 +69,17 @@ TEST(EntryPool, MapsReleaseTheirValuesOnRemovalAndClear)
     EXPECT_EQ(pointers.count(), 0u);
     EXPECT_EQ(pointers.valueForKey(values[0].get()), nullptr);
 }
+
+TEST(EntryPool, ReservedEntriesLieOneAfterAnother)
+{
+    int destroyed = 0;
+    for (size_t before : {0, 3, 5000}) {
+        EntryPool<Counted> pool;
+        for (size_t i = 0; i < before; ++i)
+            pool.make(-1, &destroyed);
+        pool.reserve(3000);
+        Counted* first = pool.make(0, &destroyed);
+        for (int i = 1; i < 3000; ++i)
+            EXPECT_EQ(pool.make(i, &destroyed), first + i) << before << " made before, entry " << i;
+    }
+}

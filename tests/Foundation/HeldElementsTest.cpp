@@ -222,3 +222,123 @@ TEST(HeldElements, ASetFilledInOneStepIteratesAsOneFilledMemberByMember)
         EXPECT_EQ(values(held.get()), values(oneByOne.get())) << c.buckets << " buckets";
     }
 }
+
+namespace {
+
+// A member with a chosen hash; equal to another with the same id.
+class Keyed : public Object {
+    ZF_CLASS(Keyed)
+public:
+    Keyed(int id, uint64_t hash) : id(id), _hash(hash) {}
+    uint64_t hash() const override { return _hash; }
+    bool isEqual(const Object* other) const override
+    {
+        auto* k = dynamic_cast<const Keyed*>(other);
+        return k && k->id == id;
+    }
+    int id;
+
+protected:
+    void free() override
+    {
+        ++g_freed;
+        Object::free();
+    }
+
+private:
+    uint64_t _hash;
+};
+ZF_DEFINE_ROOT_CLASS(Keyed)
+
+std::vector<int> keyedIds(const Set* set)
+{
+    std::vector<int> result;
+    for (Object* o : *set)
+        result.push_back(static_cast<Keyed*>(o)->id);
+    return result;
+}
+
+} // namespace
+
+// An empty set takes a batch in one step; it must come out as one filled
+// member by member, and stay so through removals, pops and additions (which
+// walk the chains both ways and narrow the bucket range).
+TEST(HeldElements, AnEmptySetFilledInOneStepBehavesAsOneFilledMemberByMember)
+{
+    struct Member {
+        int id;
+        uint64_t hash;
+    };
+    struct Case {
+        const char* what;
+        uint64_t buckets;
+        std::vector<Member> members;
+    };
+    auto spread = [](int n, uint64_t base, uint64_t step) {
+        std::vector<Member> m;
+        for (int i = 0; i < n; ++i)
+            m.push_back({i, base + uint64_t(i) * step % 100003});
+        return m;
+    };
+    // Three hundred members in one bucket: the index by hash is made midway.
+    std::vector<Member> oneBucket;
+    for (int i = 0; i < 300; ++i)
+        oneBucket.push_back({i, uint64_t(i % 150) * 50});
+    const std::vector<Case> cases = {
+        {"repeats and shared hashes", 7, {{1, 3}, {2, 10}, {1, 3}, {3, 3}, {4, 17}, {2, 10}, {5, 0}, {6, 6}}},
+        {"hashes past 32 bits", 1000,
+         {{1, (uint64_t(1) << 40) + 5}, {2, 5}, {3, UINT64_MAX}, {4, uint64_t(UINT32_MAX)}, {5, uint64_t(UINT32_MAX) + 1}}},
+        {"pages of buckets, the last one short", 197, spread(150, 11, 7919)},
+        {"as many buckets as members", 500, spread(500, 0, 104729)},
+        {"one bucket", 50, oneBucket},
+    };
+    for (const Case& c : cases) {
+        for (bool held : {true, false}) {
+            g_freed = 0;
+            std::vector<ObjPtr<Keyed>> owned;
+            std::vector<Object*> objects;
+            std::vector<uint64_t> hashes;
+            auto hold = adopt(new Array());
+            for (const Member& m : c.members) {
+                owned.push_back(adopt(new Keyed(m.id, m.hash)));
+                objects.push_back(owned.back().get());
+                hashes.push_back(m.hash);
+                hold->addObject(owned.back().get());
+            }
+            auto oneByOne = adopt(new Set(c.buckets));
+            for (Object* o : objects)
+                oneByOne->addObject(o);
+            auto filled = adopt(new Set(c.buckets));
+            filled->addObjectsHeldBy(objects.data(), hashes.data(), objects.size(), held ? hold.get() : nullptr);
+            std::string what = std::string(c.what) + (held ? ", held" : ", retained");
+            ASSERT_EQ(keyedIds(filled.get()), keyedIds(oneByOne.get())) << what;
+            EXPECT_EQ(filled->count(), oneByOne->count()) << what;
+            for (Object* o : objects)
+                EXPECT_TRUE(filled->containsObject(o)) << what;
+            // Every third member leaves, two are popped, one comes back.
+            for (size_t i = 0; i < objects.size(); i += 3) {
+                filled->removeObject(objects[i]);
+                oneByOne->removeObject(objects[i]);
+                ASSERT_EQ(keyedIds(filled.get()), keyedIds(oneByOne.get())) << what << ", removed " << i;
+            }
+            for (int pops = 0; pops < 2 && !filled->isEmpty(); ++pops) {
+                auto a = adopt(filled->popObject());
+                auto b = adopt(oneByOne->popObject());
+                EXPECT_EQ(static_cast<Keyed*>(a.get())->id, static_cast<Keyed*>(b.get())->id) << what;
+            }
+            auto back = adopt(new Keyed(c.members.front().id, c.members.front().hash));
+            filled->addObject(back.get());
+            oneByOne->addObject(back.get());
+            EXPECT_EQ(keyedIds(filled.get()), keyedIds(oneByOne.get())) << what;
+            EXPECT_EQ(filled->bucketsRange().location, oneByOne->bucketsRange().location) << what;
+            EXPECT_EQ(filled->bucketsRange().length, oneByOne->bucketsRange().length) << what;
+            // Each member is let go exactly once.
+            back.reset();
+            owned.clear();
+            hold.reset();
+            oneByOne.reset();
+            filled.reset();
+            EXPECT_EQ(g_freed, static_cast<int>(objects.size()) + 1) << what;
+        }
+    }
+}
