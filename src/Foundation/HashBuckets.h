@@ -126,7 +126,8 @@ public:
         for (size_t i = 0; i < count; ++i) {
             uint64_t h = hashes[i];
             uint64_t bucket = divisor.bucketFor(h);
-            Entry*& slot = (bucket < kPageSize ? _firstPage.get() : _laterPages[bucket / kPageSize - 1].get())[bucket % kPageSize];
+            Entry** heads = bucket < kPageSize ? _firstPage.get() : _laterPages[bucket / kPageSize - 1].get();
+            Entry*& slot = heads[bucket % kPageSize];
             if (_index ? _index->find(h, [&](const Entry* e) { return matches(e, i); }) != nullptr
                        : chainHolds(slot, h, i, matches))
                 continue;
