@@ -139,14 +139,14 @@ void DBObject::setForeignIDComponent(size_t index, int64_t id, uint32_t count)
 {
     if (index < 2)
         _foreignIDs[index] = id;
-    _foreignIDCount = count;
+    _foreignIDCount = static_cast<uint8_t>(std::min<uint32_t>(count, UINT8_MAX));
 }
 
 void DBObject::setForeignID(const ForeignID& foreignID)
 {
     _foreignIDs[0] = foreignID.ids[0];
     _foreignIDs[1] = foreignID.ids[1];
-    _foreignIDCount = foreignID.count;
+    _foreignIDCount = static_cast<uint8_t>(std::min<uint32_t>(foreignID.count, UINT8_MAX));
 }
 
 ForeignID DBObject::storedForeignID() const
@@ -180,6 +180,64 @@ DBObject::Extras& DBObject::extras()
 }
 
 DBObject::Changes& DBObject::changes() { return extras().changes; }
+
+bool DBObject::logChange(bool relationship, int slot)
+{
+    if (_extras && (_extras->changes.columns || _extras->changes.relationships))
+        return false;
+    if (slot < 0 || slot >= 0x7f) {
+        spillChangeLog();
+        return false;
+    }
+    auto entry = static_cast<uint8_t>((relationship ? kLoggedRelationship : 0) | (slot + 1));
+    for (uint8_t& logged : _changeLog) {
+        if (logged == entry)
+            return true;
+        if (logged == 0) {
+            logged = entry;
+            return true;
+        }
+    }
+    spillChangeLog();
+    return false;
+}
+
+void DBObject::spillChangeLog() const
+{
+    if (_changeLog[0] == 0)
+        return;
+    auto* self = const_cast<DBObject*>(this);
+    Changes& record = self->changes();
+    for (uint8_t& logged : _changeLog) {
+        if (logged == 0)
+            break;
+        int slot = (logged & ~kLoggedRelationship) - 1;
+        if (logged & kLoggedRelationship) {
+            if (!record.relationships)
+                record.relationships = adopt(makeSet(_entity->relationships().count()));
+            record.relationships->addObject(_entity->relationshipForColumn(_entity->relationshipSlots().name(slot)));
+        } else {
+            if (!record.columns)
+                record.columns = adopt(makeSet(_entity->columns().count()));
+            record.columns->addObject(const_cast<String*>(_entity->columnSlots().name(slot)));
+        }
+        logged = 0;
+    }
+}
+
+Set* DBObject::changedColumns() const
+{
+    std::lock_guard lock(_mutex);
+    spillChangeLog();
+    return _extras ? _extras->changes.columns.get() : nullptr;
+}
+
+Set* DBObject::changedRelationships() const
+{
+    std::lock_guard lock(_mutex);
+    spillChangeLog();
+    return _extras ? _extras->changes.relationships.get() : nullptr;
+}
 
 void DBObject::trimChanges()
 {
@@ -327,6 +385,8 @@ void DBObject::setObject(Object* key, Object* value)
     setSlotValue(slot, value);
     if (_state == Clean || _state == Modified) {
         setState(Modified);
+        if (logChange(false, slot))
+            return;
         ObjPtr<Set>& changed = changes().columns;
         if (!changed)
             changed = adopt(makeSet(_entity->columns().count()));
@@ -436,6 +496,11 @@ void DBObject::markRelationshipChanged(const Relationship* relationship)
     std::lock_guard lock(_mutex);
     if (_state == Clean)
         setState(Modified);
+    // A relationship the log can name by its column: the first on that column.
+    const String* column = relationship ? relationship->column() : nullptr;
+    if (_entity && column && _entity->relationshipForColumn(column) == relationship &&
+        logChange(true, _entity->relationshipSlots().indexOf(column)))
+        return;
     ObjPtr<Set>& changed = changes().relationships;
     if (!changed)
         changed = adopt(makeSet(_entity ? _entity->relationships().count() : 1));
@@ -484,6 +549,10 @@ void DBObject::dropRelatedObjects()
 void DBObject::finishChanges(bool keepAsCommitted)
 {
     std::lock_guard lock(_mutex);
+    if (keepAsCommitted)
+        spillChangeLog();
+    else
+        std::fill(std::begin(_changeLog), std::end(_changeLog), 0);
     if (!_extras)
         return;
     Changes& record = _extras->changes;
@@ -509,6 +578,8 @@ void DBObject::dropCommittedChanges()
 bool DBObject::hasChanges() const
 {
     std::lock_guard lock(_mutex);
+    if (_changeLog[0] != 0)
+        return true;
     Set* columns = changedColumns();
     Set* relationships = changedRelationships();
     return (columns && !columns->isEmpty()) || (relationships && !relationships->isEmpty());

@@ -118,8 +118,8 @@ public:
     void readRow(const QueryResult* result, bool trackRelationshipChanges);
 
     // Borrowed, may be null.
-    ZFoundation::Set* changedColumns() const { return _extras ? _extras->changes.columns.get() : nullptr; }
-    ZFoundation::Set* changedRelationships() const { return _extras ? _extras->changes.relationships.get() : nullptr; }
+    ZFoundation::Set* changedColumns() const;
+    ZFoundation::Set* changedRelationships() const;
     ZFoundation::Set* committedChangedColumns() const
     {
         return _extras ? _extras->changes.committedColumns.get() : nullptr;
@@ -239,6 +239,12 @@ private:
     Extras& extras();
     // Frees the extras once nothing is left in them.
     void trimChanges();
+    // Records a column (or relationship) slot in the small change log; false
+    // when the log cannot hold it and the Sets in the extras take over.
+    bool logChange(bool relationship, int slot);
+    // Moves the log into the change Sets, made and filled as if each entry
+    // had been added to them when logged; callers lock.
+    void spillChangeLog() const;
     ForeignID storedForeignID() const;
     const ZFoundation::String* columnNameForKey(ZFoundation::Object* key) const;
     // The value of a relationship for a save statement (see saveStatement).
@@ -272,7 +278,13 @@ private:
     // foreign keys by its relationship slots (relationships sharing a column share one).
     mutable RowSlots _slots;
     std::unique_ptr<Extras> _extras;
-    uint32_t _foreignIDCount = 0;
+    uint8_t _foreignIDCount = 0;
+    // Up to three changed columns or relationships, in the order recorded, so
+    // that most rows need no Set (and nothing to free) for them: per byte the
+    // relationship bit and the slot + 1, 0 when free. Empty once the Sets hold
+    // the record.
+    static constexpr uint8_t kLoggedRelationship = 0x80;
+    mutable uint8_t _changeLog[3] = {0, 0, 0};
     // The object's place in its database's pending list (PendingObjects).
     static constexpr uint32_t kNotPending = UINT32_MAX;
     uint32_t _pendingPlace = kNotPending;

@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace ZDatabase;
@@ -295,6 +296,81 @@ TEST_F(DBObjectTest, ReloadedReferencesAreRecordedInTheOrderOfAMapByColumn)
         for (Object* o : *expected)
             want.push_back(o);
         EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(DBObjectTest, ChangeRecordsIterateAsSetsFilledInTheOrderOfTheChanges)
+{
+    // Steps: "c:<column>" sets the column, "r:<relationship>" sets the
+    // reference, "read" reads both records in between. Few or many changes,
+    // repeated ones, reads between them, and a relationship that shares its
+    // column with another: each record iterates as a Set of the entity's
+    // capacity that the changed names were added to, and the committed
+    // record as its copy.
+    const std::vector<const char*> cases[] = {
+        {"c:title"},
+        {"r:parent", "r:list"},
+        {"c:done", "r:list", "c:title", "c:done"},
+        {"c:title", "c:done", "c:score", "c:big", "c:code"},
+        {"c:big", "read", "c:title", "r:parent", "c:score"},
+        {"r:list", "r:parent", "c:score", "c:title", "read", "c:done", "r:list"},
+        {"r:home", "c:title", "r:list"},
+    };
+    for (const auto& steps : cases) {
+        SCOPED_TRACE(testing::PrintToString(steps));
+        ObjectDatabase fresh;
+        ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO lists (id, title) VALUES (4, 'Home'), (9, 'Work');"));
+        ASSERT_TRUE(fresh.db->executeFormat("INSERT INTO tasks (id, title) VALUES (8, 'Parent'), (7, 'Call');"));
+        DBObject* task = fresh.db->objectWithID(7, fresh.tasks());
+        ASSERT_TRUE(task);
+        auto home = adopt((new Relationship())->init(str("home").get(), str("list_id").get(), fresh.lists()));
+        auto columns = adopt(new Set(std::max<uint64_t>(fresh.tasks()->columns().count(), 1)));
+        auto relationships = adopt(new Set(std::max<uint64_t>(fresh.tasks()->relationships().count(), 1)));
+        int value = 0;
+        for (const std::string step : steps) {
+            if (step == "read") {
+                EXPECT_TRUE(task->changedColumns() || task->changedRelationships());
+                continue;
+            }
+            const std::string name = step.substr(2);
+            if (step[0] == 'c') {
+                ObjectDatabase::set(task, name.c_str(), std::to_string(++value).c_str());
+                columns->addObject(str(name.c_str()).get());
+                continue;
+            }
+            Relationship* relationship = name == "home" ? home.get() : fresh.relationship("task", name.c_str());
+            DBObject* current = task->relatedObject(relationship);
+            DBObject* other = name == "parent" ? fresh.db->objectWithID(8, fresh.tasks())
+                                               : fresh.db->objectWithID(current && current->rowid() == 4 ? 9 : 4,
+                                                                        fresh.lists());
+            task->setRelatedObject(current == other ? nullptr : other, relationship);
+            relationships->addObject(relationship);
+        }
+        EXPECT_TRUE(task->hasChanges());
+        // Column names by their text, relationships by address.
+        auto listed = [](const Set* set) {
+            std::vector<std::string> objects;
+            if (set)
+                for (Object* o : *set)
+                    objects.push_back(dynamic_cast<String*>(o) ? static_cast<String*>(o)->utf8()
+                                                               : std::to_string(reinterpret_cast<uintptr_t>(o)));
+            return objects;
+        };
+        EXPECT_EQ(listed(task->changedColumns()), listed(columns->isEmpty() ? nullptr : columns.get()));
+        EXPECT_EQ(listed(task->changedRelationships()),
+                  listed(relationships->isEmpty() ? nullptr : relationships.get()));
+
+        std::vector<std::string> committedColumns, committedRelationships;
+        auto did = DatabaseTest::onNotification(fresh.db->didCommitNotification(), [&] {
+            committedColumns = listed(task->committedChangedColumns());
+            committedRelationships = listed(task->committedChangedRelationships());
+        });
+        ASSERT_TRUE(fresh.db->commit());
+        EXPECT_EQ(committedColumns, listed(adopt(columns->copy()).get()));
+        EXPECT_EQ(committedRelationships, listed(adopt(relationships->copy()).get()));
+        EXPECT_FALSE(task->hasChanges());
+        EXPECT_FALSE(task->changedColumns());
+        EXPECT_FALSE(task->changedRelationships());
     }
 }
 
