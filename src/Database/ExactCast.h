@@ -16,6 +16,8 @@ template <class T, class U>
 T* exactOrDynamicCast(U* object)
 {
     static_assert(std::is_const_v<T> || !std::is_const_v<U>, "the cast keeps const");
+    // With U an unambiguous base of T, an object of class T holds one U at one offset.
+    static_assert(std::is_convertible_v<T*, U*>, "U must be an unambiguous base of T");
     using Byte = std::conditional_t<std::is_const_v<U>, const char, char>;
     constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN;
     static std::atomic<std::ptrdiff_t> exactOffset{kUnknown};
