@@ -3,6 +3,7 @@
 #include "Database/Column.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
@@ -255,7 +256,7 @@ const String* DBObject::columnNameForKey(Object* key) const
 
 int DBObject::columnSlot(Object* key) const
 {
-    auto* name = _entity ? dynamic_cast<String*>(key) : nullptr;
+    auto* name = _entity ? exactOrDynamicCast<String>(key) : nullptr;
     return name ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
 }
 
@@ -435,7 +436,7 @@ void DBObject::readIdentity(const QueryResult* result)
         identity.count = 2;
         for (size_t i = 0; i < 2 && i < externalID->count(); ++i) {
             Relationship* component = externalID->components()[i];
-            int index = component ? result->columnIndex(component->column()) : -1;
+            int index = component ? result->modelColumnIndex(component->column()) : -1;
             identity.ids[i] = index >= 0 ? result->longLongColumn(index) : 0;
         }
         setForeignID(identity);
@@ -600,7 +601,7 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         readColumnValues(this, result, &_entity->columns());
     for (Object* o : _entity->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);
-        int index = result->columnIndex(relationship->column());
+        int index = result->modelColumnIndex(relationship->column());
         if (index < 0 || result->isNull(index)) {
             // Clears a held object (recorded) and any id alone, without loading.
             if (heldObject(relationship))
@@ -646,7 +647,7 @@ void readColumnValues(IUniversalDataStorage* storage, const QueryResult* result,
     for (Object* o : *columns) {
         auto* column = static_cast<Column*>(o);
         String* name = column->name();
-        int index = result->columnIndex(name);
+        int index = result->modelColumnIndex(name);
         if (index < 0 || result->isNull(index)) {
             storage->setObject(name, nullptr);
             continue;

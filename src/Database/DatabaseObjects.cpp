@@ -221,7 +221,7 @@ DBObject* Database::objectFromRow(QueryResult* row, Entity* entity)
     object->readRow(row, false);
     registerObject(object.get(), true);
     object->setState(DBObject::Clean);
-    int64_t rowid = int64Column(row, row->columnIndex(DBObject::rowidKey()));
+    int64_t rowid = int64Column(row, row->modelColumnIndex(DBObject::rowidKey()));
     if (rowid != 0) {
         _cache->rowidIndex(entity, true)->setValueForKey(rowid, object.get());
         object->setIndexRowid(rowid);

@@ -73,6 +73,17 @@ int QueryResult::columnIndex(const String* name) const
     return _columnIndex.lookup(name, index) ? index : -1;
 }
 
+int QueryResult::modelColumnIndex(const String* name) const
+{
+    for (const KnownName& known : _knownNames)
+        if (known.name.get() == name)
+            return known.index;
+    int index = columnIndex(name);
+    if (name && _knownNames.size() < kKnownNames)
+        _knownNames.push_back({name, index});
+    return index;
+}
+
 int QueryResult::columnIndex(const char* name) const
 {
     if (!name)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -41,6 +42,10 @@ public:
     // The index of the column of that name (the last one of equal names), or -1.
     int columnIndex(const ZFoundation::String* name) const;
     int columnIndex(const char* name) const;
+    // The same for a name that never changes (a model's column names, constant
+    // keys): remembered by address, since a row's readers ask for the same
+    // names on every row.
+    int modelColumnIndex(const ZFoundation::String* name) const;
     // SQLITE_INTEGER 1, FLOAT 2, TEXT 3, BLOB 4, NULL 5 (also for a bad index).
     int columnType(int index) const;
     bool isNull(int index) const { return columnType(index) == 5; }
@@ -72,6 +77,13 @@ private:
     Database* _database = nullptr;
     int _lastResultCode = 0;
     ZFoundation::MapTObjectToFixed<const ZFoundation::String, int> _columnIndex;
+    // Names asked for by address (held, so no other string takes the address).
+    struct KnownName {
+        ZFoundation::ObjPtr<const ZFoundation::String> name;
+        int index;
+    };
+    static constexpr size_t kKnownNames = 24;
+    mutable std::vector<KnownName> _knownNames;
 };
 
 } // namespace ZDatabase

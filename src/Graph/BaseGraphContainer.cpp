@@ -3,6 +3,7 @@
 #include "Database/Database.h"
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
@@ -349,7 +350,7 @@ bool BaseGraphContainer::hasUpdatedVertices()
                 rows.push_back(row);
         }
         for (DBObject* object : rows) {
-            auto* row = dynamic_cast<VertexDBData*>(object);
+            auto* row = exactOrDynamicCast<VertexDBData>(object);
             if (row && holdsVertex(row->vertex()) && acceptsChangedColumns(row->committedChangedColumns()))
                 return true;
         }

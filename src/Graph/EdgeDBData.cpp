@@ -1,6 +1,7 @@
 #include "Graph/EdgeDBData.h"
 
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Graph/VertexDBData.h"
 
 namespace ZDatabase {
@@ -26,7 +27,7 @@ VertexDBData* EdgeDBData::endRow(const String* relationshipName) const
     Relationship* relationship = entity() ? entity()->relationshipNamed(relationshipName) : nullptr;
     // Following the relationship may load the row and keep it: not a change of this row.
     DBObject* row = relationship ? const_cast<EdgeDBData*>(this)->relatedObject(relationship) : nullptr;
-    return dynamic_cast<VertexDBData*>(row);
+    return exactOrDynamicCast<VertexDBData>(row);
 }
 
 } // namespace ZDatabase

@@ -3,6 +3,7 @@
 #include "Database/DBBindable.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Database/ExternalID.h"
 #include "Database/Relationship.h"
 #include "Database/QueryResult.h"
@@ -128,12 +129,12 @@ void GenericGraphContainer::update(bool vertices, bool edges)
     if (vertices && _vertexContainer->rowChangesOfCommit(leftRows, cameRows)) {
         // The vertex container says which rows left and came.
         for (DBObject* object : leftRows)
-            if (auto* row = dynamic_cast<VertexDBData*>(object); row && holdsVertex(row->vertex())) {
+            if (auto* row = exactOrDynamicCast<VertexDBData>(object); row && holdsVertex(row->vertex())) {
                 left.emplace_back(row->vertex());
                 verticesChanged = removeVertex(row->vertex()) || verticesChanged;
             }
         for (DBObject* object : cameRows)
-            if (auto* row = dynamic_cast<VertexDBData*>(object); row && row->vertex() && insertVertex(row->vertex())) {
+            if (auto* row = exactOrDynamicCast<VertexDBData>(object); row && row->vertex() && insertVertex(row->vertex())) {
                 came.push_back(row->vertex());
                 verticesChanged = true;
             }
@@ -149,7 +150,7 @@ void GenericGraphContainer::update(bool vertices, bool edges)
     if (const Database::ObjectTable* deleted = database->deletedObjects(edgeEntity)) {
         std::lock_guard lock(deleted->mutex());
         for (DBObject* object : *deleted)
-            if (auto* row = dynamic_cast<EdgeDBData*>(object); row && row->edge())
+            if (auto* row = exactOrDynamicCast<EdgeDBData>(object); row && row->edge())
                 found.push_back(row->edge());
     }
     std::sort(found.begin(), found.end());
@@ -168,7 +169,7 @@ void GenericGraphContainer::update(bool vertices, bool edges)
     if (const Database::ObjectTable* inserted = database->insertedObjects(edgeEntity)) {
         std::lock_guard lock(inserted->mutex());
         for (DBObject* object : *inserted)
-            if (auto* row = dynamic_cast<EdgeDBData*>(object))
+            if (auto* row = exactOrDynamicCast<EdgeDBData>(object))
                 candidates.push_back(row->edge());
     }
     // In key order, so that the tables do not depend on the order of the sets.
@@ -210,7 +211,7 @@ std::vector<Edge*> GenericGraphContainer::storedEdgesOf(const std::vector<Vertex
     if (failed)
         *complete = false;
     for (Object* object : *rows)
-        if (auto* row = dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(object)))
+        if (auto* row = exactOrDynamicCast<EdgeDBData>(static_cast<DBObject*>(object)))
             edges.push_back(row->edge());
     return edges;
 }
@@ -256,7 +257,7 @@ bool GenericGraphContainer::listVertices(std::vector<Vertex*>& vertices)
     uint64_t count = _vertexContainer->count();
     vertices.reserve(count);
     for (uint64_t i = 0; i < count; ++i) {
-        auto* row = dynamic_cast<VertexDBData*>(_vertexContainer->objectAtIndex(i));
+        auto* row = exactOrDynamicCast<VertexDBData>(_vertexContainer->objectAtIndex(i));
         if (Vertex* vertex = row ? row->vertex() : nullptr)
             vertices.push_back(vertex);
     }
@@ -288,7 +289,7 @@ bool GenericGraphContainer::listEdges(std::vector<Edge*>& edges)
                                 DBObject::idKey(), DBObject::idKey(), query, entity->tableName(), DBObject::idKey()));
     auto rows = adopt(database->objectsForQuery(entity, sql.get(), nullptr, nullptr));
     for (Object* object : *rows) {
-        auto* row = dynamic_cast<EdgeDBData*>(static_cast<DBObject*>(object));
+        auto* row = exactOrDynamicCast<EdgeDBData>(static_cast<DBObject*>(object));
         if (Edge* edge = row ? row->edge() : nullptr)
             edges.push_back(edge);
     }
@@ -370,7 +371,7 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
                 entity, targetFirst ? ForeignID(from->target, id) : ForeignID(id, from->target));
             if (!object)
                 return false;
-            auto* row = dynamic_cast<EdgeDBData*>(object);
+            auto* row = exactOrDynamicCast<EdgeDBData>(object);
             if (Edge* edge = row ? row->edge() : nullptr)
                 edges.push_back(edge);
         }

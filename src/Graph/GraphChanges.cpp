@@ -1,6 +1,7 @@
 // Making, adding and removing vertices and edges; change batches and reports.
 
 #include "Database/Database.h"
+#include "Database/ExactCast.h"
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
@@ -23,14 +24,14 @@ Vertex* Graph::createVertex(const ZFoundation::FoundationClass* vertexClass, Ver
 {
     RegistrationPause pause(_database.get());
     ZFoundation::Object* instance = vertexClass ? vertexClass->newInstance() : nullptr;
-    auto* vertex = dynamic_cast<Vertex*>(instance);
+    auto* vertex = exactOrDynamicCast<Vertex>(instance);
     if (!vertex) {
         ZFoundation::releaseObject(instance);
         return nullptr;
     }
     if (_database && !row) {
         DBObject* object = _database->createObject(modelEntity(vertex->entityName()));
-        row = dynamic_cast<VertexDBData*>(object);
+        row = exactOrDynamicCast<VertexDBData>(object);
         if (!row) {
             // Not a vertex row: it must not be saved either.
             if (object)
@@ -52,7 +53,7 @@ Vertex* Graph::createVertex(const ZFoundation::FoundationClass* vertexClass, Ver
 Edge* Graph::createEdge(const ZFoundation::FoundationClass* edgeClass, Vertex* source, Vertex* target)
 {
     ZFoundation::Object* instance = edgeClass ? edgeClass->newInstance() : nullptr;
-    auto* edge = dynamic_cast<Edge*>(instance);
+    auto* edge = exactOrDynamicCast<Edge>(instance);
     if (!edge) {
         ZFoundation::releaseObject(instance);
         return nullptr;
@@ -67,7 +68,7 @@ Edge* Graph::createEdge(const ZFoundation::FoundationClass* edgeClass, Vertex* s
     }
     RegistrationPause pause(_database.get());
     DBObject* object = _database->createLinkObject(modelEntity(edge->entityName()), {sourceRow, targetRow});
-    auto* row = dynamic_cast<EdgeDBData*>(object);
+    auto* row = exactOrDynamicCast<EdgeDBData>(object);
     if (!row || !edge->initWithRow(row)) {
         if (object)
             _database->deleteObject(object);

@@ -2,6 +2,7 @@
 // at did-commit, reset and the commit after an import.
 
 #include "Database/Database.h"
+#include "Database/ExactCast.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
 #include "Graph/Edge.h"
@@ -131,7 +132,7 @@ bool Graph::placeRow(DBObject* object)
     // A plain link row is no vertex row: its failing cast, the costly kind
     // through the virtual base, is skipped.
     bool plainLink = object && typeid(*object) == typeid(EdgeDBData);
-    if (auto* row = plainLink ? nullptr : dynamic_cast<VertexDBData*>(object)) {
+    if (auto* row = plainLink ? nullptr : exactOrDynamicCast<VertexDBData>(object)) {
         if (row->vertex() && row->vertex()->graph() == this)
             return true;
         auto vertex = adopt(createVertex(vertexClassForRow(row), row));
@@ -139,11 +140,11 @@ bool Graph::placeRow(DBObject* object)
             addVertex(vertex.get());
         return bool(vertex);
     }
-    if (auto* row = dynamic_cast<EdgeDBData*>(object)) {
+    if (auto* row = exactOrDynamicCast<EdgeDBData>(object)) {
         Edge* bound = row->edge();
         if (bound && edgeWithForeignID(bound->key()) == bound)
             return true;
-        auto edge = adopt(dynamic_cast<Edge*>(Edge::ownClass().newInstance()));
+        auto edge = adopt(exactOrDynamicCast<Edge>(Edge::ownClass().newInstance()));
         if (!edge || !edge->initWithRow(row))
             return false;
         row->setEdge(edge.get());
@@ -167,11 +168,11 @@ void Graph::objectUnregistered(DBObject* object, void* context)
     auto* graph = static_cast<Graph*>(context);
     if (!object || !graph)
         return;
-    if (auto* row = dynamic_cast<VertexDBData*>(object)) {
+    if (auto* row = exactOrDynamicCast<VertexDBData>(object)) {
         Vertex* vertex = row->vertex();
         if (vertex && vertex->graph() == graph)
             graph->removeVertex(vertex, false);
-    } else if (auto* row = dynamic_cast<EdgeDBData*>(object)) {
+    } else if (auto* row = exactOrDynamicCast<EdgeDBData>(object)) {
         Edge* edge = row->edge();
         if (edge && (graph->edgeWithForeignID(edge->key()) == edge || graph->edgeWithForeignID(edge->storedKey()) == edge))
             graph->removeEdge(edge);

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace ZDatabase;
 using namespace ZFoundation;
@@ -219,6 +221,30 @@ TEST_F(StatementTest, ColumnIndexByName)
     EXPECT_EQ(adopt(twice->columnName(2))->utf8(), "50% 'q' %@");
     EXPECT_EQ(twice->columnIndex("50% 'q' %@"), 2);
     EXPECT_FALSE(adopt(twice->columnName(3)));
+}
+
+// Names remembered by address answer as the lookup by text: also past the
+// number of names remembered, for equal text in another string, for a
+// repeated column name and for names the result lacks.
+TEST_F(StatementTest, ModelColumnIndexAnswersAsColumnIndex)
+{
+    std::string sql = "SELECT 0 AS c0";
+    for (int i = 1; i < 40; ++i)
+        sql += ", " + std::to_string(i) + " AS c" + std::to_string(i);
+    sql += ", 40 AS c3;";
+    auto rows = adopt(db->prepare(str(sql.c_str()).get()));
+    ASSERT_TRUE(rows && rows->step());
+    std::vector<ObjPtr<String>> names;
+    for (int i = 0; i < 45; ++i)
+        names.push_back(str(("c" + std::to_string(i)).c_str()));
+    for (int round = 0; round < 3; ++round) {
+        for (int i = 0; i < 45; ++i) {
+            int expected = i == 3 ? 40 : i < 40 ? i : -1;
+            EXPECT_EQ(rows->modelColumnIndex(names[i].get()), expected) << "c" << i << " round " << round;
+            EXPECT_EQ(rows->modelColumnIndex(str(("c" + std::to_string(i)).c_str()).get()), expected);
+        }
+        EXPECT_EQ(rows->modelColumnIndex(nullptr), -1);
+    }
 }
 
 TEST_F(StatementTest, StatementWithoutResultColumns)
