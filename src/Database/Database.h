@@ -108,6 +108,12 @@ public:
     const ModelsByVersion& modelsByVersion() const { return _modelsByVersion; }
     const MigrationSchemes& migrationSchemes() const { return _migrationSchemes; }
     sqlite3* connection() const { return _connection; }
+    // A prepared statement of this text, idle on the connection or prepared
+    // now (a failure recorded and printed; null). The caller owns it until it
+    // hands it back to recycleStatement, which resets it and clears its
+    // bindings; idle statements are finalized before the connection closes.
+    sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
+    void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
 
     // Statements. Objects returned are new references the caller owns; a
     // statement that fails to prepare prints "ERROR: " and SQLite's message
@@ -340,10 +346,7 @@ private:
     void endPass();
 
     QueryResult* wrapStatement(sqlite3_stmt* statement);
-    sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
     void forgetResult(QueryResult* result) { _liveResults.erase(result); }
-    // A freed result's statement, kept for the next statement of the same text.
-    void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
     bool enableWriteAheadLog();
     ZFoundation::Array* objectsForResult(Entity* entity, QueryResult* result, const ZFoundation::Set* extraColumns,
                                          ZFoundation::Array* extraValues, bool* failed);

@@ -13,9 +13,6 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
-// Statements kept at most: a few column sets are usual, one per subset of
-// the optional columns at worst.
-constexpr size_t kPreparedCapacity = 64;
 // Update hook records kept before they are dropped.
 constexpr size_t kRowChangesKept = 4096;
 
@@ -36,8 +33,6 @@ GraphMLRowWriter::GraphMLRowWriter(Database* database, Entity* vertexEntity, Ent
 GraphMLRowWriter::~GraphMLRowWriter()
 {
     rollBack();
-    for (Prepared& prepared : _prepared)
-        sqlite3_finalize(prepared.statement);
 }
 
 bool GraphMLRowWriter::begin()
@@ -89,7 +84,10 @@ bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
         return false;
     RowStatement statement;
     row->makeSaveStatement(statement);
-    sqlite3_stmt* prepared = statement.kind() == RowStatement::Kind::Insert ? statementFor(statement) : nullptr;
+    const ZFoundation::String* text =
+        statement.kind() == RowStatement::Kind::Insert ? _texts.textFor(statement) : nullptr;
+    // The connection keeps the statement between rows and finalizes it before it closes.
+    sqlite3_stmt* prepared = text ? _database->prepareStatement(text) : nullptr;
     if (!prepared)
         return fail(nullptr);
     bool bound = statement.bind(prepared);
@@ -100,34 +98,9 @@ bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
         rowid = sqlite3_last_insert_rowid(connection);
     else
         fail(sqlite3_sql(prepared));
-    sqlite3_reset(prepared);
-    sqlite3_clear_bindings(prepared);
+    _database->recycleStatement(prepared);
     dropRowChanges(false);
     return inserted;
-}
-
-sqlite3_stmt* GraphMLRowWriter::statementFor(const RowStatement& statement)
-{
-    const ZFoundation::String* text = _texts.textFor(statement);
-    if (!text)
-        return nullptr;
-    for (Prepared& prepared : _prepared)
-        if (prepared.text.get() == text || prepared.text->isEqual(text))
-            return prepared.statement;
-    if (_prepared.size() >= kPreparedCapacity) {
-        for (Prepared& prepared : _prepared)
-            sqlite3_finalize(prepared.statement);
-        _prepared.clear();
-    }
-    std::string sql = text->utf8();
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(_database->connection(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        fail(sql.c_str());
-        return nullptr;
-    }
-    _prepared.push_back({text, prepared});
-    return prepared;
 }
 
 bool GraphMLRowWriter::fail(const char* sql)
@@ -192,9 +165,6 @@ void GraphMLRowWriter::rollBack()
     if (!_open)
         return;
     _open = false;
-    // Statements still reading would keep the rollback from ending the savepoint.
-    for (Prepared& prepared : _prepared)
-        sqlite3_reset(prepared.statement);
     _database->executeFormat("ROLLBACK TO graphml_import;");
     _database->executeFormat("RELEASE graphml_import;");
     dropRowChanges(true);

@@ -3,8 +3,9 @@
 // one savepoint, without registering an object: each row is built by a
 // fresh row object of its entity (its defaults, what didCreate fills, the
 // values set on it), so the INSERT is the one a commit of that object
-// would run; rows of one column set share one prepared statement. Nothing
-// in memory follows the rows: the caller reloads once they are committed.
+// would run; rows of one column set share one prepared statement, kept by
+// the connection between rows. Nothing in memory follows the rows: the
+// caller reloads once they are committed.
 // A failed statement is told once (Database::noteSQLiteFailure) and makes
 // every later insert fail; the savepoint is rolled back unless committed.
 
@@ -13,8 +14,6 @@
 
 #include <cstdint>
 #include <vector>
-
-struct sqlite3_stmt;
 
 namespace ZDatabase {
 
@@ -49,7 +48,6 @@ public:
 
 private:
     bool insert(DBObject* row, int64_t& rowid);
-    sqlite3_stmt* statementFor(const RowStatement& statement);
     bool fail(const char* sql);
     // Drops the update hook's records of the import's inserts as they come
     // (the rows are read afresh afterwards; taken back, they never were).
@@ -62,11 +60,6 @@ private:
     Entity* _linkEntity;
     ZFoundation::ObjPtr<DBObject> _link;
     RowStatementTexts _texts;
-    struct Prepared {
-        ZFoundation::ObjPtr<const ZFoundation::String> text;
-        sqlite3_stmt* statement;
-    };
-    std::vector<Prepared> _prepared;
     // Written links, open addressing over (source, target); (0, 0) is empty.
     std::vector<std::pair<int64_t, int64_t>> _links;
     size_t _linkCount = 0;
