@@ -15,14 +15,6 @@ using ZFoundation::ObjPtr;
 namespace {
 // Update hook records kept before they are dropped.
 constexpr size_t kRowChangesKept = 4096;
-
-uint64_t pairHash(int64_t a, int64_t b)
-{
-    uint64_t h = static_cast<uint64_t>(a) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(b);
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 32);
-}
 } // namespace
 
 GraphMLRowWriter::GraphMLRowWriter(Database* database, Entity* vertexEntity, Entity* linkEntity)
@@ -120,27 +112,24 @@ void GraphMLRowWriter::dropRowChanges(bool now)
     }
 }
 
+uint64_t GraphMLRowWriter::LinkPairTraits::hashOf(const LinkPair& pair)
+{
+    uint64_t h = static_cast<uint64_t>(pair.source) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(pair.target);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 32);
+}
+
 bool GraphMLRowWriter::addLinkPair(int64_t source, int64_t target)
 {
-    if ((_linkCount + 1) * 2 > _links.size()) {
-        std::vector<std::pair<int64_t, int64_t>> old = std::move(_links);
-        _links.assign(old.empty() ? 1024 : old.size() * 2, {0, 0});
-        _linkCount = 0;
-        for (auto [a, b] : old)
-            if (a != 0)
-                addLinkPair(a, b);
-    }
-    size_t mask = _links.size() - 1;
-    for (size_t i = pairHash(source, target) & mask;; i = (i + 1) & mask) {
-        auto& slot = _links[i];
-        if (slot.first == 0) {
-            slot = {source, target};
-            ++_linkCount;
-            return true;
-        }
-        if (slot.first == source && slot.second == target)
-            return false;
-    }
+    LinkPair pair{source, target};
+    bool inserted = false;
+    LinkPair& slot = _links.insert(
+        LinkPairTraits::hashOf(pair),
+        [&](const LinkPair& slot) { return slot.source == source && slot.target == target; }, inserted);
+    if (inserted)
+        slot = pair;
+    return inserted;
 }
 
 bool GraphMLRowWriter::commit()

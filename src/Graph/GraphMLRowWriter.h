@@ -9,11 +9,11 @@
 // A failed statement is told once (Database::noteSQLiteFailure) and makes
 // every later insert fail; the savepoint is rolled back unless committed.
 
+#include "Foundation/FlatTable.h"
 #include "Foundation/Object.h"
 #include "Database/RowStatement.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace ZDatabase {
 
@@ -60,9 +60,16 @@ private:
     Entity* _linkEntity;
     ZFoundation::ObjPtr<DBObject> _link;
     RowStatementTexts _texts;
-    // Written links, open addressing over (source, target); (0, 0) is empty.
-    std::vector<std::pair<int64_t, int64_t>> _links;
-    size_t _linkCount = 0;
+    // Written links by (source, target); a source of 0 marks an empty slot.
+    struct LinkPair {
+        int64_t source = 0;
+        int64_t target = 0;
+    };
+    struct LinkPairTraits {
+        static bool isEmpty(const LinkPair& pair) { return pair.source == 0; }
+        static uint64_t hashOf(const LinkPair& pair);
+    };
+    ZFoundation::FlatTable<LinkPair, LinkPairTraits> _links{1024};
     size_t _writtenSinceDrop = 0;
     bool _open = false;
     bool _failed = false;
