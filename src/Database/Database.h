@@ -312,6 +312,9 @@ private:
     void applyRowChanges();
     void applyRowChange(const RowChange& change);
     void applyRowChangeTo(const RowChange& change, ZFoundation::ObjPtr<DBObject> object);
+    // A cached link of the entity whose row is gone although no rowid
+    // names it, or null; cached links found with their rows are indexed.
+    DBObject* cachedLinkWithoutRow(Entity* entity);
     void markOwnRowChange(size_t first, int operation, Entity* entity, int64_t rowid);
     // Cache helpers (DatabaseObjects.cpp).
     void forgetAllObjects(bool markDeleted, bool detach);
