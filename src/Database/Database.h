@@ -269,6 +269,9 @@ public:
     virtual bool saveObject(DBObject* object);
     // Reads the object's row again (clean afterwards); false when the row is gone.
     virtual bool reloadObject(DBObject* object, bool keepChanges);
+    // Called by reloadObject once the object is clean, with the row it read,
+    // for columns the object keeps apart from its values.
+    virtual void didReloadRow(DBObject* object, QueryResult* row) {}
     virtual void markObjectDeleted(DBObject* object);
     // The running pass's changes, readable while its notifications are
     // delivered; null outside a pass or when the entity has none.

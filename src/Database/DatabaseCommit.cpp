@@ -558,6 +558,7 @@ bool Database::reloadObject(DBObject* object, bool keepChanges)
     // The object equals its row now: what reading recorded is no change to save.
     object->finishChanges(false);
     object->setState(DBObject::Clean);
+    didReloadRow(object, result.get());
     return true;
 }
 
