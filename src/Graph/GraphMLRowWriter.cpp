@@ -25,6 +25,8 @@ GraphMLRowWriter::GraphMLRowWriter(Database* database, Entity* vertexEntity, Ent
 GraphMLRowWriter::~GraphMLRowWriter()
 {
     rollBack();
+    for (Held& held : _held)
+        giveBack(held);
 }
 
 bool GraphMLRowWriter::begin()
@@ -78,8 +80,7 @@ bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
     row->makeSaveStatement(statement);
     const ZFoundation::String* text =
         statement.kind() == RowStatement::Kind::Insert ? _texts.textFor(statement) : nullptr;
-    // The connection keeps the statement between rows and finalizes it before it closes.
-    sqlite3_stmt* prepared = text ? _database->prepareStatement(text) : nullptr;
+    sqlite3_stmt* prepared = text ? statementFor(text, row == _link.get()) : nullptr;
     if (!prepared)
         return fail(nullptr);
     bool bound = statement.bind(prepared);
@@ -90,9 +91,28 @@ bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
         rowid = sqlite3_last_insert_rowid(connection);
     else
         fail(sqlite3_sql(prepared));
-    _database->recycleStatement(prepared);
+    sqlite3_reset(prepared);
+    sqlite3_clear_bindings(prepared);
     dropRowChanges(false);
     return inserted;
+}
+
+sqlite3_stmt* GraphMLRowWriter::statementFor(const ZFoundation::String* text, bool link)
+{
+    Held& held = _held[link ? 1 : 0];
+    if (held.text != text) {
+        giveBack(held);
+        held.statement = _database->prepareStatement(text);
+        held.text = held.statement ? text : nullptr;
+    }
+    return held.statement;
+}
+
+void GraphMLRowWriter::giveBack(Held& held)
+{
+    if (held.statement)
+        _database->recycleStatement(held.statement);
+    held = Held();
 }
 
 bool GraphMLRowWriter::fail(const char* sql)

@@ -3,9 +3,9 @@
 // one savepoint, without registering an object: each row is built by a
 // fresh row object of its entity (its defaults, what didCreate fills, the
 // values set on it), so the INSERT is the one a commit of that object
-// would run; rows of one column set share one prepared statement, kept by
-// the connection between rows. Nothing in memory follows the rows: the
-// caller reloads once they are committed.
+// would run; rows of one column set share one prepared statement, taken
+// from the connection's statement cache and given back at the end. Nothing
+// in memory follows the rows: the caller reloads once they are committed.
 // A failed statement is told once (Database::noteSQLiteFailure) and makes
 // every later insert fail; the savepoint is rolled back unless committed.
 
@@ -14,6 +14,8 @@
 #include "Database/RowStatement.h"
 
 #include <cstdint>
+
+struct sqlite3_stmt;
 
 namespace ZDatabase {
 
@@ -47,7 +49,15 @@ public:
     void rollBack();
 
 private:
+    // A statement taken from the connection's cache for the rows of one text.
+    struct Held {
+        const ZFoundation::String* text = nullptr;
+        sqlite3_stmt* statement = nullptr;
+    };
     bool insert(DBObject* row, int64_t& rowid);
+    // The held statement for vertex rows or links, taken again when the text changes.
+    sqlite3_stmt* statementFor(const ZFoundation::String* text, bool link);
+    void giveBack(Held& held);
     bool fail(const char* sql);
     // Drops the update hook's records of the import's inserts as they come
     // (the rows are read afresh afterwards; taken back, they never were).
@@ -60,6 +70,7 @@ private:
     Entity* _linkEntity;
     ZFoundation::ObjPtr<DBObject> _link;
     RowStatementTexts _texts;
+    Held _held[2];
     // Written links by (source, target); a source of 0 marks an empty slot.
     struct LinkPair {
         int64_t source = 0;
