@@ -108,6 +108,12 @@ public:
     const ModelsByVersion& modelsByVersion() const { return _modelsByVersion; }
     const MigrationSchemes& migrationSchemes() const { return _migrationSchemes; }
     sqlite3* connection() const { return _connection; }
+    // A prepared statement of this text, idle on the connection or prepared
+    // now (a failure recorded and printed; null). The caller owns it until it
+    // hands it back to recycleStatement, which resets it and clears its
+    // bindings; idle statements are finalized before the connection closes.
+    sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
+    void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
 
     // Statements. Objects returned are new references the caller owns; a
     // statement that fails to prepare prints "ERROR: " and SQLite's message
@@ -263,6 +269,9 @@ public:
     virtual bool saveObject(DBObject* object);
     // Reads the object's row again (clean afterwards); false when the row is gone.
     virtual bool reloadObject(DBObject* object, bool keepChanges);
+    // Called by reloadObject once the object is clean, with the row it read,
+    // for columns the object keeps apart from its values.
+    virtual void didReloadRow(DBObject* object, QueryResult* row) {}
     virtual void markObjectDeleted(DBObject* object);
     // The running pass's changes, readable while its notifications are
     // delivered; null outside a pass or when the entity has none.
@@ -306,6 +315,9 @@ private:
     void applyRowChanges();
     void applyRowChange(const RowChange& change);
     void applyRowChangeTo(const RowChange& change, ZFoundation::ObjPtr<DBObject> object);
+    // A cached link of the entity whose row is gone although no rowid
+    // names it, or null; cached links found with their rows are indexed.
+    DBObject* cachedLinkWithoutRow(Entity* entity);
     void markOwnRowChange(size_t first, int operation, Entity* entity, int64_t rowid);
     // Cache helpers (DatabaseObjects.cpp).
     void forgetAllObjects(bool markDeleted, bool detach);
@@ -340,10 +352,7 @@ private:
     void endPass();
 
     QueryResult* wrapStatement(sqlite3_stmt* statement);
-    sqlite3_stmt* prepareStatement(const ZFoundation::String* sql);
     void forgetResult(QueryResult* result) { _liveResults.erase(result); }
-    // A freed result's statement, kept for the next statement of the same text.
-    void recycleStatement(sqlite3_stmt* statement) { _statements.give(statement); }
     bool enableWriteAheadLog();
     ZFoundation::Array* objectsForResult(Entity* entity, QueryResult* result, const ZFoundation::Set* extraColumns,
                                          ZFoundation::Array* extraValues, bool* failed);

@@ -56,7 +56,42 @@ void Database::applyRowChange(const RowChange& change)
     if (change.ownStatement && _pass)
         return;
     auto* index = _cache->rowidIndex(change.entity, false);
-    applyRowChangeTo(change, index ? index->valueForKey(change.rowid) : nullptr);
+    DBObject* object = index ? index->valueForKey(change.rowid) : nullptr;
+    if (!object && change.operation == SQLITE_DELETE)
+        object = cachedLinkWithoutRow(change.entity);
+    applyRowChangeTo(change, object);
+}
+
+DBObject* Database::cachedLinkWithoutRow(Entity* entity)
+{
+    // A link row is indexed by its rowid only once a commit or a read with
+    // rowids has seen it; a cached link that is not (read without rowid, or
+    // made again for ends another statement wrote) is found by its ends.
+    auto* links = _cache->objectsByForeignID(entity, false);
+    auto* index = links ? _cache->rowidIndex(entity, true) : nullptr;
+    if (!index || links->count() <= index->storedCount())
+        return nullptr;
+    for (auto& entry : links->entries()) {
+        DBObject* link = entry.value();
+        int32_t state = link->state();
+        if (link->indexRowid() != 0 || state == DBObject::New || state == DBObject::Deleted)
+            continue;
+        DBStatement statement = link->reloadSQL();
+        auto row = statement.text() ? adopt(execute(statement)) : nullptr;
+        if (!row)
+            continue;
+        if (row->step()) {
+            // Still there: indexed now, so that its records find it by rowid.
+            int column = row->columnIndex(DBObject::rowidKey());
+            if (int64_t rowid = column < 0 ? 0 : row->longLongColumn(column)) {
+                index->setValueForKey(rowid, link);
+                link->setIndexRowid(rowid);
+            }
+        } else if (row->isDone()) {
+            return link;
+        }
+    }
+    return nullptr;
 }
 
 void Database::applyRowChangeTo(const RowChange& change, ObjPtr<DBObject> object)
@@ -523,6 +558,7 @@ bool Database::reloadObject(DBObject* object, bool keepChanges)
     // The object equals its row now: what reading recorded is no change to save.
     object->finishChanges(false);
     object->setState(DBObject::Clean);
+    didReloadRow(object, result.get());
     return true;
 }
 

@@ -6,10 +6,6 @@ namespace ZDatabase {
 
 using namespace ZFoundation;
 
-namespace {
-constexpr uint64_t kFirstCapacity = 16;
-} // namespace
-
 DBObject* const RowidIndex::kAbsent = reinterpret_cast<DBObject*>(alignof(DBObject));
 
 DBObject* RowidIndex::valueForKey(int64_t rowid)
@@ -21,7 +17,7 @@ DBObject* RowidIndex::valueForKey(int64_t rowid)
     if (slot->object != kAbsent)
         return slot->object;
     if (!claimant(rowid))
-        erase(slot);
+        _table.erase(slot);
     return nullptr;
 }
 
@@ -35,7 +31,7 @@ void RowidIndex::setValueForKey(int64_t rowid, DBObject* object)
     // indexRowid() is set.
     if (_byID && _byID->valueForKey(rowid) == object) {
         if (slot)
-            erase(slot);
+            _table.erase(slot);
         return;
     }
     if (slot)
@@ -57,14 +53,14 @@ bool RowidIndex::removeValueForKey(int64_t rowid)
     if (cached && cached != slot->object)
         slot->object = kAbsent;
     else
-        erase(slot);
+        _table.erase(slot);
     return true;
 }
 
 uint64_t RowidIndex::storedCount() const
 {
     std::lock_guard lock(_mutex);
-    return _count;
+    return _table.count();
 }
 
 DBObject* RowidIndex::claimant(int64_t rowid) const
@@ -73,70 +69,19 @@ DBObject* RowidIndex::claimant(int64_t rowid) const
     return object && object->indexRowid() == rowid ? object : nullptr;
 }
 
-uint64_t RowidIndex::home(int64_t rowid) const { return mixBits(static_cast<uint64_t>(rowid)) & _mask; }
-
-RowidIndex::Slot* RowidIndex::find(int64_t rowid) const
+RowidIndex::Slot* RowidIndex::find(int64_t rowid)
 {
-    if (!_count)
-        return nullptr;
-    for (uint64_t i = home(rowid);; i = (i + 1) & _mask) {
-        Slot& slot = _slots[i];
-        if (!slot.object)
-            return nullptr;
-        if (slot.rowid == rowid)
-            return &slot;
-    }
+    return _table.find(SlotTraits::hashOf(rowid), [rowid](const Slot& slot) { return slot.rowid == rowid; });
 }
 
 void RowidIndex::store(int64_t rowid, DBObject* object)
 {
-    // At most three quarters full, so that a probe run stays short.
-    if (!_slots || (_count + 1) * 4 > (_mask + 1) * 3)
-        grow();
-    uint64_t i = home(rowid);
-    while (_slots[i].object)
-        i = (i + 1) & _mask;
-    _slots[i] = {rowid, object};
-    ++_count;
-}
-
-void RowidIndex::erase(Slot* slot)
-{
-    // Backward shift: later slots of the run move into the hole unless their
-    // home lies between the hole and them.
-    uint64_t i = static_cast<uint64_t>(slot - _slots.get());
-    for (uint64_t j = (i + 1) & _mask; _slots[j].object; j = (j + 1) & _mask) {
-        uint64_t h = home(_slots[j].rowid);
-        if (((j - h) & _mask) >= ((j - i) & _mask)) {
-            _slots[i] = _slots[j];
-            i = j;
-        }
-    }
-    _slots[i] = {0, nullptr};
-    // An emptied table gives its slots back.
-    if (--_count == 0) {
-        _slots.reset();
-        _mask = 0;
-    }
-}
-
-void RowidIndex::grow()
-{
-    uint64_t oldCapacity = _slots ? _mask + 1 : 0;
-    std::unique_ptr<Slot[]> old = std::move(_slots);
-    uint64_t capacity = oldCapacity ? oldCapacity * 2 : kFirstCapacity;
-    _slots = std::make_unique<Slot[]>(capacity);
-    _mask = capacity - 1;
-    _count = 0;
-    // Absences no object claims any more are left behind.
-    for (uint64_t i = 0; i < oldCapacity; ++i)
-        if (old[i].object && (old[i].object != kAbsent || claimant(old[i].rowid))) {
-            uint64_t j = home(old[i].rowid);
-            while (_slots[j].object)
-                j = (j + 1) & _mask;
-            _slots[j] = old[i];
-            ++_count;
-        }
+    // Absences no object claims any more are left behind when the table grows.
+    if (_table.needsGrowth())
+        _table.grow([this](const Slot& slot) { return slot.object != kAbsent || claimant(slot.rowid); });
+    bool inserted = false;
+    _table.insert(SlotTraits::hashOf(rowid), [rowid](const Slot& slot) { return slot.rowid == rowid; }, inserted) =
+        {rowid, object};
 }
 
 } // namespace ZDatabase

@@ -7,10 +7,10 @@
 // takes precedence over the id cache: a rowid given to another object, or
 // removed while the id cache still holds an object claiming it, stays so.
 
+#include "Foundation/FlatTable.h"
 #include "Foundation/Map.h"
 
 #include <cstdint>
-#include <memory>
 #include <mutex>
 
 namespace ZDatabase {
@@ -45,22 +45,22 @@ private:
         // Null: empty; kAbsent: nothing indexed, whatever the id cache holds.
         DBObject* object;
     };
+    struct SlotTraits {
+        static bool isEmpty(const Slot& slot) { return !slot.object; }
+        static uint64_t hashOf(const Slot& slot) { return hashOf(slot.rowid); }
+        static uint64_t hashOf(int64_t rowid) { return ZFoundation::mixBits(static_cast<uint64_t>(rowid)); }
+    };
 
     // The id cache's object claiming the rowid, or null.
     DBObject* claimant(int64_t rowid) const;
     // The slot holding the rowid, or null.
-    Slot* find(int64_t rowid) const;
+    Slot* find(int64_t rowid);
     void store(int64_t rowid, DBObject* object);
-    void erase(Slot* slot);
-    void grow();
-    uint64_t home(int64_t rowid) const;
 
     static DBObject* const kAbsent;
 
     const IDMap* _byID;
-    std::unique_ptr<Slot[]> _slots;
-    uint64_t _mask = 0;
-    uint64_t _count = 0;
+    ZFoundation::FlatTable<Slot, SlotTraits> _table;
     mutable std::mutex _mutex;
 };
 

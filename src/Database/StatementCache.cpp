@@ -8,7 +8,7 @@ sqlite3_stmt* StatementCache::take(const char* sql)
 {
     if (!sql || _count == 0)
         return nullptr;
-    auto it = _idle.find(sql);
+    auto it = _idle.find(std::string_view(sql));
     if (it == _idle.end() || it->second.empty())
         return nullptr;
     sqlite3_stmt* statement = it->second.back();
@@ -30,7 +30,10 @@ void StatementCache::give(sqlite3_stmt* statement)
         sqlite3_finalize(statement);
         return;
     }
-    _idle[sql].push_back(statement);
+    auto it = _idle.find(std::string_view(sql));
+    if (it == _idle.end())
+        it = _idle.try_emplace(sql).first;
+    it->second.push_back(statement);
     ++_count;
 }
 

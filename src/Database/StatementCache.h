@@ -5,7 +5,9 @@
 // connection closes, and finalizes statements given to it when full.
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,9 +32,15 @@ public:
     size_t idleCount() const { return _count; }
 
 private:
+    // Looked up by the statement's own text, without a copy of it.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+
     size_t _capacity;
     size_t _count = 0;
-    std::unordered_map<std::string, std::vector<sqlite3_stmt*>> _idle;
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>, TextHash, std::equal_to<>> _idle;
 };
 
 } // namespace ZDatabase

@@ -3,10 +3,11 @@
 // the ids' text in one buffer and open addressing over small slots, so a
 // million ids cost a few dozen bytes each and no object apiece.
 
+#include "Foundation/FlatTable.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace ZDatabase {
 
@@ -16,7 +17,7 @@ public:
     void set(std::u16string_view id, int64_t value);
     // False when the id was never entered.
     bool lookup(std::u16string_view id, int64_t& value) const;
-    size_t count() const { return _count; }
+    size_t count() const { return _slots.count(); }
 
 private:
     struct Slot {
@@ -26,14 +27,18 @@ private:
         uint32_t tag = 0;
         int64_t value = 0;
     };
+    struct SlotTraits {
+        static bool isEmpty(const Slot& slot) { return slot.tag == 0; }
+        static uint64_t hashOf(const Slot& slot) { return slot.tag; }
+    };
     static uint32_t tagOf(std::u16string_view id);
-    // The slot holding the id, or the empty slot where it would go.
-    size_t find(std::u16string_view id, uint32_t tag) const;
-    void grow();
+    std::u16string_view text(const Slot& slot) const
+    {
+        return std::u16string_view(_text).substr(slot.offset, slot.length);
+    }
 
     std::u16string _text;
-    std::vector<Slot> _slots;
-    size_t _count = 0;
+    ZFoundation::FlatTable<Slot, SlotTraits> _slots{1024};
 };
 
 } // namespace ZDatabase

@@ -13,19 +13,8 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
-// Statements kept at most: a few column sets are usual, one per subset of
-// the optional columns at worst.
-constexpr size_t kPreparedCapacity = 64;
 // Update hook records kept before they are dropped.
 constexpr size_t kRowChangesKept = 4096;
-
-uint64_t pairHash(int64_t a, int64_t b)
-{
-    uint64_t h = static_cast<uint64_t>(a) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(b);
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ull;
-    return h ^ (h >> 32);
-}
 } // namespace
 
 GraphMLRowWriter::GraphMLRowWriter(Database* database, Entity* vertexEntity, Entity* linkEntity)
@@ -36,8 +25,8 @@ GraphMLRowWriter::GraphMLRowWriter(Database* database, Entity* vertexEntity, Ent
 GraphMLRowWriter::~GraphMLRowWriter()
 {
     rollBack();
-    for (Prepared& prepared : _prepared)
-        sqlite3_finalize(prepared.statement);
+    for (Held& held : _held)
+        giveBack(held);
 }
 
 bool GraphMLRowWriter::begin()
@@ -89,7 +78,9 @@ bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
         return false;
     RowStatement statement;
     row->makeSaveStatement(statement);
-    sqlite3_stmt* prepared = statement.kind() == RowStatement::Kind::Insert ? statementFor(statement) : nullptr;
+    const ZFoundation::String* text =
+        statement.kind() == RowStatement::Kind::Insert ? _texts.textFor(statement) : nullptr;
+    sqlite3_stmt* prepared = text ? statementFor(text, row == _link.get()) : nullptr;
     if (!prepared)
         return fail(nullptr);
     bool bound = statement.bind(prepared);
@@ -106,28 +97,22 @@ bool GraphMLRowWriter::insert(DBObject* row, int64_t& rowid)
     return inserted;
 }
 
-sqlite3_stmt* GraphMLRowWriter::statementFor(const RowStatement& statement)
+sqlite3_stmt* GraphMLRowWriter::statementFor(const ZFoundation::String* text, bool link)
 {
-    const ZFoundation::String* text = _texts.textFor(statement);
-    if (!text)
-        return nullptr;
-    for (Prepared& prepared : _prepared)
-        if (prepared.text.get() == text || prepared.text->isEqual(text))
-            return prepared.statement;
-    if (_prepared.size() >= kPreparedCapacity) {
-        for (Prepared& prepared : _prepared)
-            sqlite3_finalize(prepared.statement);
-        _prepared.clear();
+    Held& held = _held[link ? 1 : 0];
+    if (held.text != text) {
+        giveBack(held);
+        held.statement = _database->prepareStatement(text);
+        held.text = held.statement ? text : nullptr;
     }
-    std::string sql = text->utf8();
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(_database->connection(), sql.c_str(), -1, &prepared, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(prepared);
-        fail(sql.c_str());
-        return nullptr;
-    }
-    _prepared.push_back({text, prepared});
-    return prepared;
+    return held.statement;
+}
+
+void GraphMLRowWriter::giveBack(Held& held)
+{
+    if (held.statement)
+        _database->recycleStatement(held.statement);
+    held = Held();
 }
 
 bool GraphMLRowWriter::fail(const char* sql)
@@ -147,27 +132,24 @@ void GraphMLRowWriter::dropRowChanges(bool now)
     }
 }
 
+uint64_t GraphMLRowWriter::LinkPairTraits::hashOf(const LinkPair& pair)
+{
+    uint64_t h = static_cast<uint64_t>(pair.source) * 0x9e3779b97f4a7c15ull ^ static_cast<uint64_t>(pair.target);
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ull;
+    return h ^ (h >> 32);
+}
+
 bool GraphMLRowWriter::addLinkPair(int64_t source, int64_t target)
 {
-    if ((_linkCount + 1) * 2 > _links.size()) {
-        std::vector<std::pair<int64_t, int64_t>> old = std::move(_links);
-        _links.assign(old.empty() ? 1024 : old.size() * 2, {0, 0});
-        _linkCount = 0;
-        for (auto [a, b] : old)
-            if (a != 0)
-                addLinkPair(a, b);
-    }
-    size_t mask = _links.size() - 1;
-    for (size_t i = pairHash(source, target) & mask;; i = (i + 1) & mask) {
-        auto& slot = _links[i];
-        if (slot.first == 0) {
-            slot = {source, target};
-            ++_linkCount;
-            return true;
-        }
-        if (slot.first == source && slot.second == target)
-            return false;
-    }
+    LinkPair pair{source, target};
+    bool inserted = false;
+    LinkPair& slot = _links.insert(
+        LinkPairTraits::hashOf(pair),
+        [&](const LinkPair& slot) { return slot.source == source && slot.target == target; }, inserted);
+    if (inserted)
+        slot = pair;
+    return inserted;
 }
 
 bool GraphMLRowWriter::commit()
@@ -192,9 +174,6 @@ void GraphMLRowWriter::rollBack()
     if (!_open)
         return;
     _open = false;
-    // Statements still reading would keep the rollback from ending the savepoint.
-    for (Prepared& prepared : _prepared)
-        sqlite3_reset(prepared.statement);
     _database->executeFormat("ROLLBACK TO graphml_import;");
     _database->executeFormat("RELEASE graphml_import;");
     dropRowChanges(true);

@@ -3,16 +3,17 @@
 // one savepoint, without registering an object: each row is built by a
 // fresh row object of its entity (its defaults, what didCreate fills, the
 // values set on it), so the INSERT is the one a commit of that object
-// would run; rows of one column set share one prepared statement. Nothing
+// would run; rows of one column set share one prepared statement, taken
+// from the connection's statement cache and given back at the end. Nothing
 // in memory follows the rows: the caller reloads once they are committed.
 // A failed statement is told once (Database::noteSQLiteFailure) and makes
 // every later insert fail; the savepoint is rolled back unless committed.
 
+#include "Foundation/FlatTable.h"
 #include "Foundation/Object.h"
 #include "Database/RowStatement.h"
 
 #include <cstdint>
-#include <vector>
 
 struct sqlite3_stmt;
 
@@ -48,8 +49,15 @@ public:
     void rollBack();
 
 private:
+    // A statement taken from the connection's cache for the rows of one text.
+    struct Held {
+        const ZFoundation::String* text = nullptr;
+        sqlite3_stmt* statement = nullptr;
+    };
     bool insert(DBObject* row, int64_t& rowid);
-    sqlite3_stmt* statementFor(const RowStatement& statement);
+    // The held statement for vertex rows or links, taken again when the text changes.
+    sqlite3_stmt* statementFor(const ZFoundation::String* text, bool link);
+    void giveBack(Held& held);
     bool fail(const char* sql);
     // Drops the update hook's records of the import's inserts as they come
     // (the rows are read afresh afterwards; taken back, they never were).
@@ -62,14 +70,17 @@ private:
     Entity* _linkEntity;
     ZFoundation::ObjPtr<DBObject> _link;
     RowStatementTexts _texts;
-    struct Prepared {
-        ZFoundation::ObjPtr<const ZFoundation::String> text;
-        sqlite3_stmt* statement;
+    Held _held[2];
+    // Written links by (source, target); a source of 0 marks an empty slot.
+    struct LinkPair {
+        int64_t source = 0;
+        int64_t target = 0;
     };
-    std::vector<Prepared> _prepared;
-    // Written links, open addressing over (source, target); (0, 0) is empty.
-    std::vector<std::pair<int64_t, int64_t>> _links;
-    size_t _linkCount = 0;
+    struct LinkPairTraits {
+        static bool isEmpty(const LinkPair& pair) { return pair.source == 0; }
+        static uint64_t hashOf(const LinkPair& pair);
+    };
+    ZFoundation::FlatTable<LinkPair, LinkPairTraits> _links{1024};
     size_t _writtenSinceDrop = 0;
     bool _open = false;
     bool _failed = false;

@@ -154,3 +154,44 @@ TEST_F(SyncedDatabaseTest, ResetForgetsEveryCachedObject)
 }
 
 } // namespace SyncTest
+
+namespace SyncTest {
+
+// A link whose row goes with one of its ends (the foreign key's cascade) is
+// marked deleted with its tombstone's time and kept among the deleted
+// objects, also when it was read without rowids, so that no rowid names it.
+TEST_F(SyncedDatabaseTest, ALinkRemovedByACascadeTakesItsTombstoneTime)
+{
+    for (const char* deletedEnd : {"task", "tag"}) {
+        SCOPED_TRACE(std::string("deleting the ") + deletedEnd);
+        TestClock clock;
+        run("DELETE FROM tag_links; DELETE FROM tasks; DELETE FROM tags;");
+        ZCRDT::CRDTObject* tag = create("tag", "home");
+        ZCRDT::CRDTObject* task = create("task", "paint");
+        ASSERT_TRUE(db->commit());
+        ASSERT_TRUE(db->createLinkObject(entity("tag_link"), tag, task));
+        ASSERT_TRUE(db->commit());
+        const ZCRDT::ForeignUUID ends(tag->uuid(), task->uuid());
+
+        reopen();
+        auto links = ZFoundation::adopt(db->objectsForQueryFormat(entity("tag_link"), "SELECT * FROM tag_links;"));
+        ASSERT_TRUE(links && links->count() == 1);
+        ObjPtr<ZCRDT::CRDTObject> link(dynamic_cast<ZCRDT::CRDTObject*>(links->objectAtIndex(0)));
+        ASSERT_TRUE(link);
+        bool byTask = std::string(deletedEnd) == "task";
+        ZCRDT::CRDTObject* end = db->objectWithUUID(byTask ? ends.second : ends.first, entity(deletedEnd));
+        ASSERT_TRUE(end);
+
+        clock.seconds += 1;
+        db->deleteObject(end);
+        ASSERT_TRUE(db->commit());
+        ASSERT_EQ(sql("SELECT count(*) FROM tag_links"), "0\n");
+        std::string stored = sql("SELECT MAX(CAST(timestamp AS INTEGER)) FROM _tag_links_deleted");
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(link->state(), ZDatabase::DBObject::Deleted);
+        EXPECT_EQ(std::to_string(link->timestamp()) + "\n", stored);
+        EXPECT_EQ(db->deletedObjectWithForeignUUID(ends, entity("tag_link")), link.get());
+    }
+}
+
+} // namespace SyncTest

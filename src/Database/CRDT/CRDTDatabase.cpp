@@ -248,18 +248,12 @@ void CRDTDatabase::setForeignIDComponent(DBObject* link, DBObject* related, size
         syncedLink->setForeignUUIDComponent(index, syncedRelated->uuid(), static_cast<int32_t>(count));
 }
 
-bool CRDTDatabase::reloadObject(DBObject* object, bool keepChanges)
+void CRDTDatabase::didReloadRow(DBObject* object, ZDatabase::QueryResult* row)
 {
-    if (!Database::reloadObject(object, keepChanges))
-        return false;
-    // The row's `_timestamp` may come from the update trigger.
-    if (auto* synced = dynamic_cast<CRDTObject*>(object)) {
-        auto row = adopt(execute(object->reloadSQL()));
-        int index = row && row->step() ? row->columnIndex(Keys::timestampColumn()) : -1;
-        if (index >= 0)
-            synced->setTimestamp(row->longLongColumn(index));
-    }
-    return true;
+    auto* synced = dynamic_cast<CRDTObject*>(object);
+    int index = synced ? row->columnIndex(Keys::timestampColumn()) : -1;
+    if (index >= 0)
+        synced->setTimestamp(row->longLongColumn(index));
 }
 
 void CRDTDatabase::markObjectDeleted(DBObject* object)

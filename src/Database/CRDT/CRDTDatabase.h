@@ -142,7 +142,8 @@ public:
     // A local edit of an object whose references wait for their objects
     // keeps them waiting under the edit's timestamp (CRDTDatabaseSave.cpp).
     bool saveObject(ZDatabase::DBObject* object) override;
-    bool reloadObject(ZDatabase::DBObject* object, bool keepChanges) override;
+    // The row's `_timestamp` may come from the update trigger.
+    void didReloadRow(ZDatabase::DBObject* object, ZDatabase::QueryResult* row) override;
     void markObjectDeleted(ZDatabase::DBObject* object) override;
     void didReplaceCachedObject(ZDatabase::DBObject* previous) override;
     void willForgetAllObjects() override;
