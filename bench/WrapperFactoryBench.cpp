@@ -95,7 +95,8 @@ void commitOneChange(benchmark::State& state, bool wrappersAlive)
             factory->wrapperForTask(task);
     int round = 0;
     for (auto _ : state) {
-        m.tasks[size_t(round++) % m.tasks.size()]->setComplete(round % 2);
+        size_t index = size_t(round++) % m.tasks.size();
+        m.tasks[index]->setComplete(round % 2);
         if (!m.facade->commitChanges())
             std::abort();
     }
