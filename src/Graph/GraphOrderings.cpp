@@ -90,7 +90,7 @@ Array* Graph::topologicalOrder() const
     ScratchMemory scratch;
     // Kahn's algorithm over vertex numbers. A count reaching zero has the
     // target's bucket beside it; the vertex is queued with its edge range,
-    // so taking it reads no other array.
+    // so taking it does not wait for another read.
     struct Ready {
         uint32_t vertex;
         uint32_t outBegin;
@@ -111,21 +111,17 @@ Array* Graph::topologicalOrder() const
     for (uint32_t v = 0; v < n; ++v)
         if (left[v].inDegree == 0)
             push(v);
-    auto* order = uncleared<uint32_t>(scratch, n);
+    // A vertex is looked up as it is taken; nothing waits for that read.
+    // The snapshot's hold keeps the vertices alive, so none is touched.
+    auto* vertices = uncleared<ZFoundation::Object*>(scratch, n);
     size_t taken = 0;
     while (!ready.isEmpty()) {
         Ready next = ready.pop();
-        order[taken++] = next.vertex;
+        vertices[taken++] = graph.vertex(next.vertex);
         for (uint32_t i = next.outBegin; i < next.outEnd; ++i)
             if (--left[targets[i]].inDegree == 0)
                 push(targets[i]);
     }
-    // The vertices are looked up after the walk, apart from its chain of
-    // dependent reads. The snapshot's hold keeps them alive, so none is
-    // touched here.
-    auto* vertices = uncleared<ZFoundation::Object*>(scratch, taken);
-    for (size_t i = 0; i < taken; ++i)
-        vertices[i] = graph.vertex(order[i]);
     auto* result = new Array(taken);
     result->addObjectsHeldBy(vertices, taken, graph.vertexHold());
     return result;
