@@ -9,6 +9,7 @@
 #include "Graph/ScratchMemory.h"
 #include "Graph/Vertex.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -132,44 +133,53 @@ Array* Graph::topologicalLevels() const
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // The vertices level by level, and where each level starts.
-    GraphArrays::Indices sorted(scratch.resource());
-    sorted.reserve(graph.vertexCount());
+    // The vertices level by level, and where each level starts. The walk
+    // counts down in-degrees alone, half the size of the counters.
+    size_t n = graph.vertexCount();
+    auto* sorted = uncleared<uint32_t>(scratch, n);
+    size_t sortedCount = 0;
     std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
-    WalkCounters counters = walkCounters(graph, scratch.resource());
-    GraphArrays::Counter* left = counters.data();
-    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
-        if (left[v].inDegree == 0)
-            sorted.push_back(v);
+    auto* left = uncleared<uint32_t>(scratch, n);
+    const GraphArrays::Counter* counters = graph.counters();
+    for (uint32_t v = 0; v < n; ++v) {
+        left[v] = counters[v].inDegree;
+        if (left[v] == 0)
+            sorted[sortedCount++] = v;
+    }
+    const uint32_t* outStart = graph.outStarts();
     const uint32_t* targets = graph.outTargets();
-    for (size_t begin = 0; begin < sorted.size();) {
-        size_t end = sorted.size();
+    for (size_t begin = 0; begin < sortedCount;) {
+        size_t end = sortedCount;
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
-            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k)
-                if (--left[targets[k]].inDegree == 0)
-                    sorted.push_back(targets[k]);
+            for (uint32_t k = outStart[v], last = outStart[v + 1]; k < last; ++k)
+                if (--left[targets[k]] == 0)
+                    sorted[sortedCount++] = targets[k];
         }
         levelStart.push_back(end);
         begin = end;
     }
-    // Each level is filled in one step from the vertices and their hashes,
-    // under the snapshot's hold, so no vertex is touched here.
-    auto* members = uncleared<ZFoundation::Object*>(scratch, sorted.size());
-    auto* hashes = uncleared<uint64_t>(scratch, sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[i]);
-        members[i] = vertex.vertex;
-        hashes[i] = vertex.hash;
-    }
+    // Each level is filled in one step from its vertices and their hashes,
+    // gathered into arrays reused from level to level, so that they stay in
+    // the cache; under the snapshot's hold, no vertex is touched here.
+    size_t widest = 0;
+    for (size_t l = 0; l + 1 < levelStart.size(); ++l)
+        widest = std::max(widest, levelStart[l + 1] - levelStart[l]);
+    auto* members = uncleared<ZFoundation::Object*>(scratch, widest);
+    auto* hashes = uncleared<uint64_t>(scratch, widest);
     ZFoundation::Array* hold = graph.vertexHold();
     auto* levels = new Array(levelStart.size() - 1);
     for (size_t l = 0; l + 1 < levelStart.size(); ++l) {
+        size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
+        for (size_t i = 0; i < count; ++i) {
+            const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[begin + i]);
+            members[i] = vertex.vertex;
+            hashes[i] = vertex.hash;
+        }
         // Sized to the level: a level has no order, and a chain of 100,000
         // vertices makes 100,000 levels.
-        size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
         auto level = adopt(new Set(count));
-        level->addObjectsHeldBy(members + begin, hashes + begin, count, hold);
+        level->addObjectsHeldBy(members, hashes, count, hold);
         levels->addObject(level.get());
     }
     return levels;
