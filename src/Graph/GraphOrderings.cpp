@@ -90,7 +90,7 @@ Array* Graph::topologicalOrder() const
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
     // Kahn's algorithm over vertex numbers. A count reaching zero has the
-    // target's bucket beside it; the vertex is queued with its edge range,
+    // target's queue place beside it; the vertex is queued with its edge range,
     // so taking it does not wait for another read.
     struct Ready {
         uint32_t vertex;
@@ -107,7 +107,12 @@ Array* Graph::topologicalOrder() const
         uint32_t begin = outStart[v];
         // Most vertices are taken soon after they are queued.
         __builtin_prefetch(targets + begin);
-        ready.push(Ready{v, begin, outStart[v + 1]}, left[v].bucketRank);
+        Ready item{v, begin, outStart[v + 1]};
+        uint32_t place = left[v].queuePlace;
+        if (place & GraphArrays::kOwnSlot)
+            ready.pushToOwnSlot(item, place & ~GraphArrays::kOwnSlot);
+        else
+            ready.push(item, place);
     };
     for (uint32_t v = 0; v < n; ++v)
         if (left[v].inDegree == 0)

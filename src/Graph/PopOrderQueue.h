@@ -163,6 +163,14 @@ public:
         _occupied.insert(slot);
         _highest = std::max(_highest, slot);
     }
+    // Pushes an item that has its bucket to itself: `slot` is that
+    // bucket's one slot, starts[b] (the bucket's own count is left as it is).
+    void pushToOwnSlot(const Item& item, uint32_t slot)
+    {
+        _slots[slot] = item;
+        _occupied.insert(slot);
+        _highest = std::max(_highest, slot);
+    }
     // The next item; the queue must not be empty.
     Item pop()
     {
