@@ -32,11 +32,12 @@ public:
             _level[k] = next;
             next += sizes[k];
         }
+        _topWord = _level[_levelCount - 1];
     }
     OccupiedSlots(const OccupiedSlots&) = delete;
     OccupiedSlots& operator=(const OccupiedSlots&) = delete;
 
-    bool isEmpty() const { return _level[_levelCount - 1][0] == 0; }
+    bool isEmpty() const { return *_topWord == 0; }
     void insert(uint64_t slot)
     {
         for (unsigned k = 0; k < _levelCount; ++k) {
@@ -78,6 +79,7 @@ private:
 
     std::pmr::vector<uint64_t> _words;
     uint64_t* _level[kMaxLevels] = {};
+    const uint64_t* _topWord = nullptr;
     unsigned _levelCount = 0;
 };
 
