@@ -175,13 +175,15 @@ void GraphArrays::rankBuckets(const std::pmr::vector<uint16_t>& buckets)
         rank = rank ? next++ : 0;
     _occupiedBuckets = next;
     _rankStart.assign(next + 1, 0);
-    for (size_t v = 0; v < buckets.size(); ++v) {
-        uint32_t rank = rankOf[buckets[v]];
-        _counters[v].bucketRank = rank;
-        ++_rankStart[rank + 1];
-    }
+    for (uint16_t bucket : buckets)
+        ++_rankStart[rankOf[bucket] + 1];
     for (uint32_t r = 0; r < next; ++r)
         _rankStart[r + 1] += _rankStart[r];
+    for (size_t v = 0; v < buckets.size(); ++v) {
+        uint32_t rank = rankOf[buckets[v]];
+        bool alone = _rankStart[rank + 1] - _rankStart[rank] == 1;
+        _counters[v].queuePlace = alone ? kOwnSlot | _rankStart[rank] : rank;
+    }
 }
 
 } // namespace ZDatabase

@@ -57,13 +57,16 @@ public:
     uint32_t source(uint32_t e) const { return _source[e]; }
     uint32_t target(uint32_t e) const { return _target[e]; }
 
-    // A vertex's in-degree beside the rank of its Set bucket (0 without
-    // order keys): a walk copies these as its counters, reads one per edge in
-    // no order, and finds the bucket on the same line when a count runs out.
+    // A vertex's in-degree beside its place in the order walk's queue (0
+    // without order keys): a walk copies these as its counters, reads one
+    // per edge in no order, and finds the place on the same line when a
+    // count runs out. The place is the vertex's own slot (with kOwnSlot set)
+    // when no other vertex shares its Set bucket, its bucket's rank otherwise.
     struct Counter {
         uint32_t inDegree;
-        uint32_t bucketRank;
+        uint32_t queuePlace;
     };
+    static constexpr uint32_t kOwnSlot = uint32_t(1) << 31;
     const Counter* counters() const { return _counters.data(); }
     uint32_t inDegree(uint32_t v) const { return _counters[v].inDegree; }
     // The vertex's outgoing edges: positions [outBegin, outEnd) of the target
@@ -77,12 +80,11 @@ public:
     // The same positions in the order `orderEdges` gave (only when given).
     const uint32_t* orderedOutTargets() const { return _orderedOutTarget.data(); }
 
-    // The rank of the vertex's Set bucket among the buckets the vertices
-    // occupy (below occupiedBucketCount): orders the same as the bucket,
-    // with as many buckets as there are distinct ones. A vertex's Set bucket
-    // is that of hash 0 for a stored vertex (so stored vertices come out last
+    // The rank of a vertex's Set bucket among the buckets the vertices
+    // occupy (below occupiedBucketCount) orders the same as the bucket, with
+    // as many buckets as there are distinct ones. A vertex's Set bucket is
+    // that of hash 0 for a stored vertex (so stored vertices come out last
     // in, first out), of its identifier for an in-memory vertex.
-    uint32_t vertexBucketRank(uint32_t v) const { return _counters[v].bucketRank; }
     uint32_t occupiedBucketCount() const { return _occupiedBuckets; }
     // With order keys: entry r is the number of vertices of ranks below r
     // (occupiedBucketCount() + 1 entries).

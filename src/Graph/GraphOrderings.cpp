@@ -9,6 +9,7 @@
 #include "Graph/ScratchMemory.h"
 #include "Graph/Vertex.h"
 
+#include <algorithm>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -89,8 +90,8 @@ Array* Graph::topologicalOrder() const
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
     // Kahn's algorithm over vertex numbers. A count reaching zero has the
-    // target's bucket beside it; the vertex is queued with its edge range,
-    // so taking it reads no other array.
+    // target's queue place beside it; the vertex is queued with its edge range,
+    // so taking it does not wait for another read.
     struct Ready {
         uint32_t vertex;
         uint32_t outBegin;
@@ -106,26 +107,27 @@ Array* Graph::topologicalOrder() const
         uint32_t begin = outStart[v];
         // Most vertices are taken soon after they are queued.
         __builtin_prefetch(targets + begin);
-        ready.push(Ready{v, begin, outStart[v + 1]}, left[v].bucketRank);
+        Ready item{v, begin, outStart[v + 1]};
+        uint32_t place = left[v].queuePlace;
+        if (place & GraphArrays::kOwnSlot)
+            ready.pushToOwnSlot(item, place & ~GraphArrays::kOwnSlot);
+        else
+            ready.push(item, place);
     };
     for (uint32_t v = 0; v < n; ++v)
         if (left[v].inDegree == 0)
             push(v);
-    auto* order = uncleared<uint32_t>(scratch, n);
+    // A vertex is looked up as it is taken; nothing waits for that read.
+    // The snapshot's hold keeps the vertices alive, so none is touched.
+    auto* vertices = uncleared<ZFoundation::Object*>(scratch, n);
     size_t taken = 0;
     while (!ready.isEmpty()) {
         Ready next = ready.pop();
-        order[taken++] = next.vertex;
+        vertices[taken++] = graph.vertex(next.vertex);
         for (uint32_t i = next.outBegin; i < next.outEnd; ++i)
             if (--left[targets[i]].inDegree == 0)
                 push(targets[i]);
     }
-    // The vertices are looked up after the walk, apart from its chain of
-    // dependent reads. The snapshot's hold keeps them alive, so none is
-    // touched here.
-    auto* vertices = uncleared<ZFoundation::Object*>(scratch, taken);
-    for (size_t i = 0; i < taken; ++i)
-        vertices[i] = graph.vertex(order[i]);
     auto* result = new Array(taken);
     result->addObjectsHeldBy(vertices, taken, graph.vertexHold());
     return result;
@@ -136,44 +138,53 @@ Array* Graph::topologicalLevels() const
     std::shared_ptr<const GraphArrays> arrays = this->arrays();
     const GraphArrays& graph = *arrays;
     ScratchMemory scratch;
-    // The vertices level by level, and where each level starts.
-    GraphArrays::Indices sorted(scratch.resource());
-    sorted.reserve(graph.vertexCount());
+    // The vertices level by level, and where each level starts. The walk
+    // counts down in-degrees alone, half the size of the counters.
+    size_t n = graph.vertexCount();
+    auto* sorted = uncleared<uint32_t>(scratch, n);
+    size_t sortedCount = 0;
     std::pmr::vector<size_t> levelStart(1, 0, scratch.resource());
-    WalkCounters counters = walkCounters(graph, scratch.resource());
-    GraphArrays::Counter* left = counters.data();
-    for (uint32_t v = 0; v < graph.vertexCount(); ++v)
-        if (left[v].inDegree == 0)
-            sorted.push_back(v);
+    auto* left = uncleared<uint32_t>(scratch, n);
+    const GraphArrays::Counter* counters = graph.counters();
+    for (uint32_t v = 0; v < n; ++v) {
+        left[v] = counters[v].inDegree;
+        if (left[v] == 0)
+            sorted[sortedCount++] = v;
+    }
+    const uint32_t* outStart = graph.outStarts();
     const uint32_t* targets = graph.outTargets();
-    for (size_t begin = 0; begin < sorted.size();) {
-        size_t end = sorted.size();
+    for (size_t begin = 0; begin < sortedCount;) {
+        size_t end = sortedCount;
         for (size_t i = begin; i < end; ++i) {
             uint32_t v = sorted[i];
-            for (uint32_t k = graph.outBegin(v), last = graph.outEnd(v); k < last; ++k)
-                if (--left[targets[k]].inDegree == 0)
-                    sorted.push_back(targets[k]);
+            for (uint32_t k = outStart[v], last = outStart[v + 1]; k < last; ++k)
+                if (--left[targets[k]] == 0)
+                    sorted[sortedCount++] = targets[k];
         }
         levelStart.push_back(end);
         begin = end;
     }
-    // Each level is filled in one step from the vertices and their hashes,
-    // under the snapshot's hold, so no vertex is touched here.
-    auto* members = uncleared<ZFoundation::Object*>(scratch, sorted.size());
-    auto* hashes = uncleared<uint64_t>(scratch, sorted.size());
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[i]);
-        members[i] = vertex.vertex;
-        hashes[i] = vertex.hash;
-    }
+    // Each level is filled in one step from its vertices and their hashes,
+    // gathered into arrays reused from level to level, so that they stay in
+    // the cache; under the snapshot's hold, no vertex is touched here.
+    size_t widest = 0;
+    for (size_t l = 0; l + 1 < levelStart.size(); ++l)
+        widest = std::max(widest, levelStart[l + 1] - levelStart[l]);
+    auto* members = uncleared<ZFoundation::Object*>(scratch, widest);
+    auto* hashes = uncleared<uint64_t>(scratch, widest);
     ZFoundation::Array* hold = graph.vertexHold();
     auto* levels = new Array(levelStart.size() - 1);
     for (size_t l = 0; l + 1 < levelStart.size(); ++l) {
+        size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
+        for (size_t i = 0; i < count; ++i) {
+            const GraphArrays::HashedVertex& vertex = graph.hashedVertex(sorted[begin + i]);
+            members[i] = vertex.vertex;
+            hashes[i] = vertex.hash;
+        }
         // Sized to the level: a level has no order, and a chain of 100,000
         // vertices makes 100,000 levels.
-        size_t begin = levelStart[l], count = levelStart[l + 1] - begin;
         auto level = adopt(new Set(count));
-        level->addObjectsHeldBy(members + begin, hashes + begin, count, hold);
+        level->addObjectsHeldBy(members, hashes, count, hold);
         levels->addObject(level.get());
     }
     return levels;

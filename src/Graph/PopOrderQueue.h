@@ -9,7 +9,10 @@
 // BucketStackQueue takes items in the same order when each item's bucket is
 // known up front and each is queued at most once: every bucket's stack is a
 // segment of one array, sized to that bucket's items, so an item may carry
-// what its taker needs and a push or pop touches one slot.
+// what its taker needs; a bitmap over the slots finds the next item without
+// looking at its bucket.
+
+#include "Graph/OccupiedSlots.h"
 
 #include <algorithm>
 #include <bit>
@@ -141,14 +144,12 @@ class BucketStackQueue {
 public:
     // Bucket b takes at most starts[b + 1] - starts[b] pushes in all.
     BucketStackQueue(const uint32_t* starts, size_t bucketCount, std::pmr::memory_resource* memory)
-        : _memory(memory), _slotCount(bucketCount ? starts[bucketCount] : 0), _segments(bucketCount, memory),
-          _occupied(bucketCount, memory)
+        : _memory(memory), _slotCount(bucketCount ? starts[bucketCount] : 0), _next(starts, starts + bucketCount, memory),
+          _occupied(_slotCount, memory)
     {
         static_assert(std::is_trivially_copyable_v<Item>);
         // Slots are written before they are read: no need to clear them.
         _slots = static_cast<Item*>(memory->allocate(_slotCount * sizeof(Item), alignof(Item)));
-        for (size_t b = 0; b < bucketCount; ++b)
-            _segments[b] = Segment{starts[b], starts[b]};
     }
     BucketStackQueue(const BucketStackQueue&) = delete;
     BucketStackQueue& operator=(const BucketStackQueue&) = delete;
@@ -157,35 +158,39 @@ public:
     bool isEmpty() const { return _occupied.isEmpty(); }
     void push(const Item& item, uint32_t bucket)
     {
-        _slots[_segments[bucket].top++] = item;
-        _occupied.insert(bucket);
-        _highest = std::max(_highest, bucket);
+        uint32_t slot = _next[bucket]++;
+        _slots[slot] = item;
+        _occupied.insert(slot);
+        _highest = std::max(_highest, slot);
+    }
+    // Pushes an item that has its bucket to itself: `slot` is that
+    // bucket's one slot, starts[b] (the bucket's own count is left as it is).
+    void pushToOwnSlot(const Item& item, uint32_t slot)
+    {
+        _slots[slot] = item;
+        _occupied.insert(slot);
+        _highest = std::max(_highest, slot);
     }
     // The next item; the queue must not be empty.
     Item pop()
     {
-        // The highest bucket is kept aside, so that a pop that leaves its
-        // bucket occupied, or finds the next one in the same word, does not
-        // wait for the bitmap.
-        uint32_t bucket = _highest;
-        Segment& segment = _segments[bucket];
-        uint32_t slot = --segment.top;
-        if (slot == segment.base)
-            _highest = static_cast<uint32_t>(_occupied.removeHighest(bucket));
+        // A bucket's pushes take its segment's slots in turn and segments
+        // follow the buckets, so the highest occupied slot holds the item
+        // pushed last to the highest bucket. It is kept aside, so that a pop
+        // starts without waiting for the bitmap.
+        uint32_t slot = _highest;
+        _highest = static_cast<uint32_t>(_occupied.removeHighest(slot));
         return _slots[slot];
     }
 
 private:
-    struct Segment {
-        uint32_t base;
-        uint32_t top;
-    };
     std::pmr::memory_resource* _memory;
     size_t _slotCount;
-    std::pmr::vector<Segment> _segments;
+    // Each bucket's next unused slot.
+    std::pmr::vector<uint32_t> _next;
     Item* _slots;
-    OccupiedBuckets _occupied;
-    uint32_t _highest = 0; // the highest occupied bucket; 0 when empty
+    OccupiedSlots _occupied;
+    uint32_t _highest = 0; // the highest occupied slot; 0 when empty
 };
 
 } // namespace ZDatabase

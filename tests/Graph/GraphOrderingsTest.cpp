@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <random>
+#include <set>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -466,6 +467,35 @@ TEST(PopOrderQueue, SegmentedQueueTakesItemsInTheSameOrder)
         }
         EXPECT_TRUE(queue.isEmpty());
         EXPECT_EQ(fromQueue, fromReference) << buckets << " buckets";
+    }
+}
+
+// The slot bitmap answers the highest member left after each removal,
+// at counts of one to four levels, with members close together (one
+// word) and far apart (empty words and upper-level words between them).
+TEST(PopOrderQueue, OccupiedSlotsFindTheHighestMemberLeft)
+{
+    std::mt19937 random(7);
+    for (uint64_t count : {uint64_t(1), uint64_t(64), uint64_t(65), uint64_t(4097), uint64_t(300000)}) {
+        OccupiedSlots slots(count, std::pmr::new_delete_resource());
+        std::set<uint64_t> reference;
+        EXPECT_TRUE(slots.isEmpty());
+        uint64_t highest = 0;
+        for (int round = 0; round < 2000; ++round) {
+            if (random() % 3 != 0 || reference.empty()) {
+                uint64_t slot = random() % 2 ? random() % count : count - 1 - random() % std::min<uint64_t>(count, 70);
+                if (!reference.insert(slot).second)
+                    continue;
+                slots.insert(slot);
+                highest = std::max(highest, slot);
+            } else {
+                ASSERT_EQ(highest, *reference.rbegin()) << count << " slots";
+                reference.erase(highest);
+                highest = slots.removeHighest(highest);
+                EXPECT_EQ(highest, reference.empty() ? 0 : *reference.rbegin()) << count << " slots";
+            }
+            ASSERT_EQ(slots.isEmpty(), reference.empty()) << count << " slots";
+        }
     }
 }
 
