@@ -25,6 +25,7 @@ bool XMLStreamReader::open(const std::string& path)
     std::call_once(initOnce, [] { xmlInitParser(); });
     _path = path;
     _error.clear();
+    _type = 0;
     if (_reader)
         xmlFreeTextReader(readerOf(_reader));
     // Blanks and CDATA kept; entities not substituted, no DTD read, no network.
@@ -55,8 +56,9 @@ void XMLStreamReader::fail(const std::string& reason)
 
 bool XMLStreamReader::accept(int rc)
 {
+    _type = rc == 1 ? xmlTextReaderNodeType(readerOf(_reader)) : XML_READER_TYPE_NONE;
     if (rc == 1) {
-        switch (xmlTextReaderNodeType(readerOf(_reader))) {
+        switch (_type) {
         case XML_READER_TYPE_DOCUMENT_TYPE:
             fail("document type declarations are not accepted");
             return false;
@@ -82,7 +84,7 @@ bool XMLStreamReader::accept(int rc)
 bool XMLStreamReader::settle(int rc)
 {
     for (; accept(rc); rc = xmlTextReaderRead(readerOf(_reader)))
-        if (xmlTextReaderNodeType(readerOf(_reader)) == XML_READER_TYPE_ELEMENT)
+        if (_type == XML_READER_TYPE_ELEMENT)
             return true;
     return false;
 }
@@ -95,7 +97,7 @@ bool XMLStreamReader::nextNode() { return _reader && !failed() && accept(xmlText
 
 XMLStreamReader::NodeType XMLStreamReader::nodeType() const
 {
-    switch (_reader ? xmlTextReaderNodeType(readerOf(_reader)) : XML_READER_TYPE_NONE) {
+    switch (_type) {
     case XML_READER_TYPE_ELEMENT: return NodeType::Element;
     case XML_READER_TYPE_END_ELEMENT: return NodeType::End;
     case XML_READER_TYPE_TEXT:

@@ -60,6 +60,8 @@ private:
     static void onError(void* self, void* error);
 
     void* _reader = nullptr;
+    // libxml2's type of the node the reader stands at.
+    int _type = 0;
     // An attribute value libxml2 keeps in pieces, joined.
     std::string _joined;
     std::string _path;
