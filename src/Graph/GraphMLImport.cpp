@@ -35,7 +35,6 @@
 namespace ZDatabase {
 
 using ZFoundation::adopt;
-using ZFoundation::Array;
 using ZFoundation::Object;
 using ZFoundation::ObjPtr;
 using ZFoundation::String;
