@@ -143,6 +143,11 @@ bool RowStatement::bind(sqlite3_stmt* statement) const
     return true;
 }
 
+bool RowStatement::bindColumn(sqlite3_stmt* statement, size_t i) const
+{
+    return i < _values.size() && bindItem(statement, static_cast<int>(i) + 1, _values[i]) == SQLITE_OK;
+}
+
 DBStatement RowStatement::statement() const
 {
     DBStatement statement;

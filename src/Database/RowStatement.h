@@ -57,6 +57,7 @@ public:
     void addCondition(const ZFoundation::String* name, int64_t id);
     Kind kind() const { return _kind; }
     size_t columnCount() const { return _columns.size(); }
+    const ZFoundation::String* columnName(size_t i) const { return _columns[i].get(); }
 
     // The SQL text; null when there is nothing to write or a name is not a
     // plain identifier.
@@ -64,6 +65,8 @@ public:
     // Binds every value in order; false when the count differs from the
     // statement's parameters or SQLite refuses a value.
     bool bind(sqlite3_stmt* statement) const;
+    // Binds the value of column i alone (parameter i + 1); false when SQLite refuses it.
+    bool bindColumn(sqlite3_stmt* statement, size_t i) const;
     // The same as text and binding objects.
     DBStatement statement() const;
 

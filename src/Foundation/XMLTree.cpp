@@ -85,19 +85,6 @@ XMLTree* XMLTree::loadXMLData(const char* bytes, size_t length)
     return this;
 }
 
-XMLElement* newXMLElement(const Platform::XMLDocument::Node& node)
-{
-    if (node.isNull())
-        return nullptr;
-    auto element = adopt(new XMLElement());
-    std::string name = node.name();
-    if (!name.empty())
-        element->setName(adopt(newString(name)).get());
-    std::u16string text = fill(element.get(), node);
-    element->setStringValue(adopt(new String(text)).get());
-    return element.leak();
-}
-
 XMLTree* loadXMLTree(const String* path)
 {
     auto tree = adopt(new XMLTree());

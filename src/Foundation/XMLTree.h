@@ -32,8 +32,5 @@ private:
 
 // A new tree from the file at `path`, or null (the reason written to stderr).
 XMLTree* loadXMLTree(const String* path);
-// A new element holding a parsed element and all below it, as a tree's
-// elements do (one element of a file read in a stream); null for a null node.
-XMLElement* newXMLElement(const Platform::XMLDocument::Node& node);
 
 } // namespace ZFoundation

@@ -42,7 +42,10 @@
 
 namespace ZFoundation {
 class Notification;
-class XMLElement;
+}
+
+namespace Platform {
+class XMLStreamReader;
 }
 
 namespace ZDatabase {
@@ -52,6 +55,7 @@ class DBObject;
 class Entity;
 class GraphArrays;
 class GraphMLIdTable;
+class GraphMLPropertyReader;
 class GraphMLRowWriter;
 class VertexDBData;
 
@@ -221,8 +225,10 @@ public:
 protected:
     // Drops the database's hooks and observations, then deletes.
     void free() override;
-    // One "node" element of an import; the vertex added (borrowed), or null.
-    Vertex* readGraphMLNode(ZFoundation::XMLElement* element, GraphMLIdTable& ids);
+    // One "node" element of an import, read to its end; the vertex added
+    // (borrowed), or null.
+    Vertex* readGraphMLNode(Platform::XMLStreamReader& reader, GraphMLIdTable& ids,
+                            GraphMLPropertyReader& properties);
 
 private:
     // Registration hooks and notification handlers (GraphDatabase.cpp).
@@ -249,7 +255,7 @@ private:
     // Empty when the file was read whole, else why not.
     std::string readGraphMLFile(const ZFoundation::String* path, GraphMLImportState& state);
     void undoGraphMLImport(GraphMLImportState& state);
-    Edge* readGraphMLEdge(ZFoundation::XMLElement* element, const GraphMLIdTable& ids);
+    Edge* readGraphMLEdge(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids);
     // The writer of an import's rows straight into the file, or null where
     // the import makes vertex, edge and row objects (GraphMLImport.cpp).
     std::unique_ptr<GraphMLRowWriter> graphMLRowWriter();

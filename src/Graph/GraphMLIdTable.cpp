@@ -1,5 +1,7 @@
 #include "Graph/GraphMLIdTable.h"
 
+#include "Platform/Core/UnicodeText.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -9,6 +11,19 @@ uint32_t GraphMLIdTable::tagOf(std::u16string_view id)
 {
     uint64_t hash = std::hash<std::u16string_view>()(id);
     return static_cast<uint32_t>(hash ^ (hash >> 32)) | 1u;
+}
+
+std::u16string_view GraphMLIdTable::utf16(std::string_view id) const
+{
+    _converted.clear();
+    for (char c : id) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            _converted = Platform::utf8ToUTF16(id);
+            break;
+        }
+        _converted.push_back(static_cast<char16_t>(c));
+    }
+    return _converted;
 }
 
 void GraphMLIdTable::set(std::u16string_view id, int64_t value)

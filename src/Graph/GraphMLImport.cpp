@@ -10,13 +10,13 @@
 
 #include "Database/Column.h"
 #include "Database/Entity.h"
-#include "Foundation/XMLTree.h"
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
 #include "Database/Database.h"
 #include "Database/ExternalID.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphMLIdTable.h"
+#include "Graph/GraphMLPropertyReader.h"
 #include "Graph/GraphMLRowWriter.h"
 #include "Graph/GraphMLValues.h"
 #include "Graph/RegistrationPause.h"
@@ -28,29 +28,18 @@
 #include <filesystem>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ZDatabase {
 
 using ZFoundation::adopt;
-using ZFoundation::Array;
-using ZFoundation::ConstString;
 using ZFoundation::Object;
 using ZFoundation::ObjPtr;
 using ZFoundation::String;
-using ZFoundation::XMLElement;
-using ZFoundation::XMLNode;
 
 namespace {
-
-const ConstString kGraph("graph");
-const ConstString kNode("node");
-const ConstString kEdge("edge");
-const ConstString kSource("source");
-const ConstString kTarget("target");
-const ConstString kId("id");
-const ConstString kKey("key");
-const ConstString kType("type");
 
 constexpr size_t kShownTextLimit = 64;
 
@@ -76,13 +65,13 @@ std::string limitText(uint64_t limit, const char* what, const char* setting)
     return "more than " + std::to_string(limit) + " " + what + " (the " + setting + ")";
 }
 
-// Whether the property goes into the row (every property of an in-memory
-// vertex, without a row); says why not.
-bool acceptsImportedProperty(const DBObject* row, String* key, GraphMLType type)
+// The same for UTF-8 text from the file.
+std::string shown(std::string_view text) { return shown(adopt(String::fromUTF8(text)).get()); }
+
+// Whether a property goes into a row of the entity; says why not.
+bool acceptsImportedProperty(const Entity* entity, String* key, GraphMLType type)
 {
-    if (!row)
-        return true;
-    Column* column = row->entity() ? row->entity()->columnNamed(key) : nullptr;
+    Column* column = entity ? entity->columnNamed(key) : nullptr;
     if (!column) {
         std::printf("Skipped property %s: no such column\n", shown(key).c_str());
         return false;
@@ -113,59 +102,82 @@ bool acceptsImportedProperty(const DBObject* row, String* key, GraphMLType type)
     return true;
 }
 
-// The node's data elements stored into the vertex or row: those with a key,
-// text and a known type that the row's columns accept.
-void readProperties(XMLElement* element, ZFoundation::IUniversalDataStorage* storage, const DBObject* row)
+// The property's type; says so when it is not one GraphML has.
+GraphMLType importedType(const GraphMLProperty& property)
 {
-    Array* children = element->children();
-    if (!children)
+    GraphMLType type = graphMLTypeNamed(property.type);
+    if (type == GraphMLType::Unknown)
+        std::printf("Unknown type %s\n", shown(std::string_view(property.type)).c_str());
+    return type;
+}
+
+void tellUnreadText(String* key, const GraphMLProperty& property)
+{
+    std::printf("Skipped property %s: its text is not a %s\n", shown(key).c_str(),
+                property.type ? shown(std::string_view(property.type)).c_str() : "string");
+}
+
+// A property stored into a vertex or row: every one that has a known type
+// for an in-memory vertex (without a row), those its columns accept for a row.
+void readProperty(const GraphMLProperty& property, ZFoundation::IUniversalDataStorage* storage, const DBObject* row)
+{
+    GraphMLType type = importedType(property);
+    if (type == GraphMLType::Unknown)
         return;
-    for (Object* child : *children) {
-        auto* property = dynamic_cast<XMLElement*>(child);
-        if (!property || property->attributeCount() == 0)
-            continue;
-        String* key = property->attribute(&kKey);
-        Array* content = property->children();
-        if (!key || !content || content->count() == 0)
-            continue;
-        String* text = static_cast<XMLNode*>(content->objectAtIndex(0))->stringValue();
-        if (!text)
-            continue;
-        String* typeWord = property->attribute(&kType);
-        GraphMLType type = graphMLTypeNamed(typeWord);
-        if (type == GraphMLType::Unknown) {
-            std::printf("Unknown type %s\n", shown(typeWord).c_str());
-            continue;
-        }
-        if (!acceptsImportedProperty(row, key, type))
-            continue;
-        if (!storeGraphMLValue(storage, key, type, text))
-            std::printf("Skipped property %s: its text is not a %s\n", shown(key).c_str(),
-                        typeWord ? shown(typeWord).c_str() : "string");
+    auto key = adopt(String::fromUTF8(property.key));
+    if (row && !acceptsImportedProperty(row->entity(), key.get(), type))
+        return;
+    if (!storeGraphMLValue(storage, key.get(), type, property.text))
+        tellUnreadText(key.get(), property);
+}
+
+// The vertex columns that properties named so far, by their UTF-8 names
+// (only names of columns: as many as the entity has), with their places
+// among the writer's values.
+class VertexColumnKeys {
+public:
+    explicit VertexColumnKeys(const Entity* entity) : _entity(entity) {}
+    const Entity* entity() const { return _entity; }
+
+    // The key as a String, and its place (-1 for a key that names no column).
+    std::pair<ObjPtr<String>, int> find(std::string_view key, const GraphMLRowWriter& writer)
+    {
+        auto found = _keys.find(key);
+        if (found != _keys.end())
+            return found->second;
+        auto name = adopt(String::fromUTF8(key));
+        if (!_entity || !_entity->columnNamed(name.get()))
+            return {name, -1};
+        return _keys.emplace(std::string(key), std::make_pair(name, writer.vertexValueIndex(name.get())))
+            .first->second;
     }
-}
 
-// One node as a row written by the writer, entered in the ids under its rowid.
-void writeGraphMLNode(XMLElement* element, GraphMLIdTable& ids, GraphMLRowWriter& writer)
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    const Entity* _entity;
+    std::unordered_map<std::string, std::pair<ObjPtr<String>, int>, Hash, std::equal_to<>> _keys;
+};
+
+// A property bound straight into the writer's next vertex row, with the
+// checks and messages of readProperty.
+void bindProperty(const GraphMLProperty& property, VertexColumnKeys& keys, GraphMLRowWriter& writer)
 {
-    String* identifier = element->attribute(&kId);
-    ObjPtr<DBObject> row = writer.newVertexRow();
-    if (!row)
+    GraphMLType type = importedType(property);
+    if (type == GraphMLType::Unknown)
         return;
-    readProperties(element, row.get(), row.get());
-    int64_t rowid = writer.insertVertex(row.get());
-    if (identifier && rowid > 0)
-        ids.set(identifier->text(), rowid);
-}
-
-// One edge as a link row between two nodes written before it.
-void writeGraphMLEdge(XMLElement* element, const GraphMLIdTable& ids, GraphMLRowWriter& writer)
-{
-    String* sourceId = element->attribute(&kSource);
-    String* targetId = element->attribute(&kTarget);
-    int64_t source = 0, target = 0;
-    if (sourceId && targetId && ids.lookup(sourceId->text(), source) && ids.lookup(targetId->text(), target))
-        writer.insertLink(source, target);
+    auto [key, index] = keys.find(property.key, writer);
+    if (!acceptsImportedProperty(keys.entity(), key.get(), type))
+        return;
+    if (type == GraphMLType::String) {
+        writer.setVertexText(index, property.text);
+    } else if (std::optional<GraphMLNumber> number = readGraphMLNumber(type, property.text)) {
+        writer.setVertexNumber(index, *number);
+    } else {
+        tellUnreadText(key.get(), property);
+    }
 }
 
 } // namespace
@@ -178,6 +190,42 @@ struct Graph::GraphMLImportState {
     // Or the rows written past the objects.
     std::unique_ptr<GraphMLRowWriter> writer;
 };
+
+namespace {
+
+// One node as a row written by the writer, entered in the ids under its
+// rowid; the reader ends at the node's end.
+void writeGraphMLNode(Platform::XMLStreamReader& reader, GraphMLRowWriter& writer, GraphMLIdTable& ids,
+                      GraphMLPropertyReader& properties, VertexColumnKeys& keys)
+{
+    const char* identifier = reader.attribute("id");
+    std::string id = identifier ? identifier : "";
+    int64_t rowid = 0;
+    if (writer.bindsVertexValues()) {
+        properties.read(reader, [&](const GraphMLProperty& property) { bindProperty(property, keys, writer); });
+        rowid = writer.insertVertexValues();
+    } else {
+        ObjPtr<DBObject> row = writer.newVertexRow();
+        if (!row)
+            return;
+        properties.read(reader, [&](const GraphMLProperty& property) { readProperty(property, row.get(), row.get()); });
+        rowid = writer.insertVertex(row.get());
+    }
+    if (identifier && rowid > 0)
+        ids.setUTF8(id, rowid);
+}
+
+// The node ids of an edge's ends, when both were read.
+bool edgeEnds(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids, int64_t& source, int64_t& target)
+{
+    const char* sourceId = reader.attribute("source");
+    if (!sourceId || !ids.lookupUTF8(sourceId, source))
+        return false;
+    const char* targetId = reader.attribute("target");
+    return targetId && ids.lookupUTF8(targetId, target);
+}
+
+} // namespace
 
 bool Graph::importGraphML(const String* path)
 {
@@ -269,6 +317,8 @@ std::string Graph::readGraphMLFile(const String* path, GraphMLImportState& state
     if (!inGraph || reader.depth() != 1)
         return reader.failed() ? reader.errorMessage() : "no graph element";
     GraphMLIdTable ids;
+    GraphMLPropertyReader properties;
+    VertexColumnKeys keys(state.writer ? state.writer->vertexEntity() : nullptr);
     uint64_t nodes = 0;
     uint64_t edges = 0;
     bool more = reader.nextElement();
@@ -279,27 +329,29 @@ std::string Graph::readGraphMLFile(const String* path, GraphMLImportState& state
             if (isNode ? ++nodes > _graphMLLimits.maxNodes : ++edges > _graphMLLimits.maxEdges)
                 return isNode ? limitText(_graphMLLimits.maxNodes, "nodes", "GraphML node limit")
                               : limitText(_graphMLLimits.maxEdges, "edges", "GraphML edge limit");
-            auto element = adopt(ZFoundation::newXMLElement(reader.expand()));
-            if (!element)
-                break;
             if (state.writer) {
+                int64_t source = 0, target = 0;
                 if (isNode)
-                    writeGraphMLNode(element.get(), ids, *state.writer);
-                else
-                    writeGraphMLEdge(element.get(), ids, *state.writer);
+                    writeGraphMLNode(reader, *state.writer, ids, properties, keys);
+                else if (edgeEnds(reader, ids, source, target))
+                    state.writer->insertLink(source, target);
             } else if (isNode) {
-                if (Vertex* vertex = readGraphMLNode(element.get(), ids)) {
+                if (Vertex* vertex = readGraphMLNode(reader, ids, properties)) {
                     state.vertices.emplace_back(vertex);
                     if (vertex->row())
                         state.rows.emplace_back(static_cast<DBObject*>(vertex->row()));
                 }
-            } else if (Edge* edge = readGraphMLEdge(element.get(), ids)) {
+            } else if (Edge* edge = readGraphMLEdge(reader, ids)) {
                 state.edges.emplace_back(edge);
                 if (edge->row())
                     state.rows.emplace_back(static_cast<DBObject*>(edge->row()));
             }
+            if (reader.failed())
+                break;
         }
-        more = reader.skipElement();
+        // A node whose children were read ends at its end tag.
+        more = reader.nodeType() == Platform::XMLStreamReader::NodeType::End ? reader.nextElement()
+                                                                             : reader.skipElement();
     }
     // The rest of the file must be well-formed too.
     while (more)
@@ -329,25 +381,26 @@ void Graph::undoGraphMLImport(GraphMLImportState& state)
     _reportingChanges = wasReporting;
 }
 
-Vertex* Graph::readGraphMLNode(XMLElement* element, GraphMLIdTable& ids)
+Vertex* Graph::readGraphMLNode(Platform::XMLStreamReader& reader, GraphMLIdTable& ids,
+                               GraphMLPropertyReader& properties)
 {
-    String* identifier = element->attribute(&kId);
+    const char* identifier = reader.attribute("id");
     auto vertex = adopt(createVertex(ZFoundation::classNamed(defaultVertexClass()->name())));
     if (!vertex)
         return nullptr;
     if (identifier)
-        ids.set(identifier->text(), vertex->identifier());
-    readProperties(element, vertex.get(), vertex->row());
+        ids.setUTF8(identifier, vertex->identifier());
+    properties.read(reader, [&](const GraphMLProperty& property) {
+        readProperty(property, vertex.get(), vertex->row());
+    });
     addVertex(vertex.get());
     return vertex.get();
 }
 
-Edge* Graph::readGraphMLEdge(XMLElement* element, const GraphMLIdTable& ids)
+Edge* Graph::readGraphMLEdge(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids)
 {
-    String* sourceId = element->attribute(&kSource);
-    String* targetId = element->attribute(&kTarget);
     int64_t source = 0, target = 0;
-    if (!sourceId || !targetId || !ids.lookup(sourceId->text(), source) || !ids.lookup(targetId->text(), target))
+    if (!edgeEnds(reader, ids, source, target))
         return nullptr;
     Vertex* sourceVertex = vertexWithId(source);
     Vertex* targetVertex = vertexWithId(target);

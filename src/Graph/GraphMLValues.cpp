@@ -45,27 +45,17 @@ bool isRelativeDateText(std::u16string_view text)
     return !digits;
 }
 
-// The whole text as ASCII, or empty when it holds anything else.
-std::string asciiText(const String* text)
-{
-    std::string ascii;
-    for (char16_t c : text->text()) {
-        if (c == 0 || c > 0x7f)
-            return {};
-        ascii.push_back(static_cast<char>(c));
-    }
-    return ascii;
-}
-
-// The whole text read as a T, or nullopt.
+// The whole UTF-8 text read as a T, or nullopt; only ASCII without NULs reads.
 template <class T>
-std::optional<T> parseWhole(const String* text)
+std::optional<T> parseWhole(std::string_view text)
 {
-    std::string ascii = asciiText(text);
+    for (char c : text)
+        if (c == 0 || static_cast<unsigned char>(c) > 0x7f)
+            return std::nullopt;
     T value{};
-    const char* end = ascii.data() + ascii.size();
-    auto [ptr, ec] = std::from_chars(ascii.data(), end, value);
-    if (ascii.empty() || ec != std::errc() || ptr != end)
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
 }
@@ -97,12 +87,12 @@ bool isXMLCharacter(char32_t c)
 
 } // namespace
 
-GraphMLType graphMLTypeNamed(const String* word)
+GraphMLType graphMLTypeNamed(const char* word)
 {
     if (!word)
         return GraphMLType::String;
     for (const TypeName& name : kTypeNames)
-        if (word->isEqualToCString(name.word))
+        if (std::string_view(word) == name.word)
             return name.type;
     return GraphMLType::Unknown;
 }
@@ -126,45 +116,57 @@ std::optional<double> graphMLDate(const String* text)
     return DateUtilities::dateFromString(text, DateUtilities::absoluteDateFormat());
 }
 
-bool setDateFromText(ZFoundation::IUniversalDataStorage* storage, Object* key, const String* text)
+std::optional<GraphMLNumber> readGraphMLNumber(GraphMLType type, std::string_view text)
 {
-    std::optional<double> time = graphMLDate(text);
-    if (!storage || !time)
-        return false;
-    storage->setDouble(key, *time);
-    return true;
+    GraphMLNumber number;
+    switch (type) {
+    case GraphMLType::Bool:
+        number.isInteger = true;
+        number.integer = text == "true";
+        return number;
+    case GraphMLType::Int:
+        if (auto value = parseWhole<int64_t>(text)) {
+            number.isInteger = true;
+            number.integer = *value;
+            return number;
+        }
+        return std::nullopt;
+    case GraphMLType::Double:
+        if (auto value = parseWhole<double>(text); value && std::isfinite(*value)) {
+            number.real = *value;
+            return number;
+        }
+        return std::nullopt;
+    case GraphMLType::Date:
+        if (auto time = graphMLDate(adopt(String::fromUTF8(text)).get())) {
+            number.real = *time;
+            return number;
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 bool storeGraphMLValue(ZFoundation::IUniversalDataStorage* storage, Object* key, GraphMLType type,
-                       const String* text)
+                       std::string_view text)
 {
-    if (!storage || !key || !text)
+    if (!storage || !key)
         return false;
-    switch (type) {
-    case GraphMLType::String:
-        storage->setObject(key, const_cast<String*>(text));
+    if (type == GraphMLType::String) {
+        storage->setObject(key, adopt(String::fromUTF8(text)).get());
         return true;
-    case GraphMLType::Bool:
-        storage->setBool(key, text->isEqualToCString("true"));
-        return true;
-    case GraphMLType::Date:
-        return setDateFromText(storage, key, text);
-    case GraphMLType::Int:
-        if (auto value = parseWhole<int64_t>(text)) {
-            storage->setLongLong(key, *value);
-            return true;
-        }
-        return false;
-    case GraphMLType::Double:
-        if (auto value = parseWhole<double>(text); value && std::isfinite(*value)) {
-            storage->setDouble(key, *value);
-            return true;
-        }
-        return false;
-    case GraphMLType::Unknown:
-        return false;
     }
-    return false;
+    std::optional<GraphMLNumber> number = readGraphMLNumber(type, text);
+    if (!number)
+        return false;
+    if (type == GraphMLType::Bool)
+        storage->setBool(key, number->integer != 0);
+    else if (number->isInteger)
+        storage->setLongLong(key, number->integer);
+    else
+        storage->setDouble(key, number->real);
+    return true;
 }
 
 bool graphMLForm(const Object* value, GraphMLType& type, std::u16string& text)

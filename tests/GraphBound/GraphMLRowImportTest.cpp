@@ -218,3 +218,68 @@ TEST(GraphMLRowImport, AFailurePartWayLeavesFileAndGraphAsTheyWere)
         EXPECT_EQ(committed(file), "1old,2older,3fine,4also fine|2");
     }
 }
+
+namespace {
+
+// Nodes for rows of the plain class, which the writer binds without an
+// object: every column kind, texts from each kind of first child, values
+// a node sets and the next one leaves at their defaults, refused values,
+// and edges among them.
+const char* kPlainNodes = R"(
+    <node id="a"><data key="title">Report</data><data key="done" type="bool">true</data>
+                 <data key="due" type="date">2020-01-02T03:04:05+00:00</data><data key="rank" type="int">-7</data></node>
+    <node id="b"/>
+    <node id="c"><data key="title"><![CDATA[a <b> & c]]></data><data key="due" type="double">0.1</data></node>
+    <node id="d"><data key="title"><!-- first -->after<!-- x -->tail</data><data key="done" type="bool">yes</data></node>
+    <node id="e"><data key="title"><?pi some text?></data><data key="rank" type="int">4x</data></node>
+    <node id="f"><data key="title"><b>own<i>deep</i> text<![CDATA[!]]></b>tail</data></node>
+    <node id="g"><data key="title"><b/></data><data key="rank" type="double">2</data></node>
+    <node id="h"><data key="title">one</data><data key="title">two</data><data key="code">X</data>
+                 <data key="icon">AA</data><data key="nothing">x</data><data key="title" type="void">v</data></node>
+    <node id="i"><extra key="title">any element</extra><data><data key="rank" type="int">9</data></data></node>
+    <node id="j"><data key="title">&#xe9;t&#233; &#x1F600;</data><data key="due" type="double">1e400</data></node>
+    <node id="&#107;&amp;"><data key="title">ref id</data></node>
+    <edge source="a" target="b"/><edge source="b" target="a"/><edge source="a" target="b"/>
+    <edge source="k&amp;" target="j"/><edge source="j" target="zz"/>)";
+
+} // namespace
+
+TEST(GraphMLRowImport, PlainRowsBoundStraightMatchTheObjectImport)
+{
+    struct Side {
+        TempFolder folder;
+        ObjPtr<Database> db;
+        ObjPtr<RecordingGraph> graph;
+    } sides[2];
+    std::string outputs[2];
+    for (int i = 0; i < 2; ++i) {
+        Side& side = sides[i];
+        side.db = i == 0 ? adopt(new Database()) : adopt<Database>(new SubclassDatabase());
+        ASSERT_TRUE(side.db->init(side.folder.file("data.sqlite").c_str(), fixture("bound.xml").c_str()));
+        side.graph = bindGraph(side.db.get());
+        std::string path = side.folder.file("in.graphml");
+        std::ofstream(path, std::ios::binary) << graphml(kPlainNodes);
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(side.graph->importGraphML(str(path.c_str()).get()));
+        outputs[i] = testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    const char* rows = "SELECT id, title, done, due, rank, code, icon FROM vertices ORDER BY id";
+    EXPECT_EQ(dump(sides[0].db.get(), rows), dump(sides[1].db.get(), rows));
+    EXPECT_EQ(dump(sides[0].db.get(), kLinks), dump(sides[1].db.get(), kLinks));
+    // What the rows hold, so that both sides cannot be wrong alike.
+    EXPECT_EQ(dump(sides[0].db.get(), "SELECT id, title, done, rank FROM vertices ORDER BY id"),
+              "1|Report|1|-7\n2|NULL|0|NULL\n3|a <b> & c|0|NULL\n4|after|0|NULL\n5|some text|0|NULL\n"
+              "6|own text!|0|NULL\n7||0|NULL\n8|two|0|NULL\n9|any element|0|NULL\n"
+              "10|\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80|0|NULL\n11|ref id|0|NULL\n");
+    EXPECT_EQ(dump(sides[0].db.get(), "SELECT id, due FROM vertices WHERE due IS NOT NULL ORDER BY id"),
+              "1|599627045.0\n3|0.1\n");
+    EXPECT_EQ(dump(sides[0].db.get(), kLinks), "1|2\n2|1\n11|10\n");
+    for (const char* said : {"Skipped property rank: its text is not a int", "Skipped property rank: its column takes int values",
+                             "Skipped property code: its column takes unique values",
+                             "Skipped property icon: its column cannot be imported", "Skipped property nothing: no such column",
+                             "Unknown type void", "Skipped property due: its text is not a double"})
+        EXPECT_NE(outputs[0].find(said), std::string::npos) << said << "\n" << outputs[0];
+    EXPECT_EQ(sides[0].graph->vertexCount(), 11u);
+    EXPECT_EQ(sides[0].graph->edgeCount(), 3u);
+}

@@ -350,3 +350,64 @@ TEST(GraphMLImport, NestedTextIsHeldOnce)
     // 16 MiB in one text node is beyond the parser's limit: refused, not a crash.
     EXPECT_EXIT(importInChild(path, nested(16 << 20), false, kImportGrowthLimit), testing::ExitedWithCode(0), "");
 }
+
+TEST(GraphMLImport, PropertiesComeFromDirectChildrenAndTheirFirstText)
+{
+    struct Case {
+        const char* children;
+        const char* expected; // the stored text, or null when nothing is stored
+    };
+    const Case cases[] = {
+        {R"(<data key="p"><![CDATA[<x> & y]]></data>)", "<x> & y"},
+        {R"(<data key="p"><!-- c -->after<!-- d -->tail</data>)", "after"},
+        {R"(<data key="p"><?pi content?>tail</data>)", "content"},
+        {R"(<data key="p"><b>own<i>deep</i> text</b>tail</data>)", "own text"},
+        {R"(<data key="p"><b/>tail</data>)", ""},
+        {"<data key=\"p\">\n  <b>x</b></data>", "\n  "},
+        {R"(<any key="p">element name</any>)", "element name"},
+        {R"(<data key="&#112;">by reference</data>)", "by reference"},
+        {R"(<data><data key="p">nested</data></data>)", nullptr},
+        {R"(<data xmlns:g="urn:g" g:key="p">prefixed</data>)", nullptr},
+        {R"(<data key="p"><!-- only a comment --></data>)", nullptr},
+        {R"(<data key="p"/>)", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.children);
+        TempFolder folder;
+        auto imported = importText(folder, graphml(std::string("<node>") + c.children + "</node><node/>"));
+        ASSERT_EQ(imported.graph->vertexCount(), 2u);
+        String* text = imported.graph->vertexWithId(1)->stringForKey(str("p").get());
+        EXPECT_EQ(text != nullptr, c.expected != nullptr);
+        if (text && c.expected)
+            EXPECT_EQ(utf8(text), c.expected);
+        EXPECT_FALSE(imported.graph->vertexWithId(2)->hasValue(str("p").get()));
+    }
+}
+
+TEST(GraphMLImport, FaultsInsideANodeRefuseTheFile)
+{
+    std::string open, close;
+    for (int i = 0; i < 300; ++i) {
+        open += "<x>";
+        close += "</x>";
+    }
+    struct Case {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {graphml("<node id='a'/><node id='b'><data key='p'>" + open + close + "</data></node>"),
+         "elements are nested more than 256 deep"},
+        {graphml("<node id='a'/><node id='b'><data key='p'>&undeclared;</data></node>"), "in.graphml:"},
+        {graphml("<node id='a'/><node id='b'><data key='p'>text</node>"), "in.graphml:"},
+        {graphml("<node id='a'/><edge source='a' target='a'><data key='p'>x</edge>"), "in.graphml:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
+        TempFolder folder;
+        auto imported = importText(folder, c.text);
+        EXPECT_EQ(imported.graph->vertexCount(), 0u);
+        EXPECT_EQ(imported.graph->edgeCount(), 0u);
+        EXPECT_EQ(imported.output.rfind("Cannot import ", 0), 0u) << imported.output;
+        EXPECT_NE(imported.output.find(c.message), std::string::npos) << imported.output;
+    }
+}

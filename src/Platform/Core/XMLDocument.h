@@ -35,7 +35,6 @@ public:
 
     private:
         friend class XMLDocument;
-        friend class XMLStreamReader;
         explicit Node(void* node) : _node(node) {}
         void* _node = nullptr;
     };

@@ -1,5 +1,7 @@
 #include "Platform/Core/XMLStreamReader.h"
 
+#include "Platform/Core/XMLDocument.h"
+
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 
@@ -23,6 +25,7 @@ bool XMLStreamReader::open(const std::string& path)
     std::call_once(initOnce, [] { xmlInitParser(); });
     _path = path;
     _error.clear();
+    _type = 0;
     if (_reader)
         xmlFreeTextReader(readerOf(_reader));
     // Blanks and CDATA kept; entities not substituted, no DTD read, no network.
@@ -51,10 +54,11 @@ void XMLStreamReader::fail(const std::string& reason)
         _error = _path + ":" + std::to_string(xmlTextReaderGetParserLineNumber(readerOf(_reader))) + ": " + reason;
 }
 
-bool XMLStreamReader::settle(int rc)
+bool XMLStreamReader::accept(int rc)
 {
-    for (; rc == 1; rc = xmlTextReaderRead(readerOf(_reader))) {
-        switch (xmlTextReaderNodeType(readerOf(_reader))) {
+    _type = rc == 1 ? xmlTextReaderNodeType(readerOf(_reader)) : XML_READER_TYPE_NONE;
+    if (rc == 1) {
+        switch (_type) {
         case XML_READER_TYPE_DOCUMENT_TYPE:
             fail("document type declarations are not accepted");
             return false;
@@ -66,19 +70,45 @@ bool XMLStreamReader::settle(int rc)
                 fail("elements are nested more than " + std::to_string(XMLDocument::kMaxDepth) + " deep");
                 return false;
             }
-            return !failed();
+            break;
         default:
             break;
         }
+        return !failed();
     }
     if (rc < 0 && !failed())
         fail("not a well-formed XML document");
     return false;
 }
 
+bool XMLStreamReader::settle(int rc)
+{
+    for (; accept(rc); rc = xmlTextReaderRead(readerOf(_reader)))
+        if (_type == XML_READER_TYPE_ELEMENT)
+            return true;
+    return false;
+}
+
 bool XMLStreamReader::nextElement() { return _reader && !failed() && settle(xmlTextReaderRead(readerOf(_reader))); }
 
 bool XMLStreamReader::skipElement() { return _reader && !failed() && settle(xmlTextReaderNext(readerOf(_reader))); }
+
+bool XMLStreamReader::nextNode() { return _reader && !failed() && accept(xmlTextReaderRead(readerOf(_reader))); }
+
+XMLStreamReader::NodeType XMLStreamReader::nodeType() const
+{
+    switch (_type) {
+    case XML_READER_TYPE_ELEMENT: return NodeType::Element;
+    case XML_READER_TYPE_END_ELEMENT: return NodeType::End;
+    case XML_READER_TYPE_TEXT:
+    case XML_READER_TYPE_CDATA:
+    case XML_READER_TYPE_WHITESPACE:
+    case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: return NodeType::Text;
+    case XML_READER_TYPE_PROCESSING_INSTRUCTION: return NodeType::ProcessingInstruction;
+    case XML_READER_TYPE_COMMENT: return NodeType::Comment;
+    default: return NodeType::Other;
+    }
+}
 
 int XMLStreamReader::depth() const { return _reader ? xmlTextReaderDepth(readerOf(_reader)) : -1; }
 
@@ -88,14 +118,35 @@ std::string XMLStreamReader::name() const
     return name ? reinterpret_cast<const char*>(name) : std::string();
 }
 
-XMLDocument::Node XMLStreamReader::expand()
+bool XMLStreamReader::isEmptyElement() const { return _reader && xmlTextReaderIsEmptyElement(readerOf(_reader)) == 1; }
+
+const char* XMLStreamReader::attribute(const char* name)
 {
-    xmlNodePtr node = _reader && !failed() ? xmlTextReaderExpand(readerOf(_reader)) : nullptr;
-    if (!node || failed()) {
-        fail("not a well-formed XML document");
-        return XMLDocument::Node();
+    if (nodeType() != NodeType::Element)
+        return nullptr;
+    xmlNodePtr node = xmlTextReaderCurrentNode(readerOf(_reader));
+    for (xmlAttrPtr a = node ? node->properties : nullptr; a; a = a->next) {
+        if (a->ns || !xmlStrEqual(a->name, reinterpret_cast<const xmlChar*>(name)))
+            continue;
+        xmlNodePtr text = a->children;
+        // Mostly one text node: its content as it is.
+        if (text && !text->next && text->type == XML_TEXT_NODE)
+            return text->content ? reinterpret_cast<const char*>(text->content) : "";
+        xmlChar* joined = xmlNodeListGetString(node->doc, text, 1);
+        _joined = joined ? reinterpret_cast<const char*>(joined) : "";
+        xmlFree(joined);
+        return _joined.c_str();
     }
-    return XMLDocument::Node(node);
+    return nullptr;
+}
+
+std::string_view XMLStreamReader::value() const
+{
+    NodeType type = nodeType();
+    const xmlChar* value = type == NodeType::Text || type == NodeType::ProcessingInstruction
+                               ? xmlTextReaderConstValue(readerOf(_reader))
+                               : nullptr;
+    return value ? std::string_view(reinterpret_cast<const char*>(value)) : std::string_view();
 }
 
 } // namespace Platform

@@ -1,18 +1,21 @@
 #pragma once
-// An XML file read element by element over libxml2's pull parser, for files
-// too large to hold as a whole: only the current element's subtree is kept,
-// on request. Hardened as XMLDocument: no network, no DTD (a document type
-// declaration is refused, and with it every entity), nesting bounded by
+// An XML file read node by node over libxml2's pull parser, for files too
+// large to hold as a whole: nothing but the current node is kept. Hardened
+// as XMLDocument: no network, no DTD (a document type declaration is
+// refused, and with it every entity), nesting bounded by
 // XMLDocument::kMaxDepth.
 
-#include "Platform/Core/XMLDocument.h"
-
 #include <string>
+#include <string_view>
 
 namespace Platform {
 
 class XMLStreamReader {
 public:
+    // What the reader stands at. Text holds CDATA and white space too; an
+    // element written empty ("<a/>") has no End.
+    enum class NodeType { Element, End, Text, ProcessingInstruction, Comment, Other };
+
     XMLStreamReader() = default;
     XMLStreamReader(const XMLStreamReader&) = delete;
     XMLStreamReader& operator=(const XMLStreamReader&) = delete;
@@ -25,24 +28,42 @@ public:
     bool nextElement();
     // Moves past the current element and all below it to the next element start.
     bool skipElement();
-    // The current element's depth: 0 for the root.
+    // Moves to the next node of any type in document order; false at the
+    // end of the document and on an error.
+    bool nextNode();
+    NodeType nodeType() const;
+    // The current node's depth: 0 for the root element.
     int depth() const;
     // The current element's name as written ("prefix:local" keeps its prefix).
     std::string name() const;
-    // The current element with all below it, valid until the next move; null on an error.
-    XMLDocument::Node expand();
+    // Whether the current element was written empty: it has no children and no End.
+    bool isEmptyElement() const;
+    // The value of the current element's attribute of that name (one without
+    // a prefix) in UTF-8, references resolved; null when it has none. Valid
+    // until the next move.
+    const char* attribute(const char* name);
+    // The content of the current text or processing instruction in UTF-8
+    // (empty for other nodes). Valid until the next move.
+    std::string_view value() const;
 
     bool failed() const { return !_error.empty(); }
     // "<path>:<line>: <reason>" for the first problem met.
     const std::string& errorMessage() const { return _error; }
 
 private:
+    // Whether the reader's answer `rc` left it at a node it may stand at
+    // (no document type, no entity reference, no element too deep).
+    bool accept(int rc);
     // Goes on from the reader's answer `rc` to the next element start.
     bool settle(int rc);
     void fail(const std::string& reason);
     static void onError(void* self, void* error);
 
     void* _reader = nullptr;
+    // libxml2's type of the node the reader stands at.
+    int _type = 0;
+    // An attribute value libxml2 keeps in pieces, joined.
+    std::string _joined;
     std::string _path;
     std::string _error;
 };
