@@ -22,11 +22,23 @@ constexpr bool releaseIsNoOp()
         return false;
 }
 
+// Whether the policy says that its hash is a few operations on the key's own
+// bits (its kHashFromKey): tables then recompute it instead of storing it.
+template <class Policy>
+constexpr bool hashIsFromKey()
+{
+    if constexpr (requires { Policy::kHashFromKey; })
+        return Policy::kHashFromKey;
+    else
+        return false;
+}
+
 // Plain values, hashed as the value itself.
 template <class T>
 struct FixedCallbacks {
     using Type = T;
     static constexpr bool kReleaseIsNoOp = true;
+    static constexpr bool kHashFromKey = true;
     static void retain(const T&) {}
     static void release(T&) {}
     static uint64_t hash(const T& v) { return static_cast<uint64_t>(v); }
@@ -74,6 +86,7 @@ template <class T>
 struct PointerCallbacks {
     using Type = T*;
     static constexpr bool kReleaseIsNoOp = true;
+    static constexpr bool kHashFromKey = true;
     static void retain(T* const&) {}
     static void release(T*&) {}
     static uint64_t hash(T* const& p) { return hashAddress(p); }

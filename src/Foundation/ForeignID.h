@@ -21,6 +21,7 @@ struct ForeignID {
 struct ForeignIDCallbacks {
     using Type = ForeignID;
     static constexpr bool kReleaseIsNoOp = true;
+    static constexpr bool kHashFromKey = true;
     static void retain(const ForeignID&) {}
     static void release(ForeignID&) {}
     // The second id's low 32 bits: a negative (temporary) one, sign-extended,

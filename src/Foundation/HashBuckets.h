@@ -57,7 +57,7 @@ public:
         if (_index)
             return _index->find(hash, match);
         for (Entry* e = head(bucketFor(hash)); e; e = e->next)
-            if (e->hash == hash && match(e))
+            if (entryHash(e) == hash && match(e))
                 return e;
         return nullptr;
     }
@@ -186,7 +186,7 @@ private:
     static bool chainHolds(const Entry* head, uint64_t hash, size_t i, Matches& matches)
     {
         for (const Entry* e = head; e; e = e->next)
-            if (e->hash == hash && matches(e, i))
+            if (entryHash(e) == hash && matches(e, i))
                 return true;
         return false;
     }

@@ -4,7 +4,7 @@
 // pointers, at most half full, so a lookup touches a few adjacent slots and
 // an added entry costs no allocation of its own. Removal shifts the probe
 // run back instead of leaving tombstones. Entries are borrowed; each has a
-// `hash` member.
+// `hash` member or answers its hash by hashValue().
 
 #include "Foundation/Callbacks.h"
 
@@ -12,6 +12,16 @@
 #include <memory>
 
 namespace ZFoundation {
+
+// The entry's hash: its hashValue() when it has one, else its `hash` member.
+template <class Entry>
+uint64_t entryHash(const Entry* entry)
+{
+    if constexpr (requires { entry->hashValue(); })
+        return entry->hashValue();
+    else
+        return entry->hash;
+}
 
 template <class Entry>
 class HashIndex {
@@ -42,14 +52,14 @@ public:
             Entry* e = _slots[i];
             if (!e)
                 return nullptr;
-            if (e->hash == hash && match(e))
+            if (entryHash(e) == hash && match(e))
                 return e;
         }
     }
 
     void erase(Entry* entry)
     {
-        uint64_t i = slotFor(entry->hash);
+        uint64_t i = slotFor(entryHash(entry));
         while (_slots[i] != entry) {
             if (!_slots[i])
                 return;
@@ -58,7 +68,7 @@ public:
         // Backward shift: move later entries of the run into the hole when
         // their home slot does not lie between the hole and them.
         for (uint64_t j = (i + 1) & _mask; _slots[j]; j = (j + 1) & _mask) {
-            uint64_t home = slotFor(_slots[j]->hash);
+            uint64_t home = slotFor(entryHash(_slots[j]));
             if (((j - home) & _mask) >= ((j - i) & _mask)) {
                 _slots[i] = _slots[j];
                 i = j;
@@ -79,7 +89,7 @@ private:
 
     void place(Entry* entry)
     {
-        uint64_t i = slotFor(entry->hash);
+        uint64_t i = slotFor(entryHash(entry));
         while (_slots[i])
             i = (i + 1) & _mask;
         _slots[i] = entry;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <type_traits>
 
 namespace ZFoundation {
 
@@ -49,7 +50,11 @@ public:
                 releaseSame(old);
             return;
         }
-        auto* entry = _buckets.newEntry(h, key, value, nullptr, nullptr);
+        Entry* entry;
+        if constexpr (kStoresHash)
+            entry = _buckets.newEntry(h, key, value, nullptr, nullptr);
+        else
+            entry = _buckets.newEntry(key, value, nullptr, nullptr);
         KeyPolicy::retain(entry->key);
         ValuePolicy::retain(entry->value);
         _buckets.insertAtHead(bucket, entry);
@@ -140,13 +145,23 @@ public:
     std::mutex& mutex() const { return _mutex; }
 
 private:
-    struct Entry {
+    // Keys whose hash is cheap to remake from the key keep no copy of it.
+    static constexpr bool kStoresHash = !hashIsFromKey<KeyPolicy>();
+    struct HashedEntry {
         uint64_t hash;
         K key;
         V value;
-        Entry* next;
-        Entry* prev;
+        HashedEntry* next;
+        HashedEntry* prev;
     };
+    struct KeyedEntry {
+        K key;
+        V value;
+        KeyedEntry* next;
+        KeyedEntry* prev;
+        uint64_t hashValue() const { return KeyPolicy::hash(key); }
+    };
+    using Entry = std::conditional_t<kStoresHash, HashedEntry, KeyedEntry>;
 
     Entry* find(uint64_t, uint64_t h, const K& key) const
     {

@@ -4,10 +4,13 @@
 
 #include "Foundation/HashIndex.h"
 #include "Foundation/HashTable.h"
+#include "Foundation/ForeignID.h"
 #include "Foundation/Map.h"
+#include "Foundation/Value.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <random>
@@ -110,4 +113,75 @@ TEST(HashIndex, TablesKeepTheirOrderAndMembersWhenChainsGrowLong)
     for (int64_t key : table)
         order.push_back(key);
     EXPECT_EQ(order, expected);
+}
+
+namespace {
+
+// Adds and removes keys made by key(i) for i below 3000 in a map of 64
+// buckets (chains far past the index threshold), then checks that the map
+// holds exactly the members, each with its value, in bucket order ascending,
+// newest first within a bucket.
+template <class Policy, class MakeKey>
+void checkCrowdedMap(MakeKey key)
+{
+    std::mt19937_64 random(16);
+    Map<Policy, FixedCallbacks<int64_t>> map(64);
+    std::set<int> members;
+    std::vector<int> added; // in order of (last) addition
+    for (int step = 0; step < 12000; ++step) {
+        int i = static_cast<int>(random() % 3000);
+        if (members.count(i) && random() % 3 == 0) {
+            ASSERT_TRUE(map.removeValueForKey(key(i)));
+            members.erase(i);
+            std::erase(added, i);
+        } else if (!members.count(i)) {
+            map.setValueForKey(key(i), i + 1);
+            members.insert(i);
+            added.push_back(i);
+        }
+    }
+    ASSERT_EQ(map.count(), members.size());
+    for (int i = 0; i < 3000; ++i) {
+        int64_t value = 0;
+        ASSERT_EQ(map.lookup(key(i), value), members.count(i) == 1) << i;
+        if (members.count(i)) {
+            ASSERT_EQ(value, i + 1);
+        }
+    }
+    std::vector<int> expected(added.rbegin(), added.rend());
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return Policy::hash(key(a)) % 64 < Policy::hash(key(b)) % 64; });
+    std::vector<int> order;
+    for (auto& entry : map.entries())
+        order.push_back(static_cast<int>(entry.value() - 1));
+    EXPECT_EQ(order, expected);
+}
+
+} // namespace
+
+// Entries of keys hashed from their own bits (numbers, link keys, addresses)
+// remake the hash; entries of object keys keep it. Both kinds must find and
+// order alike.
+TEST(HashIndex, MapsOfEveryKeyKindKeepOrderAndMembersWhenChainsGrowLong)
+{
+    {
+        SCOPED_TRACE("numbers");
+        checkCrowdedMap<FixedCallbacks<int64_t>>([](int i) { return static_cast<int64_t>(i) * 64 + i % 5; });
+    }
+    {
+        SCOPED_TRACE("link keys");
+        checkCrowdedMap<ForeignIDCallbacks>([](int i) { return ForeignID(i % 40, -i); });
+    }
+    {
+        SCOPED_TRACE("addresses");
+        static int cells[3000];
+        checkCrowdedMap<PointerCallbacks<int>>([](int i) { return &cells[i]; });
+    }
+    {
+        SCOPED_TRACE("objects");
+        std::vector<ObjPtr<Value>> values;
+        for (int i = 0; i < 3000; ++i)
+            values.push_back(adopt(new Value(static_cast<int64_t>(i) * 64)));
+        checkCrowdedMap<ObjectCallbacks<Object>>([&](int i) { return static_cast<Object*>(values[i].get()); });
+    }
 }
