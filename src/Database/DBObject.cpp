@@ -76,6 +76,8 @@ void* DBObject::operator new(size_t size)
     return memory;
 }
 
+void DBObject::operator delete(void* memory) { ::operator delete(memory); }
+
 DBObject::DBObject()
 {
     SlotRoom& room = t_slotRoom;

@@ -163,7 +163,8 @@ public:
     static void reserveSlotRoom(size_t values, size_t references);
     static void clearSlotRoom();
     static void* operator new(size_t size);
-    static void operator delete(void* memory) { ::operator delete(memory); }
+    // Out of line: inlined beside operator new, GCC takes the pair for a mismatch.
+    static void operator delete(void* memory);
 
 protected:
     friend class Database;
