@@ -13,13 +13,11 @@ namespace ZDatabase {
 
 class GraphMLIdTable {
 public:
-    // Enters the id, or gives an id entered before the new value.
-    void set(std::u16string_view id, int64_t value);
+    // Ids are UTF-8, as the file has them. Enters the id, or gives an id
+    // entered before the new value.
+    void set(std::string_view id, int64_t value);
     // False when the id was never entered.
-    bool lookup(std::u16string_view id, int64_t& value) const;
-    // The same for an id in UTF-8 (as the file has it); one thread at a time.
-    void setUTF8(std::string_view id, int64_t value) { set(utf16(id), value); }
-    bool lookupUTF8(std::string_view id, int64_t& value) const { return lookup(utf16(id), value); }
+    bool lookup(std::string_view id, int64_t& value) const;
     size_t count() const { return _slots.count(); }
 
 private:
@@ -34,16 +32,10 @@ private:
         static bool isEmpty(const Slot& slot) { return slot.tag == 0; }
         static uint64_t hashOf(const Slot& slot) { return slot.tag; }
     };
-    static uint32_t tagOf(std::u16string_view id);
-    // The id in UTF-16, in a buffer kept for the next one.
-    std::u16string_view utf16(std::string_view id) const;
-    std::u16string_view text(const Slot& slot) const
-    {
-        return std::u16string_view(_text).substr(slot.offset, slot.length);
-    }
+    static uint32_t tagOf(std::string_view id);
+    std::string_view text(const Slot& slot) const { return std::string_view(_text).substr(slot.offset, slot.length); }
 
-    std::u16string _text;
-    mutable std::u16string _converted;
+    std::string _text;
     ZFoundation::FlatTable<Slot, SlotTraits> _slots{1024};
 };
 

@@ -212,17 +212,17 @@ void writeGraphMLNode(Platform::XMLStreamReader& reader, GraphMLRowWriter& write
         rowid = writer.insertVertex(row.get());
     }
     if (identifier && rowid > 0)
-        ids.setUTF8(id, rowid);
+        ids.set(id, rowid);
 }
 
 // The node ids of an edge's ends, when both were read.
 bool edgeEnds(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids, int64_t& source, int64_t& target)
 {
     const char* sourceId = reader.attribute("source");
-    if (!sourceId || !ids.lookupUTF8(sourceId, source))
+    if (!sourceId || !ids.lookup(sourceId, source))
         return false;
     const char* targetId = reader.attribute("target");
-    return targetId && ids.lookupUTF8(targetId, target);
+    return targetId && ids.lookup(targetId, target);
 }
 
 } // namespace
@@ -389,7 +389,7 @@ Vertex* Graph::readGraphMLNode(Platform::XMLStreamReader& reader, GraphMLIdTable
     if (!vertex)
         return nullptr;
     if (identifier)
-        ids.setUTF8(identifier, vertex->identifier());
+        ids.set(identifier, vertex->identifier());
     properties.read(reader, [&](const GraphMLProperty& property) {
         readProperty(property, vertex.get(), vertex->row());
     });

@@ -15,35 +15,35 @@ TEST(GraphMLIdTable, FindsEveryIdAfterGrowthAndTakesTheLaterValue)
 {
     GraphMLIdTable ids;
     int64_t value = 0;
-    EXPECT_FALSE(ids.lookup(u"", value));
+    EXPECT_FALSE(ids.lookup("", value));
     const int count = 5000;
     for (int i = 0; i < count; ++i) {
         std::string id = "n" + std::to_string(i);
-        ids.set(std::u16string(id.begin(), id.end()), i + 1);
+        ids.set(id, i + 1);
     }
     // Repeated ids: the later node is the one edges name.
     for (int i = 0; i < count; i += 7) {
         std::string id = "n" + std::to_string(i);
-        ids.set(std::u16string(id.begin(), id.end()), -(i + 1));
+        ids.set(id, -(i + 1));
     }
     EXPECT_EQ(ids.count(), size_t(count));
     for (int i = 0; i < count; ++i) {
         std::string id = "n" + std::to_string(i);
-        ASSERT_TRUE(ids.lookup(std::u16string(id.begin(), id.end()), value)) << id;
+        ASSERT_TRUE(ids.lookup(id, value)) << id;
         EXPECT_EQ(value, i % 7 == 0 ? -(i + 1) : i + 1) << id;
     }
-    for (const char16_t* missing : {u"n", u"n5000", u"n01", u"N1", u" n1", u""})
-        EXPECT_FALSE(ids.lookup(missing, value)) << std::string(missing, missing + std::char_traits<char16_t>::length(missing));
+    for (const char* missing : {"n", "n5000", "n01", "N1", " n1", ""})
+        EXPECT_FALSE(ids.lookup(missing, value)) << missing;
 }
 
-TEST(GraphMLIdTable, KeepsIdsApartByEveryCodeUnit)
+TEST(GraphMLIdTable, KeepsIdsApartByEveryByte)
 {
     struct Case {
-        std::u16string id;
+        std::string id;
         int64_t value;
     };
     const Case cases[] = {
-        {u"", 1}, {u"a", 2}, {u"ab", 3}, {u"a\0b"s, 4}, {u"\u00e9", 5}, {u"e\u0301", 6}, {u"\U0001F600", 7},
+        {"", 1}, {"a", 2}, {"ab", 3}, {"a\0b"s, 4}, {"\xc3\xa9", 5}, {"e\xcc\x81", 6}, {"\xf0\x9f\x98\x80", 7},
     };
     GraphMLIdTable ids;
     for (const Case& c : cases)
