@@ -1,9 +1,9 @@
 #pragma once
 // A set of slot numbers below a count fixed up front (any 32-bit count)
 // that finds its highest member: one bit per slot, then one bit per
-// non-zero word of the level below, up to a level of one word. Inserting
-// and taking the highest member touch one word per level at most; taking
-// it usually finds the next one in the word at hand.
+// non-zero word of the level below, up to a level of one word. Inserting,
+// removing and finding the highest member touch one word per level at
+// most; taking the highest usually finds the next one in the word at hand.
 
 #include <algorithm>
 #include <bit>
@@ -38,6 +38,7 @@ public:
     OccupiedSlots& operator=(const OccupiedSlots&) = delete;
 
     bool isEmpty() const { return *_topWord == 0; }
+    bool contains(uint64_t slot) const { return (_level[0][slot / 64] >> (slot % 64)) & 1; }
     void insert(uint64_t slot)
     {
         for (unsigned k = 0; k < _levelCount; ++k) {
@@ -48,6 +49,27 @@ public:
                 return;
             slot = word;
         }
+    }
+    // Removes `slot` when `really`. Without branches, as the slots a walk
+    // touches follow no pattern a predictor could learn.
+    void remove(uint64_t slot, bool really = true)
+    {
+        uint64_t clear = really;
+        for (unsigned k = 0; k < _levelCount; ++k) {
+            uint64_t word = slot / 64;
+            uint64_t bits = _level[k][word] & ~(clear << (slot % 64));
+            _level[k][word] = bits;
+            clear = bits == 0;
+            slot = word;
+        }
+    }
+    // The highest member; there must be one.
+    uint64_t highest() const
+    {
+        uint64_t slot = 0;
+        for (unsigned k = _levelCount; k-- > 0;)
+            slot = slot * 64 + 63 - std::countl_zero(_level[k][slot]);
+        return slot;
     }
     // Removes `slot`, the highest member, and answers the highest one left
     // (0 when none).

@@ -3,7 +3,7 @@
 // Set of `bucketCount` buckets hands out its members by popObject: the
 // highest occupied bucket (hash mod bucketCount) first, and within a bucket
 // the item added last. Push and pop are O(1): each bucket is a stack, and a
-// two-level bitmap finds the highest occupied bucket. Each item may be
+// bitmap of the occupied buckets finds the highest. Each item may be
 // queued once at a time.
 //
 // BucketStackQueue takes items in the same order when each item's bucket is
@@ -15,7 +15,6 @@
 #include "Graph/OccupiedSlots.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory_resource>
@@ -24,76 +23,11 @@
 
 namespace ZDatabase {
 
-// One bit per bucket, one per non-zero word of those bits, and one per
-// non-zero word of the second: at most 64^3 buckets. Without branches, as
-// the buckets a walk touches follow no pattern a predictor could learn.
-class OccupiedBuckets {
-public:
-    static constexpr uint64_t kMaxBuckets = uint64_t(64) * 64 * 64;
-
-    OccupiedBuckets(uint64_t bucketCount, std::pmr::memory_resource* memory)
-        : _bits((bucketCount + 63) / 64, 0, memory), _summary((_bits.size() + 63) / 64, 0, memory)
-    {
-    }
-    bool isEmpty() const { return _top == 0; }
-    bool contains(uint64_t bucket) const { return (_bits[bucket / 64] >> (bucket % 64)) & 1; }
-    void insert(uint64_t bucket)
-    {
-        uint64_t word = bucket / 64;
-        uint64_t bits = _bits[word];
-        _bits[word] = bits | (uint64_t(1) << (bucket % 64));
-        if (bits)
-            return;
-        _summary[word / 64] |= uint64_t(1) << (word % 64);
-        _top |= uint64_t(1) << (word / 64);
-    }
-    // Removes the bucket when `really`.
-    void remove(uint64_t bucket, bool really = true)
-    {
-        uint64_t word = bucket / 64;
-        uint64_t& bits = _bits[word];
-        bits &= ~(uint64_t(really) << (bucket % 64));
-        uint64_t& summary = _summary[word / 64];
-        summary &= ~(uint64_t(bits == 0) << (word % 64));
-        _top &= ~(uint64_t(summary == 0) << (word / 64));
-    }
-    // Removes `bucket`, the highest present, and answers the highest one
-    // left (0 when none). Most often that is found in the bits at hand.
-    uint64_t removeHighest(uint64_t bucket)
-    {
-        uint64_t word = bucket / 64;
-        uint64_t bits = _bits[word] & ~(uint64_t(1) << (bucket % 64));
-        _bits[word] = bits;
-        if (bits)
-            return word * 64 + 63 - std::countl_zero(bits);
-        uint64_t& summary = _summary[word / 64];
-        summary &= ~(uint64_t(1) << (word % 64));
-        if (summary) {
-            uint64_t below = (word / 64) * 64 + 63 - std::countl_zero(summary);
-            return below * 64 + 63 - std::countl_zero(_bits[below]);
-        }
-        _top &= ~(uint64_t(1) << (word / 64));
-        return _top ? highest() : 0;
-    }
-    // The highest bucket present; there must be one.
-    uint64_t highest() const
-    {
-        uint64_t s = 63 - std::countl_zero(_top);
-        uint64_t word = s * 64 + 63 - std::countl_zero(_summary[s]);
-        return word * 64 + 63 - std::countl_zero(_bits[word]);
-    }
-
-private:
-    std::pmr::vector<uint64_t> _bits;
-    std::pmr::vector<uint64_t> _summary;
-    uint64_t _top = 0;
-};
-
 class PopOrderQueue {
 public:
     static constexpr uint64_t kSetBuckets = 14336;
 
-    // Items are below `itemCount`; at most OccupiedBuckets::kMaxBuckets buckets.
+    // Items are below `itemCount`.
     PopOrderQueue(size_t itemCount, std::pmr::memory_resource* memory, uint64_t bucketCount = kSetBuckets);
 
     void push(uint32_t item, uint64_t hash) { pushToBucket(item, hash % _bucketCount); }
@@ -113,7 +47,7 @@ private:
     std::pmr::vector<uint32_t> _top;
     // For each queued item, the one beneath it in its bucket, or kNone.
     std::pmr::vector<uint32_t> _below;
-    OccupiedBuckets _occupied;
+    OccupiedSlots _occupied;
 };
 
 // Inline: orderings push and pop once per vertex.

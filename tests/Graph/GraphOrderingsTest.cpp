@@ -470,9 +470,10 @@ TEST(PopOrderQueue, SegmentedQueueTakesItemsInTheSameOrder)
     }
 }
 
-// The slot bitmap answers the highest member left after each removal,
-// at counts of one to four levels, with members close together (one
-// word) and far apart (empty words and upper-level words between them).
+// The slot bitmap answers the highest member left after each removal, of
+// the highest member or of any other, at counts of one to four levels, with
+// members close together (one word) and far apart (empty words and
+// upper-level words between them).
 TEST(PopOrderQueue, OccupiedSlotsFindTheHighestMemberLeft)
 {
     std::mt19937 random(7);
@@ -481,18 +482,30 @@ TEST(PopOrderQueue, OccupiedSlotsFindTheHighestMemberLeft)
         std::set<uint64_t> reference;
         EXPECT_TRUE(slots.isEmpty());
         uint64_t highest = 0;
-        for (int round = 0; round < 2000; ++round) {
-            if (random() % 3 != 0 || reference.empty()) {
+        for (int round = 0; round < 3000; ++round) {
+            unsigned step = random() % 6;
+            if (step < 3 || reference.empty()) {
                 uint64_t slot = random() % 2 ? random() % count : count - 1 - random() % std::min<uint64_t>(count, 70);
                 if (!reference.insert(slot).second)
                     continue;
                 slots.insert(slot);
                 highest = std::max(highest, slot);
-            } else {
+            } else if (step < 5) {
                 ASSERT_EQ(highest, *reference.rbegin()) << count << " slots";
                 reference.erase(highest);
                 highest = slots.removeHighest(highest);
                 EXPECT_EQ(highest, reference.empty() ? 0 : *reference.rbegin()) << count << " slots";
+            } else {
+                // Any member, or (not really) a slot that stays.
+                auto member = std::next(reference.begin(), random() % reference.size());
+                bool really = random() % 4 != 0;
+                slots.remove(*member, really);
+                EXPECT_EQ(slots.contains(*member), !really) << count << " slots";
+                if (really)
+                    reference.erase(member);
+                highest = reference.empty() ? 0 : *reference.rbegin();
+                if (!reference.empty())
+                    EXPECT_EQ(slots.highest(), highest) << count << " slots";
             }
             ASSERT_EQ(slots.isEmpty(), reference.empty()) << count << " slots";
         }
