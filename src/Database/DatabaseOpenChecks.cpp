@@ -15,8 +15,6 @@
 #include <sqlite3.h>
 
 #include <string>
-
-#include <string>
 #include <vector>
 
 namespace ZDatabase {
@@ -111,6 +109,9 @@ bool Database::checkFileBeforeWriting()
     if (check->failed())
         return false;
     check = nullptr;
+    // The check read every page of the file; the cache need not keep them
+    // (what the program reads next comes back from the system's cache).
+    sqlite3_db_release_memory(_connection);
     if (!findings.empty()) {
         noteFailure(FailureReason::Damaged, "the file is damaged: " + findings.front());
         return false;

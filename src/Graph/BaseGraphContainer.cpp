@@ -194,8 +194,9 @@ bool BaseGraphContainer::insertEdge(Edge* edge)
     if (!edge || _edges.containsKey(edge->key()))
         return false;
     _edges.setValueForKey(edge->key(), edge);
-    _incoming.add(edge->target(), edge);
-    _outgoing.add(edge->source(), edge);
+    uint64_t hash = edge->hash();
+    _incoming.add(edge->target(), edge, hash);
+    _outgoing.add(edge->source(), edge, hash);
     return true;
 }
 
@@ -265,11 +266,12 @@ bool BaseGraphContainer::takeListedEdges(const std::vector<Edge*>& listed)
         return false;
     _incoming.reserve(_vertices.count());
     _outgoing.reserve(_vertices.count());
-    for (uint32_t position : order) {
-        Edge* edge = listed[position];
-        _incoming.add(edge->target(), edge);
-        _outgoing.add(edge->source(), edge);
-    }
+    std::vector<uint64_t> hashes;
+    hashes.reserve(listed.size());
+    for (Edge* edge : listed)
+        hashes.push_back(edge->hash());
+    _incoming.addInOrder(listed, order, hashes, true);
+    _outgoing.addInOrder(listed, order, hashes, false);
     return true;
 }
 
@@ -299,8 +301,9 @@ bool BaseGraphContainer::refillEdges()
         _incoming.reserve(_vertices.count());
         _outgoing.reserve(_vertices.count());
         for (Edge* edge : came) {
-            _incoming.add(edge->target(), edge);
-            _outgoing.add(edge->source(), edge);
+            uint64_t hash = edge->hash();
+            _incoming.add(edge->target(), edge, hash);
+            _outgoing.add(edge->source(), edge, hash);
         }
         return true;
     }

@@ -132,8 +132,9 @@ void Graph::addEdge(Edge* edge)
             detachFromEnds(previous);
     }
     _edges.setValueForKey(key, edge);
-    _outgoing.add(edge->source(), edge);
-    _incoming.add(edge->target(), edge);
+    uint64_t hash = edge->hash();
+    _outgoing.add(edge->source(), edge, hash);
+    _incoming.add(edge->target(), edge, hash);
     report(Change::InsertedEdge, edge);
 }
 

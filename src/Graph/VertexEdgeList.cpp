@@ -39,9 +39,10 @@ int64_t VertexEdgeList::find(Edge* edge, uint64_t hash) const
     return -1;
 }
 
-bool VertexEdgeList::add(Edge* edge)
+bool VertexEdgeList::add(Edge* edge) { return add(edge, Policy::hash(edge)); }
+
+bool VertexEdgeList::add(Edge* edge, uint64_t hash)
 {
-    uint64_t hash = Policy::hash(edge);
     uint32_t begin = 0, end = 0;
     bucketRange(hash, begin, end);
     for (uint32_t i = begin; i < end; ++i)

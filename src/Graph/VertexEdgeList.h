@@ -26,6 +26,8 @@ public:
 
     // Adds the edge unless an equal edge is in the list. True when added.
     bool add(Edge* edge);
+    // As add, with the edge's hash already worked out.
+    bool add(Edge* edge, uint64_t hash);
     // Removes the edge equal to this one. True when one was in the list.
     bool remove(Edge* edge);
 

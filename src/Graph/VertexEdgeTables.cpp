@@ -71,16 +71,36 @@ void VertexEdgeTables::insert(const Vertex* vertex, EdgeTable* edges)
     }
 }
 
-void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
+void VertexEdgeTables::addUnlocked(const Vertex* vertex, Edge* edge, uint64_t hash)
 {
-    std::lock_guard lock(_mutex);
     EdgeTable* edges = find(vertex);
     if (!edges) {
         edges = _lists.make();
         insert(vertex, edges);
     }
-    edges->add(edge);
+    edges->add(edge, hash);
     _listsOwnArrays = _listsOwnArrays || edges->ownsArray();
+}
+
+void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
+{
+    add(vertex, edge, ZFoundation::NonRetainedObjectCallbacks<Edge>::hash(edge));
+}
+
+void VertexEdgeTables::add(const Vertex* vertex, Edge* edge, uint64_t hash)
+{
+    std::lock_guard lock(_mutex);
+    addUnlocked(vertex, edge, hash);
+}
+
+void VertexEdgeTables::addInOrder(const std::vector<Edge*>& edges, const std::vector<uint32_t>& order,
+                                  const std::vector<uint64_t>& hashes, bool byTarget)
+{
+    std::lock_guard lock(_mutex);
+    for (uint32_t position : order) {
+        Edge* edge = edges[position];
+        addUnlocked(byTarget ? edge->target() : edge->source(), edge, hashes[position]);
+    }
 }
 
 void VertexEdgeTables::remove(const Vertex* vertex, Edge* edge)

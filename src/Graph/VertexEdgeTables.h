@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace ZFoundation {
 class Set;
@@ -34,8 +35,15 @@ public:
     ~VertexEdgeTables() { clear(); }
 
     // Adds the edge to the vertex's table (made if needed) unless an equal
-    // edge is in it.
+    // edge is in it. Callers that add the edge to both sides work out its
+    // hash once (edge->hash()) and pass it.
     void add(const Vertex* vertex, Edge* edge);
+    void add(const Vertex* vertex, Edge* edge, uint64_t hash);
+    // Adds edges[i] for each i of `order` in turn, under one hold of the
+    // lock, to the table of its target (`byTarget`) or of its source;
+    // hashes[i] is edges[i]'s hash.
+    void addInOrder(const std::vector<Edge*>& edges, const std::vector<uint32_t>& order,
+                    const std::vector<uint64_t>& hashes, bool byTarget);
     // Removes the equal edge from the vertex's table, if both exist.
     void remove(const Vertex* vertex, Edge* edge);
     // Drops the vertex's table when it is empty.
@@ -78,6 +86,7 @@ private:
     // Places the vertex's table in a free slot, growing the array first when
     // it is three quarters used.
     void insert(const Vertex* vertex, EdgeTable* edges);
+    void addUnlocked(const Vertex* vertex, Edge* edge, uint64_t hash);
     void rebuild(size_t capacity);
 
     mutable std::mutex _mutex;

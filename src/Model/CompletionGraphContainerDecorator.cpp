@@ -79,8 +79,9 @@ bool CompletionGraphContainerDecorator::refilter()
     _incoming.reserve(_vertices.count());
     _outgoing.reserve(_vertices.count());
     for (const auto& entry : _edges.entries()) {
-        _incoming.add(entry.value()->target(), entry.value());
-        _outgoing.add(entry.value()->source(), entry.value());
+        uint64_t hash = entry.value()->hash();
+        _incoming.add(entry.value()->target(), entry.value(), hash);
+        _outgoing.add(entry.value()->source(), entry.value(), hash);
     }
     if (changed)
         postStructureChangeIfMade();
