@@ -25,7 +25,7 @@ Edge* Edge::initWithVertices(Vertex* source, Vertex* target)
     ZFoundation::retainObject(target);
     _source = source;
     _target = target;
-    _key = ForeignID(source ? source->identifier() : 0, target ? target->identifier() : 0);
+    setKey(ForeignID(source ? source->identifier() : 0, target ? target->identifier() : 0));
     return this;
 }
 
@@ -39,7 +39,7 @@ Edge* Edge::initWithRow(EdgeDBData* row)
         return nullptr;
     row->retain();
     _row = row;
-    _key = row->foreignID();
+    setKey(row->foreignID());
     source->retain();
     target->retain();
     _source = source;
@@ -86,7 +86,23 @@ ForeignID Edge::key() const
         if (rowKey.count != 0)
             return rowKey;
     }
-    return _key;
+    return storedKey();
+}
+
+ForeignID Edge::storedKey() const
+{
+    ForeignID key;
+    key.count = _keyCount;
+    key.ids[0] = _keyIds[0];
+    key.ids[1] = _keyIds[1];
+    return key;
+}
+
+void Edge::setKey(const ForeignID& key)
+{
+    _keyCount = key.count;
+    _keyIds[0] = key.ids[0];
+    _keyIds[1] = key.ids[1];
 }
 
 } // namespace ZDatabase

@@ -43,8 +43,8 @@ public:
 
     // The row's ForeignID when the row has one, else the stored key.
     ForeignID key() const;
-    const ForeignID& storedKey() const { return _key; }
-    void setKey(const ForeignID& key) { _key = key; }
+    ForeignID storedKey() const;
+    void setKey(const ForeignID& key);
 
     Vertex* source() const { return _source; }
     Vertex* target() const { return _target; }
@@ -57,10 +57,13 @@ protected:
     bool endsEqual(const Edge* other) const;
 
 private:
+    // The stored key, kept as its parts: the count first fills the room
+    // Object leaves after its retain count, so an edge takes 56 bytes, not 64.
+    uint32_t _keyCount = 0;
     EdgeDBData* _row = nullptr;
     Vertex* _source = nullptr;
     Vertex* _target = nullptr;
-    ForeignID _key;
+    int64_t _keyIds[2] = {0, 0};
 };
 
 } // namespace ZDatabase
