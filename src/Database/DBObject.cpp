@@ -154,11 +154,7 @@ void DBObject::setForeignID(const ForeignID& foreignID)
 
 ForeignID DBObject::storedForeignID() const
 {
-    ForeignID identity;
-    identity.count = _foreignIDCount;
-    identity.ids[0] = _foreignIDs[0];
-    identity.ids[1] = _foreignIDs[1];
-    return identity;
+    return ForeignID::fromParts(_foreignIDCount, _foreignIDs[0], _foreignIDs[1]);
 }
 
 bool DBObject::isEqual(const Object* other) const

@@ -12,6 +12,13 @@ struct ForeignID {
 
     ForeignID() = default;
     ForeignID(int64_t first, int64_t second) : count(2), ids{first, second} {}
+    // A key kept as its parts (any count).
+    static ForeignID fromParts(uint32_t count, int64_t first, int64_t second)
+    {
+        ForeignID key(first, second);
+        key.count = count;
+        return key;
+    }
     bool operator==(const ForeignID& other) const
     {
         return count == other.count && ids[0] == other.ids[0] && ids[1] == other.ids[1];

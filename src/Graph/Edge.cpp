@@ -89,14 +89,7 @@ ForeignID Edge::key() const
     return storedKey();
 }
 
-ForeignID Edge::storedKey() const
-{
-    ForeignID key;
-    key.count = _keyCount;
-    key.ids[0] = _keyIds[0];
-    key.ids[1] = _keyIds[1];
-    return key;
-}
+ForeignID Edge::storedKey() const { return ForeignID::fromParts(_keyCount, _keyIds[0], _keyIds[1]); }
 
 void Edge::setKey(const ForeignID& key)
 {
