@@ -22,15 +22,18 @@ Vertex::~Vertex()
         if (_row->vertex() == this)
             _row->setVertex(nullptr);
         _row->release();
-    }
-    if (_properties)
+    } else if (_properties) {
         _properties->release();
+    }
 }
 
 Vertex* Vertex::initWithRow(VertexDBData* row)
 {
     if (!row || _row)
         return this;
+    // From here on every value is the row's: properties set before are never read.
+    if (_properties)
+        _properties->release();
     row->retain();
     _row = row;
     setIdentifier(row->rowid());

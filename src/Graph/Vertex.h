@@ -87,17 +87,20 @@ public:
     // Public so that class objects can make vertices; release, never delete.
     ~Vertex() override;
 
-protected:
-    // The property dictionary, made on first use.
+private:
+    // The property dictionary of a vertex without a row, made on first use.
     ZFoundation::Dictionary* propertyDictionary();
 
-private:
     IGraph* _graph = nullptr;
     VertexDBData* _row = nullptr;
-    ZFoundation::Dictionary* _properties = nullptr;
     // Atomic: a commit renumbers vertices other threads may be reading.
     std::atomic<int64_t> _identifier{0};
-    int64_t _rowHashIdentifier = 0;
+    // Without a row the properties are kept here (made on first use); with
+    // one, every value is the row's, and this holds the fixed hash identifier.
+    union {
+        ZFoundation::Dictionary* _properties = nullptr;
+        int64_t _rowHashIdentifier;
+    };
 };
 
 } // namespace ZDatabase

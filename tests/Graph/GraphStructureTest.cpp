@@ -228,6 +228,24 @@ TEST(VertexStorage, TypedValuesGoToTheRow)
     EXPECT_EQ(values->count(), 1u);
 }
 
+// Properties set before a row is bound give way to the row's values; the
+// hash follows the row from then on.
+TEST(VertexStorage, ARowBoundLaterTakesOverFromTheProperties)
+{
+    auto v = inMemoryVertex(3);
+    auto key = adopt(String::fromUTF8("done"));
+    v->setInt(key.get(), 7);
+    auto row = adopt(new TestVertexRow(42));
+    v->initWithRow(row.get());
+    EXPECT_EQ(v->row(), row.get());
+    EXPECT_EQ(v->hasValue(key.get()), row->hasValue(key.get()));
+    v->setInt(key.get(), 5);
+    EXPECT_EQ(row->intForKey(key.get()), 5);
+    EXPECT_EQ(adopt(v->allValues())->count(), adopt(row->columnValues())->count());
+    EXPECT_EQ(v->hash(), 42u);
+    EXPECT_EQ(v->identifier(), 42);
+}
+
 TEST(GraphCopy, CopiesCompareEqualAndWithoutValuesLoseThem)
 {
     auto graph = graphWith(3, {{1, 2}, {2, 3}});
