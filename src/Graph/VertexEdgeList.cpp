@@ -13,65 +13,73 @@ using Policy = ZFoundation::NonRetainedObjectCallbacks<Edge>;
 VertexEdgeList::~VertexEdgeList()
 {
     if (_capacity > kInline)
-        delete[] _heap;
+        ::operator delete(_heap);
 }
 
-void VertexEdgeList::bucketRange(uint64_t hash, uint32_t& begin, uint32_t& end) const
+void VertexEdgeList::bucketRange(uint8_t bucket, uint32_t& begin, uint32_t& end) const
 {
-    uint64_t bucket = hash % kBuckets;
-    const Item* all = items();
-    const Item* first =
-        std::partition_point(all, all + _count, [&](const Item& item) { return item.hash % kBuckets < bucket; });
-    const Item* last =
-        std::partition_point(first, all + _count, [&](const Item& item) { return item.hash % kBuckets == bucket; });
+    const Tag* all = tags();
+    const Tag* first = std::partition_point(all, all + _count, [&](Tag tag) { return tag.bucket < bucket; });
+    const Tag* last = std::partition_point(first, all + _count, [&](Tag tag) { return tag.bucket == bucket; });
     begin = static_cast<uint32_t>(first - all);
     end = static_cast<uint32_t>(last - all);
 }
 
-int64_t VertexEdgeList::find(Edge* edge, uint64_t hash) const
+int64_t VertexEdgeList::find(Edge* edge, Tag tag) const
 {
     uint32_t begin = 0, end = 0;
-    bucketRange(hash, begin, end);
-    const Item* all = items();
+    bucketRange(tag.bucket, begin, end);
+    const Tag* allTags = tags();
+    Edge* const* all = edges();
     for (uint32_t i = begin; i < end; ++i)
-        if (all[i].hash == hash && Policy::equal(all[i].edge, edge))
+        if (allTags[i].check == tag.check && Policy::equal(all[i], edge))
             return i;
     return -1;
+}
+
+void VertexEdgeList::grow()
+{
+    uint32_t capacity = _capacity * 2;
+    auto* grown = static_cast<Edge**>(::operator new(capacity * (sizeof(Edge*) + sizeof(Tag))));
+    std::memcpy(grown, edges(), sizeof(Edge*) * _count);
+    std::memcpy(grown + capacity, tags(), sizeof(Tag) * _count);
+    if (_capacity > kInline)
+        ::operator delete(_heap);
+    _heap = grown;
+    _capacity = capacity;
 }
 
 bool VertexEdgeList::add(Edge* edge) { return add(edge, Policy::hash(edge)); }
 
 bool VertexEdgeList::add(Edge* edge, uint64_t hash)
 {
-    uint32_t begin = 0, end = 0;
-    bucketRange(hash, begin, end);
-    for (uint32_t i = begin; i < end; ++i)
-        if (items()[i].hash == hash && Policy::equal(items()[i].edge, edge))
-            return false;
-    if (_count == _capacity) {
-        uint32_t capacity = _capacity * 2;
-        auto* grown = new Item[capacity];
-        std::memcpy(grown, items(), sizeof(Item) * _count);
-        if (_capacity > kInline)
-            delete[] _heap;
-        _heap = grown;
-        _capacity = capacity;
-    }
+    Tag tag = Tag::of(hash);
+    if (find(edge, tag) >= 0)
+        return false;
+    if (_count == _capacity)
+        grow();
     // The newest goes first in its bucket.
-    Item* all = items();
-    std::memmove(all + begin + 1, all + begin, sizeof(Item) * (_count - begin));
-    all[begin] = Item{edge, hash};
+    uint32_t begin = 0, end = 0;
+    bucketRange(tag.bucket, begin, end);
+    Edge** all = edges();
+    Tag* allTags = tags();
+    std::memmove(all + begin + 1, all + begin, sizeof(Edge*) * (_count - begin));
+    std::memmove(allTags + begin + 1, allTags + begin, sizeof(Tag) * (_count - begin));
+    all[begin] = edge;
+    allTags[begin] = tag;
     ++_count;
     return true;
 }
 
 bool VertexEdgeList::remove(Edge* edge)
 {
-    int64_t at = find(edge, Policy::hash(edge));
+    int64_t at = find(edge, Tag::of(Policy::hash(edge)));
     if (at < 0)
         return false;
-    Item* all = items();
-    std::memmove(all + at, all + at + 1, sizeof(Item) * (_count - at - 1));
+    Edge** all = edges();
+    Tag* allTags = tags();
+    std::memmove(all + at, all + at + 1, sizeof(Edge*) * (_count - at - 1));
+    std::memmove(allTags + at, allTags + at + 1, sizeof(Tag) * (_count - at - 1));
     --_count;
     return true;
 }
@@ -81,8 +89,8 @@ Edge* VertexEdgeList::first() const
     if (_count == 0)
         return nullptr;
     uint32_t begin = 0, end = 0;
-    bucketRange(items()[_count - 1].hash, begin, end);
-    return items()[begin].edge;
+    bucketRange(tags()[_count - 1].bucket, begin, end);
+    return edges()[begin];
 }
 
 bool VertexEdgeList::Iterator::next()

@@ -2,8 +2,9 @@
 // The edges of one vertex on one side, in the order a hash table of
 // kBuckets buckets hands them out: bucket (hash mod kBuckets) ascending,
 // newest first within a bucket. The edges sit in one array sized to them
-// (two inline) and are not retained. No lock of its own: the owner's lock
-// covers every list it holds.
+// (two inline), each with two bytes of its hash (its bucket and a check
+// byte that spares most equality tests), and are not retained. No lock of
+// its own: the owner's lock covers every list it holds.
 
 #include "Foundation/GenericIterator.h"
 
@@ -14,8 +15,6 @@ namespace ZDatabase {
 class Edge;
 
 class VertexEdgeList {
-    struct Item;
-
 public:
     static constexpr uint64_t kBuckets = 25;
 
@@ -35,27 +34,14 @@ public:
     // The edges outgrew the inline room: the list holds an array of its own.
     bool ownsArray() const { return _capacity > kInline; }
     bool isEmpty() const { return _count == 0; }
-    Edge* at(uint32_t index) const { return items()[index].edge; }
+    Edge* at(uint32_t index) const { return edges()[index]; }
     // The newest edge of the highest used bucket, or null.
     Edge* first() const;
 
     // Range-for in list order; the list must not change meanwhile.
-    class ConstIterator {
-    public:
-        explicit ConstIterator(const Item* item) : _item(item) {}
-        Edge* operator*() const { return _item->edge; }
-        ConstIterator& operator++()
-        {
-            ++_item;
-            return *this;
-        }
-        bool operator!=(const ConstIterator& other) const { return _item != other._item; }
-
-    private:
-        const Item* _item;
-    };
-    ConstIterator begin() const { return ConstIterator(items()); }
-    ConstIterator end() const { return ConstIterator(items() + _count); }
+    using ConstIterator = Edge* const*;
+    ConstIterator begin() const { return edges(); }
+    ConstIterator end() const { return edges() + _count; }
 
     // The list's edges one by one, by position: a change to the list while
     // walking skips or repeats an edge, but reads nothing freed.
@@ -73,23 +59,39 @@ public:
     };
 
 private:
-    struct Item {
-        Edge* edge;
-        uint64_t hash;
+    // Of an edge's hash: its bucket, and a byte of the rest to test first.
+    struct Tag {
+        uint8_t bucket;
+        uint8_t check;
+        static Tag of(uint64_t hash)
+        {
+            return Tag{static_cast<uint8_t>(hash % kBuckets), static_cast<uint8_t>(hash / kBuckets)};
+        }
     };
+    static_assert(kBuckets <= 256);
     static constexpr uint32_t kInline = 2;
 
-    Item* items() { return _capacity > kInline ? _heap : _inline; }
-    const Item* items() const { return _capacity > kInline ? _heap : _inline; }
-    // Positions [begin, end) of the items in the hash's bucket.
-    void bucketRange(uint64_t hash, uint32_t& begin, uint32_t& end) const;
-    int64_t find(Edge* edge, uint64_t hash) const;
+    // Beyond the inline room, one block holds the edges, then their tags.
+    Edge** edges() { return _capacity > kInline ? _heap : _inline.edges; }
+    Edge* const* edges() const { return _capacity > kInline ? _heap : _inline.edges; }
+    Tag* tags() { return _capacity > kInline ? reinterpret_cast<Tag*>(_heap + _capacity) : _inline.tags; }
+    const Tag* tags() const
+    {
+        return _capacity > kInline ? reinterpret_cast<const Tag*>(_heap + _capacity) : _inline.tags;
+    }
+    // Positions [begin, end) of the items in the bucket.
+    void bucketRange(uint8_t bucket, uint32_t& begin, uint32_t& end) const;
+    int64_t find(Edge* edge, Tag tag) const;
+    void grow();
 
     uint32_t _count = 0;
     uint32_t _capacity = kInline;
     union {
-        Item _inline[kInline];
-        Item* _heap;
+        struct {
+            Edge* edges[kInline];
+            Tag tags[kInline];
+        } _inline;
+        Edge** _heap;
     };
 };
 

@@ -504,8 +504,9 @@ TEST(PopOrderQueue, OccupiedSlotsFindTheHighestMemberLeft)
                 if (really)
                     reference.erase(member);
                 highest = reference.empty() ? 0 : *reference.rbegin();
-                if (!reference.empty())
+                if (!reference.empty()) {
                     EXPECT_EQ(slots.highest(), highest) << count << " slots";
+                }
             }
             ASSERT_EQ(slots.isEmpty(), reference.empty()) << count << " slots";
         }
