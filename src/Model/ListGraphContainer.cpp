@@ -118,7 +118,7 @@ void ListGraphContainer::postChangeNotification()
     ZDatabase::Database* db = databaseOf(graph());
     if (!commitTouched(db, entityNamed(db, "task")) && !commitTouched(db, entityNamed(db, "edge")))
         return;
-    unsigned flags = tasksChanged() ? ReloadAll : 0;
+    unsigned flags = tasksChanged() ? unsigned(ReloadAll) : 0u;
     if (linksChanged())
         flags |= ReloadEdges;
     bool contentsChanged = false;

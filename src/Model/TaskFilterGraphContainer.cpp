@@ -111,7 +111,7 @@ unsigned TaskFilterGraphContainer::linkReloadFlags()
         ZDatabase::Edge* edge = edgeOfRow(row);
         return edge && holdsVertex(edge->source()) && holdsVertex(edge->target());
     });
-    return linked ? ReloadEdges : 0;
+    return linked ? unsigned(ReloadEdges) : 0u;
 }
 
 void TaskFilterGraphContainer::databaseDidCommit()

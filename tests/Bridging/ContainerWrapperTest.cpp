@@ -58,8 +58,6 @@ std::vector<std::string> stackOf(const ObjectWrapper* wrapper)
     return names;
 }
 
-std::u16string u16(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
-
 class ContainerFixture : public FacadeFixture {
 protected:
     Delegate* newDelegate(const char16_t* name)

@@ -190,8 +190,9 @@ TEST(GraphMLRowImport, AFailurePartWayLeavesFileAndGraphAsTheyWere)
         SCOPED_TRACE(c.name);
         Store store(false);
         store.graph->setGraphMLLimits({uint64_t(1) << 20, 4, 10});
-        if (c.trigger)
+        if (c.trigger) {
             ASSERT_TRUE(store.db->executeFormat("%s", c.trigger));
+        }
         std::string shown = store.seen();
         std::string file = store.folder.file("data.sqlite");
         std::string stored = committed(file);

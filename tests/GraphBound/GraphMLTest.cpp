@@ -378,8 +378,9 @@ TEST(GraphMLImport, PropertiesComeFromDirectChildrenAndTheirFirstText)
         ASSERT_EQ(imported.graph->vertexCount(), 2u);
         String* text = imported.graph->vertexWithId(1)->stringForKey(str("p").get());
         EXPECT_EQ(text != nullptr, c.expected != nullptr);
-        if (text && c.expected)
+        if (text && c.expected) {
             EXPECT_EQ(utf8(text), c.expected);
+        }
         EXPECT_FALSE(imported.graph->vertexWithId(2)->hasValue(str("p").get()));
     }
 }
