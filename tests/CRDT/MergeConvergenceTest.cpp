@@ -85,8 +85,9 @@ TEST(MergeConvergence, ALinkComesBackWithItsTask)
         const int64_t linked = link->timestamp();
         // Sending reads the rows again.
         const std::string sent = origin.changes(since);
-        if (!c.linkedHere)
+        if (!c.linkedHere) {
             ASSERT_TRUE(device.merge(sent));
+        }
         ObjPtr<ZCRDT::CRDTObject> held(c.held ? device.db->objectWithEdgeEnds(ends, device.entity(c.entity)) : nullptr);
         std::string deletion = taskEntry(uuid, linked + 10, true);
         if (c.secondLinkDeleted)

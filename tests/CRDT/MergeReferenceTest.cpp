@@ -24,8 +24,9 @@ void exchangeEverything(Replica* devices[3])
         all[i] = devices[i]->changes();
     for (size_t to = 0; to < 3; ++to)
         for (size_t from = 0; from < 3; ++from)
-            if (from != to)
+            if (from != to) {
                 ASSERT_TRUE(devices[to]->merge(all[from]));
+            }
 }
 
 } // namespace
@@ -70,8 +71,9 @@ TEST(MergeReferences, AReferenceClearedByAMergedDeletionComesBackWithItsObject)
         ASSERT_TRUE(b.db->commit());
         const std::string filed = b.changes(mark);
         ASSERT_TRUE(cDevice.merge(filed));
-        if (c.aKnewOfTheFiling)
+        if (c.aKnewOfTheFiling) {
             ASSERT_TRUE(a.merge(filed));
+        }
 
         mark = ZCRDT::crdtLastTimestamp();
         clock.seconds += 1;

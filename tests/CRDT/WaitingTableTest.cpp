@@ -166,8 +166,9 @@ TEST(WaitingTable, ACommitOfEditsAsksNothingPerObjectWhileNothingWaits)
         if (c.entries) {
             const UUID list;
             ASSERT_TRUE(device.merge(taskWaitingFor(UUID(), list, clock.millis())));
-            if (c.entries == 1)
+            if (c.entries == 1) {
                 ASSERT_TRUE(device.merge(listArrives(list, clock.millis())));
+            }
         }
         for (int round = 0; round < 2; ++round) {
             clock.seconds += 1;

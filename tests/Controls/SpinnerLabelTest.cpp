@@ -113,8 +113,9 @@ TEST_F(SpinnerLabelTest, NineToTenRollsUpThroughEveryDigitInThreeQuartersOfASeco
     expectRollThrough(shownInOrder(list, 1, u'9'), u"9876543210");
     EXPECT_EQ(shownInOrder(list, 0, u' '), u" 1");
     for (size_t k = 0; k < list.size(); ++k) {
-        if (progress[k] <= 0.25)
+        if (progress[k] <= 0.25) {
             EXPECT_EQ(list[k][0].offset, 0) << "frame " << k;
+        }
         for (const Column& c : list[k])
             EXPECT_LE(std::abs(c.offset), h + 1e-9);
     }

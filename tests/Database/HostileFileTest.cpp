@@ -140,11 +140,13 @@ TEST(HostileFile, VersionsAreStrictAndNewerFilesAreRefused)
         auto db = openObjects(path);
         EXPECT_EQ(db->isOpen(), c.opens) << c.stored;
         EXPECT_EQ(db->lastError().reason, c.reason) << c.stored << ": " << db->lastError().message;
-        if (c.reason == FailureReason::NewerVersion)
+        if (c.reason == FailureReason::NewerVersion) {
             EXPECT_NE(db->lastError().message.find("reads up to version 1"), std::string::npos);
+        }
         db = nullptr;
-        if (!c.opens)
+        if (!c.opens) {
             EXPECT_EQ(fileBytes(path), before) << c.stored;
+        }
     }
 }
 

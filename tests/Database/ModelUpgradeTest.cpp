@@ -260,8 +260,9 @@ TEST_F(ModelUpgrade, CurrentOrNewerFilesAreLeftAlone)
         auto db = open(upgradeFixture(newer ? "model_v2.xml" : "model_v1.xml"), {v1.get()}, scheme.get());
         // A newer file is refused: its tables may not be what this model expects.
         EXPECT_EQ(db->isOpen(), !newer) << stamp;
-        if (newer)
+        if (newer) {
             EXPECT_EQ(db->lastError().reason, FailureReason::NewerVersion);
+        }
         db = nullptr;
         EXPECT_TRUE(backups(folder.path()).empty()) << stamp;
         EXPECT_EQ(g_phaseLog.size(), 0u);

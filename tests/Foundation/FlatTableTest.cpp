@@ -83,8 +83,9 @@ protected:
                     const Entry* entry = find(k);
                     auto it = expected.find(k);
                     ASSERT_EQ(entry != nullptr, it != expected.end()) << "key " << k << " step " << step;
-                    if (entry)
+                    if (entry) {
                         ASSERT_EQ(entry->value, it->second) << "key " << k;
+                    }
                 }
         }
         EXPECT_GE(largest, 4 * 16u) << "the run never made the table grow";
@@ -127,8 +128,9 @@ TEST_F(FlatTableWithMixedHashes, EmptiedGivesItsArrayBackAndGrowthCanLeaveEntrie
     for (int64_t key = 1; key <= 12; ++key) {
         const Entry* entry = find(key);
         ASSERT_EQ(entry != nullptr, key % 2 == 0) << key;
-        if (entry)
+        if (entry) {
             EXPECT_EQ(entry->value, key * 10);
+        }
     }
     for (int64_t key = 2; key <= 12; key += 2)
         EXPECT_TRUE(erase(key));

@@ -58,8 +58,9 @@ TEST(RegisteredClasses, SuperclassesAndInstancesMadeByName)
         const FoundationClass* cls = classNamed(c.name);
         ASSERT_NE(cls, nullptr);
         EXPECT_EQ(cls->superclass(), c.superclass ? classNamed(c.superclass) : nullptr);
-        if (c.superclass)
+        if (c.superclass) {
             EXPECT_NE(cls->superclass(), nullptr);
+        }
         if (c.check) {
             auto made = adopt(cls->newInstance());
             c.check(made.get());

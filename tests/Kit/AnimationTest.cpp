@@ -186,8 +186,9 @@ TEST_F(AnimationTest, ANewValueReplacesTheRunningAnimationAndItsGroupCompletes)
     EXPECT_EQ(view->dial, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
     for (size_t i = 1; i < view->values.size(); ++i)
-        if (view->values[i - 1] > reached - 1e-9)
+        if (view->values[i - 1] > reached - 1e-9) {
             EXPECT_LE(view->values[i], view->values[i - 1]) << "the second starts where the first stood";
+        }
 }
 
 TEST_F(AnimationTest, ZeroDurationSetsAtOnceAndAnEmptyGroupStillCompletesLater)

@@ -25,7 +25,8 @@ std::optional<std::u16string> iso8601UTCString(double time)
     std::tm parts{};
     if (!gmtime_r(&seconds, &parts))
         return std::nullopt;
-    char text[32];
+    // Room for any int in each field, though the range checked above keeps them short.
+    char text[80];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900, parts.tm_mon + 1,
                   parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
     return std::u16string(text, text + std::char_traits<char>::length(text));
