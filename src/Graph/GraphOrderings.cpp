@@ -103,7 +103,8 @@ Array* Graph::topologicalOrder() const
     const uint32_t* outStart = graph.outStarts();
     BucketStackQueue<Ready> ready(graph.bucketRankStarts(), graph.occupiedBucketCount(), scratch.resource());
     const uint32_t* targets = graph.orderedOutTargets();
-    auto push = [&](uint32_t v) {
+    // Inlined at both calls: a call per vertex costs as much as the push.
+    auto push = [&](uint32_t v) __attribute__((always_inline)) {
         uint32_t begin = outStart[v];
         // Most vertices are taken soon after they are queued.
         __builtin_prefetch(targets + begin);
