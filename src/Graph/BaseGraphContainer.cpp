@@ -194,9 +194,7 @@ bool BaseGraphContainer::insertEdge(Edge* edge)
     if (!edge || _edges.containsKey(edge->key()))
         return false;
     _edges.setValueForKey(edge->key(), edge);
-    uint64_t hash = edge->hash();
-    _incoming.add(edge->target(), edge, hash);
-    _outgoing.add(edge->source(), edge, hash);
+    VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
     return true;
 }
 
@@ -205,10 +203,7 @@ bool BaseGraphContainer::removeEdge(Edge* edge)
     if (!edge || _edges.valueForKey(edge->key()) != edge)
         return false;
     ZFoundation::ObjPtr<Edge> hold(edge);
-    _incoming.remove(edge->target(), edge);
-    _outgoing.remove(edge->source(), edge);
-    _incoming.dropIfEmpty(edge->target());
-    _outgoing.dropIfEmpty(edge->source());
+    VertexEdgeTables::removeFromEnds(_incoming, _outgoing, edge);
     _edges.removeValueForKey(edge->key());
     return true;
 }
@@ -266,12 +261,7 @@ bool BaseGraphContainer::takeListedEdges(const std::vector<Edge*>& listed)
         return false;
     _incoming.reserve(_vertices.count());
     _outgoing.reserve(_vertices.count());
-    std::vector<uint64_t> hashes;
-    hashes.reserve(listed.size());
-    for (Edge* edge : listed)
-        hashes.push_back(edge->hash());
-    _incoming.addInOrder(listed, order, hashes, true);
-    _outgoing.addInOrder(listed, order, hashes, false);
+    VertexEdgeTables::addToEndsInOrder(_incoming, _outgoing, listed, order);
     return true;
 }
 
@@ -292,19 +282,12 @@ bool BaseGraphContainer::refillEdges()
         std::vector<ZFoundation::ObjPtr<Edge>> left;
         std::vector<Edge*> came;
         takeOver(_edges, fresh, left, came);
-        for (const auto& edge : left) {
-            _incoming.remove(edge->target(), edge.get());
-            _outgoing.remove(edge->source(), edge.get());
-            _incoming.dropIfEmpty(edge->target());
-            _outgoing.dropIfEmpty(edge->source());
-        }
+        for (const auto& edge : left)
+            VertexEdgeTables::removeFromEnds(_incoming, _outgoing, edge.get());
         _incoming.reserve(_vertices.count());
         _outgoing.reserve(_vertices.count());
-        for (Edge* edge : came) {
-            uint64_t hash = edge->hash();
-            _incoming.add(edge->target(), edge, hash);
-            _outgoing.add(edge->source(), edge, hash);
-        }
+        for (Edge* edge : came)
+            VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
         return true;
     }
 

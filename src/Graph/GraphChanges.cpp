@@ -132,9 +132,7 @@ void Graph::addEdge(Edge* edge)
             detachFromEnds(previous);
     }
     _edges.setValueForKey(key, edge);
-    uint64_t hash = edge->hash();
-    _outgoing.add(edge->source(), edge, hash);
-    _incoming.add(edge->target(), edge, hash);
+    VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
     report(Change::InsertedEdge, edge);
 }
 

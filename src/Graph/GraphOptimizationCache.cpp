@@ -21,8 +21,7 @@ void GraphOptimizationCache::addEdge(Edge* edge)
         _incoming = std::make_unique<VertexEdgeTables>();
         _outgoing = std::make_unique<VertexEdgeTables>();
     }
-    _incoming->add(edge->target(), edge);
-    _outgoing->add(edge->source(), edge);
+    VertexEdgeTables::addToEnds(*_incoming, *_outgoing, edge);
 }
 
 void GraphOptimizationCache::removeEdge(Edge* edge)

@@ -49,8 +49,6 @@ void VertexEdgeList::grow()
     _capacity = capacity;
 }
 
-bool VertexEdgeList::add(Edge* edge) { return add(edge, Policy::hash(edge)); }
-
 bool VertexEdgeList::add(Edge* edge, uint64_t hash)
 {
     Tag tag = Tag::of(hash);

@@ -23,9 +23,8 @@ public:
     VertexEdgeList& operator=(const VertexEdgeList&) = delete;
     ~VertexEdgeList();
 
-    // Adds the edge unless an equal edge is in the list. True when added.
-    bool add(Edge* edge);
-    // As add, with the edge's hash already worked out.
+    // Adds the edge unless an equal edge is in the list; `hash` is the
+    // edge's hash. True when added.
     bool add(Edge* edge, uint64_t hash);
     // Removes the edge equal to this one. True when one was in the list.
     bool remove(Edge* edge);

@@ -1,6 +1,5 @@
 #include "Graph/VertexEdgeTables.h"
 
-#include "Foundation/Callbacks.h"
 #include "Foundation/Set.h"
 #include "Graph/Edge.h"
 
@@ -82,25 +81,45 @@ void VertexEdgeTables::addUnlocked(const Vertex* vertex, Edge* edge, uint64_t ha
     _listsOwnArrays = _listsOwnArrays || edges->ownsArray();
 }
 
-void VertexEdgeTables::add(const Vertex* vertex, Edge* edge)
-{
-    add(vertex, edge, ZFoundation::NonRetainedObjectCallbacks<Edge>::hash(edge));
-}
-
 void VertexEdgeTables::add(const Vertex* vertex, Edge* edge, uint64_t hash)
 {
     std::lock_guard lock(_mutex);
     addUnlocked(vertex, edge, hash);
 }
 
+void VertexEdgeTables::addToEnds(VertexEdgeTables& incoming, VertexEdgeTables& outgoing, Edge* edge)
+{
+    uint64_t hash = edge->hash();
+    incoming.add(edge->target(), edge, hash);
+    outgoing.add(edge->source(), edge, hash);
+}
+
+template <class End>
 void VertexEdgeTables::addInOrder(const std::vector<Edge*>& edges, const std::vector<uint32_t>& order,
-                                  const std::vector<uint64_t>& hashes, bool byTarget)
+                                  const std::vector<uint64_t>& hashes, End end)
 {
     std::lock_guard lock(_mutex);
-    for (uint32_t position : order) {
-        Edge* edge = edges[position];
-        addUnlocked(byTarget ? edge->target() : edge->source(), edge, hashes[position]);
-    }
+    for (uint32_t position : order)
+        addUnlocked(end(edges[position]), edges[position], hashes[position]);
+}
+
+void VertexEdgeTables::addToEndsInOrder(VertexEdgeTables& incoming, VertexEdgeTables& outgoing,
+                                        const std::vector<Edge*>& edges, const std::vector<uint32_t>& order)
+{
+    std::vector<uint64_t> hashes;
+    hashes.reserve(edges.size());
+    for (Edge* edge : edges)
+        hashes.push_back(edge->hash());
+    incoming.addInOrder(edges, order, hashes, [](Edge* edge) { return edge->target(); });
+    outgoing.addInOrder(edges, order, hashes, [](Edge* edge) { return edge->source(); });
+}
+
+void VertexEdgeTables::removeFromEnds(VertexEdgeTables& incoming, VertexEdgeTables& outgoing, Edge* edge)
+{
+    incoming.remove(edge->target(), edge);
+    outgoing.remove(edge->source(), edge);
+    incoming.dropIfEmpty(edge->target());
+    outgoing.dropIfEmpty(edge->source());
 }
 
 void VertexEdgeTables::remove(const Vertex* vertex, Edge* edge)

@@ -35,15 +35,17 @@ public:
     ~VertexEdgeTables() { clear(); }
 
     // Adds the edge to the vertex's table (made if needed) unless an equal
-    // edge is in it. Callers that add the edge to both sides work out its
-    // hash once (edge->hash()) and pass it.
-    void add(const Vertex* vertex, Edge* edge);
+    // edge is in it; `hash` is the edge's hash (edge->hash()).
     void add(const Vertex* vertex, Edge* edge, uint64_t hash);
-    // Adds edges[i] for each i of `order` in turn, under one hold of the
-    // lock, to the table of its target (`byTarget`) or of its source;
-    // hashes[i] is edges[i]'s hash.
-    void addInOrder(const std::vector<Edge*>& edges, const std::vector<uint32_t>& order,
-                    const std::vector<uint64_t>& hashes, bool byTarget);
+    // Adds the edge to its target's table in `incoming` and its source's in
+    // `outgoing`, hashing it once.
+    static void addToEnds(VertexEdgeTables& incoming, VertexEdgeTables& outgoing, Edge* edge);
+    // As addToEnds for edges[i], for each i of `order` in turn, under one
+    // hold of each side's lock.
+    static void addToEndsInOrder(VertexEdgeTables& incoming, VertexEdgeTables& outgoing,
+                                 const std::vector<Edge*>& edges, const std::vector<uint32_t>& order);
+    // Removes the edge from both ends' tables and drops a table it leaves empty.
+    static void removeFromEnds(VertexEdgeTables& incoming, VertexEdgeTables& outgoing, Edge* edge);
     // Removes the equal edge from the vertex's table, if both exist.
     void remove(const Vertex* vertex, Edge* edge);
     // Drops the vertex's table when it is empty.
@@ -87,6 +89,10 @@ private:
     // it is three quarters used.
     void insert(const Vertex* vertex, EdgeTable* edges);
     void addUnlocked(const Vertex* vertex, Edge* edge, uint64_t hash);
+    // Adds edges[i] for each i of `order` to the table of end(edges[i]).
+    template <class End>
+    void addInOrder(const std::vector<Edge*>& edges, const std::vector<uint32_t>& order,
+                    const std::vector<uint64_t>& hashes, End end);
     void rebuild(size_t capacity);
 
     mutable std::mutex _mutex;

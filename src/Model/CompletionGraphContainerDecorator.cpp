@@ -78,11 +78,8 @@ bool CompletionGraphContainerDecorator::refilter()
     }
     _incoming.reserve(_vertices.count());
     _outgoing.reserve(_vertices.count());
-    for (const auto& entry : _edges.entries()) {
-        uint64_t hash = entry.value()->hash();
-        _incoming.add(entry.value()->target(), entry.value(), hash);
-        _outgoing.add(entry.value()->source(), entry.value(), hash);
-    }
+    for (const auto& entry : _edges.entries())
+        ZDatabase::VertexEdgeTables::addToEnds(_incoming, _outgoing, entry.value());
     if (changed)
         postStructureChangeIfMade();
     return changed;

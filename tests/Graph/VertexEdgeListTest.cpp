@@ -58,7 +58,7 @@ TEST(VertexEdgeList, FollowsTheHashTableOrderThroughAddsAndRemoves)
             // An equal edge (same class and ends) counts as present.
             auto twin = adopt((new Edge())->initWithVertices(edge->source(), edge->target()));
             Edge* added = random() % 4 == 0 ? twin.get() : edge;
-            if (!list.add(added))
+            if (!list.add(added, added->hash()))
                 ASSERT_FALSE(table.add(added));
             else
                 ASSERT_TRUE(table.add(added));
@@ -78,8 +78,10 @@ TEST(VertexEdgeList, IteratorWalksByPosition)
     auto graph = graphWith(4, {{1, 2}, {1, 3}, {1, 4}});
     Vertex* v1 = graph->vertexWithId(1);
     VertexEdgeList list;
-    for (int target : {2, 3, 4})
-        list.add(graph->edgeWithForeignID(ForeignID(1, target)));
+    for (int target : {2, 3, 4}) {
+        Edge* edge = graph->edgeWithForeignID(ForeignID(1, target));
+        list.add(edge, edge->hash());
+    }
     VertexEdgeList::Iterator it(list);
     EXPECT_EQ(it.current(), nullptr);
     std::vector<Edge*> walked;
@@ -109,7 +111,7 @@ TEST(VertexEdgeTables, TablesSurviveGrowthAndDroppedNeighbours)
     VertexEdgeTables tables;
     auto edgeFrom = [&](int i) { return graph->edgeWithForeignID(ForeignID(i, i + 1)); };
     for (int i = 1; i < kCount; ++i)
-        tables.add(graph->vertexWithId(i), edgeFrom(i));
+        tables.add(graph->vertexWithId(i), edgeFrom(i), edgeFrom(i)->hash());
     for (int i = 1; i < kCount; i += 2) {
         tables.remove(graph->vertexWithId(i), edgeFrom(i));
         tables.dropIfEmpty(graph->vertexWithId(i));
@@ -120,7 +122,7 @@ TEST(VertexEdgeTables, TablesSurviveGrowthAndDroppedNeighbours)
         ASSERT_EQ(tables.first(v), i % 2 == 0 ? edgeFrom(i) : nullptr) << i;
     }
     for (int i = 1; i < kCount; i += 2)
-        tables.add(graph->vertexWithId(i), edgeFrom(i));
+        tables.add(graph->vertexWithId(i), edgeFrom(i), edgeFrom(i)->hash());
     for (int i = 1; i < kCount; ++i)
         ASSERT_EQ(tables.count(graph->vertexWithId(i)), 1u) << i;
     EXPECT_EQ(tables.table(graph->vertexWithId(kCount)), nullptr);
@@ -143,8 +145,10 @@ TEST(VertexEdgeTables, ClearGivesBackTheArraysOfListsThatOutgrewTheirRoom)
     for (int round = 0; round < 3; ++round) {
         bool grown = round != 1;
         for (auto [s, t] : links)
-            if (grown || s != 1 || t == 2)
-                tables.add(graph->vertexWithId(s), graph->edgeWithForeignID(ForeignID(s, t)));
+            if (grown || s != 1 || t == 2) {
+                Edge* edge = graph->edgeWithForeignID(ForeignID(s, t));
+                tables.add(graph->vertexWithId(s), edge, edge->hash());
+            }
         EXPECT_EQ(tables.count(graph->vertexWithId(1)), grown ? 6u : 1u) << round;
         EXPECT_EQ(tables.count(graph->vertexWithId(4)), 1u) << round;
         tables.clear();
