@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace ZFoundation {
@@ -110,7 +111,8 @@ public:
     // order given, without a call or a division per entry: entry i has hash
     // hashes[i], is made by make(i) (a new entry, not linked) and is left out
     // when matches(e, i) holds for an entry e already in with the same hash.
-    // The entries are made one after another in one slab. False, with
+    // `matches` is nullptr when no two of the entries are equal: none is
+    // looked for then. The entries are made one after another in one slab. False, with
     // nothing done, when the table is not empty or has far more buckets than
     // entries (the caller adds one by one then).
     template <class Make, class Matches>
@@ -128,9 +130,10 @@ public:
             uint64_t bucket = divisor.bucketFor(h);
             Entry** heads = bucket < kPageSize ? _firstPage.get() : _laterPages[bucket / kPageSize - 1].get();
             Entry*& slot = heads[bucket % kPageSize];
-            if (_index ? _index->find(h, [&](const Entry* e) { return matches(e, i); }) != nullptr
-                       : chainHolds(slot, h, i, matches))
-                continue;
+            if constexpr (!std::is_null_pointer_v<Matches>)
+                if (_index ? _index->find(h, [&](const Entry* e) { return matches(e, i); }) != nullptr
+                           : chainHolds(slot, h, i, matches))
+                    continue;
             linkAtHead(slot, bucket, make(i));
         }
         return true;

@@ -51,8 +51,11 @@ public:
     // next other change the table retains its elements itself and lets go of
     // `hold`. A table with elements of its own, or under another hold,
     // retains these as add does. An empty table is filled in one step
-    // (HashBuckets::fillEmpty), to the same order as element by element.
-    void addHeldBy(const T* elements, const uint64_t* hashes, size_t count, const Object* hold)
+    // (HashBuckets::fillEmpty), to the same order as element by element;
+    // with Repeats::None (no two elements equal) nothing is looked up then.
+    enum class Repeats : bool { Possible, None };
+    void addHeldBy(const T* elements, const uint64_t* hashes, size_t count, const Object* hold,
+                   Repeats repeats = Repeats::Possible)
     {
         std::lock_guard lock(_mutex);
         bool held = hold && (_hold ? _hold == hold : _buckets.count() == 0);
@@ -67,7 +70,8 @@ public:
             return entry;
         };
         auto matches = [&](const Entry* e, size_t i) { return Policy::equal(e->element, elements[i]); };
-        if (_buckets.fillEmpty(hashes, count, make, matches))
+        if (repeats == Repeats::None ? _buckets.fillEmpty(hashes, count, make, nullptr)
+                                     : _buckets.fillEmpty(hashes, count, make, matches))
             return;
         for (size_t i = 0; i < count; ++i) {
             uint64_t h = hashes[i];

@@ -43,6 +43,11 @@ public:
     {
         _storage.addHeldBy(objects, hashes, count, hold);
     }
+    // As addObjectsHeldBy, for objects no two of which are equal.
+    void addDistinctObjectsHeldBy(Object* const* objects, const uint64_t* hashes, size_t count, Object* hold)
+    {
+        _storage.addHeldBy(objects, hashes, count, hold, Storage::Repeats::None);
+    }
     void removeObject(Object* object) { _storage.removeObject(object); }
     // The head of the last occupied bucket (borrowed), or null.
     Object* anyObject() const { return _storage.anyObject(); }

@@ -185,7 +185,7 @@ Array* Graph::topologicalLevels() const
         // Sized to the level: a level has no order, and a chain of 100,000
         // vertices makes 100,000 levels.
         auto level = adopt(new Set(count));
-        level->addObjectsHeldBy(members, hashes, count, hold);
+        level->addDistinctObjectsHeldBy(members, hashes, count, hold);
         levels->addObject(level.get());
     }
     return levels;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,7 +263,8 @@ std::vector<int> keyedIds(const Set* set)
 
 // An empty set takes a batch in one step; it must come out as one filled
 // member by member, and stay so through removals, pops and additions (which
-// walk the chains both ways and narrow the bucket range).
+// walk the chains both ways and narrow the bucket range). A batch without
+// repeats is also added as distinct, which looks nothing up.
 TEST(HeldElements, AnEmptySetFilledInOneStepBehavesAsOneFilledMemberByMember)
 {
     struct Member {
@@ -292,8 +294,16 @@ TEST(HeldElements, AnEmptySetFilledInOneStepBehavesAsOneFilledMemberByMember)
         {"as many buckets as members", 500, spread(500, 0, 104729)},
         {"one bucket", 50, oneBucket},
     };
+    enum Mode { Held, Retained, HeldDistinct };
     for (const Case& c : cases) {
-        for (bool held : {true, false}) {
+        std::set<int> ids;
+        for (const Member& m : c.members)
+            ids.insert(m.id);
+        bool repeats = ids.size() != c.members.size();
+        for (Mode mode : {Held, Retained, HeldDistinct}) {
+            if (mode == HeldDistinct && repeats)
+                continue;
+            bool held = mode != Retained;
             g_freed = 0;
             std::vector<ObjPtr<Keyed>> owned;
             std::vector<Object*> objects;
@@ -309,8 +319,11 @@ TEST(HeldElements, AnEmptySetFilledInOneStepBehavesAsOneFilledMemberByMember)
             for (Object* o : objects)
                 oneByOne->addObject(o);
             auto filled = adopt(new Set(c.buckets));
-            filled->addObjectsHeldBy(objects.data(), hashes.data(), objects.size(), held ? hold.get() : nullptr);
-            std::string what = std::string(c.what) + (held ? ", held" : ", retained");
+            if (mode == HeldDistinct)
+                filled->addDistinctObjectsHeldBy(objects.data(), hashes.data(), objects.size(), hold.get());
+            else
+                filled->addObjectsHeldBy(objects.data(), hashes.data(), objects.size(), held ? hold.get() : nullptr);
+            std::string what = std::string(c.what) + (mode == Held ? ", held" : mode == Retained ? ", retained" : ", distinct");
             ASSERT_EQ(keyedIds(filled.get()), keyedIds(oneByOne.get())) << what;
             EXPECT_EQ(filled->count(), oneByOne->count()) << what;
             for (Object* o : objects)
