@@ -112,9 +112,9 @@ public:
     // hashes[i], is made by make(i) (a new entry, not linked) and is left out
     // when matches(e, i) holds for an entry e already in with the same hash.
     // `matches` is nullptr when no two of the entries are equal: none is
-    // looked for then. The entries are made one after another in one slab. False, with
-    // nothing done, when the table is not empty or has far more buckets than
-    // entries (the caller adds one by one then).
+    // looked for then. The entries are made one after another in one slab.
+    // False, with nothing done, when the table is not empty or has far more
+    // buckets than entries (the caller adds one by one then).
     template <class Make, class Matches>
     bool fillEmpty(const uint64_t* hashes, size_t count, Make make, Matches matches)
     {
