@@ -49,23 +49,19 @@ public:
     const PerEntity<RowidIndex>& allRowidIndexes() const { return _rowidIndex; }
     ZFoundation::HashTableTObject<Entity>& loadedEntities() { return _loadedEntities; }
 
-    // Calls f(object) for every object of both caches; the caches must not
-    // change meanwhile.
+    // Empties the three caches (loaded entities stay), calling f(object) for
+    // each object just before its cache lets go of it: one walk over the
+    // objects where a visit and a clear would take two. The index goes first,
+    // so it never points to a freed object. Nothing else may change the
+    // caches meanwhile.
     template <class F>
-    void forEachObject(F f) const
-    {
-        for (auto& entity : _objectsByRowid.entries())
-            for (auto& entry : entity.value()->entries())
-                f(entry.value());
-        for (auto& entity : _objectsByForeignID.entries())
-            for (auto& entry : entity.value()->entries())
-                f(entry.value());
-    }
-    // Empties the three caches (loaded entities stay); the index goes first,
-    // so it never points to a freed object.
-    void clear()
+    void clear(F f)
     {
         _rowidIndex.removeAllObjects();
+        for (auto& entity : _objectsByRowid.entries())
+            entity.value()->removeAllObjects(f);
+        for (auto& entity : _objectsByForeignID.entries())
+            entity.value()->removeAllObjects(f);
         _objectsByRowid.removeAllObjects();
         _objectsByForeignID.removeAllObjects();
     }

@@ -343,7 +343,7 @@ void Database::forgetAllObjects(bool markDeleted, bool detach)
     // Objects held elsewhere outlive the caches: they must not point to a
     // database that has let them go.
     _pendingObjects.clear();
-    _cache->forEachObject([&](DBObject* object) {
+    _cache->clear([&](DBObject* object) {
         object->setIndexRowid(0);
         object->setRegistered(false);
         if (markDeleted)
@@ -354,7 +354,6 @@ void Database::forgetAllObjects(bool markDeleted, bool detach)
             object->dropRelatedObjects();
         }
     });
-    _cache->clear();
     _reloadSet.reset();
 }
 

@@ -109,6 +109,17 @@ public:
         std::lock_guard lock(_mutex);
         clearUnlocked();
     }
+    // As removeAllObjects, handing each value to visit(value) just before
+    // the map lets go of it: one walk where a visit and a clear take two.
+    template <class Visit>
+    void removeAllObjects(Visit visit)
+    {
+        std::lock_guard lock(_mutex);
+        _buckets.clear([&](Entry* e) {
+            visit(e->value);
+            disposeEntry(e);
+        });
+    }
     // True when both are empty, or every key of the other maps to an
     // isEqual value here and the counts agree.
     template <class OtherMap>

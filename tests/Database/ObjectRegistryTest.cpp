@@ -1,3 +1,4 @@
+#include "Database/Model.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
 #include "Foundation/Array.h"
@@ -172,6 +173,29 @@ TEST_F(ObjectRegistryTest, CopiesTakeValuesButNotRelationships)
     EXPECT_EQ(ObjectDatabase::text(copy.get(), "title"), "a");
     EXPECT_FALSE(copy->relatedObject(data.relationship("task", "list")));
     EXPECT_EQ(data.db->cachedObject(copy->rowid(), data.tasks()), copy.get());
+}
+
+TEST_F(ObjectRegistryTest, ObjectsHeldElsewhereOutliveTheDatabaseDetached)
+{
+    // A link holds its two tasks and a task its list; the link and one task
+    // are held here. Freeing the database lets the rest go and leaves these
+    // two without a database and without what they held.
+    ObjPtr<Model> model(data.db->model());
+    Relationship* source = data.relationship("link", "source");
+    Relationship* target = data.relationship("link", "target");
+    Relationship* list = data.relationship("task", "list");
+    auto links = adopt(data.db->objectsForQueryFormat(data.links(), "SELECT rowid AS rowid, * FROM links;"));
+    ObjPtr<DBObject> link(links->objectAtIndexAs<DBObject>(0));
+    ObjPtr<DBObject> task(link->relatedObject(source));
+    ASSERT_TRUE(task && link->relatedObject(target));
+    ASSERT_TRUE(task->relatedObject(list));
+    links.reset();
+    data.db.reset();
+    EXPECT_EQ(link->database(), nullptr);
+    EXPECT_EQ(task->database(), nullptr);
+    EXPECT_EQ(link->relatedObject(source), nullptr);
+    EXPECT_EQ(link->relatedObject(target), nullptr);
+    EXPECT_EQ(task->relatedObject(list), nullptr);
 }
 
 TEST_F(ObjectRegistryTest, ResetsForgetObjects)
