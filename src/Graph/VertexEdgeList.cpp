@@ -29,6 +29,11 @@ int64_t VertexEdgeList::find(Edge* edge, Tag tag) const
 {
     uint32_t begin = 0, end = 0;
     bucketRange(tag.bucket, begin, end);
+    return findIn(edge, tag, begin, end);
+}
+
+int64_t VertexEdgeList::findIn(Edge* edge, Tag tag, uint32_t begin, uint32_t end) const
+{
     const Tag* allTags = tags();
     Edge* const* all = edges();
     for (uint32_t i = begin; i < end; ++i)
@@ -52,13 +57,13 @@ void VertexEdgeList::grow()
 bool VertexEdgeList::add(Edge* edge, uint64_t hash)
 {
     Tag tag = Tag::of(hash);
-    if (find(edge, tag) >= 0)
+    uint32_t begin = 0, end = 0;
+    bucketRange(tag.bucket, begin, end);
+    if (findIn(edge, tag, begin, end) >= 0)
         return false;
     if (_count == _capacity)
         grow();
     // The newest goes first in its bucket.
-    uint32_t begin = 0, end = 0;
-    bucketRange(tag.bucket, begin, end);
     Edge** all = edges();
     Tag* allTags = tags();
     std::memmove(all + begin + 1, all + begin, sizeof(Edge*) * (_count - begin));

@@ -78,9 +78,12 @@ private:
     {
         return _capacity > kInline ? reinterpret_cast<const Tag*>(_heap + _capacity) : _inline.tags;
     }
-    // Positions [begin, end) of the items in the bucket.
+    // Positions [begin, end) of the edges in the bucket.
     void bucketRange(uint8_t bucket, uint32_t& begin, uint32_t& end) const;
+    // The position of the edge equal to `edge`, or -1; findIn looks only
+    // at positions [begin, end), its bucket's.
     int64_t find(Edge* edge, Tag tag) const;
+    int64_t findIn(Edge* edge, Tag tag, uint32_t begin, uint32_t end) const;
     void grow();
 
     uint32_t _count = 0;
