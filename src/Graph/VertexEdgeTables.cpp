@@ -99,8 +99,18 @@ void VertexEdgeTables::addInOrder(const std::vector<Edge*>& edges, const std::ve
                                   const std::vector<uint64_t>& hashes, End end)
 {
     std::lock_guard lock(_mutex);
-    for (uint32_t position : order)
+    // The order jumps about in memory: each edge is fetched some steps ahead,
+    // and its end's slot when the edge has come in.
+    constexpr size_t kAhead = 8;
+    size_t n = order.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (k + 2 * kAhead < n)
+            __builtin_prefetch(edges[order[k + 2 * kAhead]]);
+        if (k + kAhead < n && _slots)
+            __builtin_prefetch(&_slots[ZFoundation::hashAddress(end(edges[order[k + kAhead]])) & _mask]);
+        uint32_t position = order[k];
         addUnlocked(end(edges[position]), edges[position], hashes[position]);
+    }
 }
 
 void VertexEdgeTables::addToEndsInOrder(VertexEdgeTables& incoming, VertexEdgeTables& outgoing,
