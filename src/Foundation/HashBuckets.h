@@ -141,21 +141,38 @@ public:
 
     // Detaches every entry, hands each to `dispose` (which releases what it
     // holds) and gives all entries back at once. With `walk` false, entries
-    // that hold nothing to release are dropped without a visit.
-    template <class Dispose>
-    void clear(Dispose dispose, bool walk = true)
+    // that hold nothing to release are dropped without a visit. `ahead(e)`,
+    // when given, is called some entries before e is disposed of, to fetch
+    // what disposing of it will touch; the entries go in the same order.
+    template <class Dispose, class Ahead = std::nullptr_t>
+    void clear(Dispose dispose, bool walk = true, Ahead ahead = nullptr)
     {
         if (walk && !_range.isEmpty()) {
+            constexpr size_t kLag = std::is_null_pointer_v<Ahead> ? 1 : 8;
+            Entry* lagging[kLag];
+            size_t walked = 0;
+            auto disposeOf = [&](Entry* e) {
+                dispose(e);
+                e->~Entry();
+            };
             // Only occupied buckets: pages that were never made are skipped.
             for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1)) {
                 Entry* e = head(b);
                 while (e) {
                     Entry* next = e->next;
-                    dispose(e);
-                    e->~Entry();
+                    if constexpr (std::is_null_pointer_v<Ahead>) {
+                        disposeOf(e);
+                    } else {
+                        ahead(e);
+                        if (walked >= kLag)
+                            disposeOf(lagging[walked % kLag]);
+                        lagging[walked++ % kLag] = e;
+                    }
                     e = next;
                 }
             }
+            for (size_t i = walked > kLag ? walked - kLag : 0; i < walked; ++i)
+                disposeOf(lagging[i % kLag]);
         }
         _pool.releaseAll();
         _firstPage.reset();

@@ -115,10 +115,12 @@ public:
     void removeAllObjects(Visit visit)
     {
         std::lock_guard lock(_mutex);
-        _buckets.clear([&](Entry* e) {
-            visit(e->value);
-            disposeEntry(e);
-        });
+        _buckets.clear(
+            [&](Entry* e) {
+                visit(e->value);
+                disposeEntry(e);
+            },
+            true, fetchHeld);
     }
     // True when both are empty, or every key of the other maps to an
     // isEqual value here and the counts agree.
@@ -178,6 +180,12 @@ private:
     {
         return _buckets.find(h, [&](const Entry* e) { return KeyPolicy::equal(e->key, key); });
     }
+    // Fetches the value a release is about to reach.
+    static void fetchHeld(Entry* e)
+    {
+        if constexpr (std::is_pointer_v<V>)
+            __builtin_prefetch(e->value);
+    }
     // Releases what the entry holds; the entry itself goes back to the pool.
     static void disposeEntry(Entry* e)
     {
@@ -197,7 +205,7 @@ private:
     {
         constexpr bool walk = !(releaseIsNoOp<KeyPolicy>() && releaseIsNoOp<ValuePolicy>() &&
                                 std::is_trivially_destructible_v<Entry>);
-        _buckets.clear([](Entry* e) { disposeEntry(e); }, walk);
+        _buckets.clear([](Entry* e) { disposeEntry(e); }, walk, fetchHeld);
     }
     void assignFrom(const Map& other)
     {

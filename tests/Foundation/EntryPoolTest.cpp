@@ -70,6 +70,39 @@ TEST(EntryPool, MapsReleaseTheirValuesOnRemovalAndClear)
     EXPECT_EQ(pointers.valueForKey(values[0].get()), nullptr);
 }
 
+TEST(EntryPool, ClearingVisitsAndReleasesEachValueOnceInIterationOrder)
+{
+    // Clearing hands the values over some entries behind its walk: counts
+    // around that lag, and crowded buckets, must still see every value once.
+    for (int count : {0, 1, 7, 8, 9, 100, 3000}) {
+        std::vector<ObjPtr<Set>> values;
+        MapFixedToTObject<int64_t, Set> map(count > 1000 ? 25 : 16);
+        for (int i = 0; i < count; ++i) {
+            values.push_back(adopt(new Set()));
+            map.setValueForKey(i * 7, values.back().get());
+        }
+        std::vector<Set*> expected;
+        for (const auto& entry : map.entries())
+            expected.push_back(entry.value());
+        std::vector<Set*> visited;
+        map.removeAllObjects([&](Set* value) {
+            // Not yet released when visited.
+            EXPECT_EQ(value->retainCount(), 2);
+            visited.push_back(value);
+        });
+        EXPECT_EQ(visited, expected) << count << " values";
+        EXPECT_EQ(map.count(), 0u);
+        for (auto& value : values)
+            EXPECT_EQ(value->retainCount(), 1) << count << " values";
+        // Cleared without a visit, as when freed.
+        for (int i = 0; i < count; ++i)
+            map.setValueForKey(i, values[i].get());
+        map.removeAllObjects();
+        for (auto& value : values)
+            EXPECT_EQ(value->retainCount(), 1) << count << " values";
+    }
+}
+
 TEST(EntryPool, ReservedEntriesLieOneAfterAnother)
 {
     int destroyed = 0;
