@@ -238,6 +238,11 @@ private:
     // Makes the row's vertex or edge unless it has one here; true when it
     // has one now.
     bool placeRow(DBObject* object);
+    // Places each row in turn; `placed` receives those placed. The edges
+    // enter their ends' tables together at the end, in the same order.
+    void placeRows(const std::vector<ZFoundation::ObjPtr<DBObject>>& rows, std::vector<DBObject*>& placed);
+    // Enters the edges awaiting their ends' tables.
+    void enterAwaitingEnds();
     void databaseWillCommit(ZFoundation::Notification*, void*);
     void databaseDidCommit(ZFoundation::Notification*, void*);
     void databaseWillReset(ZFoundation::Notification*, void*) { clearTables(); }
@@ -277,9 +282,11 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _keyIndex;
     mutable std::optional<bool> _cycleFlag;
     int64_t _nextIdentifier = 1;
-    // While loadFromDatabase reads an entity: the rows the hook placed, in
-    // the order it placed them.
-    std::vector<DBObject*>* _hookPlaced = nullptr;
+    // While loadFromDatabase reads an entity: the rows registered, placed
+    // once the read is done, in the order they came.
+    std::vector<ZFoundation::ObjPtr<DBObject>>* _hookRegistered = nullptr;
+    // While placeRows runs: edges added since, not yet in their ends' tables.
+    std::vector<Edge*>* _edgesAwaitingEnds = nullptr;
     GraphMLLimits _graphMLLimits;
     bool _reportingChanges = false;
     int64_t _batchDepth = 0;

@@ -109,6 +109,8 @@ void Graph::addVertices(std::initializer_list<Vertex*> vertices)
 
 void Graph::detachFromEnds(Edge* edge)
 {
+    // The tables must hold every earlier edge first.
+    enterAwaitingEnds();
     _outgoing.remove(edge->source(), edge);
     _incoming.remove(edge->target(), edge);
     // Tables of vertices that left the graph go with their last edge, so a
@@ -132,7 +134,10 @@ void Graph::addEdge(Edge* edge)
             detachFromEnds(previous);
     }
     _edges.setValueForKey(key, edge);
-    VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
+    if (_edgesAwaitingEnds)
+        _edgesAwaitingEnds->push_back(edge);
+    else
+        VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
     report(Change::InsertedEdge, edge);
 }
 
@@ -140,6 +145,7 @@ void Graph::removeVertex(Vertex* vertex, bool withEdges)
 {
     if (!vertex)
         return;
+    enterAwaitingEnds();
     const Set* keys = _keyIndex ? vertex->indexKeys() : nullptr;
     if (keys) {
         for (ZFoundation::Object* key : *keys) {

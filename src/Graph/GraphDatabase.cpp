@@ -87,19 +87,22 @@ void Graph::loadFromDatabase()
     if (Entity* edgeEntity = modelEntity("edge"))
         entities.push_back(edgeEntity);
     beginUpdates();
+    std::vector<ObjPtr<DBObject>> registered;
     std::vector<DBObject*> placed;
     for (Entity* entity : entities) {
-        placed.clear();
-        _hookPlaced = &placed;
+        registered.clear();
+        _hookRegistered = &registered;
         auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@",
                                                            entity->tableName()));
-        _hookPlaced = nullptr;
+        _hookRegistered = nullptr;
         // Once the edge rows come every vertex is in: room for all their tables at once.
         _incoming.reserve(vertexCount());
         _outgoing.reserve(vertexCount());
-        // Rows the database knew before came through no hook. The rows the
-        // read made and the hook placed came in the result's order: those
-        // are skipped in step (placing a placed row changes nothing).
+        placed.clear();
+        placeRows(registered, placed);
+        // Rows the database knew before were not registered by the read. The
+        // rows placed came in the result's order: those are skipped in step
+        // (placing a placed row changes nothing).
         size_t next = 0;
         for (Object* object : *rows) {
             auto* row = static_cast<DBObject*>(object);
@@ -154,13 +157,40 @@ bool Graph::placeRow(DBObject* object)
     return false;
 }
 
+void Graph::placeRows(const std::vector<ObjPtr<DBObject>>& rows, std::vector<DBObject*>& placed)
+{
+    std::vector<Edge*> awaiting;
+    _edgesAwaitingEnds = &awaiting;
+    // A row the database let go of since is not placed: the hook would have
+    // taken it out again.
+    for (const ObjPtr<DBObject>& row : rows)
+        if (row->database() == _database.get() && placeRow(row.get()))
+            placed.push_back(row.get());
+    enterAwaitingEnds();
+    _edgesAwaitingEnds = nullptr;
+}
+
+void Graph::enterAwaitingEnds()
+{
+    if (!_edgesAwaitingEnds || _edgesAwaitingEnds->empty())
+        return;
+    std::vector<uint32_t> order(_edgesAwaitingEnds->size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    VertexEdgeTables::addToEndsInOrder(_incoming, _outgoing, *_edgesAwaitingEnds, order);
+    _edgesAwaitingEnds->clear();
+}
+
 void Graph::objectRegistered(DBObject* object, void* graph)
 {
     if (!object || !graph)
         return;
     auto* self = static_cast<Graph*>(graph);
-    if (self->placeRow(object) && self->_hookPlaced)
-        self->_hookPlaced->push_back(object);
+    // A read in progress: placed once it is done.
+    if (self->_hookRegistered)
+        self->_hookRegistered->push_back(object);
+    else
+        self->placeRow(object);
 }
 
 void Graph::objectUnregistered(DBObject* object, void* context)

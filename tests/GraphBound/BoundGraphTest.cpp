@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace BoundGraphTest;
 
 namespace {
@@ -84,6 +86,49 @@ TEST(BoundGraph, RowsLoadedLaterJoinTheGraph)
     EXPECT_TRUE(graph->edgeWithForeignID(ForeignID(3, 5)));
     EXPECT_EQ(graph->vertexCount(), 3u);
     EXPECT_EQ(graph->edgeCount(), 1u);
+}
+
+TEST(BoundGraph, ALoadedGraphListsEachVertexsEdgesAsRowsPlacedOneByOne)
+{
+    // The load enters its edges into their ends' tables after the read; rows
+    // read later are placed one by one. Both must list every vertex's edges
+    // alike, also where a hub's edges share buckets.
+    auto fill = [](Database* db) {
+        ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                      "INSERT INTO vertices (id, title) SELECT i, 'v' || i FROM n;"));
+        ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 299) "
+                                      "INSERT INTO edges (source_id, target_id) SELECT i, i + 1 FROM n;"));
+        // A hub with 80 outgoing links and one with 80 incoming, in no order.
+        ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 82) "
+                                      "INSERT INTO edges (source_id, target_id) SELECT 1, (i * 37) %% 298 + 3 FROM n;"));
+        ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 82) "
+                                      "INSERT INTO edges (source_id, target_id) SELECT (i * 53) %% 297 + 3, 300 FROM n "
+                                      "WHERE (i * 53) %% 297 + 3 <> 299;"));
+    };
+    auto loadedDb = openBound();
+    fill(loadedDb.get());
+    auto loaded = bindGraph(loadedDb.get());
+    auto laterDb = openBound();
+    auto later = bindGraph(laterDb.get());
+    fill(laterDb.get());
+    adopt(laterDb->objectsForQueryFormat(vertexEntity(laterDb.get()), "SELECT rowid AS rowid, * FROM vertices"));
+    adopt(laterDb->objectsForQueryFormat(edgeEntity(laterDb.get()), "SELECT rowid AS rowid, * FROM edges"));
+    ASSERT_EQ(loaded->edgeCount(), later->edgeCount());
+    ASSERT_GT(loaded->edgeCount(), 400u);
+    auto ends = [](EdgeIterator* edges) {
+        std::vector<std::pair<int64_t, int64_t>> listed;
+        for (std::unique_ptr<EdgeIterator> owned(edges); owned && owned->next();)
+            listed.emplace_back(owned->current()->source()->identifier(), owned->current()->target()->identifier());
+        return listed;
+    };
+    for (int64_t id = 1; id <= 300; ++id) {
+        Vertex* a = loaded->vertexWithId(id);
+        Vertex* b = later->vertexWithId(id);
+        ASSERT_TRUE(a && b) << id;
+        EXPECT_EQ(ends(loaded->outgoingEdgesIterator(a)), ends(later->outgoingEdgesIterator(b))) << id;
+        EXPECT_EQ(ends(loaded->incomingEdgesIterator(a)), ends(later->incomingEdgesIterator(b))) << id;
+    }
+    EXPECT_EQ(loaded->outgoingEdgesCount(loaded->vertexWithId(1)), 81u);
 }
 
 TEST(BoundGraph, NewVerticesAndEdgesMoveToTheirFinalIdsAtCommit)
