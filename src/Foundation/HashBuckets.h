@@ -147,32 +147,28 @@ public:
     template <class Dispose, class Ahead = std::nullptr_t>
     void clear(Dispose dispose, bool walk = true, Ahead ahead = nullptr)
     {
+        auto disposeOf = [&](Entry* e) {
+            dispose(e);
+            e->~Entry();
+        };
         if (walk && !_range.isEmpty()) {
-            constexpr size_t kLag = std::is_null_pointer_v<Ahead> ? 1 : 8;
-            Entry* lagging[kLag];
-            size_t walked = 0;
-            auto disposeOf = [&](Entry* e) {
-                dispose(e);
-                e->~Entry();
-            };
-            // Only occupied buckets: pages that were never made are skipped.
-            for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1)) {
-                Entry* e = head(b);
-                while (e) {
-                    Entry* next = e->next;
-                    if constexpr (std::is_null_pointer_v<Ahead>) {
-                        disposeOf(e);
-                    } else {
-                        ahead(e);
-                        if (walked >= kLag)
-                            disposeOf(lagging[walked % kLag]);
-                        lagging[walked++ % kLag] = e;
-                    }
-                    e = next;
-                }
+            if constexpr (std::is_null_pointer_v<Ahead>) {
+                forEachEntry(disposeOf);
+            } else {
+                // The last kLag entries walked, in a ring: each is disposed
+                // of as the walk gets kLag entries past it.
+                constexpr size_t kLag = 8;
+                Entry* lagging[kLag];
+                size_t walked = 0;
+                forEachEntry([&](Entry* e) {
+                    ahead(e);
+                    if (walked >= kLag)
+                        disposeOf(lagging[walked % kLag]);
+                    lagging[walked++ % kLag] = e;
+                });
+                for (size_t i = walked > kLag ? walked - kLag : 0; i < walked; ++i)
+                    disposeOf(lagging[i % kLag]);
             }
-            for (size_t i = walked > kLag ? walked - kLag : 0; i < walked; ++i)
-                disposeOf(lagging[i % kLag]);
         }
         _pool.releaseAll();
         _firstPage.reset();
@@ -200,6 +196,19 @@ public:
     }
 
 private:
+    // Calls f(e) for every entry in iteration order; f may destroy e.
+    template <class F>
+    void forEachEntry(F f)
+    {
+        // Only occupied buckets: pages that were never made are skipped.
+        for (uint64_t b = nextOccupied(_range.location); b != TRange::kNotFound; b = nextOccupied(b + 1)) {
+            for (Entry* e = head(b); e;) {
+                Entry* next = e->next;
+                f(e);
+                e = next;
+            }
+        }
+    }
     static constexpr uint64_t kIndexChainLength = 8;
 
     template <class Matches>
