@@ -22,6 +22,15 @@
 
 namespace ZFoundation {
 
+// Fetches what a pointer value points to (nothing for other values): the
+// `ahead` of a clearing walk over entries whose release reaches it.
+template <class T>
+inline void prefetchPointee(const T& value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        __builtin_prefetch(value);
+}
+
 template <class Entry>
 class HashBuckets {
 public:

@@ -189,11 +189,8 @@ private:
             return;
         }
         _buckets.clear([](Entry* e) { Policy::release(e->element); },
-                       !(releaseIsNoOp<Policy>() && std::is_trivially_destructible_v<Entry>), [](Entry* e) {
-                           // The element its release is about to reach.
-                           if constexpr (std::is_pointer_v<T>)
-                               __builtin_prefetch(e->element);
-                       });
+                       !(releaseIsNoOp<Policy>() && std::is_trivially_destructible_v<Entry>),
+                       [](Entry* e) { prefetchPointee(e->element); });
     }
     // With the lock held: elements under a hold become the table's own.
     void ownElements()

@@ -181,11 +181,7 @@ private:
         return _buckets.find(h, [&](const Entry* e) { return KeyPolicy::equal(e->key, key); });
     }
     // Fetches the value a release is about to reach.
-    static void fetchHeld(Entry* e)
-    {
-        if constexpr (std::is_pointer_v<V>)
-            __builtin_prefetch(e->value);
-    }
+    static void fetchHeld(Entry* e) { prefetchPointee(e->value); }
     // Releases what the entry holds; the entry itself goes back to the pool.
     static void disposeEntry(Entry* e)
     {
