@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace ZDatabase {
@@ -45,6 +48,87 @@ ObjPtr<Value> intValue(int32_t value)
     }();
     return shared[value - kFirstSharedInt];
 }
+
+// The text of a stored value as a String; null when SQLite has none.
+ObjPtr<Object> textValue(sqlite3_value* stored)
+{
+    auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
+    if (!text)
+        return nullptr;
+    // The byte count after the text: embedded NULs are kept.
+    int bytes = sqlite3_value_bytes(stored);
+    return adopt(String::fromUTF8(std::string_view(text, static_cast<size_t>(bytes))));
+}
+
+// The object a row keeps for a stored value of a column of `type`: null for
+// NULL; `kept` is false for a blob, which rows leave as it is. Callers hold
+// the connection's lock (QueryResult::RowLock).
+ObjPtr<Object> keptValue(sqlite3_value* stored, int type, bool& kept)
+{
+    kept = true;
+    int storedType = stored ? sqlite3_value_type(stored) : SQLITE_NULL;
+    if (storedType == SQLITE_NULL)
+        return nullptr;
+    switch (type) {
+    case Column::Varchar:
+        return textValue(stored);
+    case Column::Int: {
+        // A value beyond 32 bits keeps its 64 bits instead of wrapping.
+        int64_t value = sqlite3_value_int64(stored);
+        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
+            return intValue(static_cast<int32_t>(value));
+        return adopt(new Value(value));
+    }
+    case Column::Bool:
+        return sqlite3_value_int(stored) != 0 ? Value::yes() : Value::no();
+    case Column::Double:
+    case Column::Decimal:
+        return adopt(new Value(sqlite3_value_double(stored)));
+    case Column::Blob:
+        kept = false;
+        return nullptr;
+    default:
+        // A column of no declared kind reads as what the row stores.
+        switch (storedType) {
+        case SQLITE_INTEGER:
+            return adopt(new Value(static_cast<int64_t>(sqlite3_value_int64(stored))));
+        case SQLITE_FLOAT:
+            return adopt(new Value(sqlite3_value_double(stored)));
+        case SQLITE_TEXT:
+            return textValue(stored);
+        default:
+            kept = false;
+            return nullptr;
+        }
+    }
+}
+
+// One row's values as readRow takes them from a result: per column the kept
+// object, per relationship the id (none for NULL or a missing column). Most
+// entities fit the inline room.
+struct RowValues {
+    struct ColumnValue {
+        ObjPtr<Object> value;
+        bool kept = true;
+    };
+    static constexpr size_t kInline = 16;
+    ColumnValue inlineColumns[kInline];
+    std::optional<int64_t> inlineIDs[kInline];
+    std::unique_ptr<ColumnValue[]> moreColumns;
+    std::unique_ptr<std::optional<int64_t>[]> moreIDs;
+    ColumnValue* columns;
+    std::optional<int64_t>* ids;
+
+    RowValues(size_t columnCount, size_t relationshipCount)
+    {
+        if (columnCount > kInline)
+            moreColumns = std::make_unique<ColumnValue[]>(columnCount);
+        if (relationshipCount > kInline)
+            moreIDs = std::make_unique<std::optional<int64_t>[]>(relationshipCount);
+        columns = moreColumns ? moreColumns.get() : inlineColumns;
+        ids = moreIDs ? moreIDs.get() : inlineIDs;
+    }
+};
 
 // The room the next row object made on this thread keeps for its slots:
 // asked for, then taken by operator new, then used by the constructor.
@@ -372,8 +456,12 @@ void DBObject::setObject(Object* key, Object* value)
     int slot = columnSlot(key);
     if (slot == NameSlots::kNone)
         return;
-    const String* column = _entity->columnSlots().name(slot);
     std::lock_guard lock(_mutex);
+    assignColumn(slot, value);
+}
+
+void DBObject::assignColumn(int slot, Object* value)
+{
     Object* old = static_cast<size_t>(slot) < _slots.values().size() ? _slots.values()[slot].get() : nullptr;
     if (!value) {
         if (!old)
@@ -389,7 +477,7 @@ void DBObject::setObject(Object* key, Object* value)
         ObjPtr<Set>& changed = changes().columns;
         if (!changed)
             changed = adopt(makeSet(_entity->columns().count()));
-        changed->addObject(const_cast<String*>(column));
+        changed->addObject(const_cast<String*>(_entity->columnSlots().name(slot)));
     }
 }
 
@@ -595,12 +683,35 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         for (const Held& held : heldReferences())
             before.emplace_back(held.column, held.reference->object);
     }
-    if (!_entity->columns().isEmpty())
-        readColumnValues(this, result, &_entity->columns());
-    for (Object* o : _entity->relationships()) {
-        auto* relationship = static_cast<Relationship*>(o);
-        int index = result->modelColumnIndex(relationship->column());
-        if (index < 0 || result->isNull(index)) {
+    const QueryResult::EntityColumns& read = result->entityColumns(_entity);
+    RowValues values(read.columns.size(), read.relationships.size());
+    {
+        QueryResult::RowLock connection(result);
+        for (size_t i = 0; i < read.columns.size(); ++i) {
+            int index = read.columns[i].second;
+            values.columns[i].value = index < 0 ? nullptr
+                                                : keptValue(result->columnValue(index), read.columns[i].first->type(),
+                                                            values.columns[i].kept);
+        }
+        for (size_t i = 0; i < read.relationships.size(); ++i) {
+            int index = read.relationships[i].second;
+            sqlite3_value* stored = index < 0 ? nullptr : result->columnValue(index);
+            if (stored && sqlite3_value_type(stored) != SQLITE_NULL)
+                values.ids[i] = sqlite3_value_int64(stored);
+        }
+    }
+    {
+        std::lock_guard lock(_mutex);
+        for (size_t i = 0; i < read.columns.size(); ++i) {
+            int slot = values.columns[i].kept ? _entity->columnSlots().indexOf(read.columns[i].first->name())
+                                              : NameSlots::kNone;
+            if (slot != NameSlots::kNone)
+                assignColumn(slot, values.columns[i].value.get());
+        }
+    }
+    for (size_t i = 0; i < read.relationships.size(); ++i) {
+        Relationship* relationship = read.relationships[i].first;
+        if (!values.ids[i]) {
             // Clears a held object (recorded) and any id alone, without loading.
             if (heldObject(relationship))
                 setRelatedObject(nullptr, relationship);
@@ -608,7 +719,7 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
             if (Reference* reference = findReference(relationship->column()))
                 reference->id = 0;
         } else {
-            setForeignKeyID(result->longLongColumn(index), relationship);
+            setForeignKeyID(*values.ids[i], relationship);
         }
     }
     if (!trackRelationshipChanges)
@@ -646,48 +757,14 @@ void readColumnValues(IUniversalDataStorage* storage, const QueryResult* result,
         auto* column = static_cast<Column*>(o);
         String* name = column->name();
         int index = result->modelColumnIndex(name);
-        if (index < 0 || result->isNull(index)) {
-            storage->setObject(name, nullptr);
-            continue;
+        bool kept = true;
+        ObjPtr<Object> value;
+        if (index >= 0) {
+            QueryResult::RowLock connection(result);
+            value = keptValue(result->columnValue(index), column->type(), kept);
         }
-        switch (column->type()) {
-        case Column::Varchar:
-            storage->setObject(name, adopt(result->stringColumn(index)).get());
-            break;
-        case Column::Int: {
-            // A value beyond 32 bits keeps its 64 bits instead of wrapping.
-            int64_t value = result->longLongColumn(index);
-            if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
-                storage->setInt(name, static_cast<int32_t>(value));
-            else
-                storage->setLongLong(name, value);
-            break;
-        }
-        case Column::Bool:
-            storage->setBool(name, result->boolColumn(index));
-            break;
-        case Column::Double:
-        case Column::Decimal:
-            storage->setDouble(name, result->doubleColumn(index));
-            break;
-        case Column::Blob:
-            break;
-        default:
-            // A column of no declared kind reads as what the row stores.
-            switch (result->columnType(index)) {
-            case SQLITE_INTEGER:
-                storage->setLongLong(name, result->longLongColumn(index));
-                break;
-            case SQLITE_FLOAT:
-                storage->setDouble(name, result->doubleColumn(index));
-                break;
-            case SQLITE_TEXT:
-                storage->setObject(name, adopt(result->stringColumn(index)).get());
-                break;
-            default:
-                break;
-            }
-        }
+        if (kept)
+            storage->setObject(name, value.get());
     }
 }
 

@@ -207,6 +207,8 @@ private:
     // The value of the named column (borrowed), null when none; callers lock.
     ZFoundation::Object* valueForColumn(const ZFoundation::String* name) const;
     void setSlotValue(int slot, ZFoundation::Object* value);
+    // Stores a column's value in its slot, recording a change; callers lock.
+    void assignColumn(int slot, ZFoundation::Object* value);
     // The column's slot, NameSlots::kNone when the key names no column.
     int columnSlot(ZFoundation::Object* key) const;
     // The reference of a column, null when nothing was stored; callers lock.

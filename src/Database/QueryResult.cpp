@@ -1,6 +1,8 @@
 #include "Database/QueryResult.h"
 
 #include "Database/Database.h"
+#include "Database/Entity.h"
+#include "Database/Relationship.h"
 #include "Platform/Core/UnicodeText.h"
 
 #include <sqlite3.h>
@@ -89,6 +91,37 @@ int QueryResult::columnIndex(const char* name) const
     if (!name)
         return -1;
     return columnIndex(adopt(String::fromUTF8(name)).get());
+}
+
+QueryResult::RowLock::RowLock(const QueryResult* result)
+    : _mutex(result && result->_statement ? sqlite3_db_mutex(sqlite3_db_handle(result->_statement)) : nullptr)
+{
+    sqlite3_mutex_enter(_mutex);
+}
+
+QueryResult::RowLock::~RowLock() { sqlite3_mutex_leave(_mutex); }
+
+sqlite3_value* QueryResult::columnValue(int index) const
+{
+    return _statement ? sqlite3_column_value(_statement, index) : nullptr;
+}
+
+const QueryResult::EntityColumns& QueryResult::entityColumns(const Entity* entity) const
+{
+    if (_entityColumns.entity.get() == entity)
+        return _entityColumns;
+    _entityColumns = {entity, {}, {}};
+    if (!entity)
+        return _entityColumns;
+    for (Object* o : entity->columns()) {
+        auto* column = static_cast<Column*>(o);
+        _entityColumns.columns.emplace_back(column, modelColumnIndex(column->name()));
+    }
+    for (Object* o : entity->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        _entityColumns.relationships.emplace_back(relationship, modelColumnIndex(relationship->column()));
+    }
+    return _entityColumns;
 }
 
 int QueryResult::columnType(int index) const

@@ -9,13 +9,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_mutex;
 
 namespace ZDatabase {
 
+class Column;
 class Database;
+class Entity;
+class Relationship;
 
 class QueryResult : public ZFoundation::Object {
     ZF_CLASS(QueryResult)
@@ -64,6 +70,31 @@ public:
     // The statement handle, for binding by callers of prepareWithCallback.
     sqlite3_stmt* statement() const { return _statement; }
 
+    // Holds the connection's lock for a scope, so that many reads of one row
+    // take it once; values from columnValue are read only under one.
+    class RowLock {
+    public:
+        explicit RowLock(const QueryResult* result);
+        ~RowLock();
+        RowLock(const RowLock&) = delete;
+        RowLock& operator=(const RowLock&) = delete;
+
+    private:
+        sqlite3_mutex* _mutex;
+    };
+    // The column's value as SQLite holds it (valid until the next step), null
+    // without a statement.
+    sqlite3_value* columnValue(int index) const;
+
+    // An entity's columns and relationships in the entity's order, each with
+    // its index in this result (-1 when absent): made once per entity.
+    struct EntityColumns {
+        ZFoundation::ObjPtr<const Entity> entity;
+        std::vector<std::pair<Column*, int>> columns;
+        std::vector<std::pair<Relationship*, int>> relationships;
+    };
+    const EntityColumns& entityColumns(const Entity* entity) const;
+
 protected:
     void free() override;
 
@@ -84,6 +115,7 @@ private:
     };
     static constexpr size_t kKnownNames = 24;
     mutable std::vector<KnownName> _knownNames;
+    mutable EntityColumns _entityColumns;
 };
 
 } // namespace ZDatabase

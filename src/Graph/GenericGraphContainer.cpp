@@ -327,7 +327,8 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
     if (!idRows || idRows->failed())
         return true;
     std::vector<int64_t> known = ids;
-    std::sort(known.begin(), known.end());
+    if (!std::is_sorted(known.begin(), known.end()))
+        std::sort(known.begin(), known.end());
     struct Link {
         int64_t source, target;
         bool operator<(const Link& other) const
@@ -353,6 +354,7 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
         rows = adopt(database->prepare(sql.get()));
     }
     std::vector<Link> links;
+    links.reserve(graph() ? graph()->edgeCount() : 0);
     while (rows && rows->step())
         links.push_back({rows->longLongColumn(0), rows->longLongColumn(1)});
     if (!rows || rows->failed())

@@ -1,6 +1,10 @@
 #include "Database/Column.h"
+#include "Database/Entity.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
+#include "Foundation/Array.h"
+#include "Foundation/Dictionary.h"
+#include "support/DatabaseTestSupport.h"
 #include "support/ObjectDatabase.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +224,75 @@ TEST_F(DBObjectTest, IntegersAndBooleansReadBackAtEveryMagnitude)
     EXPECT_EQ(clean->state(), DBObject::Modified);
     EXPECT_FALSE(clean->boolForKey(str("done").get()));
     EXPECT_EQ(clean->intForKey(str("big").get()), 5);
+}
+
+TEST(DBObjectRows, RowsReadEachStoredKindAsTheirColumnDeclares)
+{
+    // A model with every column type: "note" declares none, so SQLite keeps
+    // each kind as stored. Each case stores one value in one column and reads
+    // the row again: into its object, and into a dictionary of extra values.
+    // A blob is left as it was: the object keeps what it held, the
+    // dictionary gets nothing.
+    DatabaseTest::TempFolder folder;
+    auto db = DatabaseTest::openFixture(folder.file("kinds.sqlite"));
+    ASSERT_TRUE(db->isOpen());
+    ASSERT_TRUE(db->executeFormat("INSERT INTO lists (id) VALUES (4);"));
+    ASSERT_TRUE(db->executeFormat("INSERT INTO tasks (id, title, code, uid, area_id) VALUES (7, 't', 'c', X'00', 4);"));
+    struct Case {
+        const char* table;
+        const char* column;
+        const char* stored;
+        ObjPtr<Object> expected;
+        bool left;
+    };
+    const Case cases[] = {
+        {"lists", "title", "12", str("12"), false},
+        {"lists", "position", "1099511627776", adopt(new Value(int64_t(1) << 40)), false},
+        {"lists", "position", "-16", adopt(new Value(-16)), false},
+        {"lists", "archived", "2", Value::yes(), false},
+        {"lists", "archived", "0", Value::no(), false},
+        {"lists", "note", "42", adopt(new Value(int64_t(42))), false},
+        {"lists", "note", "2.5", adopt(new Value(2.5)), false},
+        {"lists", "note", "'x'", str("x"), false},
+        {"lists", "note", "NULL", nullptr, false},
+        {"lists", "note", "X'00'", nullptr, true},
+        {"lists", "icon", "X'01'", nullptr, true},
+        {"lists", "icon", "NULL", nullptr, false},
+        {"tasks", "duration", "3", adopt(new Value(3.0)), false},
+        {"tasks", "duration", "NULL", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.stored);
+        bool lists = std::string(c.table) == "lists";
+        int id = lists ? 4 : 7;
+        Entity* entity = db->model()->entityNamedCString(lists ? "list" : "task");
+        ASSERT_TRUE(db->executeFormat("UPDATE %s SET %s = %s WHERE id = %d;", c.table, c.column, c.stored, id));
+        DBObject* object = db->objectWithID(id, entity);
+        ASSERT_TRUE(object);
+        auto old = str("old");
+        object->setObject(str(c.column).get(), old.get());
+        auto sql = adopt(new String("SELECT rowid AS rowid, * FROM %s WHERE id = %d;", c.table, id));
+        auto row = adopt(db->prepare(sql.get()));
+        ASSERT_TRUE(row && row->step());
+        object->readRow(row.get(), false);
+        auto extra = adopt(new Array());
+        adopt(db->objectsForQuery(entity, sql.get(), &entity->columns(), extra.get()));
+        ASSERT_EQ(extra->count(), 1u);
+        auto* values = dynamic_cast<Dictionary*>(extra->objectAtIndex(0));
+        ASSERT_TRUE(values);
+        Object* read = object->objectForKey(str(c.column).get());
+        Object* inDictionary = values->objectForKey(str(c.column).get());
+        if (c.left) {
+            EXPECT_TRUE(old->isEqual(read));
+            EXPECT_FALSE(inDictionary);
+        } else if (!c.expected) {
+            EXPECT_FALSE(read);
+            EXPECT_FALSE(inDictionary);
+        } else {
+            EXPECT_TRUE(c.expected->isEqual(read));
+            EXPECT_TRUE(c.expected->isEqual(inDictionary));
+        }
+    }
 }
 
 TEST_F(DBObjectTest, ForeignKeysFollowTheirColumnWhateverTheRelationship)

@@ -37,7 +37,13 @@ std::u16string utf8ToUTF16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
+    // A leading run of ASCII needs no decoding.
     size_t i = 0;
+    while (i < utf8.size() && static_cast<unsigned char>(utf8[i]) < 0x80)
+        ++i;
+    out.resize(i);
+    for (size_t k = 0; k < i; ++k)
+        out[k] = static_cast<char16_t>(utf8[k]);
     while (i < utf8.size()) {
         UChar32 c;
         int32_t index = static_cast<int32_t>(i);
