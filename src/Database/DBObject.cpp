@@ -104,30 +104,45 @@ ObjPtr<Object> keptValue(sqlite3_value* stored, int type, bool& kept)
 }
 
 // One row's values as readRow takes them from a result: per column the kept
-// object, per relationship the id (none for NULL or a missing column). Most
-// entities fit the inline room.
-struct RowValues {
+// object, per relationship the id (none for NULL or a missing column). Only
+// the entries in use are made; most entities fit the inline room.
+class RowValues {
+public:
     struct ColumnValue {
         ObjPtr<Object> value;
         bool kept = true;
     };
-    static constexpr size_t kInline = 16;
-    ColumnValue inlineColumns[kInline];
-    std::optional<int64_t> inlineIDs[kInline];
-    std::unique_ptr<ColumnValue[]> moreColumns;
-    std::unique_ptr<std::optional<int64_t>[]> moreIDs;
-    ColumnValue* columns;
-    std::optional<int64_t>* ids;
+    using ID = std::optional<int64_t>;
 
-    RowValues(size_t columnCount, size_t relationshipCount)
+    RowValues(size_t columnCount, size_t relationshipCount) : _columnCount(columnCount)
     {
         if (columnCount > kInline)
-            moreColumns = std::make_unique<ColumnValue[]>(columnCount);
+            _moreColumns = std::make_unique<ColumnValue[]>(columnCount);
+        else
+            std::uninitialized_default_construct_n(reinterpret_cast<ColumnValue*>(_columnRoom), columnCount);
         if (relationshipCount > kInline)
-            moreIDs = std::make_unique<std::optional<int64_t>[]>(relationshipCount);
-        columns = moreColumns ? moreColumns.get() : inlineColumns;
-        ids = moreIDs ? moreIDs.get() : inlineIDs;
+            _moreIDs = std::make_unique<ID[]>(relationshipCount);
+        else
+            std::uninitialized_default_construct_n(reinterpret_cast<ID*>(_idRoom), relationshipCount);
     }
+    ~RowValues()
+    {
+        if (!_moreColumns)
+            std::destroy_n(columns(), _columnCount);
+    }
+    RowValues(const RowValues&) = delete;
+    RowValues& operator=(const RowValues&) = delete;
+
+    ColumnValue* columns() { return _moreColumns ? _moreColumns.get() : reinterpret_cast<ColumnValue*>(_columnRoom); }
+    ID* ids() { return _moreIDs ? _moreIDs.get() : reinterpret_cast<ID*>(_idRoom); }
+
+private:
+    static constexpr size_t kInline = 16;
+    size_t _columnCount;
+    alignas(ColumnValue) unsigned char _columnRoom[kInline * sizeof(ColumnValue)];
+    alignas(ID) unsigned char _idRoom[kInline * sizeof(ID)];
+    std::unique_ptr<ColumnValue[]> _moreColumns;
+    std::unique_ptr<ID[]> _moreIDs;
 };
 
 // The room the next row object made on this thread keeps for its slots:
@@ -689,29 +704,29 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         QueryResult::RowLock connection(result);
         for (size_t i = 0; i < read.columns.size(); ++i) {
             int index = read.columns[i].second;
-            values.columns[i].value = index < 0 ? nullptr
+            values.columns()[i].value = index < 0 ? nullptr
                                                 : keptValue(result->columnValue(index), read.columns[i].first->type(),
-                                                            values.columns[i].kept);
+                                                            values.columns()[i].kept);
         }
         for (size_t i = 0; i < read.relationships.size(); ++i) {
             int index = read.relationships[i].second;
             sqlite3_value* stored = index < 0 ? nullptr : result->columnValue(index);
             if (stored && sqlite3_value_type(stored) != SQLITE_NULL)
-                values.ids[i] = sqlite3_value_int64(stored);
+                values.ids()[i] = sqlite3_value_int64(stored);
         }
     }
     {
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < read.columns.size(); ++i) {
-            int slot = values.columns[i].kept ? _entity->columnSlots().indexOf(read.columns[i].first->name())
+            int slot = values.columns()[i].kept ? _entity->columnSlots().indexOf(read.columns[i].first->name())
                                               : NameSlots::kNone;
             if (slot != NameSlots::kNone)
-                assignColumn(slot, values.columns[i].value.get());
+                assignColumn(slot, values.columns()[i].value.get());
         }
     }
     for (size_t i = 0; i < read.relationships.size(); ++i) {
         Relationship* relationship = read.relationships[i].first;
-        if (!values.ids[i]) {
+        if (!values.ids()[i]) {
             // Clears a held object (recorded) and any id alone, without loading.
             if (heldObject(relationship))
                 setRelatedObject(nullptr, relationship);
@@ -719,7 +734,7 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
             if (Reference* reference = findReference(relationship->column()))
                 reference->id = 0;
         } else {
-            setForeignKeyID(*values.ids[i], relationship);
+            setForeignKeyID(*values.ids()[i], relationship);
         }
     }
     if (!trackRelationshipChanges)
