@@ -7,14 +7,12 @@
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
+#include "Database/RowValues.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <limits>
-#include <memory>
-#include <optional>
-#include <string_view>
 #include <utility>
 
 namespace ZDatabase {
@@ -29,121 +27,6 @@ constexpr uint64_t kMaxBuckets = 10240;
 uint64_t bucketsFor(uint64_t count) { return std::clamp<uint64_t>(count, 1, kMaxBuckets); }
 
 const Value* valueOf(const Object* o) { return dynamic_cast<const Value*>(o); }
-
-// Values are immutable: rows share one object for each small integer, as
-// they share the booleans, instead of one allocation per column and row.
-constexpr int32_t kFirstSharedInt = -16;
-constexpr int32_t kLastSharedInt = 1023;
-
-ObjPtr<Value> intValue(int32_t value)
-{
-    if (value < kFirstSharedInt || value > kLastSharedInt)
-        return adopt(new Value(value));
-    // Held for the life of the process (a plain pointer: nothing frees it at exit).
-    static Value* const* const shared = [] {
-        auto** values = new Value*[kLastSharedInt - kFirstSharedInt + 1];
-        for (int32_t i = kFirstSharedInt; i <= kLastSharedInt; ++i)
-            values[i - kFirstSharedInt] = new Value(i);
-        return values;
-    }();
-    return shared[value - kFirstSharedInt];
-}
-
-// The text of a stored value as a String; null when SQLite has none.
-ObjPtr<Object> textValue(sqlite3_value* stored)
-{
-    auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
-    if (!text)
-        return nullptr;
-    // The byte count after the text: embedded NULs are kept.
-    int bytes = sqlite3_value_bytes(stored);
-    return adopt(String::fromUTF8(std::string_view(text, static_cast<size_t>(bytes))));
-}
-
-// The object a row keeps for a stored value of a column of `type`: null for
-// NULL; `kept` is false for a blob, which rows leave as it is. Callers hold
-// the connection's lock (QueryResult::RowLock).
-ObjPtr<Object> keptValue(sqlite3_value* stored, int type, bool& kept)
-{
-    kept = true;
-    int storedType = stored ? sqlite3_value_type(stored) : SQLITE_NULL;
-    if (storedType == SQLITE_NULL)
-        return nullptr;
-    switch (type) {
-    case Column::Varchar:
-        return textValue(stored);
-    case Column::Int: {
-        // A value beyond 32 bits keeps its 64 bits instead of wrapping.
-        int64_t value = sqlite3_value_int64(stored);
-        if (value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())
-            return intValue(static_cast<int32_t>(value));
-        return adopt(new Value(value));
-    }
-    case Column::Bool:
-        return sqlite3_value_int(stored) != 0 ? Value::yes() : Value::no();
-    case Column::Double:
-    case Column::Decimal:
-        return adopt(new Value(sqlite3_value_double(stored)));
-    case Column::Blob:
-        kept = false;
-        return nullptr;
-    default:
-        // A column of no declared kind reads as what the row stores.
-        switch (storedType) {
-        case SQLITE_INTEGER:
-            return adopt(new Value(static_cast<int64_t>(sqlite3_value_int64(stored))));
-        case SQLITE_FLOAT:
-            return adopt(new Value(sqlite3_value_double(stored)));
-        case SQLITE_TEXT:
-            return textValue(stored);
-        default:
-            kept = false;
-            return nullptr;
-        }
-    }
-}
-
-// One row's values as readRow takes them from a result: per column the kept
-// object, per relationship the id (none for NULL or a missing column). Only
-// the entries in use are made; most entities fit the inline room.
-class RowValues {
-public:
-    struct ColumnValue {
-        ObjPtr<Object> value;
-        bool kept = true;
-    };
-    using ID = std::optional<int64_t>;
-
-    RowValues(size_t columnCount, size_t relationshipCount) : _columnCount(columnCount)
-    {
-        if (columnCount > kInline)
-            _moreColumns = std::make_unique<ColumnValue[]>(columnCount);
-        else
-            std::uninitialized_default_construct_n(reinterpret_cast<ColumnValue*>(_columnRoom), columnCount);
-        if (relationshipCount > kInline)
-            _moreIDs = std::make_unique<ID[]>(relationshipCount);
-        else
-            std::uninitialized_default_construct_n(reinterpret_cast<ID*>(_idRoom), relationshipCount);
-    }
-    ~RowValues()
-    {
-        if (!_moreColumns)
-            std::destroy_n(columns(), _columnCount);
-    }
-    RowValues(const RowValues&) = delete;
-    RowValues& operator=(const RowValues&) = delete;
-
-    ColumnValue* columns() { return _moreColumns ? _moreColumns.get() : reinterpret_cast<ColumnValue*>(_columnRoom); }
-    ID* ids() { return _moreIDs ? _moreIDs.get() : reinterpret_cast<ID*>(_idRoom); }
-
-private:
-    static constexpr size_t kInline = 16;
-    size_t _columnCount;
-    alignas(ColumnValue) unsigned char _columnRoom[kInline * sizeof(ColumnValue)];
-    alignas(ID) unsigned char _idRoom[kInline * sizeof(ID)];
-    std::unique_ptr<ColumnValue[]> _moreColumns;
-    std::unique_ptr<ID[]> _moreIDs;
-};
 
 // The room the next row object made on this thread keeps for its slots:
 // asked for, then taken by operator new, then used by the constructor.
