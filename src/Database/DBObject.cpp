@@ -581,15 +581,17 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         for (const Held& held : heldReferences())
             before.emplace_back(held.column, held.reference->object);
     }
+    // The values are read under the connection's lock, then stored under the
+    // row's: never both at once, as everywhere else.
     const QueryResult::EntityColumns& read = result->entityColumns(_entity);
     RowValues values(read.columns.size(), read.relationships.size());
     {
         QueryResult::RowLock connection(result);
         for (size_t i = 0; i < read.columns.size(); ++i) {
-            int index = read.columns[i].second;
-            values.columns()[i].value = index < 0 ? nullptr
-                                                : keptValue(result->columnValue(index), read.columns[i].first->type(),
-                                                            values.columns()[i].kept);
+            auto [column, index] = read.columns[i];
+            RowValues::ColumnValue& value = values.columns()[i];
+            if (index >= 0)
+                value.value = keptValue(result->columnValue(index), column->type(), value.kept);
         }
         for (size_t i = 0; i < read.relationships.size(); ++i) {
             int index = read.relationships[i].second;
@@ -601,10 +603,10 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
     {
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < read.columns.size(); ++i) {
-            int slot = values.columns()[i].kept ? _entity->columnSlots().indexOf(read.columns[i].first->name())
-                                              : NameSlots::kNone;
+            const RowValues::ColumnValue& value = values.columns()[i];
+            int slot = value.kept ? _entity->columnSlots().indexOf(read.columns[i].first->name()) : NameSlots::kNone;
             if (slot != NameSlots::kNone)
-                assignColumn(slot, values.columns()[i].value.get());
+                assignColumn(slot, value.value.get());
         }
     }
     for (size_t i = 0; i < read.relationships.size(); ++i) {

@@ -339,6 +339,7 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
     // A few ids (against the links the graph holds) have their links found
     // through the index; else the links are read whole.
     ZFoundation::ObjPtr<QueryResult> rows;
+    std::vector<Link> links;
     if (graph() && known.size() * 8 < graph()->edgeCount()) {
         auto sql = adopt(new String("SELECT source_id, target_id FROM %@ WHERE source_id IN "
                                     "(SELECT value FROM json_each(?))",
@@ -352,9 +353,9 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
     } else {
         auto sql = adopt(new String("SELECT source_id, target_id FROM %@", entity->tableName()));
         rows = adopt(database->prepare(sql.get()));
+        // The graph holds every link.
+        links.reserve(graph() ? graph()->edgeCount() : 0);
     }
-    std::vector<Link> links;
-    links.reserve(graph() ? graph()->edgeCount() : 0);
     while (rows && rows->step())
         links.push_back({rows->longLongColumn(0), rows->longLongColumn(1)});
     if (!rows || rows->failed())
