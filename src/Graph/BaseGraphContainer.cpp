@@ -4,6 +4,7 @@
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/ExactCast.h"
+#include "Database/RadixSort.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
@@ -101,15 +102,16 @@ void takeOver(MapT& current, const MapT& fresh, std::vector<ZFoundation::ObjPtr<
 template <class KeyPolicy>
 std::vector<uint32_t> takeOverOrder(const std::vector<typename KeyPolicy::Type>& keys, uint64_t buckets)
 {
-    std::vector<std::pair<uint64_t, uint32_t>> sorted;
+    // Fed from the last key, the stable sort by bucket keeps later keys first.
+    std::vector<KeyedIndex> sorted;
     sorted.reserve(keys.size());
-    for (uint32_t i = 0; i < keys.size(); ++i)
-        sorted.emplace_back(KeyPolicy::hash(keys[i]) % buckets, ~i);
-    std::sort(sorted.begin(), sorted.end());
+    for (uint32_t i = static_cast<uint32_t>(keys.size()); i-- > 0;)
+        sorted.emplace_back(KeyPolicy::hash(keys[i]) % buckets, i);
+    radixSortByKey(sorted, bitsFor(buckets - 1));
     std::vector<uint32_t> order;
     order.reserve(sorted.size());
     for (const auto& [bucket, position] : sorted)
-        order.push_back(~position);
+        order.push_back(position);
     return order;
 }
 
