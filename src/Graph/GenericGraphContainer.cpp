@@ -7,6 +7,7 @@
 #include "Database/ExternalID.h"
 #include "Database/Relationship.h"
 #include "Database/QueryResult.h"
+#include "Database/RadixSort.h"
 #include "Database/Model.h"
 #include "Database/SQLIdentifier.h"
 #include "Graph/Edge.h"
@@ -36,6 +37,45 @@ std::string jsonList(const std::vector<int64_t>& ids)
     for (int64_t id : ids)
         list += (list.size() > 1 ? "," : "") + std::to_string(id);
     return list + "]";
+}
+
+// A link by its ends' ids, ordered by source, then target.
+struct LinkEnds {
+    int64_t source, target;
+    bool operator<(const LinkEnds& other) const
+    {
+        return source != other.source ? source < other.source : target < other.target;
+    }
+};
+
+// Sorts the links. Ends that fit 64 bits together, as ids usually do, are
+// sorted by their digits, which is linear and does not branch on the data.
+void sortLinks(std::vector<LinkEnds>& links)
+{
+    int64_t maxSource = 0, maxTarget = 0;
+    bool small = true;
+    for (const LinkEnds& link : links) {
+        small = small && link.source >= 0 && link.target >= 0;
+        maxSource = std::max(maxSource, link.source);
+        maxTarget = std::max(maxTarget, link.target);
+    }
+    unsigned targetBits = bitsFor(static_cast<uint64_t>(maxTarget));
+    if (!small || bitsFor(static_cast<uint64_t>(maxSource)) + targetBits > 64 || links.size() > UINT32_MAX) {
+        std::sort(links.begin(), links.end());
+        return;
+    }
+    std::vector<KeyedIndex> keyed;
+    keyed.reserve(links.size());
+    for (uint32_t i = 0; i < links.size(); ++i) {
+        uint64_t source = static_cast<uint64_t>(links[i].source);
+        keyed.emplace_back((targetBits < 64 ? source << targetBits : 0) | static_cast<uint64_t>(links[i].target), i);
+    }
+    radixSortByKey(keyed, bitsFor(static_cast<uint64_t>(maxSource)) + targetBits);
+    std::vector<LinkEnds> sorted;
+    sorted.reserve(links.size());
+    for (const KeyedIndex& item : keyed)
+        sorted.push_back(links[item.second]);
+    links.swap(sorted);
 }
 
 } // namespace
@@ -329,17 +369,10 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
     std::vector<int64_t> known = ids;
     if (!std::is_sorted(known.begin(), known.end()))
         std::sort(known.begin(), known.end());
-    struct Link {
-        int64_t source, target;
-        bool operator<(const Link& other) const
-        {
-            return source != other.source ? source < other.source : target < other.target;
-        }
-    };
     // A few ids (against the links the graph holds) have their links found
     // through the index; else the links are read whole.
     ZFoundation::ObjPtr<QueryResult> rows;
-    std::vector<Link> links;
+    std::vector<LinkEnds> links;
     if (graph() && known.size() * 8 < graph()->edgeCount()) {
         auto sql = adopt(new String("SELECT source_id, target_id FROM %@ WHERE source_id IN "
                                     "(SELECT value FROM json_each(?))",
@@ -362,10 +395,10 @@ bool GenericGraphContainer::listCachedEdges(Database* database, Entity* entity, 
         return true;
     // The scan usually reads the index on both ends: in order already.
     if (!std::is_sorted(links.begin(), links.end()))
-        std::sort(links.begin(), links.end());
+        sortLinks(links);
     bool targetFirst = first->column()->isEqual(&targetColumn);
     for (int64_t id : ids) {
-        auto from = std::lower_bound(links.begin(), links.end(), Link{id, INT64_MIN});
+        auto from = std::lower_bound(links.begin(), links.end(), LinkEnds{id, INT64_MIN});
         for (; from != links.end() && from->source == id; ++from) {
             if (!std::binary_search(known.begin(), known.end(), from->target))
                 continue;

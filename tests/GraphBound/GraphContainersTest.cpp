@@ -541,6 +541,38 @@ TEST(GenericGraphContainer, LinksIterateAsTheEdgeQueryListsThem)
     }
 }
 
+TEST(GenericGraphContainer, LinksOfNegativeOrHugeIdsIterateAsTheEdgeQueryListsThem)
+{
+    // Ids whose two ends do not fit 64 bits together, or below zero, are
+    // sorted apart from the others: the orders must not change.
+    const std::vector<std::vector<long long>> idSets = {
+        {-7, -3, -2, -1, 1, 2, 3, 5, 8, 13},
+        {1, 2, 3, (1LL << 40) + 1, (1LL << 40) + 2, (1LL << 40) + 3, (1LL << 62) + 5, (1LL << 62) + 9},
+    };
+    for (const auto& ids : idSets) {
+        SCOPED_TRACE(ids.back());
+        auto db = openBound();
+        for (long long id : ids)
+            ASSERT_TRUE(db->executeFormat("INSERT INTO vertices (id, title) VALUES (%lld, 'v');", id));
+        std::vector<std::pair<long long, long long>> links;
+        for (size_t a = 0; a < ids.size(); ++a)
+            for (size_t b = 0; b < ids.size(); ++b)
+                if (a != b && (a * 7 + b * 3) % 4 != 0)
+                    links.emplace_back(ids[a], ids[b]);
+        std::mt19937 random(5);
+        std::shuffle(links.begin(), links.end(), random);
+        for (auto [source, target] : links)
+            ASSERT_TRUE(db->executeFormat("INSERT INTO edges (source_id, target_id) VALUES (%lld, %lld);", source,
+                                          target));
+        auto graph = bindGraph(db.get());
+        const char* query = "SELECT rowid AS rowid, * FROM vertices";
+        auto joined = genericContainer<JoinListedContainer>(db.get(), graph.get(), query);
+        auto listed = genericContainer(db.get(), graph.get(), query);
+        EXPECT_EQ(listed->edgeCount(), links.size());
+        EXPECT_EQ(iterationOrders(listed.get(), graph.get()), iterationOrders(joined.get(), graph.get()));
+    }
+}
+
 TEST(GenericGraphContainer, AContainerMadeWithPendingLinksListsTheStoredOnes)
 {
     // A new link is not in the file yet, a deleted one still is: the graph
