@@ -4,7 +4,6 @@
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/ExactCast.h"
-#include "Database/RadixSort.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
@@ -102,16 +101,18 @@ void takeOver(MapT& current, const MapT& fresh, std::vector<ZFoundation::ObjPtr<
 template <class KeyPolicy>
 std::vector<uint32_t> takeOverOrder(const std::vector<typename KeyPolicy::Type>& keys, uint64_t buckets)
 {
-    // Fed from the last key, the stable sort by bucket keeps later keys first.
-    std::vector<KeyedIndex> sorted;
-    sorted.reserve(keys.size());
-    for (uint32_t i = static_cast<uint32_t>(keys.size()); i-- > 0;)
-        sorted.emplace_back(KeyPolicy::hash(keys[i]) % buckets, i);
-    radixSortByKey(sorted, bitsFor(buckets - 1));
-    std::vector<uint32_t> order;
-    order.reserve(sorted.size());
-    for (const auto& [bucket, position] : sorted)
-        order.push_back(position);
+    // Counted by bucket; each bucket's run is filled from its end, so that
+    // later keys come first.
+    std::vector<uint32_t> bucketOf(keys.size());
+    std::vector<uint32_t> ends(buckets, 0);
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        ++ends[bucketOf[i] = static_cast<uint32_t>(KeyPolicy::hash(keys[i]) % buckets)];
+    uint32_t sum = 0;
+    for (uint32_t& end : ends)
+        end = sum += end;
+    std::vector<uint32_t> order(keys.size());
+    for (uint32_t i = 0; i < keys.size(); ++i)
+        order[--ends[bucketOf[i]]] = i;
     return order;
 }
 

@@ -60,22 +60,22 @@ void sortLinks(std::vector<LinkEnds>& links)
         maxTarget = std::max(maxTarget, link.target);
     }
     unsigned targetBits = bitsFor(static_cast<uint64_t>(maxTarget));
-    if (!small || bitsFor(static_cast<uint64_t>(maxSource)) + targetBits > 64 || links.size() > UINT32_MAX) {
+    unsigned bits = bitsFor(static_cast<uint64_t>(maxSource)) + targetBits;
+    if (!small || bits > 64) {
         std::sort(links.begin(), links.end());
         return;
     }
-    std::vector<KeyedIndex> keyed;
-    keyed.reserve(links.size());
-    for (uint32_t i = 0; i < links.size(); ++i) {
-        uint64_t source = static_cast<uint64_t>(links[i].source);
-        keyed.emplace_back((targetBits < 64 ? source << targetBits : 0) | static_cast<uint64_t>(links[i].target), i);
-    }
-    radixSortByKey(keyed, bitsFor(static_cast<uint64_t>(maxSource)) + targetBits);
-    std::vector<LinkEnds> sorted;
-    sorted.reserve(links.size());
-    for (const KeyedIndex& item : keyed)
-        sorted.push_back(links[item.second]);
-    links.swap(sorted);
+    // Each link as one number, which holds both ends.
+    std::vector<uint64_t> keys;
+    keys.reserve(links.size());
+    for (const LinkEnds& link : links)
+        keys.push_back((targetBits < 64 ? static_cast<uint64_t>(link.source) << targetBits : 0) |
+                       static_cast<uint64_t>(link.target));
+    radixSort(keys, bits, [](uint64_t key) { return key; });
+    uint64_t targetMask = targetBits < 64 ? (uint64_t(1) << targetBits) - 1 : ~uint64_t(0);
+    for (size_t i = 0; i < keys.size(); ++i)
+        links[i] = {static_cast<int64_t>(targetBits < 64 ? keys[i] >> targetBits : 0),
+                    static_cast<int64_t>(keys[i] & targetMask)};
 }
 
 } // namespace
