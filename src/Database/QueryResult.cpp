@@ -3,7 +3,7 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/Relationship.h"
-#include "Platform/Core/UnicodeText.h"
+#include "Database/RowValues.h"
 
 #include <sqlite3.h>
 
@@ -143,14 +143,11 @@ double QueryResult::doubleColumn(int index) const
 
 String* QueryResult::stringColumn(int index) const
 {
-    if (!_statement || index < 0 || columnType(index) == SQLITE_NULL)
+    if (!_statement || index < 0)
         return nullptr;
-    auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_statement, index));
-    if (!text)
-        return nullptr;
-    // The byte count after the text: embedded NULs are kept.
-    int bytes = sqlite3_column_bytes(_statement, index);
-    return String::fromUTF8(std::string_view(text, static_cast<size_t>(bytes)));
+    RowLock connection(this);
+    sqlite3_value* stored = columnValue(index);
+    return sqlite3_value_type(stored) == SQLITE_NULL ? nullptr : textValue(stored).leak();
 }
 
 void QueryResult::dataColumn(int index, void* buffer, size_t capacity, size_t* length) const

@@ -1,7 +1,6 @@
 #include "Database/RowValues.h"
 
 #include "Database/Column.h"
-#include "Foundation/String.h"
 
 #include <sqlite3.h>
 
@@ -15,18 +14,16 @@ using namespace ZFoundation;
 namespace {
 constexpr int32_t kFirstSharedInt = -16;
 constexpr int32_t kLastSharedInt = 1023;
+} // namespace
 
-// The text of a stored value as a String; null when SQLite has none.
-ObjPtr<Object> textValue(sqlite3_value* stored)
+ObjPtr<String> textValue(sqlite3_value* stored)
 {
     auto* text = reinterpret_cast<const char*>(sqlite3_value_text(stored));
     if (!text)
         return nullptr;
-    // The byte count after the text: embedded NULs are kept.
     int bytes = sqlite3_value_bytes(stored);
     return adopt(String::fromUTF8(std::string_view(text, static_cast<size_t>(bytes))));
 }
-} // namespace
 
 ObjPtr<Value> intValue(int32_t value)
 {

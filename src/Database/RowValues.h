@@ -4,6 +4,7 @@
 // hold of the connection's lock, then stored under one hold of the row's.
 
 #include "Foundation/Object.h"
+#include "Foundation/String.h"
 #include "Foundation/Value.h"
 
 #include <cstddef>
@@ -15,6 +16,10 @@
 struct sqlite3_value;
 
 namespace ZDatabase {
+
+// The text of a stored value as a String (embedded NULs kept); null when
+// SQLite has none. Callers hold the connection's lock (QueryResult::RowLock).
+ZFoundation::ObjPtr<ZFoundation::String> textValue(sqlite3_value* stored);
 
 // The value object of an integer: small ones are shared, as the booleans
 // are, instead of one allocation per column and row.
