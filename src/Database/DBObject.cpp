@@ -8,6 +8,7 @@
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
 #include "Database/RowValues.h"
+#include "Foundation/BatchArena.h"
 
 #include <sqlite3.h>
 
@@ -35,6 +36,9 @@ struct SlotRoom {
     bool asked = false;
     void* storage = nullptr;
 };
+// Whether the next row object made on this thread sits in a batch's slab:
+// set by operator new, taken by the constructor.
+thread_local bool t_madeInBatch = false;
 thread_local SlotRoom t_slotRoom;
 } // namespace
 
@@ -48,24 +52,43 @@ void DBObject::clearSlotRoom() { t_slotRoom = {}; }
 void* DBObject::operator new(size_t size)
 {
     SlotRoom& room = t_slotRoom;
-    if (!room.asked)
-        return ::operator new(size);
     // Objects are sized in multiples of their alignment, which the slots share.
-    void* memory = ::operator new(size + RowSlots::blockSize(room.values, room.references));
-    room.asked = false;
-    room.storage = static_cast<char*>(memory) + size;
+    size_t total = room.asked ? size + RowSlots::blockSize(room.values, room.references) : size;
+    void* memory = BatchArena::allocate(total);
+    t_madeInBatch = memory != nullptr;
+    if (!memory)
+        memory = ::operator new(total);
+    if (room.asked) {
+        room.asked = false;
+        room.storage = static_cast<char*>(memory) + size;
+    }
     return memory;
 }
 
+// Only for objects whose constructor threw, which never sit in a slab.
 void DBObject::operator delete(void* memory) { ::operator delete(memory); }
 
 DBObject::DBObject()
 {
+    _inBatch = t_madeInBatch;
+    t_madeInBatch = false;
     SlotRoom& room = t_slotRoom;
     if (!room.storage)
         return;
     _slots.useStorage(room.storage, room.values, room.references);
     room = {};
+}
+
+void DBObject::free()
+{
+    if (!_inBatch) {
+        delete this;
+        return;
+    }
+    // The whole object's start, where operator new placed it.
+    void* memory = dynamic_cast<void*>(this);
+    this->~DBObject();
+    BatchArena::deallocate(memory);
 }
 
 DBObject::~DBObject() = default;

@@ -162,6 +162,7 @@ public:
     // clearSlotRoom. Objects made otherwise allocate their slots on first write.
     static void reserveSlotRoom(size_t values, size_t references);
     static void clearSlotRoom();
+    // Inside a BatchArena scope, row objects are made in its slabs.
     static void* operator new(size_t size);
     // Out of line: inlined beside operator new, GCC takes the pair for a mismatch.
     static void operator delete(void* memory);
@@ -196,6 +197,8 @@ protected:
     void markRelationshipChanged(const Relationship* relationship);
     // Drops the held related objects (ids stay): the database is going away.
     void dropRelatedObjects();
+    // Destroys the object and gives its memory back to the heap or its slab.
+    void free() override;
 
 private:
     using Reference = RowSlots::Reference;
@@ -296,7 +299,9 @@ private:
     uint32_t _cacheAgeLow = 0;
     uint16_t _cacheAgeHigh = 0;
     int8_t _state = New;
-    bool _registered = false;
+    bool _registered : 1 = false;
+    // Made in a BatchArena slab, which takes its memory back.
+    bool _inBatch : 1 = false;
 };
 
 // Reads the given columns of the current row into any storage, by column

@@ -5,6 +5,7 @@
 #include "Database/ExactCast.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
+#include "Foundation/BatchArena.h"
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
@@ -89,27 +90,31 @@ void Graph::loadFromDatabase()
     beginUpdates();
     std::vector<ObjPtr<DBObject>> registered;
     std::vector<DBObject*> placed;
-    for (Entity* entity : entities) {
-        registered.clear();
-        _hookRegistered = &registered;
-        auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@",
-                                                           entity->tableName()));
-        _hookRegistered = nullptr;
-        // Once the edge rows come every vertex is in: room for all their tables at once.
-        _incoming.reserve(vertexCount());
-        _outgoing.reserve(vertexCount());
-        placed.clear();
-        placeRows(registered, placed);
-        // Rows the database knew before were not registered by the read. The
-        // rows placed came in the result's order: those are skipped in step
-        // (placing a placed row changes nothing).
-        size_t next = 0;
-        for (Object* object : *rows) {
-            auto* row = static_cast<DBObject*>(object);
-            if (next < placed.size() && placed[next] == row)
-                ++next;
-            else
-                placeRow(row);
+    {
+        // The graph's rows live and go together: made side by side in slabs.
+        ZFoundation::BatchArena::Scope batch;
+        for (Entity* entity : entities) {
+            registered.clear();
+            _hookRegistered = &registered;
+            auto rows = adopt(_database->objectsForQueryFormat(entity, "SELECT rowid AS rowid, * FROM %@",
+                                                               entity->tableName()));
+            _hookRegistered = nullptr;
+            // Once the edge rows come every vertex is in: room for all their tables at once.
+            _incoming.reserve(vertexCount());
+            _outgoing.reserve(vertexCount());
+            placed.clear();
+            placeRows(registered, placed);
+            // Rows the database knew before were not registered by the read. The
+            // rows placed came in the result's order: those are skipped in step
+            // (placing a placed row changes nothing).
+            size_t next = 0;
+            for (Object* object : *rows) {
+                auto* row = static_cast<DBObject*>(object);
+                if (next < placed.size() && placed[next] == row)
+                    ++next;
+                else
+                    placeRow(row);
+            }
         }
     }
     endUpdates();

@@ -1,0 +1,57 @@
+#pragma once
+// Memory for the objects of one batch (the rows of one load), carved one
+// after another from shared slabs instead of one heap block each. While a
+// BatchArena::Scope is open on a thread, allocate answers memory from the
+// scope's slab; outside a scope, or for a block too large for a slab, it
+// answers null and the caller takes the heap. Objects may be freed in any
+// order and on any thread: a slab goes back to the heap in one step when
+// its scope has moved on or closed and its last block is given back.
+//
+// Only a batch whose objects live and die together should open a scope: a
+// slab stays while any one of its blocks does.
+//
+// Under AddressSanitizer allocate always answers null, so that every object
+// keeps a heap block of its own that the sanitizer watches.
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLORY_BATCH_ARENA_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLORY_BATCH_ARENA_OFF 1
+#endif
+#endif
+
+namespace ZFoundation {
+
+class BatchArena {
+public:
+#ifdef QUILLORY_BATCH_ARENA_OFF
+    static constexpr bool kEnabled = false;
+#else
+    static constexpr bool kEnabled = true;
+#endif
+    // Small enough that the heap, not a mapping of its own, holds each slab.
+    static constexpr size_t kSlabSize = 32 * 1024;
+    // Larger blocks would leave too much of a slab unused at its end.
+    static constexpr size_t kLargestBlock = kSlabSize / 16;
+    // Blocks are aligned as the heap aligns them.
+    static constexpr size_t kAlignment = alignof(std::max_align_t);
+
+    // Opens the thread's batch; scopes nest, and the outermost one closes it.
+    class Scope {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+    // `size` bytes from the open scope's slab, or null.
+    static void* allocate(size_t size);
+    // Gives back a block allocate answered.
+    static void deallocate(void* block);
+};
+
+} // namespace ZFoundation
