@@ -36,9 +36,6 @@ struct SlotRoom {
     bool asked = false;
     void* storage = nullptr;
 };
-// Whether the next row object made on this thread sits in a batch's slab:
-// set by operator new, taken by the constructor.
-thread_local bool t_madeInBatch = false;
 thread_local SlotRoom t_slotRoom;
 } // namespace
 
@@ -54,10 +51,7 @@ void* DBObject::operator new(size_t size)
     SlotRoom& room = t_slotRoom;
     // Objects are sized in multiples of their alignment, which the slots share.
     size_t total = room.asked ? size + RowSlots::blockSize(room.values, room.references) : size;
-    void* memory = BatchArena::allocate(total);
-    t_madeInBatch = memory != nullptr;
-    if (!memory)
-        memory = ::operator new(total);
+    void* memory = BatchArena::allocateObject(total);
     if (room.asked) {
         room.asked = false;
         room.storage = static_cast<char*>(memory) + size;
@@ -65,13 +59,14 @@ void* DBObject::operator new(size_t size)
     return memory;
 }
 
-// Only for objects whose constructor threw, which never sit in a slab.
-void DBObject::operator delete(void* memory) { ::operator delete(memory); }
+// Reached only when a constructor throws, which row constructors do not;
+// a row is freed by free(). Not inlined: GCC would take ::operator delete
+// for a mismatch with operator new.
+[[gnu::noinline]] void DBObject::operator delete(void* memory) { ::operator delete(memory); }
 
 DBObject::DBObject()
 {
-    _inBatch = t_madeInBatch;
-    t_madeInBatch = false;
+    _inBatch = BatchArena::takeMadeInBatch();
     SlotRoom& room = t_slotRoom;
     if (!room.storage)
         return;
@@ -79,17 +74,7 @@ DBObject::DBObject()
     room = {};
 }
 
-void DBObject::free()
-{
-    if (!_inBatch) {
-        delete this;
-        return;
-    }
-    // The whole object's start, where operator new placed it.
-    void* memory = dynamic_cast<void*>(this);
-    this->~DBObject();
-    BatchArena::deallocate(memory);
-}
+void DBObject::free() { BatchArena::freeObject(this, _inBatch); }
 
 DBObject::~DBObject() = default;
 

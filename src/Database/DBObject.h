@@ -164,7 +164,6 @@ public:
     static void clearSlotRoom();
     // Inside a BatchArena scope, row objects are made in its slabs.
     static void* operator new(size_t size);
-    // Out of line: inlined beside operator new, GCC takes the pair for a mismatch.
     static void operator delete(void* memory);
 
 protected:

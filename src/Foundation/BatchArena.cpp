@@ -25,6 +25,7 @@ struct ThreadBatch {
     size_t used = 0;
 };
 thread_local ThreadBatch t_batch;
+thread_local bool t_madeInBatch = false;
 
 void releaseSlab(Slab* slab)
 {
@@ -77,6 +78,20 @@ void BatchArena::deallocate(void* block)
 {
     if (block)
         releaseSlab(slabOf(block));
+}
+
+void* BatchArena::allocateObject(size_t size)
+{
+    void* block = allocate(size);
+    t_madeInBatch = block != nullptr;
+    return block ? block : ::operator new(size);
+}
+
+bool BatchArena::takeMadeInBatch()
+{
+    bool made = t_madeInBatch;
+    t_madeInBatch = false;
+    return made;
 }
 
 } // namespace ZFoundation

@@ -14,6 +14,7 @@
 // keeps a heap block of its own that the sanitizer watches.
 
 #include <cstddef>
+#include <new>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLORY_BATCH_ARENA_OFF 1
@@ -52,6 +53,24 @@ public:
     static void* allocate(size_t size);
     // Gives back a block allocate answered.
     static void deallocate(void* block);
+
+    // For classes whose objects may sit in a batch: their operator new takes
+    // allocateObject (a slab's block, else the heap's), their constructor
+    // takeMadeInBatch (whether this thread's last allocateObject gave a
+    // slab's block) and their free() freeObject.
+    static void* allocateObject(size_t size);
+    static bool takeMadeInBatch();
+    template <class T>
+    static void freeObject(T* object, bool inBatch)
+    {
+        // Where the whole object starts, as its operator new answered.
+        void* memory = dynamic_cast<void*>(object);
+        object->~T();
+        if (inBatch)
+            deallocate(memory);
+        else
+            ::operator delete(memory);
+    }
 };
 
 } // namespace ZFoundation

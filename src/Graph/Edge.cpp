@@ -19,6 +19,8 @@ Edge::~Edge()
     ZFoundation::releaseObject(_row);
 }
 
+void Edge::free() { ZFoundation::BatchArena::freeObject(this, _inBatch); }
+
 Edge* Edge::initWithVertices(Vertex* source, Vertex* target)
 {
     ZFoundation::retainObject(source);

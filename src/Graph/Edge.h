@@ -10,6 +10,7 @@
 // leaves the edge in its bucket. Equal edges have equal ends, hence equal
 // hashes.
 
+#include "Foundation/BatchArena.h"
 #include "Foundation/ForeignID.h"
 #include "Foundation/FoundationClass.h"
 
@@ -52,14 +53,20 @@ public:
 
     // Public so that class objects can make edges; release, never delete.
     ~Edge() override;
+    // Inside a BatchArena scope, edges are made in its slabs.
+    static void* operator new(size_t size) { return ZFoundation::BatchArena::allocateObject(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
 
 protected:
     bool endsEqual(const Edge* other) const;
+    void free() override;
 
 private:
     // The stored key, kept as its parts: the count first fills the room
-    // Object leaves after its retain count, so an edge takes 56 bytes, not 64.
-    uint32_t _keyCount = 0;
+    // Object leaves after its retain count, so an edge takes 56 bytes, not
+    // 64; with it, whether the edge was made in a BatchArena slab.
+    uint32_t _keyCount : 31 = 0;
+    uint32_t _inBatch : 1 = ZFoundation::BatchArena::takeMadeInBatch();
     EdgeDBData* _row = nullptr;
     Vertex* _source = nullptr;
     Vertex* _target = nullptr;

@@ -27,6 +27,8 @@ Vertex::~Vertex()
     }
 }
 
+void Vertex::free() { ZFoundation::BatchArena::freeObject(this, _inBatch); }
+
 Vertex* Vertex::initWithRow(VertexDBData* row)
 {
     if (!row || _row)

@@ -19,6 +19,7 @@
 // only vertices bound under the same original id. Structural comparison that
 // ignores binding history is hasSameContent (used by Graph::isEqualToGraph).
 
+#include "Foundation/BatchArena.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/FoundationClass.h"
 #include "Foundation/IUniversalDataStorage.h"
@@ -86,6 +87,12 @@ public:
 
     // Public so that class objects can make vertices; release, never delete.
     ~Vertex() override;
+    // Inside a BatchArena scope, vertices are made in its slabs.
+    static void* operator new(size_t size) { return ZFoundation::BatchArena::allocateObject(size); }
+    static void operator delete(void* memory) { ::operator delete(memory); }
+
+protected:
+    void free() override;
 
 private:
     // The property dictionary of a vertex without a row, made on first use.
@@ -101,6 +108,8 @@ private:
         ZFoundation::Dictionary* _properties = nullptr;
         int64_t _rowHashIdentifier;
     };
+    // Made in a BatchArena slab, which takes its memory back.
+    bool _inBatch = ZFoundation::BatchArena::takeMadeInBatch();
 };
 
 } // namespace ZDatabase

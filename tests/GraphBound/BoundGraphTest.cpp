@@ -331,10 +331,11 @@ TEST(BoundGraph, NewLinksThatTakeTheIdOfALinkDeletedInTheSameCommitStay)
     }
 }
 
-// A load's rows share slabs: a row held past the graph and the database's
-// caches keeps its place while the rest of its load goes back to the heap.
-// Enough rows for many slabs; the heap is churned before the held rows are read.
-TEST(BoundGraph, RowsHeldPastTheirLoadOutliveItsOtherRows)
+// A load's rows, vertices and edges share slabs: those held past the graph
+// and the database's caches keep their places while the rest of the load
+// goes back to the heap. Enough rows for many slabs; the heap is churned
+// before the held ones are read.
+TEST(BoundGraph, RowsVerticesAndEdgesHeldPastTheirLoadOutliveTheRest)
 {
     auto db = openBound();
     ASSERT_TRUE(db->executeFormat("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
@@ -343,21 +344,30 @@ TEST(BoundGraph, RowsHeldPastTheirLoadOutliveItsOtherRows)
                                   "WHERE id < 2000;"));
     auto graph = bindGraph(db.get());
     ASSERT_EQ(graph->vertexCount(), 2000u);
+    const int64_t ids[] = {1, 777, 1999};
     std::vector<ObjPtr<VertexDBData>> vertexRows;
     std::vector<ObjPtr<EdgeDBData>> edgeRows;
-    for (int64_t id : {1, 777, 1999}) {
-        vertexRows.emplace_back(graph->vertexWithId(id)->row());
-        edgeRows.emplace_back(graph->edgeWithForeignID(ForeignID(id, id + 1))->row());
+    std::vector<ObjPtr<Vertex>> vertices;
+    std::vector<ObjPtr<Edge>> edges;
+    for (int64_t id : ids) {
+        vertices.emplace_back(graph->vertexWithId(id));
+        edges.emplace_back(graph->edgeWithForeignID(ForeignID(id, id + 1)));
+        vertexRows.emplace_back(vertices.back()->row());
+        edgeRows.emplace_back(edges.back()->row());
     }
     graph.reset();
     db->dropAllCaches();
     std::vector<std::vector<char>> churn;
     for (int i = 0; i < 2000; ++i)
         churn.emplace_back(200 + i % 300, static_cast<char>(0x5a));
-    for (size_t i = 0; i < vertexRows.size(); ++i) {
-        int64_t id = vertexRows[i]->rowid();
+    for (size_t i = 0; i < std::size(ids); ++i) {
+        int64_t id = ids[i];
         EXPECT_EQ(vertexRows[i]->stringForKey(str("title").get())->utf8(), "Task " + std::to_string(id));
         EXPECT_EQ(vertexRows[i]->boolForKey(str("done").get()), id % 2 == 1);
         EXPECT_EQ(edgeRows[i]->foreignID(), ForeignID(id, id + 1));
+        EXPECT_EQ(vertices[i]->identifier(), id);
+        EXPECT_EQ(edges[i]->source(), vertices[i].get());
+        EXPECT_EQ(edges[i]->target()->identifier(), id + 1);
+        EXPECT_EQ(edges[i]->key(), ForeignID(id, id + 1));
     }
 }
