@@ -20,7 +20,13 @@ using namespace ZFoundation;
 
 namespace {
 
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer's allocator keeps its own books, which mallinfo2 does not see.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+size_t heapInUse() { return __sanitizer_get_current_allocated_bytes(); }
+#else
 size_t heapInUse() { return mallinfo2().uordblks; }
+#endif
 // Signed: the heap may hold less than before.
 int64_t heapGrowth(size_t before) { return static_cast<int64_t>(heapInUse()) - static_cast<int64_t>(before); }
 constexpr auto kSlab = static_cast<int64_t>(BatchArena::kSlabSize);
