@@ -1,11 +1,12 @@
 #pragma once
-// Memory for the objects of one batch (the rows of one load), carved one
-// after another from shared slabs instead of one heap block each. While a
-// BatchArena::Scope is open on a thread, allocate answers memory from the
-// scope's slab; outside a scope, or for a block too large for a slab, it
-// answers null and the caller takes the heap. Objects may be freed in any
-// order and on any thread: a slab goes back to the heap in one step when
-// its scope has moved on or closed and its last block is given back.
+// Memory for the objects of one batch (the rows, vertices and edges of a
+// graph's load), carved one after another from shared slabs instead of one
+// heap block each. While a BatchArena::Scope is open on a thread, allocate
+// answers memory from the scope's slab; outside a scope, or for a block too
+// large for a slab, it answers null and the caller takes the heap. Objects
+// may be freed in any order and on any thread: a slab goes back to the heap
+// in one step when its scope has moved on or closed and its last block is
+// given back.
 //
 // Only a batch whose objects live and die together should open a scope: a
 // slab stays while any one of its blocks does.

@@ -91,7 +91,8 @@ void Graph::loadFromDatabase()
     std::vector<ObjPtr<DBObject>> registered;
     std::vector<DBObject*> placed;
     {
-        // The graph's rows live and go together: made side by side in slabs.
+        // The graph's rows, vertices and edges live and go together: made
+        // side by side in slabs.
         ZFoundation::BatchArena::Scope batch;
         for (Entity* entity : entities) {
             registered.clear();
