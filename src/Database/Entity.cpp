@@ -30,7 +30,7 @@ void appendParts(Array* parts, Array* added)
 
 Entity::Entity()
     : _columns(adopt(new Set(100))), _columnsByName(adopt(new Dictionary(100))), _relationships(adopt(new Set(25))),
-      _relationshipsByName(adopt(new Dictionary(25))), _indexes(adopt(new Dictionary(25)))
+      _indexes(adopt(new Dictionary(25)))
 {
 }
 
@@ -52,8 +52,12 @@ void Entity::addColumn(Column* column)
 void Entity::addRelationship(Relationship* relationship)
 {
     _relationships->addObject(relationship);
-    _relationshipsByName->setObjectForKey(relationship->name(), relationship);
     _relationshipSlots.add(relationship->column());
+    int slot = _relationshipNames.add(relationship->name());
+    if (slot != NameSlots::kNone) {
+        _relationshipsByName.resize(_relationshipNames.count());
+        _relationshipsByName[static_cast<size_t>(slot)] = relationship;
+    }
 }
 
 void Entity::addIndex(String* name, String* column) { _indexes->setObjectForKey(name, column); }
@@ -65,7 +69,8 @@ Column* Entity::columnNamed(const String* name) const
 
 Relationship* Entity::relationshipNamed(const String* name) const
 {
-    return name ? static_cast<Relationship*>(_relationshipsByName->objectForKey(const_cast<String*>(name))) : nullptr;
+    int slot = _relationshipNames.indexOf(name);
+    return slot == NameSlots::kNone ? nullptr : _relationshipsByName[static_cast<size_t>(slot)];
 }
 
 Relationship* Entity::relationshipForColumn(const String* column) const

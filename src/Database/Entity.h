@@ -11,6 +11,8 @@
 #include "Foundation/Dictionary.h"
 #include "Foundation/Set.h"
 
+#include <vector>
+
 namespace ZDatabase {
 
 class Entity : public ZFoundation::Object {
@@ -68,7 +70,10 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Set> _columns;
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _columnsByName;
     ZFoundation::ObjPtr<ZFoundation::Set> _relationships;
-    ZFoundation::ObjPtr<ZFoundation::Dictionary> _relationshipsByName;
+    // Relationships by name (borrowed: the set holds them), a later one of a
+    // name in its place: a few names, looked up for every row of a link table.
+    NameSlots _relationshipNames;
+    std::vector<Relationship*> _relationshipsByName;
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _indexes;
     ZFoundation::ObjPtr<ExternalID> _externalID;
     NameSlots _columnSlots;

@@ -93,14 +93,15 @@ uint64_t String::hash() const
 
 namespace {
 // The string an object is, or null. Plain and constant strings, which most
-// comparisons meet, are told by their exact type: the general cast walks
-// the class hierarchy.
+// comparisons meet, are told by the address of their exact type's info (type
+// equality would compare names whenever the addresses differ); anything else
+// takes the general cast, which walks the class hierarchy.
 const String* asString(const Object* object)
 {
     if (!object)
         return nullptr;
-    const std::type_info& type = typeid(*object);
-    if (type == typeid(String) || type == typeid(ConstString))
+    const std::type_info* type = &typeid(*object);
+    if (type == &typeid(String) || type == &typeid(ConstString))
         return static_cast<const String*>(object);
     return dynamic_cast<const String*>(object);
 }
@@ -109,7 +110,10 @@ const String* asString(const Object* object)
 bool String::isEqual(const Object* other) const
 {
     auto* s = asString(other);
-    return s && s->_text == _text;
+    // Equal bytes are equal code units; memcmp takes many at a time where the
+    // string's own comparison takes one.
+    return s && s->_text.size() == _text.size() &&
+           std::memcmp(s->_text.data(), _text.data(), _text.size() * sizeof(char16_t)) == 0;
 }
 
 int String::compare(const Object* other) const

@@ -189,6 +189,29 @@ TEST(Model, EntityEquality)
     EXPECT_TRUE(nullify->isEqual(tasksC->relationshipNamed(str("list").get())));
 }
 
+// By the very name added or an equal one; a later relationship of a name
+// takes its place; unknown and null names find none.
+TEST(Model, RelationshipsByName)
+{
+    auto entity = adopt((new Entity())->init(str("link").get(), str("links").get(), nullptr));
+    auto sourceName = str("source");
+    auto first = adopt((new Relationship())->init(sourceName.get(), str("source_id").get(), nullptr));
+    auto target = adopt((new Relationship())->init(str("target").get(), str("target_id").get(), nullptr));
+    entity->addRelationship(first.get());
+    entity->addRelationship(target.get());
+    EXPECT_EQ(entity->relationshipNamed(sourceName.get()), first.get());
+    EXPECT_EQ(entity->relationshipNamed(str("target").get()), target.get());
+
+    auto later = adopt((new Relationship())->init(str("source").get(), str("from_id").get(), nullptr));
+    entity->addRelationship(later.get());
+    EXPECT_EQ(entity->relationshipNamed(sourceName.get()), later.get());
+    EXPECT_EQ(entity->relationshipNamed(str("source").get()), later.get());
+    EXPECT_EQ(entity->relationships().count(), 3u);
+
+    EXPECT_EQ(entity->relationshipNamed(str("sourc").get()), nullptr);
+    EXPECT_EQ(entity->relationshipNamed(nullptr), nullptr);
+}
+
 TEST(Model, VersionAndEmptyIdentity)
 {
     DatabaseTest::TempFolder folder;
