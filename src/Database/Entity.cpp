@@ -70,7 +70,7 @@ Column* Entity::columnNamed(const String* name) const
 Relationship* Entity::relationshipNamed(const String* name) const
 {
     int slot = _relationshipNames.indexOf(name);
-    return slot == NameSlots::kNone ? nullptr : _relationshipsByName[static_cast<size_t>(slot)];
+    return slot == NameSlots::kNone ? nullptr : _relationshipsByName[static_cast<size_t>(slot)].get();
 }
 
 Relationship* Entity::relationshipForColumn(const String* column) const

@@ -70,10 +70,11 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Set> _columns;
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _columnsByName;
     ZFoundation::ObjPtr<ZFoundation::Set> _relationships;
-    // Relationships by name (borrowed: the set holds them), a later one of a
-    // name in its place: a few names, looked up for every row of a link table.
+    // Relationships by name, a later one of a name in its place: a few names,
+    // looked up for every row of a link table. Held here too: the set keeps
+    // the first of two equal relationships.
     NameSlots _relationshipNames;
-    std::vector<Relationship*> _relationshipsByName;
+    std::vector<ZFoundation::ObjPtr<Relationship>> _relationshipsByName;
     ZFoundation::ObjPtr<ZFoundation::Dictionary> _indexes;
     ZFoundation::ObjPtr<ExternalID> _externalID;
     NameSlots _columnSlots;

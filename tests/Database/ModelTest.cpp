@@ -208,6 +208,15 @@ TEST(Model, RelationshipsByName)
     EXPECT_EQ(entity->relationshipNamed(str("source").get()), later.get());
     EXPECT_EQ(entity->relationships().count(), 3u);
 
+    // One equal to a relationship the entity has is not added to its set,
+    // yet answers for its name, and outlives its maker's hold.
+    Relationship* equal = (new Relationship())->init(str("target").get(), str("target_id").get(), nullptr);
+    entity->addRelationship(equal);
+    equal->release();
+    EXPECT_EQ(entity->relationships().count(), 3u);
+    EXPECT_EQ(entity->relationshipNamed(str("target").get()), equal);
+    EXPECT_EQ(entity->relationshipNamed(str("target").get())->column()->utf8(), "target_id");
+
     EXPECT_EQ(entity->relationshipNamed(str("sourc").get()), nullptr);
     EXPECT_EQ(entity->relationshipNamed(nullptr), nullptr);
 }
