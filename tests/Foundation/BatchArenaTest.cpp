@@ -115,7 +115,11 @@ TEST(BatchArena, BlocksGivenBackOnOtherThreadsFreeTheirSlabs)
         BatchArena::Scope scope;
         for (int i = 0; i < 20000; ++i) {
             void* block = BatchArena::allocate(96);
-            ASSERT_NE(block, nullptr);
+            // Not ASSERT: returning here would leave the takers unjoined.
+            if (!block) {
+                ADD_FAILURE() << "no block at " << i;
+                break;
+            }
             std::memset(block, 0, 96);
             std::lock_guard<std::mutex> hold(lock);
             handed.push_back(block);
