@@ -602,7 +602,15 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         }
         for (size_t i = 0; i < read.relationships.size(); ++i) {
             int index = read.relationships[i].second;
-            sqlite3_value* stored = index < 0 ? nullptr : result->columnValue(index);
+            if (index < 0)
+                continue;
+            // Usually read already, as the row's identity; an id other than 0
+            // is never NULL.
+            if (int64_t id = result->longLongColumn(index)) {
+                values.ids()[i] = id;
+                continue;
+            }
+            sqlite3_value* stored = result->columnValue(index);
             if (stored && sqlite3_value_type(stored) != SQLITE_NULL)
                 values.ids()[i] = sqlite3_value_int64(stored);
         }

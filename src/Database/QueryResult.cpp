@@ -38,7 +38,9 @@ bool QueryResult::step()
         _lastResultCode = SQLITE_MISUSE;
         return false;
     }
+    ++_row;
     _lastResultCode = sqlite3_step(_statement);
+    _rowColumns = _lastResultCode == SQLITE_ROW ? sqlite3_data_count(_statement) : 0;
     // Told before anything else runs a statement on the connection.
     if (failed()) {
         if (_database)
@@ -131,9 +133,15 @@ int QueryResult::columnType(int index) const
 
 int32_t QueryResult::intColumn(int index) const { return _statement ? sqlite3_column_int(_statement, index) : 0; }
 
-int64_t QueryResult::longLongColumn(int index) const
+int64_t QueryResult::readLongLongColumn(int index) const
 {
-    return _statement ? sqlite3_column_int64(_statement, index) : 0;
+    if (!_statement)
+        return 0;
+    int64_t value = sqlite3_column_int64(_statement, index);
+    // A read without a row stays SQLite's, which records it as the connection's error.
+    if (index >= 0 && index < _rowColumns && index < kKeptColumns)
+        _keptIntegers[index] = {_row, value};
+    return value;
 }
 
 double QueryResult::doubleColumn(int index) const
@@ -175,6 +183,8 @@ void QueryResult::finalizeStatement()
     if (_statement)
         sqlite3_finalize(_statement);
     _statement = nullptr;
+    ++_row;
+    _rowColumns = 0;
     _database = nullptr;
 }
 

@@ -116,6 +116,25 @@ private:
     static constexpr size_t kKnownNames = 24;
     mutable std::vector<KnownName> _knownNames;
     mutable EntityColumns _entityColumns;
+    // Integers read from the current row's first columns: a row's readers
+    // ask for its ids more than once. An entry holds while its row is _row;
+    // _rowColumns is the current row's column count (0 without a row).
+    int64_t readLongLongColumn(int index) const;
+    static constexpr int kKeptColumns = 16;
+    struct KeptInteger {
+        uint64_t row = 0;
+        int64_t value = 0;
+    };
+    mutable KeptInteger _keptIntegers[kKeptColumns];
+    uint64_t _row = 1;
+    int _rowColumns = 0;
 };
+
+inline int64_t QueryResult::longLongColumn(int index) const
+{
+    if (index >= 0 && index < kKeptColumns && _keptIntegers[index].row == _row)
+        return _keptIntegers[index].value;
+    return readLongLongColumn(index);
+}
 
 } // namespace ZDatabase

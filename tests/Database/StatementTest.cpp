@@ -276,6 +276,32 @@ TEST_F(StatementTest, OutOfRangeAndNullColumnsReadAsNull)
     EXPECT_EQ(row->intColumn(2), 7);
 }
 
+// A row's integers are read again cheaply; each step must show its own row.
+TEST_F(StatementTest, IntegerReadsFollowTheSteps)
+{
+    // 17 columns: the last lies past the first ones, whose integers are kept.
+    std::string columns = "n";
+    for (int i = 1; i < 17; ++i)
+        columns += ", n * " + std::to_string(i + 1);
+    auto rows = adopt(db->prepare(
+        str(("WITH t(n) AS (VALUES (1), (NULL), (3)) SELECT " + columns + " FROM t;").c_str()).get()));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->longLongColumn(0), 0); // no row yet
+    for (int64_t expected : {1, 0, 3}) {
+        SCOPED_TRACE(expected);
+        ASSERT_TRUE(rows->step());
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(rows->longLongColumn(0), expected);
+            EXPECT_EQ(rows->longLongColumn(1), expected * 2);
+            EXPECT_EQ(rows->longLongColumn(16), expected * 17);
+            EXPECT_EQ(rows->isNull(0), expected == 0);
+        }
+    }
+    EXPECT_FALSE(rows->step());
+    EXPECT_EQ(rows->longLongColumn(0), 0);
+    EXPECT_EQ(rows->longLongColumn(17), 0);
+}
+
 TEST_F(StatementTest, BlobReadsAreLengthChecked)
 {
     auto row = adopt(db->prepare(
