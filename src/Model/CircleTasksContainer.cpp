@@ -36,12 +36,6 @@ ZF_DEFINE_CLASS(CircleTasksContainer, ZFoundation::Container)
 
 namespace {
 
-Task* taskOfRow(Object* object)
-{
-    auto* row = dynamic_cast<ZDatabase::VertexDBData*>(object);
-    return row ? dynamic_cast<Task*>(row->vertex()) : nullptr;
-}
-
 bool contains(const ZDatabase::Database::ObjectTable* table, DBObject* row)
 {
     return table && table->containsObject(row);
@@ -121,7 +115,7 @@ bool CircleTasksContainer::isRecordOutOfScope(const ContainerRecord& record)
 
 TaskList* CircleTasksContainer::listOfRecord(const ContainerRecord& record)
 {
-    Task* task = taskOfRow(record.object.get());
+    Task* task = Task::ofRow(record.object.get());
     return task ? task->list() : nullptr;
 }
 
@@ -228,7 +222,7 @@ void CircleTasksContainer::noteTaskChanges(const Set* before, bool& changed)
             const Set* relationships = row->committedChangedRelationships();
             if (relationships && listRelationship &&
                 relationships->containsObject(const_cast<ZDatabase::Relationship*>(listRelationship)) &&
-                !_countChanged && before->containsObject(taskOfRow(row)))
+                !_countChanged && before->containsObject(Task::ofRow(row)))
                 _orderChanged = changed = true;
         }
     if (_countChanged || _orderChanged)

@@ -1,5 +1,6 @@
 #include "Model/CompletionGraphContainerDecorator.h"
 
+#include "Database/ExactCast.h"
 #include "Graph/Edge.h"
 #include "Model/Task.h"
 #include "Model/TaskGraphSupport.h"
@@ -29,7 +30,7 @@ CompletionGraphContainerDecorator* CompletionGraphContainerDecorator::initWithCo
 
 bool CompletionGraphContainerDecorator::hides(const Vertex* vertex) const
 {
-    auto* task = dynamic_cast<const Task*>(vertex);
+    auto* task = ZDatabase::exactOrDynamicCast<const Task>(vertex);
     if (!task)
         return false;
     return (_mode == -1 && task->isComplete()) || (_mode == 1 && !task->isComplete());

@@ -1,5 +1,6 @@
 #include "Model/DueDateWalk.h"
 
+#include "Database/ExactCast.h"
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 #include "Graph/Edge.h"
@@ -18,7 +19,7 @@ DueDateWalk::Result DueDateWalk::dueDate(const Task* root)
         Frame& frame = _stack.back();
         const Task* next = nullptr;
         while (!next && frame.edges->next()) {
-            auto* enabled = dynamic_cast<const Task*>(frame.edges->current()->target());
+            auto* enabled = ZDatabase::exactOrDynamicCast<Task>(frame.edges->current()->target());
             if (!enabled || !enabled->hasDueDate())
                 continue;
             if (auto own = ownDueDate(enabled)) {

@@ -6,6 +6,7 @@
 
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Database/Model.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
@@ -54,7 +55,7 @@ template <class T>
 T* relatedObject(TaskDBData* row, String* name)
 {
     ZDatabase::Relationship* related = relationship(row, name);
-    return related ? dynamic_cast<T*>(row->relatedObject(related)) : nullptr;
+    return related ? ZDatabase::exactOrDynamicCast<T>(row->relatedObject(related)) : nullptr;
 }
 
 void setRelatedObject(TaskDBData* row, String* name, ZDatabase::DBObject* object)
@@ -80,7 +81,18 @@ std::vector<std::pair<int64_t, double>> tagWeights(TaskDBData* row)
 
 } // namespace
 
-TaskDBData* Task::taskRow() const { return dynamic_cast<TaskDBData*>(row()); }
+TaskDBData* Task::taskRow() const { return ZDatabase::exactOrDynamicCast<TaskDBData>(row()); }
+
+Task* Task::ofRow(ZFoundation::Object* object)
+{
+    // Containers ask this of every row they section or scan: a task row
+    // takes the exact-class shortcut past the walk through the rows'
+    // virtual base.
+    ZDatabase::VertexDBData* row = object && typeid(*object) == typeid(TaskDBData)
+                                       ? ZDatabase::exactOrDynamicCast<TaskDBData>(object)
+                                       : dynamic_cast<ZDatabase::VertexDBData*>(object);
+    return row ? ZDatabase::exactOrDynamicCast<Task>(row->vertex()) : nullptr;
+}
 
 TaskDBData* Task::storedRow() const
 {

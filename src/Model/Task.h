@@ -39,6 +39,8 @@ public:
     ZFoundation::Dictionary* allValues() const override;
     // The row, or null.
     TaskDBData* taskRow() const;
+    // The task bound to a row (a vertex row whose vertex is a task), or null.
+    static Task* ofRow(ZFoundation::Object* row);
 
     ZFoundation::String* title() const;
     // Writes only a value that differs from the stored one.

@@ -2,6 +2,7 @@
 
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Database/Model.h"
 #include "Database/QueryResult.h"
 #include "Foundation/LocalizedString.h"
@@ -57,11 +58,7 @@ bool anyRow(const Database::ObjectTable* rows, const RowVisitor& visit)
     return false;
 }
 
-Task* taskOfRow(DBObject* row)
-{
-    auto* data = dynamic_cast<ZDatabase::VertexDBData*>(row);
-    return data ? dynamic_cast<Task*>(data->vertex()) : nullptr;
-}
+Task* taskOfRow(DBObject* row) { return Task::ofRow(row); }
 
 ZDatabase::Edge* edgeOfRow(DBObject* row)
 {
@@ -182,7 +179,7 @@ ZFoundation::String* sectionTitle(Database* database, int64_t key)
 
 int64_t sectionKey(const ZDatabase::Vertex* vertex)
 {
-    auto* task = dynamic_cast<const Task*>(vertex);
+    auto* task = ZDatabase::exactOrDynamicCast<const Task>(vertex);
     TaskList* list = task ? task->list() : nullptr;
     return list ? list->rowid() : 0;
 }

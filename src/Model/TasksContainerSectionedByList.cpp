@@ -19,11 +19,7 @@ using ZFoundation::ObjPtr;
 
 ZF_DEFINE_CLASS(TasksContainerSectionedByList, ZDatabase::DBObjectsContainer)
 
-Task* TasksContainerSectionedByList::taskOfRow(Object* row)
-{
-    auto* vertexRow = dynamic_cast<ZDatabase::VertexDBData*>(row);
-    return vertexRow ? dynamic_cast<Task*>(vertexRow->vertex()) : nullptr;
-}
+Task* TasksContainerSectionedByList::taskOfRow(Object* row) { return Task::ofRow(row); }
 
 TaskList* TasksContainerSectionedByList::listOfRecord(const ContainerRecord& record)
 {
