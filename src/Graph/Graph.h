@@ -125,6 +125,19 @@ public:
     EdgeIterator* outgoingEdgesIterator(const Vertex* vertex) const override;
     EdgeIterator* incomingEdgesIterator(const Vertex* vertex) const override;
     bool areConnected(const Vertex* a, const Vertex* b) const override;
+    // Calls f(edge) for each of the vertex's outgoing (incoming) edges in the
+    // order its iterator gives them, without making one. The edge tables stay
+    // locked meanwhile: f must not call into the graph.
+    template <class F>
+    void forEachOutgoingEdge(const Vertex* vertex, F f) const
+    {
+        _outgoing.forEach(vertex, f);
+    }
+    template <class F>
+    void forEachIncomingEdge(const Vertex* vertex, F f) const
+    {
+        _incoming.forEach(vertex, f);
+    }
 
     // The change report; the Sets are borrowed for the call. Graph's forgets
     // the reachability answers; overrides call it first.

@@ -1,6 +1,7 @@
 #include "Graph/ImaginaryEdgeSearch.h"
 
 #include "Graph/Edge.h"
+#include "Graph/Graph.h"
 #include "Graph/Vertex.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 class Search {
 public:
-    Search(const IGraph* full, const std::vector<Vertex*>& visible) : _full(full)
+    Search(const IGraph* full, const std::vector<Vertex*>& visible)
+        : _full(full), _graph(dynamic_cast<const Graph*>(full))
     {
         _visible.reserve(visible.size());
         for (Vertex* v : visible)
@@ -33,9 +35,11 @@ public:
     }
 
 private:
-    uint32_t hiddenIndex(Vertex* v)
+    // A bound vertex reads its identifier from its row: each is read once
+    // per visit and handed on.
+    uint32_t hiddenIndex(Vertex* v, int64_t id)
     {
-        auto [it, added] = _hiddenIndex.emplace(v->identifier(), static_cast<uint32_t>(_hidden.size()));
+        auto [it, added] = _hiddenIndex.emplace(id, static_cast<uint32_t>(_hidden.size()));
         if (added)
             _hidden.push_back(v);
         return it->second;
@@ -43,12 +47,12 @@ private:
 
     // The visible vertex's number among those next to hidden ones, or kNone
     // when the vertex is not visible.
-    uint32_t visibleIndex(Vertex* v)
+    uint32_t visibleIndex(Vertex* v, int64_t id)
     {
-        auto shown = _visible.find(v->identifier());
+        auto shown = _visible.find(id);
         if (shown == _visible.end())
             return kNone;
-        auto [it, added] = _touchedIndex.emplace(v->identifier(), static_cast<uint32_t>(_touchedFull.size()));
+        auto [it, added] = _touchedIndex.emplace(id, static_cast<uint32_t>(_touchedFull.size()));
         if (added) {
             _touchedFull.push_back(v);
             _touchedShown.push_back(shown->second);
@@ -61,9 +65,31 @@ private:
         std::unique_ptr<VertexIterator> vertices(_full->vertexIterator());
         while (vertices && vertices->next()) {
             Vertex* v = vertices->current();
-            if (v && !_visible.count(v->identifier()))
-                hiddenIndex(v);
+            if (!v)
+                continue;
+            int64_t id = v->identifier();
+            if (!_visible.count(id))
+                hiddenIndex(v, id);
         }
+    }
+
+    // Calls f(edge) for the vertex's outgoing or incoming edges, in iterator
+    // order; a Graph's without an iterator object. f touches only the search.
+    template <class F>
+    void forEachEdge(const Vertex* v, bool outgoing, F f) const
+    {
+        if (_graph) {
+            if (outgoing)
+                _graph->forEachOutgoingEdge(v, f);
+            else
+                _graph->forEachIncomingEdge(v, f);
+            return;
+        }
+        if (!(outgoing ? _full->hasOutgoingEdges(v) : _full->hasIncomingEdges(v)))
+            return;
+        std::unique_ptr<EdgeIterator> edges(outgoing ? _full->outgoingEdgesIterator(v) : _full->incomingEdgesIterator(v));
+        while (edges && edges->next())
+            f(edges->current());
     }
 
     // Successors and visible exits of each hidden vertex, listed together per
@@ -76,28 +102,23 @@ private:
             Vertex* v = _hidden[h];
             _succStart.push_back(static_cast<uint32_t>(_succ.size()));
             _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
-            if (_full->hasOutgoingEdges(v)) {
-                std::unique_ptr<EdgeIterator> out(_full->outgoingEdgesIterator(v));
-                while (out && out->next()) {
-                    Vertex* target = out->current() ? out->current()->target() : nullptr;
-                    if (!target)
-                        continue;
-                    uint32_t shown = visibleIndex(target);
-                    if (shown != kNone)
-                        _exits.push_back(shown);
-                    else
-                        _succ.push_back(hiddenIndex(target));
-                }
-            }
-            if (_full->hasIncomingEdges(v)) {
-                std::unique_ptr<EdgeIterator> in(_full->incomingEdgesIterator(v));
-                while (in && in->next()) {
-                    Vertex* source = in->current() ? in->current()->source() : nullptr;
-                    uint32_t shown = source ? visibleIndex(source) : kNone;
-                    if (shown != kNone)
-                        _entries.emplace_back(shown, h);
-                }
-            }
+            forEachEdge(v, true, [&](Edge* edge) {
+                Vertex* target = edge ? edge->target() : nullptr;
+                if (!target)
+                    return;
+                int64_t id = target->identifier();
+                uint32_t shown = visibleIndex(target, id);
+                if (shown != kNone)
+                    _exits.push_back(shown);
+                else
+                    _succ.push_back(hiddenIndex(target, id));
+            });
+            forEachEdge(v, false, [&](Edge* edge) {
+                Vertex* source = edge ? edge->source() : nullptr;
+                uint32_t shown = source ? visibleIndex(source, source->identifier()) : kNone;
+                if (shown != kNone)
+                    _entries.emplace_back(shown, h);
+            });
         }
         _succStart.push_back(static_cast<uint32_t>(_succ.size()));
         _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
@@ -210,6 +231,8 @@ private:
     }
 
     const IGraph* _full;
+    // The full graph when it is a Graph, whose edge tables are read directly.
+    const Graph* _graph;
     std::unordered_map<int64_t, Vertex*> _visible;
     // Hidden vertices (the full graph's objects) and their numbers.
     std::vector<Vertex*> _hidden;

@@ -109,4 +109,59 @@ TEST(ImaginaryEdgeSearch, RandomGraphsFollowTheRule)
     }
 }
 
+// The graph seen only through the interface, so the search takes iterators.
+class InterfaceOnly : public IGraph {
+public:
+    explicit InterfaceOnly(const Graph* graph) : _g(graph) {}
+    bool isEmpty() const override { return _g->isEmpty(); }
+    uint64_t vertexCount() const override { return _g->vertexCount(); }
+    VertexIterator* vertexIterator() const override { return _g->vertexIterator(); }
+    Vertex* vertexWithId(int64_t id) const override { return _g->vertexWithId(id); }
+    uint64_t edgeCount() const override { return _g->edgeCount(); }
+    EdgeIterator* edgeIterator() const override { return _g->edgeIterator(); }
+    Edge* edgeWithForeignID(ForeignID key) const override { return _g->edgeWithForeignID(key); }
+    bool hasIncomingEdges(const Vertex* v) const override { return _g->hasIncomingEdges(v); }
+    uint64_t incomingEdgesCount(const Vertex* v) const override { return _g->incomingEdgesCount(v); }
+    bool hasOutgoingEdges(const Vertex* v) const override { return _g->hasOutgoingEdges(v); }
+    uint64_t outgoingEdgesCount(const Vertex* v) const override { return _g->outgoingEdgesCount(v); }
+    ZFoundation::Set* incomingEdges(const Vertex* v) const override { return _g->incomingEdges(v); }
+    ZFoundation::Set* outgoingEdges(const Vertex* v) const override { return _g->outgoingEdges(v); }
+    Edge* firstIncomingEdge(const Vertex* v) const override { return _g->firstIncomingEdge(v); }
+    Edge* firstOutgoingEdge(const Vertex* v) const override { return _g->firstOutgoingEdge(v); }
+    EdgeIterator* outgoingEdgesIterator(const Vertex* v) const override { return _g->outgoingEdgesIterator(v); }
+    EdgeIterator* incomingEdgesIterator(const Vertex* v) const override { return _g->incomingEdgesIterator(v); }
+    bool areConnected(const Vertex* a, const Vertex* b) const override { return _g->areConnected(a, b); }
+
+private:
+    const Graph* _g;
+};
+
+// A Graph's edges are read without iterators; the answer, order included,
+// is the one its iterators give.
+TEST(ImaginaryEdgeSearch, GraphAnswersInIteratorOrder)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        int n = 30 + round;
+        std::uniform_int_distribution<int> pick(1, n);
+        std::vector<std::pair<int, int>> edges;
+        std::set<Pair> used;
+        for (int i = 0; i < n * 2; ++i) {
+            int a = pick(random), b = pick(random);
+            if (a != b && used.emplace(a, b).second)
+                edges.emplace_back(a, b);
+        }
+        std::set<int64_t> hidden;
+        for (int v = 1; v <= n; ++v)
+            if (random() % 2 == 0)
+                hidden.insert(v);
+        auto graph = graphWith(n, edges);
+        Visible visible(graph.get(), hidden);
+        InterfaceOnly plain(graph.get());
+        auto direct = ImaginaryEdgeSearch::run(graph.get(), visible.list);
+        EXPECT_FALSE(direct.empty()) << "round " << round;
+        EXPECT_EQ(direct, ImaginaryEdgeSearch::run(&plain, visible.list)) << "round " << round;
+    }
+}
+
 } // namespace
