@@ -86,26 +86,34 @@ TEST(ImaginaryEdgeSearch, Cases)
     }
 }
 
+// Vertices 1..n with up to `tries` distinct random edges; each vertex is
+// hidden with chance 1 in `hideOneIn`.
+struct RandomCase {
+    std::vector<std::pair<int, int>> edges;
+    std::set<int64_t> hidden;
+    RandomCase(std::mt19937& random, int n, int tries, unsigned hideOneIn)
+    {
+        std::uniform_int_distribution<int> pick(1, n);
+        std::set<Pair> used;
+        for (int i = 0; i < tries; ++i) {
+            int a = pick(random), b = pick(random);
+            if (a != b && used.emplace(a, b).second)
+                edges.emplace_back(a, b);
+        }
+        for (int v = 1; v <= n; ++v)
+            if (random() % hideOneIn == 0)
+                hidden.insert(v);
+    }
+};
+
 TEST(ImaginaryEdgeSearch, RandomGraphsFollowTheRule)
 {
     std::mt19937 random(7);
     for (int round = 0; round < 60; ++round) {
         int n = 4 + round % 30;
-        std::uniform_int_distribution<int> pick(1, n);
-        std::vector<std::pair<int, int>> edges;
-        std::set<Pair> used;
-        int edgeCount = n * (1 + round % 3);
-        for (int i = 0; i < edgeCount; ++i) {
-            int a = pick(random), b = pick(random);
-            if (a != b && used.emplace(a, b).second)
-                edges.emplace_back(a, b);
-        }
-        std::set<int64_t> hidden;
-        for (int v = 1; v <= n; ++v)
-            if (random() % 3 == 0)
-                hidden.insert(v);
-        auto graph = graphWith(n, edges);
-        EXPECT_EQ(search(graph.get(), hidden), pairByPair(graph.get(), hidden)) << "round " << round;
+        RandomCase c(random, n, n * (1 + round % 3), 3);
+        auto graph = graphWith(n, c.edges);
+        EXPECT_EQ(search(graph.get(), c.hidden), pairByPair(graph.get(), c.hidden)) << "round " << round;
     }
 }
 
@@ -143,20 +151,9 @@ TEST(ImaginaryEdgeSearch, GraphAnswersInIteratorOrder)
     std::mt19937 random(11);
     for (int round = 0; round < 20; ++round) {
         int n = 30 + round;
-        std::uniform_int_distribution<int> pick(1, n);
-        std::vector<std::pair<int, int>> edges;
-        std::set<Pair> used;
-        for (int i = 0; i < n * 2; ++i) {
-            int a = pick(random), b = pick(random);
-            if (a != b && used.emplace(a, b).second)
-                edges.emplace_back(a, b);
-        }
-        std::set<int64_t> hidden;
-        for (int v = 1; v <= n; ++v)
-            if (random() % 2 == 0)
-                hidden.insert(v);
-        auto graph = graphWith(n, edges);
-        Visible visible(graph.get(), hidden);
+        RandomCase c(random, n, n * 2, 2);
+        auto graph = graphWith(n, c.edges);
+        Visible visible(graph.get(), c.hidden);
         InterfaceOnly plain(graph.get());
         auto direct = ImaginaryEdgeSearch::run(graph.get(), visible.list);
         EXPECT_FALSE(direct.empty()) << "round " << round;
