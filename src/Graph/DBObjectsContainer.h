@@ -29,12 +29,14 @@
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace ZDatabase {
 
 class Database;
+class DBBindable;
 class DBStatement;
 class DBObject;
 class Entity;
@@ -164,8 +166,10 @@ private:
     // The row ids the query yields, in its order.
     bool readRowOrder(std::vector<int64_t>& rowids);
     const QueryNames& queryNames();
-    // The query with its parameters; `extra` are bound after them.
-    DBStatement queryStatement(ZFoundation::String* text, ZFoundation::Object* extra = nullptr) const;
+    // The query with its parameters; `extras` are bound after them.
+    DBStatement queryStatement(ZFoundation::String* text,
+                               std::initializer_list<const DBBindable*> extras = {}) const;
+    DBStatement queryStatement(ZFoundation::String* text, const std::vector<const DBBindable*>& extras) const;
     bool commitConcernsContainer() const;
     void postChangeObservingNotification();
     void observeDatabase();

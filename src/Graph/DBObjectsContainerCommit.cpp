@@ -76,16 +76,34 @@ bool DBObjectsContainer::changesMayMove(DBObject* row)
 
 bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, Array* rows, Array* auxValues)
 {
-    std::string ids = "[";
-    for (DBObject* row : changed) {
-        if (ids.size() > 1)
-            ids += ",";
-        ids += std::to_string(row->rowid());
+    // A few rows are named by a parameter each: SQLite then tests them
+    // inside the query, even one that groups its rows, where a list read
+    // from json_each is tested only after the whole query has run.
+    constexpr size_t kRowsByParameter = 32;
+    DBStatement statement;
+    if (changed.size() <= kRowsByParameter) {
+        std::string marks;
+        std::vector<ObjPtr<BindableObjectIDAdapter>> ids;
+        std::vector<const DBBindable*> bound;
+        for (DBObject* row : changed) {
+            marks += marks.empty() ? "?" : ",?";
+            ids.push_back(adopt((new BindableObjectIDAdapter())->setID(row->rowid())));
+            bound.push_back(ids.back().get());
+        }
+        auto sql = adopt(new String("SELECT * FROM (%@) WHERE rowid IN (%s)", _query.get(), marks.c_str()));
+        statement = queryStatement(sql.get(), bound);
+    } else {
+        std::string list = "[";
+        for (DBObject* row : changed) {
+            if (list.size() > 1)
+                list += ",";
+            list += std::to_string(row->rowid());
+        }
+        list += "]";
+        auto sql = adopt(new String("SELECT * FROM (%@) WHERE rowid IN (SELECT value FROM json_each(?))", _query.get()));
+        auto text = adopt(String::fromUTF8(list));
+        statement = queryStatement(sql.get(), {adopt((new BindableStringAdapter())->setString(text.get())).get()});
     }
-    ids += "]";
-    auto sql = adopt(new String("SELECT * FROM (%@) WHERE rowid IN (SELECT value FROM json_each(?))", _query.get()));
-    auto text = adopt(String::fromUTF8(ids));
-    DBStatement statement = queryStatement(sql.get(), adopt((new BindableStringAdapter())->setString(text.get())).get());
     bool failed = false;
     auto result = adopt(_database->objectsForStatement(_entity.get(), statement, _extraColumns.get(), auxValues, &failed));
     if (!result || failed)
@@ -95,7 +113,12 @@ bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, 
     return true;
 }
 
-DBStatement DBObjectsContainer::queryStatement(String* text, Object* extra) const
+DBStatement DBObjectsContainer::queryStatement(String* text, std::initializer_list<const DBBindable*> extras) const
+{
+    return queryStatement(text, std::vector<const DBBindable*>(extras));
+}
+
+DBStatement DBObjectsContainer::queryStatement(String* text, const std::vector<const DBBindable*>& extras) const
 {
     DBStatement statement;
     DBStatement::Bindings bindings;
@@ -103,9 +126,9 @@ DBStatement DBObjectsContainer::queryStatement(String* text, Object* extra) cons
         for (Object* parameter : *_queryParameters)
             if (auto* bindable = dynamic_cast<const DBBindable*>(parameter))
                 bindings.append(bindable);
-    if (extra)
-        if (auto* bindable = dynamic_cast<const DBBindable*>(extra))
-            bindings.append(bindable);
+    for (const DBBindable* extra : extras)
+        if (extra)
+            bindings.append(extra);
     statement.init(text, bindings);
     return statement;
 }

@@ -4,6 +4,7 @@
 // object than it needs.
 
 #include "SyncTestSupport.h"
+#include "support/StatementLog.h"
 
 #include <sqlite3.h>
 
@@ -29,39 +30,8 @@ std::string listArrives(const UUID& list, int64_t timestamp)
            std::to_string(timestamp) + ",\"vals\":{\"title\":\"list\"}}]}";
 }
 
-// The statements a connection starts while it is watched (not the
-// triggers' programs), as written.
-class StatementLog {
-public:
-    explicit StatementLog(sqlite3* connection) : _connection(connection)
-    {
-        sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &StatementLog::record, this);
-    }
-    ~StatementLog() { sqlite3_trace_v2(_connection, 0, nullptr, nullptr); }
-
-    size_t countContaining(const std::string& part) const
-    {
-        size_t count = 0;
-        for (const std::string& text : _texts)
-            count += text.find(part) != std::string::npos;
-        return count;
-    }
-
-private:
-    static int record(unsigned, void* context, void*, void* text)
-    {
-        const char* sql = static_cast<const char*>(text);
-        if (std::string(sql).rfind("--", 0) != 0)
-            static_cast<StatementLog*>(context)->_texts.emplace_back(sql);
-        return 0;
-    }
-
-    sqlite3* _connection;
-    std::vector<std::string> _texts;
-};
-
 // Statements that ask after the waiting entries or their table.
-size_t waitingTableQueries(const StatementLog& log)
+size_t waitingTableQueries(const QuilloryTest::StatementLog& log)
 {
     return log.countContaining("_crdt_parked") + log.countContaining("sqlite_master");
 }
@@ -174,7 +144,7 @@ TEST(WaitingTable, ACommitOfEditsAsksNothingPerObjectWhileNothingWaits)
             clock.seconds += 1;
             for (ZCRDT::CRDTObject* task : tasks)
                 task->setObject(str("title").get(), str(("edited " + std::to_string(round)).c_str()).get());
-            StatementLog log(device.db->connection());
+            QuilloryTest::StatementLog log(device.db->connection());
             ASSERT_TRUE(device.db->commit());
             if (c.entries == 2)
                 EXPECT_GE(waitingTableQueries(log), tasks.size());
@@ -205,7 +175,7 @@ TEST(WaitingTable, AMergeReadsATombstoneOncePerObject)
     std::string repeated = "{\"objects\":[" + entry;
     for (int i = 0; i < 5; ++i)
         repeated += "," + entry;
-    StatementLog log(device.db->connection());
+    QuilloryTest::StatementLog log(device.db->connection());
     ASSERT_TRUE(device.merge(repeated + "]}"));
     EXPECT_EQ(log.countContaining("FROM _tag_links_deleted WHERE"), 1u);
     EXPECT_EQ(device.sql("SELECT count(*) FROM tag_links"), "0\n");

@@ -1,10 +1,12 @@
 // Object containers and generic graph containers that apply each commit's
 // changes against containers read afresh after the same commit: random
 // rounds of new, changed and deleted vertices and links, with a filtered,
-// ordered and sectioned container with an extra column, and a plain one.
+// ordered and sectioned container with an extra column, the same grouped,
+// and a plain one.
 
 #include "support/BoundContainers.h"
 #include "support/BoundGraphSupport.h"
+#include "support/StatementLog.h"
 #include "Database/Column.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/Value.h"
@@ -25,6 +27,8 @@ using ZFoundation::TRange;
 const char* const kQueries[] = {
     "SELECT rowid AS rowid, *, rank * 2 AS twice FROM vertices WHERE done = 0 ORDER BY rank, title, rowid",
     "SELECT rowid AS rowid, *, rank * 2 AS twice FROM vertices",
+    // Grouped, so SQLite runs it as a subquery of its own.
+    "SELECT rowid AS rowid, *, rank * 2 AS twice FROM vertices WHERE done = 0 GROUP BY id ORDER BY rank, title, rowid",
 };
 
 class Rounds {
@@ -111,20 +115,33 @@ private:
 TEST(IncrementalContainers, ShowWhatAFreshReadShowsAfterEveryCommit)
 {
     for (const char* query : kQueries) {
+        // The changed rows are read again through the query: a few by a
+        // parameter each, many by a list.
+        size_t byParameters = 0;
+        size_t byList = 0;
         for (uint32_t seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(std::string(query) + " seed " + std::to_string(seed));
             auto db = openBound();
             auto graph = bindGraph(db.get());
             Containers live(db.get(), graph.get(), query);
             Rounds rounds(graph.get(), db.get(), seed);
-            for (int round = 0; round < 25; ++round) {
+            QuilloryTest::StatementLog log(db->connection());
+            for (int round = 0; round < 26; ++round) {
                 live.shown(); // loaded, so that the commit applies to rows
-                rounds.changeSome(1 + round % 6);
+                if (round < 25)
+                    rounds.changeSome(1 + round % 6);
+                else
+                    for (int i = 0; i < 40; ++i)
+                        addVertex(graph.get(), ("many " + std::to_string(i)).c_str());
                 ASSERT_TRUE(graph->commit(nullptr));
                 Containers fresh(db.get(), graph.get(), query);
                 ASSERT_EQ(live.shown(), fresh.shown()) << "round " << round;
             }
+            byParameters += log.countContaining(std::string(query) + ") WHERE rowid IN (?");
+            byList += log.countContaining(std::string(query) + ") WHERE rowid IN (SELECT value FROM json_each(?))");
         }
+        EXPECT_GT(byParameters, 0u) << query;
+        EXPECT_GT(byList, 0u) << query;
     }
 }
 
