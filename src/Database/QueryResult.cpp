@@ -21,6 +21,8 @@ QueryResult* QueryResult::init(sqlite3_stmt* statement, Database* database)
 {
     _statement = statement;
     _database = database;
+    ++_row;
+    _rowColumns = 0;
     int count = columnCount();
     std::lock_guard lock(_columnIndex.mutex());
     for (int i = 0; i < count; ++i) {
