@@ -51,29 +51,29 @@ bool Container::updateSections()
         return false;
 
     VectorTObject<Section> fresh;
-    auto appendSection = [&](uint64_t first, uint64_t last) {
-        ContainerRecordVector records;
-        records.reserve(last - first + 1);
-        for (uint64_t i = first; i <= last; ++i)
-            records.append(recordAtIndex(i));
+    // Each record is made once: a section's key and title are read from the
+    // records the scan made for it.
+    ContainerRecordVector records;
+    uint64_t start = 0;
+    auto appendSection = [&] {
         auto key = adopt(sectionKeyForRecords(records));
         auto title = adopt(sectionTitleForRecords(records));
-        fresh.append(adopt(new Section(first, last - first + 1, key.get(), title.get())).get());
+        fresh.append(adopt(new Section(start, records.count(), key.get(), title.get())).get());
     };
 
     uint64_t n = count();
     if (n > 0) {
-        ContainerRecord first = recordAtIndex(0);
-        uint64_t start = 0;
+        records.append(recordAtIndex(0));
         for (uint64_t i = 1; i < n; ++i) {
             ContainerRecord record = recordAtIndex(i);
-            if (!isSameSection(first, record)) {
-                appendSection(start, i - 1);
+            if (!isSameSection(records.at(0), record)) {
+                appendSection();
+                records.removeAll();
                 start = i;
-                first = std::move(record);
             }
+            records.append(record);
         }
-        appendSection(start, n - 1);
+        appendSection();
     }
 
     bool changed = fresh.count() != _sections.count();
