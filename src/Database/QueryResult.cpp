@@ -22,7 +22,6 @@ QueryResult* QueryResult::init(sqlite3_stmt* statement, Database* database)
     _statement = statement;
     _database = database;
     ++_row;
-    _rowColumns = 0;
     int count = columnCount();
     std::lock_guard lock(_columnIndex.mutex());
     for (int i = 0; i < count; ++i) {
@@ -42,7 +41,6 @@ bool QueryResult::step()
     }
     ++_row;
     _lastResultCode = sqlite3_step(_statement);
-    _rowColumns = _lastResultCode == SQLITE_ROW ? sqlite3_data_count(_statement) : 0;
     // Told before anything else runs a statement on the connection.
     if (failed()) {
         if (_database)
@@ -141,7 +139,7 @@ int64_t QueryResult::readLongLongColumn(int index) const
         return 0;
     int64_t value = sqlite3_column_int64(_statement, index);
     // A read without a row stays SQLite's, which records it as the connection's error.
-    if (index >= 0 && index < _rowColumns && index < kKeptColumns)
+    if (index >= 0 && index < kKeptColumns && _lastResultCode == SQLITE_ROW && index < columnCount())
         _keptIntegers[index] = {_row, value};
     return value;
 }
@@ -186,7 +184,6 @@ void QueryResult::finalizeStatement()
         sqlite3_finalize(_statement);
     _statement = nullptr;
     ++_row;
-    _rowColumns = 0;
     _database = nullptr;
 }
 

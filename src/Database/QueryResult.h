@@ -117,8 +117,7 @@ private:
     mutable std::vector<KnownName> _knownNames;
     mutable EntityColumns _entityColumns;
     // Integers read from the current row's first columns: a row's readers
-    // ask for its ids more than once. An entry holds while its row is _row;
-    // _rowColumns is the current row's column count (0 without a row).
+    // ask for its ids more than once. An entry holds while its row is _row.
     int64_t readLongLongColumn(int index) const;
     static constexpr int kKeptColumns = 16;
     struct KeptInteger {
@@ -127,7 +126,6 @@ private:
     };
     mutable KeptInteger _keptIntegers[kKeptColumns];
     uint64_t _row = 1;
-    int _rowColumns = 0;
 };
 
 inline int64_t QueryResult::longLongColumn(int index) const

@@ -29,7 +29,6 @@
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
 
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -167,9 +166,7 @@ private:
     bool readRowOrder(std::vector<int64_t>& rowids);
     const QueryNames& queryNames();
     // The query with its parameters; `extras` are bound after them.
-    DBStatement queryStatement(ZFoundation::String* text,
-                               std::initializer_list<const DBBindable*> extras = {}) const;
-    DBStatement queryStatement(ZFoundation::String* text, const std::vector<const DBBindable*>& extras) const;
+    DBStatement queryStatement(ZFoundation::String* text, const std::vector<const DBBindable*>& extras = {}) const;
     bool commitConcernsContainer() const;
     void postChangeObservingNotification();
     void observeDatabase();

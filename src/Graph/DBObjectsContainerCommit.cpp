@@ -113,11 +113,6 @@ bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, 
     return true;
 }
 
-DBStatement DBObjectsContainer::queryStatement(String* text, std::initializer_list<const DBBindable*> extras) const
-{
-    return queryStatement(text, std::vector<const DBBindable*>(extras));
-}
-
 DBStatement DBObjectsContainer::queryStatement(String* text, const std::vector<const DBBindable*>& extras) const
 {
     DBStatement statement;

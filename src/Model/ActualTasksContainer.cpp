@@ -100,7 +100,7 @@ void ActualTasksContainer::reload()
     ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
 
     for (const auto& row : TaskChanges::inserted(database(), DataManager::taskEntity()))
-        if (ActualTasksRule::isActual(taskOfRow(row.get()), _activeLocations.get())) {
+        if (ActualTasksRule::isActual(Task::ofRow(row.get()), _activeLocations.get())) {
             setObjectCountChanged(true);
             break;
         }
@@ -129,7 +129,7 @@ bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
 {
     bool needsTimer = false;
     for (const auto& row : TaskChanges::updated(database(), DataManager::taskEntity())) {
-        Task* task = taskOfRow(row.get());
+        Task* task = Task::ofRow(row.get());
         bool listed = previous->containsObject(row.get());
         if (!objectCountDidChange() && TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) &&
             (membershipChanged(task, previous) || enabledMembershipChanged(task, previous)))

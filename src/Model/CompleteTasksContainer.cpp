@@ -54,7 +54,7 @@ void CompleteTasksContainer::reload()
             setObjectCountChanged(true);
         if (TaskChanges::changedKey(row.get(), TaskModelKeys::orderIndex()))
             setObjectOrderChanged(true);
-        if (previous->containsObject(row.get()) && isComplete(taskOfRow(row.get())) &&
+        if (previous->containsObject(row.get()) && isComplete(Task::ofRow(row.get())) &&
             TaskChanges::changedBeyondRenumbering(row.get()))
             setObjectContentChanged(true);
         if (TaskChanges::changedRelationship(row.get(), TaskModelKeys::list())) {

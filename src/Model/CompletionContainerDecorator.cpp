@@ -17,7 +17,7 @@ CompletionContainerDecorator::CompletionContainerDecorator(ZFoundation::Containe
 
 bool CompletionContainerDecorator::hides(Object* row) const
 {
-    Task* task = TasksContainerSectionedByList::taskOfRow(row);
+    Task* task = Task::ofRow(row);
     bool complete = task && task->isComplete();
     return (complete && _mode == -1) || (!complete && _mode == 1);
 }

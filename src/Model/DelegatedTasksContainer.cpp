@@ -63,7 +63,7 @@ void DelegatedTasksContainer::reload()
                      TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
         if (TaskChanges::changedRelationship(row.get(), TaskModelKeys::delegate())) {
-            if (listed != isDelegated(taskOfRow(row.get())))
+            if (listed != isDelegated(Task::ofRow(row.get())))
                 setObjectCountChanged(true);
             else if (listed)
                 setObjectContentChanged(true);

@@ -93,7 +93,7 @@ ZFoundation::SortDescriptors ListContentsContainer::sortDescriptors()
 
 bool ListContentsContainer::belongsHere(Object* row) const
 {
-    Task* task = TasksContainerSectionedByList::taskOfRow(row);
+    Task* task = Task::ofRow(row);
     return task && task->list() == _list;
 }
 
@@ -101,12 +101,12 @@ bool ListContentsContainer::isRecordOutOfScope(const ZFoundation::ContainerRecor
 {
     if (DBObjectsContainer::isRecordOutOfScope(record))
         return true;
-    return TasksContainerSectionedByList::taskOfRow(record.object.get()) && !belongsHere(record.object.get());
+    return Task::ofRow(record.object.get()) && !belongsHere(record.object.get());
 }
 
 int ListContentsContainer::concernsObject(Object* object)
 {
-    if (TasksContainerSectionedByList::taskOfRow(object) && !belongsHere(object))
+    if (Task::ofRow(object) && !belongsHere(object))
         return 2;
     return DBObjectsContainer::concernsObject(object);
 }

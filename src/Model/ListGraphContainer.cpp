@@ -68,7 +68,7 @@ bool ListGraphContainer::tasksChanged()
 {
     ZDatabase::Database* db = databaseOf(graph());
     ZDatabase::Entity* tasks = entityNamed(db, "task");
-    if (anyRow(db->insertedObjects(tasks), [this](DBObject* row) { return inThisList(taskOfRow(row)); }))
+    if (anyRow(db->insertedObjects(tasks), [this](DBObject* row) { return inThisList(Task::ofRow(row)); }))
         return true;
     const auto* deleted = db->deletedObjects(tasks);
     // A deleted row may have lost its identity: any deletion counts.
@@ -95,7 +95,7 @@ void ListGraphContainer::noteTaskChanges(bool& contentsChanged, unsigned& flags)
     ZDatabase::Database* db = databaseOf(graph());
     ZDatabase::Entity* tasks = entityNamed(db, "task");
     anyRow(db->updatedObjects(tasks), [&](DBObject* row) {
-        Task* task = taskOfRow(row);
+        Task* task = Task::ofRow(row);
         if (!task)
             return false;
         bool mine = inThisList(task);

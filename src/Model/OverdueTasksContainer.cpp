@@ -59,7 +59,7 @@ void OverdueTasksContainer::analyzeUpdatedTasks(Set* previous)
 {
     for (const auto& row : TaskChanges::updated(database(), DataManager::taskEntity())) {
         raise(TaskChangeScan::dueRuleChange(row.get(), previous->containsObject(row.get()),
-                                            TaskDateRules::isOverdue(taskOfRow(row.get()))));
+                                            TaskDateRules::isOverdue(Task::ofRow(row.get()))));
         if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
             return;
     }

@@ -19,7 +19,7 @@ std::optional<double> earliestFutureDueDate(ZFoundation::Container* rows, double
 {
     std::optional<double> earliest;
     for (uint64_t i = 0, n = rows->count(); i < n; ++i) {
-        Task* task = TasksContainerSectionedByList::taskOfRow(rows->objectAtIndex(i));
+        Task* task = Task::ofRow(rows->objectAtIndex(i));
         if (!task || task->isComplete() || !task->hasDueDate())
             continue;
         auto [found, due] = task->dueDate();
@@ -42,7 +42,7 @@ bool commitKeepsDueDates(ZDatabase::Database* database)
             TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()))
             return false;
         if (TaskChanges::changedKey(row.get(), TaskModelKeys::complete())) {
-            Task* task = TasksContainerSectionedByList::taskOfRow(row.get());
+            Task* task = Task::ofRow(row.get());
             if (!task || task->hasDueDate())
                 return false;
         }
@@ -80,7 +80,7 @@ bool OverdueTimerSchedule::holds(ZDatabase::DBObjectsContainer* rows) const
     }
     for (const auto* moved : {&left, &came})
         for (ZDatabase::DBObject* row : *moved) {
-            Task* task = TasksContainerSectionedByList::taskOfRow(row);
+            Task* task = Task::ofRow(row);
             if (!task || task->hasDueDate())
                 return false;
         }

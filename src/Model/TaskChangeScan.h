@@ -3,8 +3,8 @@
 
 #include "Database/DBObject.h"
 #include "Foundation/Set.h"
+#include "Model/Task.h"
 #include "Model/TaskChanges.h"
-#include "Model/TasksContainerSectionedByList.h"
 
 namespace TaskChangeScan {
 
@@ -21,7 +21,7 @@ inline bool anyAmong(const RowList& changes, ZFoundation::Set* previous)
 template <class Rule> bool anyTask(const RowList& changes, Rule rule)
 {
     for (const auto& row : changes)
-        if (rule(TasksContainerSectionedByList::taskOfRow(row.get())))
+        if (rule(Task::ofRow(row.get())))
             return true;
     return false;
 }

@@ -88,9 +88,9 @@ unsigned TaskFilterGraphContainer::reloadFlagsForCommit()
     if (commitTouched(db, tasks)) {
         const auto* deleted = db->deletedObjects(tasks);
         if ((deleted && deleted->count()) ||
-            anyRow(db->insertedObjects(tasks), [this](DBObject* row) { return passes(taskOfRow(row)); }) ||
+            anyRow(db->insertedObjects(tasks), [this](DBObject* row) { return passes(Task::ofRow(row)); }) ||
             anyRow(db->updatedObjects(tasks), [this](DBObject* row) {
-                Task* task = taskOfRow(row);
+                Task* task = Task::ofRow(row);
                 return task && passes(task) != holdsTask(task);
             }))
             return ReloadAll;

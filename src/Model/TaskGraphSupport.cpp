@@ -58,8 +58,6 @@ bool anyRow(const Database::ObjectTable* rows, const RowVisitor& visit)
     return false;
 }
 
-Task* taskOfRow(DBObject* row) { return Task::ofRow(row); }
-
 ZDatabase::Edge* edgeOfRow(DBObject* row)
 {
     auto* data = dynamic_cast<ZDatabase::EdgeDBData*>(row);

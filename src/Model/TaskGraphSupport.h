@@ -34,7 +34,6 @@ bool commitTouched(ZDatabase::Database* database, ZDatabase::Entity* entity);
 // the entity, until it answers true; answers whether one did.
 using RowVisitor = std::function<bool(ZDatabase::DBObject*)>;
 bool anyRow(const ZDatabase::Database::ObjectTable* rows, const RowVisitor& visit);
-Task* taskOfRow(ZDatabase::DBObject* row);
 ZDatabase::Edge* edgeOfRow(ZDatabase::DBObject* row);
 // A changed column other than the pool's renumbered "orderIndex" and
 // "groupIndex" (false for a null or empty set).

@@ -19,11 +19,9 @@ using ZFoundation::ObjPtr;
 
 ZF_DEFINE_CLASS(TasksContainerSectionedByList, ZDatabase::DBObjectsContainer)
 
-Task* TasksContainerSectionedByList::taskOfRow(Object* row) { return Task::ofRow(row); }
-
 TaskList* TasksContainerSectionedByList::listOfRecord(const ContainerRecord& record)
 {
-    Task* task = taskOfRow(record.object.get());
+    Task* task = Task::ofRow(record.object.get());
     return task ? task->list() : nullptr;
 }
 

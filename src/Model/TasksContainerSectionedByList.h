@@ -41,9 +41,6 @@ public:
     void reload() override;
     void registerObservedEntities() override;
 
-    // The task of a task row (its vertex), or null.
-    static Task* taskOfRow(ZFoundation::Object* row);
-
 private:
     static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);
 };

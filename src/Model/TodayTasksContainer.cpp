@@ -52,7 +52,7 @@ void TodayTasksContainer::reload()
     bool needsTimer = false;
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
         raise(dueRuleChange(row.get(), previous->containsObject(row.get()),
-                            TaskDateRules::isDueToday(taskOfRow(row.get()))));
+                            TaskDateRules::isDueToday(Task::ofRow(row.get()))));
         needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
                      TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());

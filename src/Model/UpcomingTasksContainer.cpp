@@ -46,7 +46,7 @@ void UpcomingTasksContainer::reload()
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
         raise(TaskChangeScan::dueRuleChange(row.get(), previous->containsObject(row.get()),
-                                            TaskDateRules::isUpcoming(taskOfRow(row.get()))));
+                                            TaskDateRules::isUpcoming(Task::ofRow(row.get()))));
         if (objectCountDidChange())
             break;
     }

@@ -58,7 +58,7 @@ protected:
     }
     static std::string titleAt(ZFoundation::Container* c, uint64_t i)
     {
-        Task* task = TasksContainerSectionedByList::taskOfRow(c->objectAtIndex(i));
+        Task* task = Task::ofRow(c->objectAtIndex(i));
         return task ? std::string(task->title()->utf8()) : std::string("?");
     }
 };

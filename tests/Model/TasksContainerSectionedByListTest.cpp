@@ -83,7 +83,7 @@ TEST_F(SectionedByListTest, AllTasksComeByListThenGroupLayerAndIdAndReadAgainAft
     auto all = adopt((new AllTasksContainer())->initWithTaskPool(pool()));
     ASSERT_NE(all, nullptr);
     for (uint64_t i = 0; i < all->count(); ++i) {
-        Task* t = TasksContainerSectionedByList::taskOfRow(all->objectAtIndex(i));
+        Task* t = Task::ofRow(all->objectAtIndex(i));
         if (std::string(t->title()->utf8()) == "A")
             a = t;
         if (std::string(t->title()->utf8()) == "B")
