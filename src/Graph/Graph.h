@@ -53,6 +53,7 @@ namespace ZDatabase {
 class Database;
 class DBObject;
 class Entity;
+class GraphAdjacency;
 class GraphArrays;
 class GraphMLIdTable;
 class GraphMLPropertyReader;
@@ -231,6 +232,8 @@ public:
     // holders keep theirs when it is dropped. Safe to call from several
     // threads while the graph does not change.
     std::shared_ptr<const GraphArrays> arrays() const;
+    // The edge tables as arrays (GraphAdjacency), kept and shared as arrays() is.
+    std::shared_ptr<const GraphAdjacency> adjacency() const;
 
     // Public so that class objects can make graphs; release, never delete.
     ~Graph() override;
@@ -312,6 +315,7 @@ private:
     mutable GraphConnectionsCache _connections;
     mutable std::mutex _arraysLock;
     mutable std::shared_ptr<const GraphArrays> _arrays;
+    mutable std::shared_ptr<const GraphAdjacency> _adjacency;
 };
 
 } // namespace ZDatabase

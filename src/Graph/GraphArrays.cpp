@@ -4,59 +4,12 @@
 #include "Foundation/Callbacks.h"
 #include "Graph/Edge.h"
 #include "Graph/Vertex.h"
+#include "Graph/VertexNumbers.h"
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 
 namespace ZDatabase {
-
-namespace {
-
-// Vertex address to number: open addressing over a flat array of (vertex,
-// number) pairs, so that a probe reads one slot and nothing else.
-class VertexNumbers {
-public:
-    VertexNumbers(const std::pmr::vector<Vertex*>& vertices, std::pmr::memory_resource* memory)
-        : _vertices(vertices), _mask(std::bit_ceil(std::max<size_t>(vertices.size() * 3 / 2, 16)) - 1),
-          _slots(_mask + 1, Slot{nullptr, GraphArrays::kNone}, memory)
-    {
-    }
-    // False when the vertex is numbered already.
-    bool insert(uint32_t number)
-    {
-        const Vertex* v = _vertices[number];
-        for (size_t i = slotOf(v);; i = (i + 1) & _mask) {
-            if (_slots[i].number == GraphArrays::kNone) {
-                _slots[i] = Slot{v, number};
-                return true;
-            }
-            if (_slots[i].vertex == v)
-                return false;
-        }
-    }
-    uint32_t find(const Vertex* v) const
-    {
-        for (size_t i = slotOf(v);; i = (i + 1) & _mask) {
-            const Slot& slot = _slots[i];
-            if (slot.number == GraphArrays::kNone || slot.vertex == v)
-                return slot.number;
-        }
-    }
-
-private:
-    struct Slot {
-        const Vertex* vertex;
-        uint32_t number;
-    };
-    size_t slotOf(const Vertex* v) const { return ZFoundation::hashAddress(v) & _mask; }
-
-    const std::pmr::vector<Vertex*>& _vertices;
-    size_t _mask;
-    std::pmr::vector<Slot> _slots;
-};
-
-} // namespace
 
 GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory, bool withOrderKeys,
                          EdgeOrder orderEdges)
@@ -72,15 +25,9 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     while (vertices && vertices->next())
         if (Vertex* v = vertices->current())
             _vertices.push_back(v);
-    // Numbers follow the vertices; a vertex met twice keeps its first number.
-    VertexNumbers numbers(_vertices, memory);
-    size_t kept = 0;
-    for (size_t i = 0; i < _vertices.size(); ++i) {
-        _vertices[kept] = _vertices[i];
-        if (numbers.insert(static_cast<uint32_t>(kept)))
-            ++kept;
-    }
-    _vertices.resize(kept);
+    // A vertex met twice keeps its first number.
+    VertexNumbers numbers(_vertices.data(), _vertices.size(), memory);
+    _vertices.resize(numbers.insertDistinct(_vertices.size()));
     size_t n = _vertices.size();
     _counters.assign(n, Counter{0, 0});
     _outStart.assign(n + 1, 0);
@@ -106,7 +53,7 @@ GraphArrays::GraphArrays(const IGraph* graph, std::pmr::memory_resource* memory,
     _target.reserve(_edges.size());
     if (withOrderKeys)
         _edgeKey.reserve(_edges.size());
-    kept = 0;
+    size_t kept = 0;
     for (size_t i = 0; i < _edges.size(); ++i) {
         if (i + kAhead < _edges.size())
             __builtin_prefetch(_edges[i + kAhead]);

@@ -5,6 +5,7 @@
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphAdjacency.h"
 #include "Graph/GraphArrays.h"
 #include "Graph/RegistrationPause.h"
 #include "Graph/Vertex.h"
@@ -260,8 +261,10 @@ void Graph::dropArrays() const
 {
     // Freed after the lock is let go.
     std::shared_ptr<const GraphArrays> dropped;
+    std::shared_ptr<const GraphAdjacency> droppedAdjacency;
     std::lock_guard<std::mutex> lock(_arraysLock);
     dropped.swap(_arrays);
+    droppedAdjacency.swap(_adjacency);
 }
 
 void Graph::report(Change change, ZFoundation::Object* object)

@@ -185,6 +185,8 @@ void Graph::enterAwaitingEnds()
         order[i] = i;
     VertexEdgeTables::addToEndsInOrder(_incoming, _outgoing, *_edgesAwaitingEnds, order);
     _edgesAwaitingEnds->clear();
+    // The edges were reported when added, before they entered the tables.
+    dropArrays();
 }
 
 void Graph::objectRegistered(DBObject* object, void* graph)

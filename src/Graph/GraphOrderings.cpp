@@ -3,6 +3,7 @@
 
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphAdjacency.h"
 #include "Graph/GraphArrays.h"
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/PopOrderQueue.h"
@@ -61,6 +62,14 @@ std::shared_ptr<const GraphArrays> Graph::arrays() const
         _arrays = std::make_shared<const GraphArrays>(this, std::pmr::new_delete_resource(), true,
                                                       orderAsWorkingCopySet);
     return _arrays;
+}
+
+std::shared_ptr<const GraphAdjacency> Graph::adjacency() const
+{
+    std::lock_guard<std::mutex> lock(_arraysLock);
+    if (!_adjacency)
+        _adjacency = std::make_shared<const GraphAdjacency>(this);
+    return _adjacency;
 }
 
 namespace {

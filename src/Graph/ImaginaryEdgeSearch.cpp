@@ -1,10 +1,14 @@
 #include "Graph/ImaginaryEdgeSearch.h"
 
+#include "Foundation/Callbacks.h"
+#include "Foundation/FlatTable.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphAdjacency.h"
 #include "Graph/Vertex.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -15,21 +19,54 @@ namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
 
+// Identifier to the visible vertex of that identifier (the first given) and
+// the first vertex number met with it: one flat table, sized up front.
+class IdentifierTable {
+public:
+    struct Entry {
+        int64_t id = 0;
+        Vertex* shown = nullptr;
+        uint32_t first = kNone;
+        bool used = false;
+    };
+
+    explicit IdentifierTable(size_t count) : _table(std::bit_ceil(std::max<size_t>(count * 4 / 3 + 1, 16))) {}
+
+    // The identifier's entry, made with `shown` when new.
+    Entry& enter(int64_t id, Vertex* shown)
+    {
+        bool inserted = false;
+        Entry& entry = _table.insert(hashOf(id), [id](const Entry& e) { return e.id == id; }, inserted);
+        if (inserted)
+            entry = Entry{id, shown, kNone, true};
+        return entry;
+    }
+
+private:
+    struct Traits {
+        static bool isEmpty(const Entry& e) { return !e.used; }
+        static uint64_t hashOf(const Entry& e) { return IdentifierTable::hashOf(e.id); }
+    };
+    static uint64_t hashOf(int64_t id) { return ZFoundation::mixBits(static_cast<uint64_t>(id)); }
+
+    ZFoundation::FlatTable<Entry, Traits> _table;
+};
+
 class Search {
 public:
     Search(const IGraph* full, const std::vector<Vertex*>& visible)
-        : _full(full), _graph(dynamic_cast<const Graph*>(full))
+        : _full(full), _graph(dynamic_cast<const Graph*>(full)), _givenVisible(visible)
     {
-        _visible.reserve(visible.size());
-        for (Vertex* v : visible)
-            if (v)
-                _visible.emplace(v->identifier(), v);
     }
 
     ImaginaryEdgeSearch::Pairs run()
     {
-        collectHidden();
-        readHiddenEdges();
+        if (_graph) {
+            walkAdjacency(*_graph->adjacency());
+        } else {
+            collectHidden();
+            readHiddenEdges();
+        }
         foldComponents();
         return connectEntries();
     }
@@ -62,6 +99,10 @@ private:
 
     void collectHidden()
     {
+        _visible.reserve(_givenVisible.size());
+        for (Vertex* v : _givenVisible)
+            if (v)
+                _visible.emplace(v->identifier(), v);
         std::unique_ptr<VertexIterator> vertices(_full->vertexIterator());
         while (vertices && vertices->next()) {
             Vertex* v = vertices->current();
@@ -73,18 +114,10 @@ private:
         }
     }
 
-    // Calls f(edge) for the vertex's outgoing or incoming edges, in iterator
-    // order; a Graph's without an iterator object. f touches only the search.
+    // Calls f(edge) for the vertex's outgoing or incoming edges, in iterator order.
     template <class F>
     void forEachEdge(const Vertex* v, bool outgoing, F f) const
     {
-        if (_graph) {
-            if (outgoing)
-                _graph->forEachOutgoingEdge(v, f);
-            else
-                _graph->forEachIncomingEdge(v, f);
-            return;
-        }
         if (!(outgoing ? _full->hasOutgoingEdges(v) : _full->hasIncomingEdges(v)))
             return;
         std::unique_ptr<EdgeIterator> edges(outgoing ? _full->outgoingEdgesIterator(v) : _full->incomingEdgesIterator(v));
@@ -119,6 +152,76 @@ private:
                 if (shown != kNone)
                     _entries.emplace_back(shown, h);
             });
+        }
+        _succStart.push_back(static_cast<uint32_t>(_succ.size()));
+        _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
+    }
+
+    // collectHidden and readHiddenEdges over a Graph's adjacency arrays:
+    // the same numbering and the same order of visits, with the vertices
+    // told apart by identifier as there. Each vertex's identifier is read
+    // once, in one pass; after that the walk reads arrays only.
+    void walkAdjacency(const GraphAdjacency& graph)
+    {
+        uint32_t n = static_cast<uint32_t>(graph.vertexCount());
+        IdentifierTable ids(_givenVisible.size() + n);
+        for (Vertex* v : _givenVisible)
+            if (v)
+                ids.enter(v->identifier(), v);
+        // Per number: the first number of its identifier, and the visible
+        // vertex of that identifier (or null).
+        std::vector<uint32_t> first(n);
+        std::vector<Vertex*> shown(n);
+        constexpr uint32_t kAhead = 8;
+        for (uint32_t v = 0; v < n; ++v) {
+            if (v + kAhead < n)
+                __builtin_prefetch(graph.vertex(v + kAhead));
+            IdentifierTable::Entry& entry = ids.enter(graph.vertex(v)->identifier(), nullptr);
+            if (entry.first == kNone)
+                entry.first = v;
+            first[v] = entry.first;
+            shown[v] = entry.shown;
+        }
+        // Hidden and touched numbers by first number.
+        std::vector<uint32_t> hiddenOf(n, kNone), touchedOf(n, kNone);
+        std::vector<uint32_t> hiddenVertex;
+        auto hidden = [&](uint32_t v) {
+            uint32_t& h = hiddenOf[first[v]];
+            if (h == kNone) {
+                h = static_cast<uint32_t>(_hidden.size());
+                _hidden.push_back(graph.vertex(v));
+                hiddenVertex.push_back(v);
+            }
+            return h;
+        };
+        auto touched = [&](uint32_t v) {
+            uint32_t& t = touchedOf[first[v]];
+            if (t == kNone) {
+                t = static_cast<uint32_t>(_touchedFull.size());
+                _touchedFull.push_back(graph.vertex(v));
+                _touchedShown.push_back(shown[v]);
+            }
+            return t;
+        };
+        for (uint32_t v = 0; v < graph.memberCount(); ++v)
+            if (!shown[v])
+                hidden(v);
+        for (uint32_t h = 0; h < _hidden.size(); ++h) {
+            uint32_t v = hiddenVertex[h];
+            _succStart.push_back(static_cast<uint32_t>(_succ.size()));
+            _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
+            for (uint32_t p = graph.outBegin(v); p < graph.outBegin(v + 1); ++p) {
+                uint32_t target = graph.outVertex(p);
+                if (shown[target])
+                    _exits.push_back(touched(target));
+                else
+                    _succ.push_back(hidden(target));
+            }
+            for (uint32_t p = graph.inBegin(v); p < graph.inBegin(v + 1); ++p) {
+                uint32_t source = graph.inVertex(p);
+                if (shown[source])
+                    _entries.emplace_back(touched(source), h);
+            }
         }
         _succStart.push_back(static_cast<uint32_t>(_succ.size()));
         _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
@@ -231,8 +334,9 @@ private:
     }
 
     const IGraph* _full;
-    // The full graph when it is a Graph, whose edge tables are read directly.
+    // The full graph when it is a Graph, whose adjacency arrays are walked.
     const Graph* _graph;
+    const std::vector<Vertex*>& _givenVisible;
     std::unordered_map<int64_t, Vertex*> _visible;
     // Hidden vertices (the full graph's objects) and their numbers.
     std::vector<Vertex*> _hidden;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 
@@ -144,8 +145,9 @@ private:
     const Graph* _g;
 };
 
-// A Graph's edges are read without iterators; the answer, order included,
-// is the one its iterators give.
+// A Graph's edges are read from arrays it keeps between changes; the
+// answer, order included, is the one its iterators give: as built, with
+// edges through a vertex outside the graph, and after edges are removed.
 TEST(ImaginaryEdgeSearch, GraphAnswersInIteratorOrder)
 {
     std::mt19937 random(11);
@@ -153,11 +155,39 @@ TEST(ImaginaryEdgeSearch, GraphAnswersInIteratorOrder)
         int n = 30 + round;
         RandomCase c(random, n, n * 2, 2);
         auto graph = graphWith(n, c.edges);
-        Visible visible(graph.get(), c.hidden);
         InterfaceOnly plain(graph.get());
+        Visible visible(graph.get(), c.hidden);
+        auto compare = [&](const char* step) {
+            auto direct = ImaginaryEdgeSearch::run(graph.get(), visible.list);
+            EXPECT_FALSE(direct.empty()) << step << ", round " << round;
+            EXPECT_EQ(direct, ImaginaryEdgeSearch::run(&plain, visible.list)) << step << ", round " << round;
+            return direct;
+        };
+        compare("as built");
+        // Visible 1 and 2 join through a hidden vertex and the outside one,
+        // which is read as hidden since a hidden vertex leads to it.
+        ASSERT_FALSE(c.hidden.empty());
+        auto outside = adopt(graph->createVertex(&Vertex::ownClass()));
+        Vertex* one = graph->vertexWithId(1);
+        Vertex* two = graph->vertexWithId(2);
+        Vertex* hidden = graph->vertexWithId(*c.hidden.rbegin());
+        for (auto [source, target] : {std::pair{one, hidden}, std::pair{hidden, outside.get()}, std::pair{outside.get(), two}})
+            graph->addEdge(adopt(graph->createEdge(&Edge::ownClass(), source, target)).get());
+        auto withOutside = compare("with an outside vertex");
+        if (!c.hidden.count(1) && !c.hidden.count(2) && !graph->areConnected(one, two))
+            EXPECT_NE(std::find(withOutside.begin(), withOutside.end(), std::pair{one, two}), withOutside.end())
+                << "round " << round;
+        for (int removed = 0; removed < n / 2; ++removed) {
+            ObjPtr<Edge> first;
+            {
+                std::unique_ptr<EdgeIterator> edges(graph->edgeIterator());
+                ASSERT_TRUE(edges->next());
+                first = ObjPtr<Edge>(edges->current());
+            }
+            graph->removeEdge(first.get());
+        }
         auto direct = ImaginaryEdgeSearch::run(graph.get(), visible.list);
-        EXPECT_FALSE(direct.empty()) << "round " << round;
-        EXPECT_EQ(direct, ImaginaryEdgeSearch::run(&plain, visible.list)) << "round " << round;
+        EXPECT_EQ(direct, ImaginaryEdgeSearch::run(&plain, visible.list)) << "after removals, round " << round;
     }
 }
 

@@ -1,0 +1,45 @@
+#pragma once
+// A Graph's edge tables as arrays, for searches that walk many vertices'
+// edges between two changes of the graph. The vertices are numbered in
+// vertex-iterator order, each once; the ends of edges that are not vertices
+// of the graph follow, numbered as they are met, and their own edges are
+// read too. For every vertex, the numbers of its outgoing edges' targets and
+// of its incoming edges' sources are listed in the order
+// Graph::forEachOutgoingEdge and forEachIncomingEdge give them; null edges
+// and ends are left out. Identifiers are not kept: a row's changes when a
+// commit inserts it.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace ZDatabase {
+
+class Graph;
+class Vertex;
+
+class GraphAdjacency {
+public:
+    explicit GraphAdjacency(const Graph* graph);
+
+    GraphAdjacency(const GraphAdjacency&) = delete;
+    GraphAdjacency& operator=(const GraphAdjacency&) = delete;
+
+    // The graph's vertices and the outside ends after them.
+    size_t vertexCount() const { return _vertices.size(); }
+    size_t memberCount() const { return _memberCount; }
+    Vertex* vertex(uint32_t v) const { return _vertices[v]; }
+    // Positions [outBegin(v), outBegin(v + 1)) of outVertex, and the same of inVertex.
+    uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
+    uint32_t outVertex(uint32_t position) const { return _out[position]; }
+    uint32_t inBegin(uint32_t v) const { return _inStart[v]; }
+    uint32_t inVertex(uint32_t position) const { return _in[position]; }
+
+private:
+    std::vector<Vertex*> _vertices;
+    size_t _memberCount = 0;
+    std::vector<uint32_t> _outStart, _out;
+    std::vector<uint32_t> _inStart, _in;
+};
+
+} // namespace ZDatabase
