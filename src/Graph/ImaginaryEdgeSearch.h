@@ -13,6 +13,8 @@
 // it leads to). A visible vertex with an edge into a component then leads to
 // that component's visible vertices. The cost grows with the hidden vertices,
 // their edges and the number of answers, not with the visible vertices.
+// A Graph's edges are read from its adjacency arrays (Graph::adjacency),
+// made once per change of the graph and shared by the searches until then.
 
 #include "Graph/IGraph.h"
 
