@@ -3,7 +3,6 @@
 #include "Database/Column.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
-#include "Database/ExactCast.h"
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
@@ -26,7 +25,6 @@ constexpr uint64_t kMaxBuckets = 10240;
 
 uint64_t bucketsFor(uint64_t count) { return std::clamp<uint64_t>(count, 1, kMaxBuckets); }
 
-const Value* valueOf(const Object* o) { return dynamic_cast<const Value*>(o); }
 
 // The room the next row object made on this thread keeps for its slots:
 // asked for, then taken by operator new, then used by the constructor.
@@ -243,7 +241,7 @@ const String* DBObject::columnNameForKey(Object* key) const
 
 int DBObject::columnSlot(Object* key) const
 {
-    auto* name = _entity ? exactOrDynamicCast<String>(key) : nullptr;
+    auto* name = _entity ? asString(key) : nullptr;
     return name ? _entity->columnSlots().indexOf(name) : NameSlots::kNone;
 }
 
@@ -344,7 +342,7 @@ bool DBObject::hasValue(Object* key) const
 
 Object* DBObject::objectForKey(Object* key) const
 {
-    auto* name = dynamic_cast<String*>(key);
+    auto* name = asString(key);
     if (!name)
         return nullptr;
     std::lock_guard lock(_mutex);
@@ -386,11 +384,11 @@ void DBObject::assignColumn(int slot, Object* value)
     }
 }
 
-String* DBObject::stringForKey(Object* key) const { return dynamic_cast<String*>(objectForKey(key)); }
+String* DBObject::stringForKey(Object* key) const { return asString(objectForKey(key)); }
 
 bool DBObject::boolForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v && v->boolValue();
 }
 
@@ -398,7 +396,7 @@ void DBObject::setBool(Object* key, bool value) { setObject(key, value ? Value::
 
 int32_t DBObject::intForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v ? v->intValue() : 0;
 }
 
@@ -406,7 +404,7 @@ void DBObject::setInt(Object* key, int32_t value) { setObject(key, intValue(valu
 
 int64_t DBObject::longLongForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v ? v->longLongValue() : 0;
 }
 
@@ -414,7 +412,7 @@ void DBObject::setLongLong(Object* key, int64_t value) { setObject(key, adopt(ne
 
 std::pair<bool, double> DBObject::doubleForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v ? v->doubleValue() : std::pair<bool, double>{false, 0.0};
 }
 

@@ -5,10 +5,6 @@
 
 namespace ZFoundation {
 
-namespace {
-const Value* valueOf(Object* o) { return dynamic_cast<const Value*>(o); }
-} // namespace
-
 bool DictionaryUniversalStorageAdapter::hasValue(Object* key) const { return objectForKey(key) != nullptr; }
 
 Object* DictionaryUniversalStorageAdapter::objectForKey(Object* key) const
@@ -28,12 +24,12 @@ void DictionaryUniversalStorageAdapter::setObject(Object* key, Object* value)
 
 String* DictionaryUniversalStorageAdapter::stringForKey(Object* key) const
 {
-    return dynamic_cast<String*>(objectForKey(key));
+    return asString(objectForKey(key));
 }
 
 bool DictionaryUniversalStorageAdapter::boolForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v && v->boolValue();
 }
 
@@ -44,7 +40,7 @@ void DictionaryUniversalStorageAdapter::setBool(Object* key, bool value)
 
 int32_t DictionaryUniversalStorageAdapter::intForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v ? v->intValue() : 0;
 }
 
@@ -55,7 +51,7 @@ void DictionaryUniversalStorageAdapter::setInt(Object* key, int32_t value)
 
 int64_t DictionaryUniversalStorageAdapter::longLongForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v ? v->longLongValue() : 0;
 }
 
@@ -66,7 +62,7 @@ void DictionaryUniversalStorageAdapter::setLongLong(Object* key, int64_t value)
 
 std::pair<bool, double> DictionaryUniversalStorageAdapter::doubleForKey(Object* key) const
 {
-    const Value* v = valueOf(objectForKey(key));
+    const Value* v = asValue(objectForKey(key));
     return v ? v->doubleValue() : std::pair<bool, double>{false, 0.0};
 }
 

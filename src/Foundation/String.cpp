@@ -1,12 +1,12 @@
 #include "Foundation/String.h"
 
 #include "Foundation/Array.h"
+#include "Foundation/ExactTypeCast.h"
 #include "Platform/Core/Format.h"
 #include "Platform/Core/TextHash.h"
 #include "Platform/Core/UnicodeText.h"
 
 #include <cstring>
-#include <typeinfo>
 
 namespace ZFoundation {
 
@@ -91,21 +91,7 @@ uint64_t String::hash() const
     return h;
 }
 
-namespace {
-// The string an object is, or null. Plain and constant strings, which most
-// comparisons meet, are told by the address of their exact type's info (type
-// equality would compare names whenever the addresses differ); anything else
-// takes the general cast, which walks the class hierarchy.
-const String* asString(const Object* object)
-{
-    if (!object)
-        return nullptr;
-    const std::type_info* type = &typeid(*object);
-    if (type == &typeid(String) || type == &typeid(ConstString))
-        return static_cast<const String*>(object);
-    return dynamic_cast<const String*>(object);
-}
-} // namespace
+const String* asString(const Object* object) { return castByExactType<String, String, ConstString>(object); }
 
 bool String::isEqual(const Object* other) const
 {

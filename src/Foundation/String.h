@@ -102,6 +102,11 @@ protected:
     void free() override {}
 };
 
+// The string an object is, or null: the general cast, with a shortcut for
+// plain and constant strings, which most lookups meet.
+const String* asString(const Object* object);
+inline String* asString(Object* object) { return const_cast<String*>(asString(static_cast<const Object*>(object))); }
+
 // Formats into a new std::u16string ("%@" describes objects).
 std::u16string formatText(const char* format, ...);
 std::u16string formatTextV(const char* format, va_list args);

@@ -1,5 +1,6 @@
 #include "Foundation/Value.h"
 
+#include "Foundation/ExactTypeCast.h"
 #include "Platform/Core/Format.h"
 #include "Platform/Core/UnicodeText.h"
 
@@ -23,6 +24,8 @@ protected:
     void free() override {}
 };
 } // namespace
+
+const Value* asValue(const Object* object) { return castByExactType<Value, Value, SharedValue>(object); }
 
 Value* Value::zero()
 {

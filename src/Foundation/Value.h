@@ -47,6 +47,10 @@ private:
     double _double = 0;
 };
 
+// The value an object is, or null: the general cast, with a shortcut for
+// plain and shared values (every boolean is a shared one).
+const Value* asValue(const Object* object);
+
 class Data : public Object {
     ZF_CLASS(Data)
 public:

@@ -151,6 +151,22 @@ TEST(String, EqualityAndOrderGoByTextWhateverTheStringClass)
     }
 }
 
+// The casts with a shortcut answer as dynamic_cast for the exact classes
+// they know (plain, constant and shared) and for any other object.
+TEST(StringValue, CastsAnswerAsDynamicCast)
+{
+    static ConstString constant("b");
+    auto plain = adopt(new String("b"));
+    auto tagged = adopt(new TaggedString("b"));
+    auto value = adopt(new Value(int32_t(1)));
+    auto array = adopt(new Array());
+    const Object* objects[] = {plain.get(), &constant, tagged.get(), value.get(), Value::yes(), array.get(), nullptr};
+    for (const Object* object : objects) {
+        EXPECT_EQ(asString(object), dynamic_cast<const String*>(object));
+        EXPECT_EQ(asValue(object), dynamic_cast<const Value*>(object));
+    }
+}
+
 TEST(Value, KindsEqualityAndConversions)
 {
     auto one = adopt(new Value(int32_t(1)));

@@ -174,9 +174,10 @@ TEST(ImaginaryEdgeSearch, GraphAnswersInIteratorOrder)
         for (auto [source, target] : {std::pair{one, hidden}, std::pair{hidden, outside.get()}, std::pair{outside.get(), two}})
             graph->addEdge(adopt(graph->createEdge(&Edge::ownClass(), source, target)).get());
         auto withOutside = compare("with an outside vertex");
-        if (!c.hidden.count(1) && !c.hidden.count(2) && !graph->areConnected(one, two))
+        if (!c.hidden.count(1) && !c.hidden.count(2) && !graph->areConnected(one, two)) {
             EXPECT_NE(std::find(withOutside.begin(), withOutside.end(), std::pair{one, two}), withOutside.end())
                 << "round " << round;
+        }
         for (int removed = 0; removed < n / 2; ++removed) {
             ObjPtr<Edge> first;
             {
