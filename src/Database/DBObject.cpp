@@ -25,7 +25,6 @@ constexpr uint64_t kMaxBuckets = 10240;
 
 uint64_t bucketsFor(uint64_t count) { return std::clamp<uint64_t>(count, 1, kMaxBuckets); }
 
-
 // The room the next row object made on this thread keeps for its slots:
 // asked for, then taken by operator new, then used by the constructor.
 struct SlotRoom {

@@ -48,7 +48,7 @@ private:
 };
 
 // The value an object is, or null: the general cast, with a shortcut for
-// plain and shared values (every boolean is a shared one).
+// plain values and the shared 0, true and false.
 const Value* asValue(const Object* object);
 
 class Data : public Object {
