@@ -11,8 +11,33 @@
 
 namespace ZDatabase {
 
-GraphAdjacency::GraphAdjacency(const Graph* graph)
+namespace {
+
+// Calls f(edge) for each of the vertex's outgoing or incoming edges, in
+// iterator order.
+template <class F>
+void forEachEdge(const IGraph* graph, const Graph* tables, Vertex* vertex, bool outgoing, F f)
 {
+    if (tables) {
+        if (outgoing)
+            tables->forEachOutgoingEdge(vertex, f);
+        else
+            tables->forEachIncomingEdge(vertex, f);
+        return;
+    }
+    if (!(outgoing ? graph->hasOutgoingEdges(vertex) : graph->hasIncomingEdges(vertex)))
+        return;
+    std::unique_ptr<EdgeIterator> edges(outgoing ? graph->outgoingEdgesIterator(vertex)
+                                                 : graph->incomingEdgesIterator(vertex));
+    while (edges && edges->next())
+        f(edges->current());
+}
+
+} // namespace
+
+GraphAdjacency::GraphAdjacency(const IGraph* graph)
+{
+    const auto* tables = dynamic_cast<const Graph*>(graph);
     _vertices.reserve(graph->vertexCount());
     std::unique_ptr<VertexIterator> vertices(graph->vertexIterator());
     while (vertices && vertices->next())
@@ -40,12 +65,12 @@ GraphAdjacency::GraphAdjacency(const Graph* graph)
     for (size_t v = 0; v < _vertices.size(); ++v) {
         Vertex* vertex = _vertices[v];
         _outStart.push_back(static_cast<uint32_t>(_out.size()));
-        graph->forEachOutgoingEdge(vertex, [&](Edge* edge) {
+        forEachEdge(graph, tables, vertex, true, [&](Edge* edge) {
             if (Vertex* target = edge ? edge->target() : nullptr)
                 _out.push_back(numberOf(target));
         });
         _inStart.push_back(static_cast<uint32_t>(_in.size()));
-        graph->forEachIncomingEdge(vertex, [&](Edge* edge) {
+        forEachEdge(graph, tables, vertex, false, [&](Edge* edge) {
             if (Vertex* source = edge ? edge->source() : nullptr)
                 _in.push_back(numberOf(source));
         });

@@ -1,13 +1,13 @@
 #pragma once
-// A Graph's edge tables as arrays, for searches that walk many vertices'
-// edges between two changes of the graph. The vertices are numbered in
-// vertex-iterator order, each once; the ends of edges that are not vertices
-// of the graph follow, numbered as they are met, and their own edges are
-// read too. For every vertex, the numbers of its outgoing edges' targets and
-// of its incoming edges' sources are listed in the order
-// Graph::forEachOutgoingEdge and forEachIncomingEdge give them; null edges
-// and ends are left out. Identifiers are not kept: a row's changes when a
-// commit inserts it.
+// A graph's edges as arrays, for searches that walk many vertices' edges.
+// The vertices are numbered in vertex-iterator order, each once; the ends of
+// edges that are not vertices of the graph follow, numbered as they are met,
+// and their own edges are read too. For every vertex, the numbers of its
+// outgoing edges' targets and of its incoming edges' sources are listed in
+// the order its edge iterators give them (a Graph's are read from its edge
+// tables, in the same order, without iterators); null edges and ends are
+// left out. Identifiers are not kept: a row's changes when a commit inserts
+// it. A Graph keeps its adjacency between changes (Graph::adjacency).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +15,12 @@
 
 namespace ZDatabase {
 
-class Graph;
+class IGraph;
 class Vertex;
 
 class GraphAdjacency {
 public:
-    explicit GraphAdjacency(const Graph* graph);
+    explicit GraphAdjacency(const IGraph* graph);
 
     GraphAdjacency(const GraphAdjacency&) = delete;
     GraphAdjacency& operator=(const GraphAdjacency&) = delete;

@@ -11,7 +11,6 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 
 namespace ZDatabase {
 
@@ -61,106 +60,22 @@ public:
 
     ImaginaryEdgeSearch::Pairs run()
     {
-        if (_graph) {
-            walkAdjacency(*_graph->adjacency());
-        } else {
-            collectHidden();
-            readHiddenEdges();
-        }
+        // A Graph keeps its arrays between changes; any other graph's are made here.
+        std::shared_ptr<const GraphAdjacency> adjacency =
+            _graph ? _graph->adjacency() : std::make_shared<const GraphAdjacency>(_full);
+        walkAdjacency(*adjacency);
         foldComponents();
         return connectEntries();
     }
 
 private:
-    // A bound vertex reads its identifier from its row: each is read once
-    // per visit and handed on.
-    uint32_t hiddenIndex(Vertex* v, int64_t id)
-    {
-        auto [it, added] = _hiddenIndex.emplace(id, static_cast<uint32_t>(_hidden.size()));
-        if (added)
-            _hidden.push_back(v);
-        return it->second;
-    }
-
-    // The visible vertex's number among those next to hidden ones, or kNone
-    // when the vertex is not visible.
-    uint32_t visibleIndex(Vertex* v, int64_t id)
-    {
-        auto shown = _visible.find(id);
-        if (shown == _visible.end())
-            return kNone;
-        auto [it, added] = _touchedIndex.emplace(id, static_cast<uint32_t>(_touchedFull.size()));
-        if (added) {
-            _touchedFull.push_back(v);
-            _touchedShown.push_back(shown->second);
-        }
-        return it->second;
-    }
-
-    void collectHidden()
-    {
-        _visible.reserve(_givenVisible.size());
-        for (Vertex* v : _givenVisible)
-            if (v)
-                _visible.emplace(v->identifier(), v);
-        std::unique_ptr<VertexIterator> vertices(_full->vertexIterator());
-        while (vertices && vertices->next()) {
-            Vertex* v = vertices->current();
-            if (!v)
-                continue;
-            int64_t id = v->identifier();
-            if (!_visible.count(id))
-                hiddenIndex(v, id);
-        }
-    }
-
-    // Calls f(edge) for the vertex's outgoing or incoming edges, in iterator order.
-    template <class F>
-    void forEachEdge(const Vertex* v, bool outgoing, F f) const
-    {
-        if (!(outgoing ? _full->hasOutgoingEdges(v) : _full->hasIncomingEdges(v)))
-            return;
-        std::unique_ptr<EdgeIterator> edges(outgoing ? _full->outgoingEdgesIterator(v) : _full->incomingEdgesIterator(v));
-        while (edges && edges->next())
-            f(edges->current());
-    }
-
-    // Successors and visible exits of each hidden vertex, listed together per
-    // vertex; visible vertices with an edge into a hidden one are entries.
-    // A target that is neither visible nor a vertex of the full graph counts
-    // as hidden and is read in turn.
-    void readHiddenEdges()
-    {
-        for (uint32_t h = 0; h < _hidden.size(); ++h) {
-            Vertex* v = _hidden[h];
-            _succStart.push_back(static_cast<uint32_t>(_succ.size()));
-            _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
-            forEachEdge(v, true, [&](Edge* edge) {
-                Vertex* target = edge ? edge->target() : nullptr;
-                if (!target)
-                    return;
-                int64_t id = target->identifier();
-                uint32_t shown = visibleIndex(target, id);
-                if (shown != kNone)
-                    _exits.push_back(shown);
-                else
-                    _succ.push_back(hiddenIndex(target, id));
-            });
-            forEachEdge(v, false, [&](Edge* edge) {
-                Vertex* source = edge ? edge->source() : nullptr;
-                uint32_t shown = source ? visibleIndex(source, source->identifier()) : kNone;
-                if (shown != kNone)
-                    _entries.emplace_back(shown, h);
-            });
-        }
-        _succStart.push_back(static_cast<uint32_t>(_succ.size()));
-        _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
-    }
-
-    // collectHidden and readHiddenEdges over a Graph's adjacency arrays:
-    // the same numbering and the same order of visits, with the vertices
-    // told apart by identifier as there. Each vertex's identifier is read
-    // once, in one pass; after that the walk reads arrays only.
+    // Numbers the hidden vertices (the vertices of the full graph that are
+    // not visible, in iterator order, then the targets met from hidden
+    // vertices that are neither visible nor vertices of the graph) and lists,
+    // per hidden vertex, its hidden successors and visible exits; visible
+    // vertices with an edge into a hidden one are entries. Vertices are the
+    // same when their identifiers are: each vertex's identifier is read once,
+    // in one pass; after that the walk reads arrays only.
     void walkAdjacency(const GraphAdjacency& graph)
     {
         uint32_t n = static_cast<uint32_t>(graph.vertexCount());
@@ -184,13 +99,11 @@ private:
         }
         // Hidden and touched numbers by first number.
         std::vector<uint32_t> hiddenOf(n, kNone), touchedOf(n, kNone);
-        std::vector<uint32_t> hiddenVertex;
         auto hidden = [&](uint32_t v) {
             uint32_t& h = hiddenOf[first[v]];
             if (h == kNone) {
                 h = static_cast<uint32_t>(_hidden.size());
-                _hidden.push_back(graph.vertex(v));
-                hiddenVertex.push_back(v);
+                _hidden.push_back(v);
             }
             return h;
         };
@@ -207,7 +120,7 @@ private:
             if (!shown[v])
                 hidden(v);
         for (uint32_t h = 0; h < _hidden.size(); ++h) {
-            uint32_t v = hiddenVertex[h];
+            uint32_t v = _hidden[h];
             _succStart.push_back(static_cast<uint32_t>(_succ.size()));
             _exitStart.push_back(static_cast<uint32_t>(_exits.size()));
             for (uint32_t p = graph.outBegin(v); p < graph.outBegin(v + 1); ++p) {
@@ -334,16 +247,13 @@ private:
     }
 
     const IGraph* _full;
-    // The full graph when it is a Graph, whose adjacency arrays are walked.
+    // The full graph when it is a Graph, which keeps its adjacency arrays.
     const Graph* _graph;
     const std::vector<Vertex*>& _givenVisible;
-    std::unordered_map<int64_t, Vertex*> _visible;
-    // Hidden vertices (the full graph's objects) and their numbers.
-    std::vector<Vertex*> _hidden;
-    std::unordered_map<int64_t, uint32_t> _hiddenIndex;
+    // Hidden vertices, by their adjacency numbers.
+    std::vector<uint32_t> _hidden;
     // Visible vertices next to hidden ones: the full graph's object and the
     // visible one given.
-    std::unordered_map<int64_t, uint32_t> _touchedIndex;
     std::vector<Vertex*> _touchedFull;
     std::vector<Vertex*> _touchedShown;
     // Per hidden vertex: hidden successors, visible exits (positions by start).

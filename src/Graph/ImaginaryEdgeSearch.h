@@ -7,14 +7,16 @@
 // of the full graph is hidden.
 //
 // The search starts from the hidden vertices, never from pairs of visible
-// ones: it reads the edges of the hidden vertices once, folds the hidden
+// ones: it walks the edges of the hidden vertices once, folds the hidden
 // vertices into strongly connected components, and gives each component the
 // visible vertices it leads to (its own edges' and those of the components
 // it leads to). A visible vertex with an edge into a component then leads to
-// that component's visible vertices. The cost grows with the hidden vertices,
-// their edges and the number of answers, not with the visible vertices.
-// A Graph's edges are read from its adjacency arrays (Graph::adjacency),
-// made once per change of the graph and shared by the searches until then.
+// that component's visible vertices. The edges come from the full graph's
+// adjacency arrays (GraphAdjacency): a Graph keeps them between changes,
+// any other graph's are read whole for the search. Beyond that read, the
+// cost grows with the vertices' identifiers read once each, the hidden
+// vertices' edges and the number of answers, not with pairs of visible
+// vertices.
 
 #include "Graph/IGraph.h"
 
