@@ -109,7 +109,9 @@ void ListGraphContainer::noteTaskChanges(bool& contentsChanged, unsigned& flags)
         } else if (relationships && !relationships->isEmpty()) {
             contentsChanged = true;
         }
-        return contentsChanged && flags;
+        // Stop only once the vertices are to be reloaded: with the edges
+        // alone, a task that moved may still lie ahead.
+        return contentsChanged && (flags & ReloadAll) == ReloadAll;
     });
 }
 

@@ -2,9 +2,11 @@
 
 #include "Foundation/DateUtilities.h"
 #include "Model/ModelQueries.h"
+#include "Model/TaskGraphSupport.h"
 #include "Model/Task.h"
 
 using ZFoundation::DateUtilities;
+using TaskGraphSupport::commitTouched;
 
 ZF_DEFINE_CLASS(OverdueTasksGraphContainer, TaskFilterGraphContainer)
 
@@ -38,8 +40,19 @@ bool OverdueTasksGraphContainer::reload(unsigned flags)
     return changed;
 }
 
+void OverdueTasksGraphContainer::databaseDidCommit()
+{
+    _armed = false;
+    TaskFilterGraphContainer::databaseDidCommit();
+    // A due date moved earlier changes no vertex, but the timer must follow
+    // it; a reload has armed it already.
+    if (!_armed && commitTouched(database(), entityNamed("task")))
+        scheduleNextDueTimer();
+}
+
 void OverdueTasksGraphContainer::scheduleNextDueTimer()
 {
+    _armed = true;
     _nextDueTimer.reset();
     ZDatabase::Database* db = database();
     if (!db)

@@ -1,8 +1,8 @@
 #pragma once
 // The incomplete tasks whose due time has passed, and the links among them.
 // Besides commits and day changes it reloads when the next due time of any
-// incomplete task in the database arrives: every reload re-arms a one-shot
-// timer for that moment.
+// incomplete task in the database arrives: every reload, and every commit
+// that touches a task, re-arms a one-shot timer for that moment.
 
 #include "Foundation/Timer.h"
 #include "Model/TaskFilterGraphContainer.h"
@@ -19,6 +19,7 @@ public:
     std::vector<double> conditionValues() const override;
     bool passes(const Task* task) const override;
     bool reload(unsigned flags) override;
+    void databaseDidCommit() override;
     // Re-arms the timer for the earliest due date after now among all
     // incomplete tasks; none when there is no such date.
     void scheduleNextDueTimer();
@@ -31,4 +32,6 @@ private:
     void nextDueTimerFired(ZFoundation::Timer*) { reload(ReloadAll); }
 
     std::unique_ptr<ZFoundation::Timer> _nextDueTimer;
+    // Set by every arming; lets a commit arm the timer once.
+    bool _armed = false;
 };

@@ -340,6 +340,49 @@ TEST_F(TaskGraphContainersTest, DueTimesArriveWithoutACommit)
     EXPECT_EQ(dump(overdue), " |");
 }
 
+// C (18:00) has the timer; a due date moved before it, which changes no
+// vertex, must move the timer with it.
+TEST_F(TaskGraphContainersTest, ADueDateMovedEarlierArrivesOnTime)
+{
+    GraphContainer* overdue = graph("Overdue");
+    byName.at('H')->setHasDueDate(true);
+    byName.at('H')->setDueDate(midnight + 14 * kHour);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(dump(overdue), "B |");
+    loop->runFor(2 * kHour + 1);
+    EXPECT_EQ(dump(overdue), "B H |");
+}
+
+// Each commit also links two tasks of the list and retitles the others:
+// tasks moved out or in must still follow, whichever row the commit lists
+// first. Over ten commits, some commit is all but sure to list a retitled
+// task before a moved one.
+TEST_F(TaskGraphContainersTest, TasksMovedBetweenListsFollowAmongOtherChanges)
+{
+    std::vector<Task*> many;
+    for (int i = 0; i < 40; ++i) {
+        many.push_back(pool->createTask());
+        many.back()->setList(first);
+    }
+    ASSERT_TRUE(db->commit());
+    GraphContainer* list = graph("List First");
+    for (int round = 0; round < 10; ++round) {
+        for (size_t i = 0; i < many.size(); ++i) {
+            many[i]->setTitle(str(("t" + std::to_string(i) + "r" + std::to_string(round)).c_str()).get());
+            if (i % 10 == size_t(round))
+                many[i]->setList(many[i]->list() == first ? second : first);
+        }
+        size_t from = round + 1;
+        if (many[from]->list() == first && many[from + 1]->list() == first &&
+            !pool->areConnected(many[from], many[from + 1]))
+            pool->addEdge(adopt(pool->createEdge(&Edge::ownClass(), many[from], many[from + 1])).get());
+        ASSERT_TRUE(db->commit());
+        for (size_t i = 0; i < many.size(); ++i)
+            ASSERT_EQ(list->vertexWithId(many[i]->identifier()) == many[i], many[i]->list() == first)
+                << "task " << i << " round " << round;
+    }
+}
+
 TEST_F(TaskGraphContainersTest, DeletedLinksAndTasksLeave)
 {
     db->deleteObject(pool->edgeWithForeignID(ZFoundation::ForeignID(byName.at('A')->identifier(),
