@@ -13,7 +13,6 @@
 #include "Foundation/Map.h"
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -99,11 +98,11 @@ public:
     // Deferred references whose object got no row in this pass: saved by the next.
     std::vector<Deferred> unresolved;
     std::vector<Database::RowChange> rowChanges;
-    // The rows the pass's own DELETE statements removed (their objects have
-    // left the index by the time the records are read).
-    std::set<std::pair<Entity*, int64_t>> deletedRows;
-    // The objects that held a row id in the index until a new object of the
-    // pass took it (their row was deleted by a statement of the pass).
+    // The rows of the objects the pass deleted, with those objects (which
+    // have left the index by the time the records are read).
+    std::map<std::pair<Entity*, int64_t>, ZFoundation::ObjPtr<DBObject>> deletedRows;
+    // The objects that held a row id until a new object of the pass took it
+    // (their row was deleted by a statement of the pass, or by a cascade).
     std::map<std::pair<Entity*, int64_t>, ZFoundation::ObjPtr<DBObject>> displaced;
     // The statements are running inside the pass's transaction.
     bool runningStatements = false;

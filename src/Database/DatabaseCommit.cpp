@@ -391,6 +391,11 @@ void Database::applySavedObjects()
             _pass->addSaved(Kind::Inserted, entity, object);
             if (auto* index = _cache->rowidIndex(entity, true)) {
                 DBObject* previous = index->valueForKey(save.rowid);
+                // An object the pass deleted first has left the index already.
+                if (!previous) {
+                    auto deleted = _pass->deletedRows.find({entity, save.rowid});
+                    previous = deleted == _pass->deletedRows.end() ? nullptr : deleted->second.get();
+                }
                 if (previous && previous != object)
                     _pass->displaced[{entity, save.rowid}] = previous;
                 index->setValueForKey(save.rowid, object);
@@ -408,7 +413,7 @@ void Database::applySavedObjects()
         case Kind::Deleted:
             _pass->addSaved(Kind::Deleted, entity, object);
             if (object->indexRowid())
-                _pass->deletedRows.insert({entity, object->indexRowid()});
+                _pass->deletedRows[{entity, object->indexRowid()}] = object;
             markObjectDeleted(object);
             break;
         }

@@ -208,6 +208,25 @@ TEST_F(TaskPoolTest, DeletingATaskMovesItsDependentsUpAndNeverWritesItsRow)
     EXPECT_EQ(sql("SELECT count(*) FROM tasks WHERE title='B'"), "0\n");
 }
 
+// Deleting D takes the link C>D with it before the link's own delete runs;
+// the new link A>B is then given the freed row id, and must stay.
+TEST_F(TaskPoolTest, ALinkGivenTheIdOfALinkDeletedWithItsTaskStays)
+{
+    tasks("ABCD");
+    link('C', 'D');
+    ASSERT_TRUE(db->commit());
+    ObjPtr<Edge> made(link('A', 'B'));
+    unlink('C', 'D');
+    db->deleteObject(byName.at('D')->row());
+    byName.erase('D');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(made->row()->state(), ZDatabase::DBObject::Clean);
+    EXPECT_TRUE(pool->hasIncomingEdges(byName.at('B')));
+    EXPECT_EQ(pool->edgeCount(), 1u);
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "1\n");
+    EXPECT_EQ(groups(), "AB|-C");
+}
+
 TEST_F(TaskPoolTest, FullRecomputationsNumberFromOne)
 {
     tasks("ABCDE");
