@@ -2,6 +2,7 @@
 // handling, and the completion and overdue-tracking decorators.
 
 #include "CRDT/SyncTestSupport.h"
+#include "Model/TaskGraphDump.h"
 #include "support/ObjectDatabase.h"
 
 #include "Foundation/DateUtilities.h"
@@ -151,25 +152,7 @@ protected:
                 return container.get();
         return nullptr;
     }
-    static std::string title(ZDatabase::Vertex* vertex) { return dynamic_cast<Task*>(vertex)->title()->utf8(); }
-    // "A B | A>B": the vertices and the links, sorted.
-    static std::string dump(GraphContainer* graph)
-    {
-        std::set<std::string> vertices, edges;
-        std::unique_ptr<ZDatabase::VertexIterator> v(graph->vertexIterator());
-        while (v && v->next())
-            vertices.insert(title(v->current()));
-        std::unique_ptr<ZDatabase::EdgeIterator> e(graph->edgeIterator());
-        while (e && e->next())
-            edges.insert(title(e->current()->source()) + ">" + title(e->current()->target()));
-        std::string out;
-        for (const auto& name : vertices)
-            out += (out.empty() ? "" : " ") + name;
-        out += " |";
-        for (const auto& edge : edges)
-            out += " " + edge;
-        return out;
-    }
+    static std::string dump(GraphContainer* graph) { return TaskGraphDump::dump(graph); }
 
     Platform::RunLoop* loop = nullptr;
     double loopStart = 0;
