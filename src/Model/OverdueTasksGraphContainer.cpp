@@ -1,11 +1,15 @@
 #include "Model/OverdueTasksGraphContainer.h"
 
+#include "Database/DBObject.h"
 #include "Foundation/DateUtilities.h"
+#include "Foundation/Set.h"
 #include "Model/ModelQueries.h"
-#include "Model/TaskGraphSupport.h"
 #include "Model/Task.h"
+#include "Model/TaskGraphSupport.h"
+#include "Model/TaskModelKeys.h"
 
 using ZFoundation::DateUtilities;
+using TaskGraphSupport::anyRow;
 using TaskGraphSupport::commitTouched;
 
 ZF_DEFINE_CLASS(OverdueTasksGraphContainer, TaskFilterGraphContainer)
@@ -40,13 +44,30 @@ bool OverdueTasksGraphContainer::reload(unsigned flags)
     return changed;
 }
 
+bool OverdueTasksGraphContainer::commitMayMoveNextDueTime()
+{
+    ZDatabase::Database* db = database();
+    ZDatabase::Entity* tasks = entityNamed("task");
+    if (!commitTouched(db, tasks))
+        return false;
+    for (const auto* rows : {db->insertedObjects(tasks), db->deletedObjects(tasks)})
+        if (rows && rows->count())
+            return true;
+    return anyRow(db->updatedObjects(tasks), [](ZDatabase::DBObject* row) {
+        const ZFoundation::Set* keys = row->committedChangedColumns();
+        return keys && (keys->containsObject(TaskModelKeys::dueDate()) ||
+                        keys->containsObject(TaskModelKeys::hasDueDate()) ||
+                        keys->containsObject(TaskModelKeys::complete()));
+    });
+}
+
 void OverdueTasksGraphContainer::databaseDidCommit()
 {
     _armed = false;
     TaskFilterGraphContainer::databaseDidCommit();
     // A due date moved earlier changes no vertex, but the timer must follow
     // it; a reload has armed it already.
-    if (!_armed && commitTouched(database(), entityNamed("task")))
+    if (!_armed && commitMayMoveNextDueTime())
         scheduleNextDueTimer();
 }
 

@@ -2,7 +2,8 @@
 // The incomplete tasks whose due time has passed, and the links among them.
 // Besides commits and day changes it reloads when the next due time of any
 // incomplete task in the database arrives: every reload, and every commit
-// that touches a task, re-arms a one-shot timer for that moment.
+// that adds or removes a task or changes a due date or a completion,
+// re-arms a one-shot timer for that moment.
 
 #include "Foundation/Timer.h"
 #include "Model/TaskFilterGraphContainer.h"
@@ -29,6 +30,8 @@ protected:
     void free() override;
 
 private:
+    // The commit added or removed a task, or changed a due date or completion.
+    bool commitMayMoveNextDueTime();
     void nextDueTimerFired(ZFoundation::Timer*) { reload(ReloadAll); }
 
     std::unique_ptr<ZFoundation::Timer> _nextDueTimer;
