@@ -136,9 +136,7 @@ bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
             setObjectCountChanged(true);
         if (listed && TaskChanges::changedBeyondRenumbering(row.get()))
             setObjectContentChanged(true);
-        needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
-                     TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
-                     TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
+        needsTimer = needsTimer || TaskChanges::changedDueRule(row.get());
         if (!objectCountDidChange() &&
             (TaskChanges::changedRelationship(row.get(), TaskModelKeys::delegate()) ||
              TaskChanges::changedRelationship(row.get(), TaskModelKeys::location())) &&

@@ -59,9 +59,7 @@ void DelegatedTasksContainer::reload()
             setObjectOrderChanged(true);
         else if (listed && TaskChanges::hasChangedKeys(row.get()))
             setObjectContentChanged(true);
-        needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
-                     TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
-                     TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
+        needsTimer = needsTimer || TaskChanges::changedDueRule(row.get());
         if (TaskChanges::changedRelationship(row.get(), TaskModelKeys::delegate())) {
             if (listed != isDelegated(Task::ofRow(row.get())))
                 setObjectCountChanged(true);

@@ -2,15 +2,11 @@
 
 #include "Database/DBObject.h"
 #include "Foundation/DateUtilities.h"
-#include "Foundation/Set.h"
 #include "Model/ModelQueries.h"
 #include "Model/Task.h"
-#include "Model/TaskGraphSupport.h"
-#include "Model/TaskModelKeys.h"
+#include "Model/TaskChanges.h"
 
 using ZFoundation::DateUtilities;
-using TaskGraphSupport::anyRow;
-using TaskGraphSupport::commitTouched;
 
 ZF_DEFINE_CLASS(OverdueTasksGraphContainer, TaskFilterGraphContainer)
 
@@ -48,17 +44,12 @@ bool OverdueTasksGraphContainer::commitMayMoveNextDueTime()
 {
     ZDatabase::Database* db = database();
     ZDatabase::Entity* tasks = entityNamed("task");
-    if (!commitTouched(db, tasks))
-        return false;
-    for (const auto* rows : {db->insertedObjects(tasks), db->deletedObjects(tasks)})
-        if (rows && rows->count())
+    if (TaskChanges::insertedOrDeletedAny(db, tasks))
+        return true;
+    for (const auto& row : TaskChanges::updated(db, tasks))
+        if (TaskChanges::changedDueRule(row.get()))
             return true;
-    return anyRow(db->updatedObjects(tasks), [](ZDatabase::DBObject* row) {
-        const ZFoundation::Set* keys = row->committedChangedColumns();
-        return keys && (keys->containsObject(TaskModelKeys::dueDate()) ||
-                        keys->containsObject(TaskModelKeys::hasDueDate()) ||
-                        keys->containsObject(TaskModelKeys::complete()));
-    });
+    return false;
 }
 
 void OverdueTasksGraphContainer::databaseDidCommit()

@@ -8,8 +8,7 @@ Raised dueRuleChange(ZDatabase::DBObject* row, bool listed, bool belongs)
 {
     Raised raised;
     using namespace TaskChanges;
-    bool dueChanged = changedKey(row, TaskModelKeys::hasDueDate()) || changedKey(row, TaskModelKeys::dueDate()) ||
-                      changedKey(row, TaskModelKeys::complete());
+    bool dueChanged = changedDueRule(row);
     if (!listed) {
         raised.count = dueChanged && belongs;
         return raised;

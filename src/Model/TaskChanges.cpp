@@ -84,6 +84,12 @@ bool changedKey(DBObject* row, ZFoundation::String* key)
     return columns && columns->containsObject(key);
 }
 
+bool changedDueRule(DBObject* row)
+{
+    return changedKey(row, TaskModelKeys::complete()) || changedKey(row, TaskModelKeys::hasDueDate()) ||
+           changedKey(row, TaskModelKeys::dueDate());
+}
+
 bool changedRelationship(DBObject* row, ZFoundation::String* name)
 {
     ZFoundation::Set* relationships = row ? row->committedChangedRelationships() : nullptr;

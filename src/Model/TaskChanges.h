@@ -41,6 +41,9 @@ bool hasChangedRelationships(ZDatabase::DBObject* row);
 // A changed key other than the task pool's renumbered "orderIndex" and
 // "groupIndex".
 bool changedBeyondRenumbering(ZDatabase::DBObject* row);
+// A changed "complete", "hasDueDate" or "dueDate": what decides whether the
+// task is due, overdue or done.
+bool changedDueRule(ZDatabase::DBObject* row);
 
 // The row id stored for the row's relationship of that name (also for a
 // deleted row); 0 when there is none.

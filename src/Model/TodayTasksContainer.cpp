@@ -53,9 +53,7 @@ void TodayTasksContainer::reload()
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
         raise(dueRuleChange(row.get(), previous->containsObject(row.get()),
                             TaskDateRules::isDueToday(Task::ofRow(row.get()))));
-        needsTimer = needsTimer || TaskChanges::changedKey(row.get(), TaskModelKeys::complete()) ||
-                     TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()) ||
-                     TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate());
+        needsTimer = needsTimer || TaskChanges::changedDueRule(row.get());
         if (objectCountDidChange() && objectContentDidChange() && objectOrderDidChange())
             break;
     }
