@@ -13,6 +13,7 @@
 #include "Foundation/Map.h"
 
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,8 @@ public:
     // The rows of the objects the pass deleted, with those objects (which
     // have left the index by the time the records are read).
     std::map<std::pair<Entity*, int64_t>, ZFoundation::ObjPtr<DBObject>> deletedRows;
+    // Every row the pass's statements have deleted so far, cascades included.
+    std::set<std::pair<Entity*, int64_t>> rowsDeletedSoFar;
     // The objects that held a row id until a new object of the pass took it
     // (their row was deleted by a statement of the pass, or by a cascade).
     std::map<std::pair<Entity*, int64_t>, ZFoundation::ObjPtr<DBObject>> displaced;

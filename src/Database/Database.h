@@ -319,6 +319,9 @@ private:
     // names it, or null; cached links found with their rows are indexed.
     DBObject* cachedLinkWithoutRow(Entity* entity);
     void markOwnRowChange(size_t first, int operation, Entity* entity, int64_t rowid);
+    // A new object with a not-null key that cascades on delete from a row
+    // deleted before or by the running pass: it cannot be written.
+    bool goesWithDeletedRow(DBObject* object) const;
     // Cache helpers (DatabaseObjects.cpp).
     void forgetAllObjects(bool markDeleted, bool detach);
     void removeFromRowidIndex(DBObject* object);

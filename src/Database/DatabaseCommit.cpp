@@ -2,7 +2,9 @@
 // inside one savepoint, checking each result; only when the whole pass has
 // committed are the objects changed (new ids, states, caches) and the update
 // hook's records acted on. A failing pass is rolled back and leaves every
-// object as it was, still pending.
+// object as it was, still pending. A new row that a not-null cascading key
+// ties to a row deleted before or during the pass is not written: it ends
+// deleted, as that row's cascade would have left it.
 
 #include "Database/Database.h"
 
@@ -228,6 +230,13 @@ bool Database::saveObject(DBObject* object)
     // Statements run only inside a pass, whose savepoint can take them back.
     if (!_pass || !_pass->runningStatements)
         return false;
+    // A new row whose not-null key names a row already deleted goes with
+    // that row, as the file's cascade would have taken it had it been
+    // written first, instead of failing this commit and every later one.
+    if (state == DBObject::New && goesWithDeletedRow(object)) {
+        _pass->saves.push_back({object, CommitPass::Kind::Deleted, 0, object->isLinkObject()});
+        return true;
+    }
     DBObject::DeferredReferences& deferred = _pass->rowDeferred;
     deferred.clear();
     RowStatement& statement = _pass->rowStatement;
@@ -284,6 +293,9 @@ bool Database::saveObject(DBObject* object)
     int changes = sqlite3_changes(_connection);
     int64_t insertedRowid = sqlite3_last_insert_rowid(_connection);
     done();
+    for (size_t i = recordsBefore; i < _rowChanges.size(); ++i)
+        if (_rowChanges[i].operation == SQLITE_DELETE)
+            _pass->rowsDeletedSoFar.insert({_rowChanges[i].entity, _rowChanges[i].rowid});
     int64_t rowid = 0;
     bool link = object->isLinkObject();
     switch (state) {
@@ -328,6 +340,25 @@ void Database::markOwnRowChange(size_t first, int operation, Entity* entity, int
             return;
         }
     }
+}
+
+bool Database::goesWithDeletedRow(DBObject* object) const
+{
+    for (Object* o : object->entity()->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        if (!relationship->notNull() || relationship->action() != Relationship::Cascade ||
+            relationship->event() != Relationship::OnDelete)
+            continue;
+        DBObject* related = object->heldObject(relationship);
+        int64_t id = related ? related->boundRowid() : object->foreignKeyID(relationship);
+        if (!related && id != 0)
+            related = cachedObject(id, relationship->target());
+        if (related && (related->state() == DBObject::Deleted || related->state() == DBObject::DeletionPending))
+            return true;
+        if (id > 0 && _pass->rowsDeletedSoFar.count({relationship->target(), id}))
+            return true;
+    }
+    return false;
 }
 
 bool Database::runDeferredReferences()

@@ -438,3 +438,49 @@ TEST_F(CommitTest, ANotNullReferenceIsNeverTheOneWrittenLater)
     EXPECT_EQ(a->state(), DBObject::New);
     EXPECT_EQ(b->state(), DBObject::New);
 }
+
+TEST_F(CommitTest, ANewLinkToARowTheCommitDeletesGoesWithThatRow)
+{
+    // Stored: tasks 5 and 6 in list 1, 7 in list 2, a link 5 -> 6.
+    storeSample();
+    DBObject* five = data.db->objectWithID(5, data.tasks());
+    DBObject* six = data.db->objectWithID(6, data.tasks());
+    DBObject* seven = data.db->objectWithID(7, data.tasks());
+    DBObject* work = data.db->objectWithID(2, data.lists());
+    // To a stored task deleted by this commit.
+    ObjPtr<DBObject> toDeleted(data.db->createLinkObject(data.links(), {six, five}));
+    data.db->deleteObject(five);
+    // To a new task deleted before the commit.
+    DBObject* dropped = data.newTask("dropped");
+    ObjPtr<DBObject> toDropped(data.db->createLinkObject(data.links(), {six, dropped}));
+    data.db->deleteObject(dropped);
+    // To a task whose list this commit deletes (its edit puts it, and the
+    // link after it, behind the list's delete).
+    ObjectDatabase::set(seven, "title", "edited");
+    ObjPtr<DBObject> toCascaded(data.db->createLinkObject(data.links(), {six, seven}));
+    data.db->deleteObject(work);
+    // Beside them, a new link between rows that stay.
+    DBObject* kept = data.newTask("kept");
+    DBObject* keptLink = data.db->createLinkObject(data.links(), {six, kept});
+
+    auto did = onNotification(data.db->didCommitNotification(), [&] {
+        for (DBObject* gone : {toDeleted.get(), toDropped.get(), toCascaded.get()}) {
+            EXPECT_TRUE(contains(data.db->deletedObjects(data.links()), gone));
+            EXPECT_FALSE(contains(data.db->insertedObjects(data.links()), gone));
+        }
+        EXPECT_TRUE(contains(data.db->insertedObjects(data.links()), keptLink));
+        events.push_back("did");
+    });
+    ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(events.size(), 1u);
+    EXPECT_EQ(data.rows("SELECT source_id, target_id FROM links;"),
+              "6|" + std::to_string(kept->rowid()) + "\n");
+    for (DBObject* gone : {toDeleted.get(), toDropped.get(), toCascaded.get()}) {
+        EXPECT_EQ(gone->state(), DBObject::Deleted);
+        EXPECT_FALSE(gone->database());
+    }
+    EXPECT_EQ(seven->state(), DBObject::Deleted);
+    EXPECT_EQ(keptLink->state(), DBObject::Clean);
+    EXPECT_FALSE(data.db->hasPendingObjects());
+    EXPECT_EQ(data.db->intForQuery("SELECT COUNT(*) FROM pragma_foreign_key_check;"), 0);
+}

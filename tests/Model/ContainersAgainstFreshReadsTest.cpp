@@ -168,22 +168,6 @@ protected:
         tasks.push_back(t);
         return t;
     }
-    // A task given a link or a tag in this round is not deleted in it: the
-    // new row could not be saved without its task.
-    bool gainedRowsThisRound(Task* t)
-    {
-        if (gained.count(t))
-            return true;
-        std::unique_ptr<ZDatabase::EdgeIterator> sides[] = {
-            std::unique_ptr<ZDatabase::EdgeIterator>(pool()->outgoingEdgesIterator(t)),
-            std::unique_ptr<ZDatabase::EdgeIterator>(pool()->incomingEdgesIterator(t))};
-        for (auto& edges : sides) {
-            while (edges && edges->next())
-                if (edges->current()->row() && edges->current()->row()->state() == ZDatabase::DBObject::New)
-                    return true;
-        }
-        return false;
-    }
     void changeOne()
     {
         Task* t = tasks[pick(tasks.size())];
@@ -204,12 +188,10 @@ protected:
             break;
         case 4: {
             Tag* g = tags[pick(tags.size())];
-            if (!t->hasTag(g)) {
+            if (!t->hasTag(g))
                 t->addTag(g);
-                gained.insert(t);
-            } else {
+            else
                 t->removeTag(g);
-            }
             break;
         }
         case 5:
@@ -227,7 +209,7 @@ protected:
             newTask();
             break;
         case 9:
-            if (pick(3) == 0 && tasks.size() > 3 && !gainedRowsThisRound(t)) {
+            if (pick(3) == 0 && tasks.size() > 3) {
                 db()->deleteObject(t->row());
                 tasks.erase(std::find(tasks.begin(), tasks.end(), t));
             }
@@ -255,7 +237,6 @@ protected:
     Delegate* anna = nullptr;
     Location* office = nullptr;
     std::vector<Task*> tasks;
-    std::set<Task*> gained;
     int made = 0;
 };
 
@@ -276,7 +257,6 @@ TEST_P(ContainersAgainstFreshReadsTest, EachShowsWhatAFreshOneShowsAfterEveryCom
         for (auto& c : rows)
             members(c.get());
         ASSERT_TRUE(commit()) << "round " << round;
-        gained.clear();
         if (pick(6) == 0)
             loop.run(double(pick(30)) * 3600 + 2);
         for (size_t k = 0; k < rows.size(); ++k) {

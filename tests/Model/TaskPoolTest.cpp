@@ -227,6 +227,23 @@ TEST_F(TaskPoolTest, ALinkGivenTheIdOfALinkDeletedWithItsTaskStays)
     EXPECT_EQ(groups(), "AB|-C");
 }
 
+TEST_F(TaskPoolTest, ALinkMadeAndItsTaskDeletedInOneCommitGoesWithTheTask)
+{
+    tasks("ABC");
+    ASSERT_TRUE(db->commit());
+    ObjPtr<Edge> made(link('A', 'B'));
+    ObjPtr<Edge> kept(link('B', 'C'));
+    db->deleteObject(byName.at('A')->row());
+    byName.erase('A');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(made->row()->state(), ZDatabase::DBObject::Deleted);
+    EXPECT_EQ(kept->row()->state(), ZDatabase::DBObject::Clean);
+    EXPECT_FALSE(pool->hasIncomingEdges(byName.at('B')));
+    EXPECT_EQ(pool->edgeCount(), 1u);
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "1\n");
+    EXPECT_FALSE(db->hasPendingObjects());
+}
+
 TEST_F(TaskPoolTest, FullRecomputationsNumberFromOne)
 {
     tasks("ABCDE");
