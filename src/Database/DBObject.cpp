@@ -516,8 +516,12 @@ void DBObject::setForeignKeyID(int64_t id, const Relationship* relationship)
 void DBObject::refreshForeignKeyIDs()
 {
     std::lock_guard lock(_mutex);
-    // Ids of held objects are taken anew; ids without a held object go.
-    auto refresh = [](Reference& reference) { reference.id = reference.object ? reference.object->rowid() : 0; };
+    // Ids of held objects are taken anew. An id without a held object is
+    // kept when it names a stored row (read with the row, not loaded yet):
+    // only a temporary one can be stale.
+    auto refresh = [](Reference& reference) {
+        reference.id = reference.object ? reference.object->rowid() : std::max<int64_t>(reference.id, 0);
+    };
     for (Reference& reference : _slots.references())
         refresh(reference);
     if (_extras)
@@ -631,7 +635,20 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
             if (Reference* reference = findReference(relationship->column()))
                 reference->id = 0;
         } else {
-            setForeignKeyID(*values.ids()[i], relationship);
+            // A held object stands for the row's reference only while it has
+            // that row id: one set by a change that a revert discards, or that
+            // a statement elsewhere overwrote, gives way to the row's (recorded).
+            int64_t id = *values.ids()[i];
+            {
+                std::lock_guard lock(_mutex);
+                Reference* reference = findReference(relationship->column());
+                if (!reference || !reference->object || reference->object->rowid() == id) {
+                    (reference ? *reference : makeReference(relationship->column())).id = id;
+                    continue;
+                }
+            }
+            setRelatedObject(nullptr, relationship);
+            setForeignKeyID(id, relationship);
         }
     }
     if (!trackRelationshipChanges)

@@ -206,10 +206,14 @@ TEST_F(CommitTest, RevertDiscardsPendingChanges)
     EXPECT_EQ(b->state(), DBObject::DeletionPending);
 
     DBObject* c = data.db->objectWithID(7, data.tasks());
+    DBObject* work = data.db->objectWithID(2, data.lists());
     ObjectDatabase::set(c, "title", "edited");
+    c->setRelatedObject(data.db->objectWithID(1, data.lists()), data.relationship("task", "list"));
     ObjectDatabase::set(a, "title", "kept");
     ASSERT_TRUE(data.db->revertObject(c));
     EXPECT_EQ(ObjectDatabase::text(c, "title"), "c");
+    // The list it was moved to goes with the move.
+    EXPECT_EQ(c->relatedObject(data.relationship("task", "list")), work);
     ASSERT_TRUE(data.db->commit());
     EXPECT_EQ(data.rows("SELECT id, title FROM tasks ORDER BY id;"), "5|kept\n7|c\n");
 }
@@ -345,13 +349,33 @@ TEST_F(CommitTest, UpdatesFromElsewhereKeepUnsavedEdits)
         EXPECT_TRUE(contains(data.db->updatedObjects(data.tasks()), a));
         EXPECT_TRUE(a->committedChangedColumns() && a->committedChangedColumns()->containsObject(str("title").get()));
     });
+    // A reference another statement changes is read again with the row, in
+    // place of the object held before.
+    Relationship* list = data.relationship("task", "list");
+    ASSERT_EQ(c->relatedObject(list), data.db->objectWithID(2, data.lists()));
+    ASSERT_TRUE(data.db->executeFormat("UPDATE tasks SET list_id = 1 WHERE id = 7;"));
     ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(c->relatedObject(list), data.db->objectWithID(1, data.lists()));
     EXPECT_EQ(row("tasks", a, "title, done"), "edited|1\n");
     EXPECT_TRUE(a->boolForKey(str("done").get()));
     EXPECT_EQ(a->state(), DBObject::Clean);
     EXPECT_FALSE(a->committedChangedColumns());
     EXPECT_EQ(c->doubleForKey(str("score").get()).second, 9.5);
-    EXPECT_EQ(row("tasks", c, "code, score"), "pending|9.5\n");
+    EXPECT_EQ(row("tasks", c, "code, score, list_id"), "pending|9.5|1\n");
+}
+
+TEST_F(CommitTest, AReferenceNotLoadedYetIsReadAgainWithItsRow)
+{
+    storeSample();
+    ASSERT_TRUE(data.db->executeFormat("UPDATE tasks SET parent_id = 5 WHERE id = 6;"));
+    DBObject* b = data.db->objectWithID(6, data.tasks());
+    // Moved elsewhere while edited here: the commit saves the edit and reads the row again.
+    ASSERT_TRUE(data.db->executeFormat("UPDATE tasks SET parent_id = 7 WHERE id = 6;"));
+    ObjectDatabase::set(b, "title", "edited");
+    ASSERT_TRUE(data.db->commit());
+    EXPECT_EQ(row("tasks", b, "title, parent_id"), "edited|7\n");
+    EXPECT_EQ(b->foreignKeyID(parent()), 7);
+    EXPECT_EQ(b->relatedObject(parent()), data.db->objectWithID(7, data.tasks()));
 }
 
 TEST_F(CommitTest, NewObjectsReferringToEachOtherAreSaved)

@@ -6,11 +6,9 @@
 #include "Database/DBObjectCache.h"
 #include "Database/SavingOrder.h"
 #include "support/ObjectDatabase.h"
+#include "support/ObjectRounds.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
-#include <set>
 
 namespace ZDatabase {
 
@@ -63,6 +61,7 @@ namespace {
 using namespace ZDatabase;
 using namespace ZFoundation;
 using DatabaseTest::ObjectDatabase;
+using DatabaseTest::Rounds;
 
 std::vector<DBObject*> raw(const std::vector<ObjPtr<DBObject>>& objects)
 {
@@ -71,101 +70,6 @@ std::vector<DBObject*> raw(const std::vector<ObjPtr<DBObject>>& objects)
         out.push_back(o.get());
     return out;
 }
-
-class Rounds {
-public:
-    // Starts from a stored node anchored to itself: a new node cannot be.
-    Rounds(ObjectDatabase& data, uint32_t seed) : _random(seed)
-    {
-        data.db->executeFormat("INSERT INTO nodes (id, name, anchor_id) VALUES (1, 'root', 1);");
-        keep(_nodes, data.db->objectWithID(1, data.nodes()));
-    }
-
-    // Pending work of every kind on the database's objects.
-    void changeSome(ObjectDatabase& data, int count)
-    {
-        for (int i = 0; i < count; ++i) {
-            switch (pick(8)) {
-            case 0:
-                keep(_lists, data.newList("list"));
-                break;
-            case 1:
-            case 2: {
-                DBObject* task = data.newTask("task", any(_lists));
-                if (DBObject* parent = any(_tasks); parent && pick(2))
-                    task->setRelatedObject(parent, data.relationship("task", "parent"));
-                keep(_tasks, task);
-                break;
-            }
-            case 3:
-                if (DBObject* task = any(_tasks)) {
-                    ObjectDatabase::set(task, "title", "changed");
-                    if (pick(2))
-                        task->setRelatedObject(any(_lists), data.relationship("task", "list"));
-                }
-                break;
-            case 4:
-                // Not a task with links made here: their ends may not be NULL.
-                if (DBObject* task = any(_tasks); task && pick(3) == 0 && !hasLinks(task))
-                    data.db->deleteObject(task);
-                break;
-            case 5: {
-                DBObject* a = any(_tasks);
-                DBObject* b = any(_tasks);
-                if (a && b && a != b && a->state() != DBObject::DeletionPending &&
-                    b->state() != DBObject::DeletionPending && _linked.insert({a, b}).second)
-                    data.db->createLinkObject(data.links(), {a, b});
-                break;
-            }
-            case 6: {
-                // Nodes: a NOT NULL anchor to an older node, a peer anywhere
-                // (peers refer to each other, so some passes have cycles).
-                DBObject* node = data.db->createObject(data.nodes());
-                ObjectDatabase::set(node, "name", "n");
-                DBObject* anchor = any(_nodes);
-                node->setRelatedObject(anchor ? anchor : _nodes.front().get(), data.relationship("node", "anchor"));
-                keep(_nodes, node);
-                break;
-            }
-            case 7:
-                if (DBObject* node = any(_nodes))
-                    node->setRelatedObject(any(_nodes), data.relationship("node", "peer"));
-                break;
-            }
-        }
-    }
-
-    void forgetDeleted()
-    {
-        for (auto* objects : {&_lists, &_tasks, &_nodes})
-            std::erase_if(*objects, [](const ObjPtr<DBObject>& o) { return o->state() == DBObject::Deleted; });
-        std::erase_if(_linked, [](const auto& pair) {
-            return pair.first->state() == DBObject::Deleted || pair.second->state() == DBObject::Deleted;
-        });
-    }
-
-private:
-    uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(_random); }
-    DBObject* any(const std::vector<ObjPtr<DBObject>>& objects)
-    {
-        if (objects.empty())
-            return nullptr;
-        DBObject* o = objects[pick(static_cast<uint32_t>(objects.size()))].get();
-        return o->state() == DBObject::Deleted ? nullptr : o;
-    }
-    bool hasLinks(DBObject* task) const
-    {
-        for (const auto& [a, b] : _linked)
-            if (a == task || b == task)
-                return true;
-        return false;
-    }
-    static void keep(std::vector<ObjPtr<DBObject>>& objects, DBObject* object) { objects.emplace_back(object); }
-
-    std::mt19937 _random;
-    std::vector<ObjPtr<DBObject>> _lists, _tasks, _nodes;
-    std::set<std::pair<DBObject*, DBObject*>> _linked;
-};
 
 TEST(SavingOrder, FollowsTheCachesAndTheGraphThroughRandomCommits)
 {
