@@ -100,8 +100,8 @@ protected:
         EXPECT_TRUE(data.rows("PRAGMA foreign_key_check;").empty());
     }
 
-    // A statement run directly on a stored row: a task moved to another
-    // list or parent, a task or a list deleted. Its cascades and the cached
+    // A statement run directly on stored rows: a task moved to another list
+    // or parent or retitled, a task, a list or a task's links deleted. Its cascades and the cached
     // objects it touches are the database's to follow.
     void changeElsewhere(const Rounds& rounds, std::mt19937& random)
     {
@@ -113,7 +113,7 @@ protected:
         };
         int64_t task = storedID(rounds.tasks());
         int64_t list = storedID(rounds.lists());
-        switch (random() % 4) {
+        switch (random() % 6) {
         case 0:
             if (task && list)
                 ASSERT_TRUE(data.db->executeFormat("UPDATE tasks SET list_id = %lld WHERE id = %lld;", list, task));
@@ -129,6 +129,14 @@ protected:
         case 3:
             if (list)
                 ASSERT_TRUE(data.db->executeFormat("DELETE FROM lists WHERE id = %lld;", list));
+            break;
+        case 4:
+            if (task)
+                ASSERT_TRUE(data.db->executeFormat("UPDATE tasks SET title = 'elsewhere' WHERE id = %lld;", task));
+            break;
+        case 5:
+            if (task)
+                ASSERT_TRUE(data.db->executeFormat("DELETE FROM links WHERE source_id = %lld;", task));
             break;
         }
     }
@@ -147,6 +155,9 @@ TEST_P(CommitAgainstTheFile, EveryObjectAgreesWithItsRowAfterEachCommit)
             changeElsewhere(rounds, random);
         if (random() % 6 == 0) {
             ASSERT_TRUE(data.db->revert());
+            for (const auto* objects : {&rounds.lists(), &rounds.tasks(), &rounds.nodes(), &rounds.links()})
+                for (const auto& object : *objects)
+                    ASSERT_TRUE(object->state() != DBObject::New && object->state() != DBObject::Modified);
             rounds.changeSome(data, 1 + int(random() % 10));
         }
         // Rows changed elsewhere are read again by a pass that saves
