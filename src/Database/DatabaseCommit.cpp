@@ -443,6 +443,13 @@ void Database::applySavedObjects()
             break;
         case Kind::Deleted:
             _pass->addSaved(Kind::Deleted, entity, object);
+            if (object->state() == DBObject::New) {
+                // Never written (it went with a deleted row): it ends as a
+                // new object deleted before the commit would.
+                unregisterObject(object, true);
+                object->setState(DBObject::Deleted);
+                break;
+            }
             if (object->indexRowid())
                 _pass->deletedRows[{entity, object->indexRowid()}] = object;
             markObjectDeleted(object);

@@ -194,4 +194,23 @@ TEST_F(SyncedDatabaseTest, ALinkRemovedByACascadeTakesItsTombstoneTime)
     }
 }
 
+TEST_F(SyncedDatabaseTest, ALinkMadeForATaskDeletedInTheSameCommitLeavesNoTrace)
+{
+    TestClock clock;
+    run("DELETE FROM tag_links; DELETE FROM tasks; DELETE FROM tags;");
+    ZCRDT::CRDTObject* tag = create("tag", "home");
+    ZCRDT::CRDTObject* task = create("task", "paint");
+    ASSERT_TRUE(db->commit());
+    ObjPtr<ZCRDT::CRDTObject> link(db->createLinkObject(entity("tag_link"), tag, task));
+    const ZCRDT::ForeignUUID ends(tag->uuid(), task->uuid());
+    db->deleteObject(task);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(link->state(), ZDatabase::DBObject::Deleted);
+    EXPECT_EQ(sql("SELECT count(*) FROM tag_links"), "0\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM _tag_links_deleted"), "0\n");
+    // Never written, it is not kept as a deleted link either.
+    EXPECT_FALSE(db->deletedObjectWithForeignUUID(ends, entity("tag_link")));
+    EXPECT_FALSE(db->hasPendingObjects());
+}
+
 } // namespace SyncTest
