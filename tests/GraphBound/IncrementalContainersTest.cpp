@@ -65,8 +65,7 @@ public:
                     some->setObject(str("due").get(), adopt(new ZFoundation::Value(double(pick(100)))).get());
                 break;
             case 6:
-                // Not under a link made in this round: its ends may not be NULL.
-                if (some && pick(3) == 0 && !hasNewLinks(some))
+                if (some && pick(3) == 0)
                     _db->deleteObject(some->row());
                 break;
             case 7:
@@ -84,16 +83,6 @@ public:
     }
 
 private:
-    bool hasNewLinks(Vertex* v) const
-    {
-        std::unique_ptr<EdgeIterator> sides[] = {std::unique_ptr<EdgeIterator>(_graph->outgoingEdgesIterator(v)),
-                                                 std::unique_ptr<EdgeIterator>(_graph->incomingEdgesIterator(v))};
-        for (auto& edges : sides)
-            while (edges && edges->next())
-                if (edges->current()->row() && edges->current()->row()->state() == DBObject::New)
-                    return true;
-        return false;
-    }
     static bool alive(Vertex* v) { return v->row() && v->row()->state() != DBObject::DeletionPending; }
     size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(_random); }
     std::vector<Vertex*> vertices() const
