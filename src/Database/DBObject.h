@@ -105,7 +105,8 @@ public:
     int64_t foreignKeyID(const Relationship* relationship) const;
     // Stores the id alone: no object, no state change, nothing recorded.
     void setForeignKeyID(int64_t id, const Relationship* relationship);
-    // Rebuilds the stored ids from the held objects (after a commit).
+    // Rebuilds the stored ids from the held objects (after a commit); an id
+    // read with the row and not loaded yet stays.
     void refreshForeignKeyIDs();
 
     // Ends the change record of a save or reload; with keepAsCommitted the
@@ -113,8 +114,9 @@ public:
     void finishChanges(bool keepAsCommitted);
     // Drops the last commit's change records.
     void dropCommittedChanges();
-    // Reads every column and foreign key of the current row. With tracking,
-    // relationships whose held object changed join the committed changes.
+    // Reads every column and foreign key of the current row; a held object
+    // the row no longer names is let go. With tracking, relationships whose
+    // held object changed join the committed changes.
     void readRow(const QueryResult* result, bool trackRelationshipChanges);
 
     // Borrowed, may be null.

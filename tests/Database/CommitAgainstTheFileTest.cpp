@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -101,8 +102,8 @@ protected:
     }
 
     // A statement run directly on stored rows: a task moved to another list
-    // or parent or retitled, a task, a list or a task's links deleted. Its cascades and the cached
-    // objects it touches are the database's to follow.
+    // or parent or retitled, a task, a list or a task's links deleted. Its
+    // cascades and the cached objects it touches are the database's to follow.
     void changeElsewhere(const Rounds& rounds, std::mt19937& random)
     {
         auto storedID = [&](const Rounds::Objects& objects) -> int64_t {
