@@ -322,6 +322,9 @@ private:
     // A new object with a not-null key that cascades on delete from a row
     // deleted before or by the running pass: it cannot be written.
     bool goesWithDeletedRow(DBObject* object) const;
+    // Ends a never saved object: unregistered (with notification), deleted,
+    // holding no related object.
+    void discardNewObject(DBObject* object);
     // Cache helpers (DatabaseObjects.cpp).
     void forgetAllObjects(bool markDeleted, bool detach);
     void removeFromRowidIndex(DBObject* object);

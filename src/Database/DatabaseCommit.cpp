@@ -446,8 +446,7 @@ void Database::applySavedObjects()
             if (object->state() == DBObject::New) {
                 // Never written (it went with a deleted row): it ends as a
                 // new object deleted before the commit would.
-                unregisterObject(object, true);
-                object->setState(DBObject::Deleted);
+                discardNewObject(object);
                 break;
             }
             if (object->indexRowid())
@@ -671,12 +670,20 @@ void Database::revertPending(DBObject* object)
         reloadObject(object, false);
         break;
     case DBObject::New:
-        unregisterObject(object, true);
-        object->setState(DBObject::Deleted);
+        discardNewObject(object);
         break;
     default:
         break;
     }
+}
+
+void Database::discardNewObject(DBObject* object)
+{
+    ObjPtr<DBObject> hold(object);
+    unregisterObject(object, true);
+    object->setState(DBObject::Deleted);
+    // Never saved objects referring to each other would otherwise keep each other alive.
+    object->dropRelatedObjects();
 }
 
 int32_t Database::deleteObject(DBObject* object)
@@ -684,12 +691,9 @@ int32_t Database::deleteObject(DBObject* object)
     if (!object)
         return -1;
     switch (object->state()) {
-    case DBObject::New: {
-        ObjPtr<DBObject> hold(object);
-        unregisterObject(object, true);
-        object->setState(DBObject::Deleted);
+    case DBObject::New:
+        discardNewObject(object);
         return DBObject::Deleted;
-    }
     case DBObject::Deleted:
         return DBObject::Deleted;
     default:

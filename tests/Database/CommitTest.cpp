@@ -469,7 +469,7 @@ TEST_F(CommitTest, ANewLinkToARowTheCommitDeletesGoesWithThatRow)
     storeSample();
     DBObject* five = data.db->objectWithID(5, data.tasks());
     DBObject* six = data.db->objectWithID(6, data.tasks());
-    DBObject* seven = data.db->objectWithID(7, data.tasks());
+    ObjPtr<DBObject> seven(data.db->objectWithID(7, data.tasks()));
     DBObject* work = data.db->objectWithID(2, data.lists());
     // To a stored task deleted by this commit.
     ObjPtr<DBObject> toDeleted(data.db->createLinkObject(data.links(), {six, five}));
@@ -480,8 +480,8 @@ TEST_F(CommitTest, ANewLinkToARowTheCommitDeletesGoesWithThatRow)
     data.db->deleteObject(dropped);
     // To a task whose list this commit deletes (its edit puts it, and the
     // link after it, behind the list's delete).
-    ObjectDatabase::set(seven, "title", "edited");
-    ObjPtr<DBObject> toCascaded(data.db->createLinkObject(data.links(), {six, seven}));
+    ObjectDatabase::set(seven.get(), "title", "edited");
+    ObjPtr<DBObject> toCascaded(data.db->createLinkObject(data.links(), {six, seven.get()}));
     data.db->deleteObject(work);
     // Beside them, a new link between rows that stay.
     DBObject* kept = data.newTask("kept");

@@ -82,11 +82,12 @@ public:
     void forgetDeleted()
     {
         using ZDatabase::DBObject;
-        for (auto* objects : {&_lists, &_tasks, &_nodes, &_links})
-            std::erase_if(*objects, [](const ZFoundation::ObjPtr<DBObject>& o) { return o->state() == DBObject::Deleted; });
+        // The pairs first: letting go of a link may free the tasks it names.
         std::erase_if(_linked, [](const auto& pair) {
             return pair.first->state() == DBObject::Deleted || pair.second->state() == DBObject::Deleted;
         });
+        for (auto* objects : {&_lists, &_tasks, &_nodes, &_links})
+            std::erase_if(*objects, [](const ZFoundation::ObjPtr<DBObject>& o) { return o->state() == DBObject::Deleted; });
     }
 
     const Objects& lists() const { return _lists; }
