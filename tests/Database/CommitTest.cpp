@@ -218,6 +218,27 @@ TEST_F(CommitTest, RevertDiscardsPendingChanges)
     EXPECT_EQ(data.rows("SELECT id, title FROM tasks ORDER BY id;"), "5|kept\n7|c\n");
 }
 
+TEST_F(CommitTest, DiscardedNewObjectsLetGoOfEachOther)
+{
+    for (bool byRevert : {false, true}) {
+        SCOPED_TRACE(byRevert ? "revert" : "delete");
+        ObjPtr<DBObject> a(data.newTask("a"));
+        ObjPtr<DBObject> b(data.newTask("b"));
+        a->setRelatedObject(b.get(), parent());
+        b->setRelatedObject(a.get(), parent());
+        if (byRevert) {
+            ASSERT_TRUE(data.db->revert());
+        } else {
+            data.db->deleteObject(a.get());
+            data.db->deleteObject(b.get());
+        }
+        EXPECT_EQ(a->state(), DBObject::Deleted);
+        // Only the test holds them now.
+        EXPECT_EQ(a->retainCount(), 1);
+        EXPECT_EQ(b->retainCount(), 1);
+    }
+}
+
 TEST_F(CommitTest, ObserverChangesDuringDidCommitAreSavedByASecondPass)
 {
     DBObject* task = data.newTask("first");
