@@ -17,15 +17,6 @@ namespace {
 
 class Device : public Replica {
 public:
-    // The UUIDs of the live rows of a table.
-    std::vector<UUID> live(const char* table)
-    {
-        std::vector<UUID> uuids;
-        auto rows = adopt(db->queryFormat("SELECT _uuid FROM %s ORDER BY _uuid;", table));
-        while (rows && rows->step())
-            uuids.push_back(rows->uuidColumn(0));
-        return uuids;
-    }
     // The message of what changed since the last one sent.
     std::string send()
     {

@@ -6,6 +6,7 @@
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Entity.h"
+#include "Database/QueryResult.h"
 #include "support/DatabaseTestSupport.h"
 #include "support/TestClock.h"
 #include "Foundation/DateUtilities.h"
@@ -17,6 +18,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace SyncTest {
 
@@ -86,6 +88,15 @@ public:
     ZCRDT::CRDTObject* find(const char* entityName, const ZFoundation::UUID& uuid)
     {
         return db->objectWithUUID(uuid, entity(entityName));
+    }
+    // The UUIDs of the live rows of a table, in UUID order.
+    std::vector<ZFoundation::UUID> live(const char* table)
+    {
+        std::vector<ZFoundation::UUID> uuids;
+        auto rows = ZFoundation::adopt(db->queryFormat("SELECT _uuid FROM %s ORDER BY _uuid;", table));
+        while (rows && rows->step())
+            uuids.push_back(rows->uuidColumn(0));
+        return uuids;
     }
     // The message of everything newer than `since`.
     std::string changes(int64_t since = 0)

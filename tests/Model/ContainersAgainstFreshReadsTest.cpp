@@ -7,266 +7,27 @@
 // order until the next read. List order weights stay as they are: some
 // containers keep their sections in order until their next read.
 
-#include "Model/TaskContainerSupport.h"
-#include "Model/TaskGraphDump.h"
-
-#include "Foundation/DateUtilities.h"
-#include "Foundation/Section.h"
-#include "Graph/Edge.h"
-#include "Graph/EdgeDBData.h"
-#include "Graph/VertexDBData.h"
-#include "Model/ActiveLocationsContainer.h"
-#include "Model/ActualTasksContainer.h"
-#include "Model/ActualTasksGraphContainer.h"
-#include "Model/AllTasksContainer.h"
-#include "Model/AnytimeTasksContainer.h"
-#include "Model/CircleTasksContainer.h"
-#include "Model/CompleteTasksContainer.h"
-#include "Model/DelegatedTasksContainer.h"
-#include "Model/ListContentsContainer.h"
-#include "Model/ListGraphContainer.h"
-#include "Model/LocationManager.h"
-#include "Model/OverdueTasksContainer.h"
-#include "Model/OverdueTasksGraphContainer.h"
-#include "Model/OwnerTasksContainers.h"
-#include "Model/SearchResultsContainer.h"
-#include "Model/TaggedTasksContainer.h"
-#include "Model/TaggedTasksGraphContainer.h"
-#include "Model/TaskFilterGraphContainer.h"
-#include "Model/TodayTasksContainer.h"
-#include "Model/UpcomingTasksContainer.h"
-#include "support/VirtualTimeSupport.h"
-
-#include <algorithm>
-#include <functional>
-#include <random>
-#include <set>
+#include "Model/RandomTaskRounds.h"
 
 namespace {
 
 using namespace TaskModelTest;
-using ZDatabase::GraphContainer;
-using ZFoundation::Container;
-using ZFoundation::DateUtilities;
 
-std::string titleOf(ZFoundation::Object* object)
-{
-    Task* task = Task::ofRow(object);
-    if (!task)
-        task = dynamic_cast<Task*>(object);
-    return task && task->title() ? task->title()->utf8() : "?";
-}
-
-// "a b | First: c d | Second: e": the members, sorted, then each section
-// with its members, the sections sorted.
-std::string members(Container* c)
-{
-    uint64_t n = c->count();
-    std::multiset<std::string> sections;
-    for (uint64_t s = 0; s < c->sectionsCount(); ++s) {
-        ZFoundation::TRange range = c->rangeForSectionAtIndex(s);
-        std::multiset<std::string> titles;
-        for (uint64_t i = range.location; i < range.location + range.length && i < n; ++i)
-            titles.insert(titleOf(c->objectAtIndex(i)));
-        ZFoundation::String* title = c->sectionAtIndex(s)->title();
-        std::string section = (title ? title->utf8() : "?") + ":";
-        for (const std::string& t : titles)
-            section += " " + t;
-        sections.insert(section);
-    }
-    std::multiset<std::string> all;
-    for (uint64_t i = 0; i < n; ++i)
-        all.insert(titleOf(c->objectAtIndex(i)));
-    std::string out;
-    for (const std::string& t : all)
-        out += t + " ";
-    for (const std::string& s : sections)
-        out += "| " + s + " ";
-    return out;
-}
-
-// "a b | a>b # 3 5": the vertices and links, sorted, then the section keys.
-std::string members(GraphContainer* graph)
-{
-    std::set<int64_t> keys;
-    for (uint64_t s = 0; s < graph->sectionsCount(); ++s)
-        keys.insert(graph->sectionKeyAtIndex(s));
-    std::string out = TaskGraphDump::dump(graph) + " #";
-    for (int64_t key : keys)
-        out += " " + std::to_string(key);
-    return out;
-}
-
-class ContainersAgainstFreshReadsTest : public TaskContainerFixture, public ::testing::WithParamInterface<unsigned> {
-protected:
-    void SetUp() override
-    {
-        random.seed(GetParam());
-        TaskContainerFixture::SetUp();
-        double start = clock.seconds;
-        double loopStart = loop.now();
-        DateUtilities::setClockForTesting([this, start, loopStart] { return start + loop.now() - loopStart; });
-        DateUtilities::shared()->systemClockDidChange(); // the day change armed on the virtual loop
-        midnight = DateUtilities::timeForDayAfter(DateUtilities::today());
-        lists = {list("L0", 1), list("L1", 2), list("L2", 3)};
-        tags = {tag("T0"), tag("T1")};
-        anna = create<Delegate>(DataManager::delegateEntity());
-        anna->setName(str("Anna").get());
-        office = create<Location>(DataManager::locationEntity());
-        office->setTitle(str("Office").get());
-        for (int i = 0; i < 12; ++i)
-            newTask();
-        ASSERT_TRUE(commit());
-    }
-    void TearDown() override { DateUtilities::setClockForTesting(nullptr); }
-
-    ActiveLocationsContainer* active() { return manager->locationManager()->activeLocationsContainer(); }
-    std::vector<std::function<Container*()>> rowMakers()
-    {
-        return {
-            [&] { return (new AllTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new DelegatedTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new ActualTasksContainer())->initWithTaskPool(pool(), active()); },
-            [&] { return (new UpcomingTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new TodayTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new AnytimeTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new CompleteTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new CircleTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new OverdueTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new TaggedTasksContainer())->initWithTag(tags[0]); },
-            [&] { return (new ListContentsContainer())->initWithList(lists[0]); },
-            [&] { return (new DelegateTasksContainer())->initWithDelegate(anna); },
-            [&] { return (new LocationTasksContainer())->initWithLocation(office); },
-            [&] {
-                auto* search = (new SearchResultsContainer())->initWithDatabase(db());
-                search->setSearchString(str("1").get());
-                return search;
-            },
-        };
-    }
-    std::vector<std::function<GraphContainer*()>> graphMakers()
-    {
-        return {
-            [&] { return (new CompleteTasksGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new DelegatedTasksGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new TaggedTasksGraphContainer())->initWithTag(tags[0], pool()); },
-            [&] { return (new ActualTasksGraphContainer())->initWithTaskPool(pool(), active()); },
-            [&] { return (new UpcomingTasksGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new OverdueTasksGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new TodayTasksGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new AnytimeGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new ListGraphContainer())->initWithList(lists[0], pool()); },
-        };
-    }
-
-    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
-    Task* newTask()
-    {
-        Task* t = task(("n" + std::to_string(made++)).c_str());
-        if (pick(4))
-            t->setList(lists[pick(lists.size())]);
-        tasks.push_back(t);
-        return t;
-    }
-    void changeOne()
-    {
-        Task* t = tasks[pick(tasks.size())];
-        switch (pick(13)) {
-        case 0:
-            t->setComplete(!t->isComplete());
-            break;
-        case 1:
-            t->setHasDueDate(pick(3) != 0);
-            if (t->hasDueDate())
-                t->setDueDate(midnight + (double(pick(120)) - 60) * 3600);
-            break;
-        case 2:
-            t->setList(pick(5) ? lists[pick(lists.size())] : nullptr);
-            break;
-        case 3:
-            t->setDelegate(pick(2) ? anna : nullptr);
-            break;
-        case 4: {
-            Tag* g = tags[pick(tags.size())];
-            if (!t->hasTag(g))
-                t->addTag(g);
-            else
-                t->removeTag(g);
-            break;
-        }
-        case 5:
-        case 6: {
-            Task* u = tasks[pick(tasks.size())];
-            if (u != t && !pool()->areConnected(t, u) && !pool()->isReachable(u, t, nullptr))
-                link(t, u);
-            break;
-        }
-        case 7:
-            if (ZDatabase::Edge* e = pool()->firstOutgoingEdge(t))
-                db()->deleteObject(e->row());
-            break;
-        case 8:
-            newTask();
-            break;
-        case 9:
-            if (pick(3) == 0 && tasks.size() > 3) {
-                db()->deleteObject(t->row());
-                tasks.erase(std::find(tasks.begin(), tasks.end(), t));
-            }
-            break;
-        case 10:
-            t->setLocation(pick(2) ? office : nullptr);
-            break;
-        case 11:
-            if (pick(2))
-                active()->addLocation(office);
-            else
-                active()->removeLocation(office);
-            break;
-        case 12:
-            t->setTitle(str((t->title()->utf8() + "'").c_str()).get());
-            break;
-        }
-    }
-
-    QuilloryTest::VirtualMainLoop loop;
-    std::mt19937 random{1};
-    double midnight = 0;
-    std::vector<TaskList*> lists;
-    std::vector<Tag*> tags;
-    Delegate* anna = nullptr;
-    Location* office = nullptr;
-    std::vector<Task*> tasks;
-    int made = 0;
-};
+using ContainersAgainstFreshReadsTest = RandomTaskRoundsFixture;
 
 TEST_P(ContainersAgainstFreshReadsTest, EachShowsWhatAFreshOneShowsAfterEveryCommit)
 {
-    auto rowMakers = this->rowMakers();
-    auto graphMakers = this->graphMakers();
-    std::vector<ObjPtr<Container>> rows;
-    for (auto& make : rowMakers)
-        rows.push_back(adopt(make()));
-    std::vector<ObjPtr<GraphContainer>> graphs;
-    for (auto& make : graphMakers)
-        graphs.push_back(adopt(make()));
+    makeLive();
     for (int round = 0; round < 60; ++round) {
         for (int i = 1 + int(pick(5)); i > 0; --i)
             changeOne();
-        // Read, so that the commit applies its changes to loaded rows.
-        for (auto& c : rows)
-            members(c.get());
+        readLive();
         ASSERT_TRUE(commit()) << "round " << round;
         if (pick(6) == 0)
             loop.run(double(pick(30)) * 3600 + 2);
-        for (size_t k = 0; k < rows.size(); ++k) {
-            auto fresh = adopt(rowMakers[k]());
-            ASSERT_EQ(members(rows[k].get()), members(fresh.get())) << "container " << k << ", round " << round;
-        }
-        for (size_t k = 0; k < graphs.size(); ++k) {
-            auto fresh = adopt(graphMakers[k]());
-            ASSERT_EQ(members(graphs[k].get()), members(fresh.get())) << "graph " << k << ", round " << round;
-        }
+        expectLiveAsFresh("round " + std::to_string(round));
+        if (HasFatalFailure())
+            return;
     }
 }
 
