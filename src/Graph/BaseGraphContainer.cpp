@@ -46,6 +46,14 @@ void BaseGraphContainer::free()
     GraphContainer::free();
 }
 
+void BaseGraphContainer::databaseDidReset(ZFoundation::Notification*, void*)
+{
+    // The graph may hear the reset after this container does.
+    if (graph())
+        graph()->loadAfterReset();
+    refresh();
+}
+
 bool BaseGraphContainer::containsEdge(const Edge* edge) const { return edge && _edges.containsKey(edge->key()); }
 
 int64_t BaseGraphContainer::sectionKeyAtIndex(uint64_t index) const

@@ -119,7 +119,7 @@ private:
     bool takeListedVertices(const std::vector<Vertex*>& listed);
     bool takeListedEdges(const std::vector<Edge*>& listed);
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }
-    void databaseDidReset(ZFoundation::Notification*, void*) { refresh(); }
+    void databaseDidReset(ZFoundation::Notification*, void*);
 
     VertexMap _vertices{10240};
     EdgeMap _edges{10240};

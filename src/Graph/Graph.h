@@ -88,6 +88,10 @@ public:
     // the graph, whichever of them hears the commit first; a second call
     // finds nothing left to move.
     void applyCommittedRowids();
+    // During the database's did-reset: reads the rows again, once, after
+    // the will-reset emptied the tables. Containers call it before they
+    // read the graph, whichever of them hears the reset first.
+    void loadAfterReset();
     // Vertex class name (String) to the Entity whose rows become vertices of
     // that class (borrowed); null in Graph, which then takes the rows of the
     // model's "vertex" entity as plain vertices.
@@ -261,8 +265,12 @@ private:
     void enterAwaitingEnds();
     void databaseWillCommit(ZFoundation::Notification*, void*);
     void databaseDidCommit(ZFoundation::Notification*, void*);
-    void databaseWillReset(ZFoundation::Notification*, void*) { clearTables(); }
-    void databaseDidReset(ZFoundation::Notification*, void*) { loadFromDatabase(); }
+    void databaseWillReset(ZFoundation::Notification*, void*)
+    {
+        clearTables();
+        _awaitingLoadAfterReset = true;
+    }
+    void databaseDidReset(ZFoundation::Notification*, void*) { loadAfterReset(); }
     // Moves the vertices of one entity's rows inserted by the commit from
     // their temporary ids to their stored ones.
     void rekeyVertices(Entity* entity);
@@ -305,6 +313,7 @@ private:
     std::vector<Edge*>* _edgesAwaitingEnds = nullptr;
     GraphMLLimits _graphMLLimits;
     bool _reportingChanges = false;
+    bool _awaitingLoadAfterReset = false;
     int64_t _batchDepth = 0;
     // A commit's batch is open (will-commit opened it).
     bool _commitBatchOpen = false;

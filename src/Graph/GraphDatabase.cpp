@@ -234,6 +234,14 @@ void Graph::databaseDidCommit(Notification*, void*)
     }
 }
 
+void Graph::loadAfterReset()
+{
+    if (!_awaitingLoadAfterReset)
+        return;
+    _awaitingLoadAfterReset = false;
+    loadFromDatabase();
+}
+
 void Graph::applyCommittedRowids()
 {
     if (const Database::EntityTable* touched = _database ? _database->touchedEntities() : nullptr) {

@@ -260,6 +260,9 @@ void CircleTasksContainer::databaseWillReset(ZFoundation::Notification*, void*)
 
 void CircleTasksContainer::databaseDidReset(ZFoundation::Notification*, void*)
 {
+    // The pool may hear the reset after this container does.
+    if (_pool)
+        _pool->loadAfterReset();
     reload();
     postChangeNotification();
 }

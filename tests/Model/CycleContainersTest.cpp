@@ -131,6 +131,24 @@ TEST_F(CycleContainersTest, ACycleAppearsSectionedByListAndGoesWithItsLink)
     EXPECT_EQ(graph->vertexCount(), 0u);
 }
 
+// Containers and the pool hear a reset in no fixed order: among twenty
+// some hear it before the pool has read the tasks again.
+TEST_F(CycleContainersTest, EveryContainerFindsTheCycleAgainAfterTheCachesAreDropped)
+{
+    link('A', 'C');
+    link('C', 'A');
+    ASSERT_TRUE(db->commit());
+    std::vector<ObjPtr<CircleTasksContainer>> all;
+    for (int i = 0; i < 20; ++i) {
+        all.push_back(adopt(new CircleTasksContainer()));
+        all.back()->initWithTaskPool(pool.get());
+    }
+    db->dropAllCaches();
+    for (const ObjPtr<CircleTasksContainer>& each : all)
+        EXPECT_EQ(each->count(), 2u);
+    EXPECT_EQ(contents(), "First: A | Second: C");
+}
+
 TEST_F(CycleContainersTest, CommitsWithoutLinkChangesOnlyRaiseFlags)
 {
     link('A', 'B');
