@@ -256,6 +256,10 @@ public:
     // the cap, and when called while a commit or revert is running (changes
     // made by observers are saved by the running commit's next pass).
     bool commit();
+    // How many commit passes have saved their objects and announced them
+    // since this database was made: an enclosing savepoint that is rolled
+    // back afterwards leaves those announcements standing.
+    uint64_t savedCommitPasses() const { return _savedCommitPasses; }
     // Some registered object is new, modified or pending deletion.
     bool hasPendingObjects() const { return !_pendingObjects.empty(); }
     // Discards every pending change: modified objects are read again, new
@@ -393,6 +397,7 @@ private:
     // Row objects and the running commit or revert pass.
     std::unique_ptr<DBObjectCache> _cache;
     std::unique_ptr<CommitPass> _pass;
+    uint64_t _savedCommitPasses = 0;
     ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
     // The registered objects in a pending state (not retained: the caches
     // hold them), so that a commit never walks the caches to find them.

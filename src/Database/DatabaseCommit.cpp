@@ -172,6 +172,7 @@ Database::PassResult Database::runCommitPass()
     post(WillCommit);
     bool saved = runSavingStatements(objects->objects());
     if (saved) {
+        ++_savedCommitPasses;
         applySavedObjects();
         reloadChangedObjects();
     }

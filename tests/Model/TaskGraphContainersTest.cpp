@@ -29,6 +29,8 @@
 #include "Model/TaskPool.h"
 #include "Platform/Core/RunLoop.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -391,6 +393,77 @@ TEST_F(TaskGraphContainersTest, EveryGraphTakesInATaskNewlyCommitted)
     ASSERT_TRUE(db->commit());
     for (const ObjPtr<GraphContainer>& list : lists)
         EXPECT_EQ(dump(list.get()), "A B C H I | B>C");
+}
+
+// The same for a reset: a container that hears it before the pool reads
+// the tasks the pool reads again.
+TEST_F(TaskGraphContainersTest, EveryGraphTakesItsTasksBackAfterTheCachesAreDropped)
+{
+    std::vector<ObjPtr<GraphContainer>> lists;
+    for (int i = 0; i < 20; ++i)
+        lists.push_back(adopt(static_cast<GraphContainer*>((new ListGraphContainer())->initWithList(first, pool.get()))));
+    db->dropAllCaches();
+    for (const ObjPtr<GraphContainer>& list : lists)
+        EXPECT_EQ(dump(list.get()), "A B C H | B>C");
+    EXPECT_EQ(dump(graph("Complete")), "A G | A>G");
+}
+
+// A message from another device that deletes the link B>C.
+std::string messageDeletingBC(ZCRDT::CRDTDatabase* db, const std::map<char, Task*>& byName)
+{
+    SyncTest::Replica peer;
+    int64_t newest = 0;
+    auto everything = adopt(db->changesJSONSince(0, newest));
+    EXPECT_TRUE(peer.db->mergeJSON(everything.get()));
+    auto uuidOf = [&](char name) { return dynamic_cast<ZCRDT::CRDTObject*>(byName.at(name)->row())->uuid(); };
+    peer.db->deleteObject(peer.db->objectWithEdgeEnds(ZCRDT::ForeignUUID(uuidOf('B'), uuidOf('C')), peer.entity("edge")));
+    EXPECT_TRUE(peer.db->commit());
+    return peer.changes(newest);
+}
+
+// The merge's first pass deletes the link and every graph hears of it; the
+// regrouping that follows is refused. The merge stands, as the graphs
+// show it, and the regrouping waits for the next commit.
+TEST_F(TaskGraphContainersTest, AMergeStandsWhenAPassAfterItsOwnFails)
+{
+    auto message = adopt(ZFoundation::String::fromUTF8(messageDeletingBC(db.get(), byName)));
+    ASSERT_TRUE(db->executeFormat("CREATE TRIGGER obstacle BEFORE UPDATE OF groupIndex ON tasks "
+                                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    EXPECT_TRUE(db->mergeJSON(message.get()));
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "5\n");
+    EXPECT_EQ(pool->edgeCount(), 5u);
+    EXPECT_EQ(dump(graph("List First")), "A B C H |");
+    EXPECT_TRUE(db->hasPendingObjects());
+    EXPECT_EQ(sql("SELECT count(DISTINCT groupIndex) FROM tasks WHERE title IN ('B', 'C')"), "1\n");
+    ASSERT_TRUE(db->executeFormat("DROP TRIGGER obstacle;"));
+    EXPECT_TRUE(db->commit());
+    EXPECT_FALSE(db->hasPendingObjects());
+    EXPECT_EQ(sql("SELECT count(DISTINCT groupIndex) FROM tasks WHERE title IN ('B', 'C')"), "2\n");
+}
+
+// The merge is taken back when its savepoint cannot be released (here a
+// commit hook refuses the transaction once it has written), after every
+// graph heard of its first pass: they all read the file again. The message
+// merges once it can.
+TEST_F(TaskGraphContainersTest, AMergeTakenBackAfterItsFirstPassLeavesEveryGraphAsTheFile)
+{
+    auto message = adopt(ZFoundation::String::fromUTF8(messageDeletingBC(db.get(), byName)));
+    sqlite3* connection = db->connection();
+    static int writesBefore;
+    writesBefore = sqlite3_total_changes(connection);
+    sqlite3_commit_hook(connection, [](void* c) { return int(sqlite3_total_changes(static_cast<sqlite3*>(c)) != writesBefore); },
+                        connection);
+    uint64_t passes = db->savedCommitPasses();
+    EXPECT_FALSE(db->mergeJSON(message.get()));
+    sqlite3_commit_hook(connection, nullptr, nullptr);
+    EXPECT_GT(db->savedCommitPasses(), passes);
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "6\n");
+    EXPECT_EQ(pool->edgeCount(), 6u);
+    EXPECT_EQ(dump(graph("List First")), "A B C H | B>C");
+    EXPECT_EQ(dump(graph("Complete")), "A G | A>G");
+    EXPECT_TRUE(db->mergeJSON(message.get()));
+    EXPECT_EQ(dump(graph("List First")), "A B C H |");
+    EXPECT_EQ(pool->edgeCount(), 5u);
 }
 
 TEST_F(TaskGraphContainersTest, AtTheDayChangeTomorrowBecomesToday)

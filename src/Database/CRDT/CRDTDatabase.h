@@ -95,7 +95,11 @@ public:
     // (CRDTDatabaseMerge.cpp). False, with nothing changed by the message,
     // when it is refused (see CRDTMergeEntry.h), when local changes pending
     // before it cannot be committed, or when its commit fails; the caller
-    // must then not take the server's timestamp as confirmed.
+    // must then not take the server's timestamp as confirmed. Once the
+    // commit's first pass has saved the merge, it stands: what a later pass
+    // fails to save stays pending. Should the merge still be taken back after
+    // that, the caches are dropped (dropAllCaches) so that objects, graphs
+    // and containers read the file again.
     bool mergeJSON(const ZFoundation::String* text);
 
     // Steps of the merge. A new registered object of a plain entity under

@@ -5,7 +5,10 @@
 // saves write the received timestamps) inside one savepoint holding the
 // tombstones it writes and its commit: either all of it is stored or,
 // when the commit fails, none of it, and the objects it touched are as
-// their rows again.
+// their rows again. Once the commit's first pass has saved the merge, a
+// later pass that fails (observers' own changes) leaves its objects
+// pending and the merge stored; a savepoint that cannot be released after
+// that drops every cached object, to be read again.
 
 #include "Database/CRDT/CRDTDatabase.h"
 
@@ -44,21 +47,35 @@ bool CRDTDatabase::mergeJSON(const String* text)
     if (received && _syncStateNotification)
         _syncStateNotification->post();
     CRDTMerge merge(this);
+    bool announcedAndTakenBack = false;
     bool ok = executeFormat("SAVEPOINT crdt_merge;");
     if (ok) {
-        ok = merge.apply(entries) && commit() && executeFormat("RELEASE crdt_merge;");
+        const uint64_t passesBefore = savedCommitPasses();
+        ok = merge.apply(entries);
+        // The first pass saves every object of the merge and announces it.
+        // A later pass saves only what observers changed in turn; when it
+        // fails, its objects stay pending, as after any commit, and the
+        // merge stands: taking it back would leave the observers behind.
+        ok = ok && (commit() || savedCommitPasses() != passesBefore);
+        ok = ok && executeFormat("RELEASE crdt_merge;");
         if (!ok) {
             executeFormat("ROLLBACK TO crdt_merge;");
             executeFormat("RELEASE crdt_merge;");
             // The waiting entries, and the table itself, are as before the merge.
             _waitingTable = WaitingTable::Unknown;
             merge.undo();
+            announcedAndTakenBack = savedCommitPasses() != passesBefore;
         }
     }
     _syncInProgress = false;
     _receivedObjects = false;
     if (received && _syncStateNotification)
         _syncStateNotification->post();
+    // The release failed after a pass was announced: every observer has
+    // seen rows the rollback took back. Objects, graphs and containers are
+    // read again from the file.
+    if (announcedAndTakenBack)
+        dropAllCaches();
     return ok;
 }
 
