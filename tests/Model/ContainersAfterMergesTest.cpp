@@ -3,8 +3,9 @@
 // (completion, due dates, lists, delegates, locations, tags, links, new,
 // retitled and deleted tasks, lists of its own made and deleted) and trades change messages with the model's
 // database at random moments, so that messages bring edits of tasks this
-// side has changed, deleted or never seen. After every commit and every
-// merge here, each container and graph shows what one made afresh shows.
+// side has changed, deleted or never seen; now and then a merge's commit is
+// refused. After every commit and every merge here, each container and
+// graph shows what one made afresh shows.
 
 #include "Model/RandomTaskRounds.h"
 
@@ -189,7 +190,7 @@ TEST_P(ContainersAfterMergesTest, EachShowsWhatAFreshOneShowsAfterEveryMerge)
     makeLive();
     for (int round = 0; round < 60; ++round) {
         std::string when = "round " + std::to_string(round);
-        switch (pick(4)) {
+        switch (pick(5)) {
         case 0:
             changeHere();
             readLive();
@@ -203,6 +204,19 @@ TEST_P(ContainersAfterMergesTest, EachShowsWhatAFreshOneShowsAfterEveryMerge)
         case 2:
             ASSERT_TRUE(send(db(), sentHere, peer->db.get())) << when;
             break;
+        case 3: {
+            // A merge whose commit may fail: a statement it needs is refused.
+            // What is taken back comes again with the next message.
+            static const char* const refused[] = {"INSERT ON tasks", "UPDATE ON tasks", "DELETE ON tasks",
+                                                  "INSERT ON edges", "DELETE ON edges", "INSERT ON tag_links"};
+            readLive();
+            ASSERT_TRUE(db()->executeFormat("CREATE TRIGGER obstacle BEFORE %s BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                                            refused[pick(std::size(refused))]));
+            send(peer->db.get(), sentThere, db());
+            ASSERT_TRUE(db()->executeFormat("DROP TRIGGER obstacle;"));
+            retakeTasks();
+            break;
+        }
         default:
             // Local edits not yet committed go in with the merge.
             if (pick(3) == 0)
@@ -218,6 +232,7 @@ TEST_P(ContainersAfterMergesTest, EachShowsWhatAFreshOneShowsAfterEveryMerge)
         if (HasFatalFailure())
             return;
     }
+    expectSameAfterReopening();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ContainersAfterMergesTest, ::testing::Range(1u, 9u));

@@ -26,9 +26,12 @@ TEST_P(ContainersAgainstFreshReadsTest, EachShowsWhatAFreshOneShowsAfterEveryCom
         if (pick(6) == 0)
             loop.run(double(pick(30)) * 3600 + 2);
         expectLiveAsFresh("round " + std::to_string(round));
+        ASSERT_EQ(groupsAgainstLinks(), "") << "round " << round;
+        ASSERT_EQ(cyclesAgainstOrderIndex(), "") << "round " << round;
         if (HasFatalFailure())
             return;
     }
+    expectSameAfterReopening();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ContainersAgainstFreshReadsTest, ::testing::Range(1u, 9u));

@@ -13,6 +13,7 @@
 #include "Foundation/Section.h"
 #include "Graph/Edge.h"
 #include "Graph/EdgeDBData.h"
+#include "Graph/GraphAlgorithms.h"
 #include "Graph/VertexDBData.h"
 #include "Model/ActiveLocationsContainer.h"
 #include "Model/ActualTasksContainer.h"
@@ -33,11 +34,14 @@
 #include "Model/TaggedTasksGraphContainer.h"
 #include "Model/TaskFilterGraphContainer.h"
 #include "Model/TodayTasksContainer.h"
+#include "Model/TaskModelKeys.h"
 #include "Model/UpcomingTasksContainer.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -117,6 +121,13 @@ protected:
         for (int i = 0; i < 12; ++i)
             newTask();
         ASSERT_TRUE(commit());
+        auto uuidOf = [](ZFoundation::Object* object) { return dynamic_cast<ZCRDT::CRDTObject*>(object)->uuid(); };
+        for (TaskList* l : lists)
+            listIDs.push_back(uuidOf(l));
+        for (Tag* t : tags)
+            tagIDs.push_back(uuidOf(t));
+        annaID = uuidOf(anna);
+        officeID = uuidOf(office);
     }
     void TearDown() override
     {
@@ -202,7 +213,7 @@ protected:
         case 5:
         case 6: {
             Task* u = tasks[pick(tasks.size())];
-            if (u != t && !pool()->areConnected(t, u) && !pool()->isReachable(u, t, nullptr))
+            if (u != t && !pool()->areConnected(t, u) && (pick(2) == 0 || !pool()->isReachable(u, t, nullptr)))
                 link(t, u);
             break;
         }
@@ -264,6 +275,98 @@ protected:
         }
     }
 
+    // "" when every group of linked tasks (links taken without direction)
+    // has one groupIndex of its own and no unlinked task has a group; else
+    // the first task that breaks it.
+    std::string groupsAgainstLinks()
+    {
+        std::map<Task*, int32_t> group;
+        std::unique_ptr<ZDatabase::VertexIterator> all(pool()->vertexIterator());
+        while (all->next()) {
+            auto* task = static_cast<Task*>(all->current());
+            group[task] = task->intForKey(TaskModelKeys::groupIndex());
+        }
+        std::set<int32_t> taken;
+        std::set<Task*> seen;
+        for (auto [start, number] : group) {
+            if (seen.count(start))
+                continue;
+            std::vector<Task*> component{start};
+            seen.insert(start);
+            for (size_t i = 0; i < component.size(); ++i) {
+                auto near = adopt(pool()->neighbours(component[i]));
+                for (ZFoundation::Object* o : *near)
+                    if (seen.insert(static_cast<Task*>(o)).second)
+                        component.push_back(static_cast<Task*>(o));
+            }
+            bool alone = component.size() == 1;
+            for (Task* task : component)
+                if (alone ? group[task] > 0 : group[task] != number || number <= 0)
+                    return titleOf(task) + " has group " + std::to_string(group[task]);
+            if (!alone && !taken.insert(number).second)
+                return titleOf(start) + " shares group " + std::to_string(number) + " with another group";
+        }
+        return "";
+    }
+    // "" when exactly the tasks on cycles have orderIndex -1; else the first
+    // task that breaks it.
+    std::string cyclesAgainstOrderIndex()
+    {
+        std::set<ZFoundation::Object*> onCycles;
+        auto components = adopt(ZDatabase::stronglyConnectedComponents(pool()));
+        for (ZFoundation::Object* component : *components)
+            for (ZFoundation::Object* task : *static_cast<ZFoundation::Set*>(component))
+                onCycles.insert(task);
+        std::unique_ptr<ZDatabase::VertexIterator> all(pool()->vertexIterator());
+        while (all->next()) {
+            auto* task = static_cast<Task*>(all->current());
+            if ((task->orderIndex() == -1) != (onCycles.count(task) != 0))
+                return titleOf(task) + " has orderIndex " + std::to_string(task->orderIndex());
+        }
+        return "";
+    }
+
+    // The lists, tags, delegate and location again, by UUID: objects read
+    // afresh once the caches were dropped or the file opened again.
+    void refindObjects()
+    {
+        auto find = [&](const ZFoundation::UUID& uuid, ZDatabase::Entity* entity) {
+            return db()->objectWithUUID(uuid, entity);
+        };
+        for (size_t i = 0; i < lists.size(); ++i)
+            lists[i] = dynamic_cast<TaskList*>(find(listIDs[i], DataManager::listEntity()));
+        for (size_t i = 0; i < tags.size(); ++i)
+            tags[i] = dynamic_cast<Tag*>(find(tagIDs[i], DataManager::tagEntity()));
+        anna = dynamic_cast<Delegate*>(find(annaID, DataManager::delegateEntity()));
+        office = dynamic_cast<Location*>(find(officeID, DataManager::locationEntity()));
+    }
+
+    // Closes the model, opens its file again and makes every container and
+    // graph again: each shows what it showed before. The office stays active
+    // if it was: the location monitor would find it again.
+    void expectSameAfterReopening()
+    {
+        std::vector<std::string> before;
+        for (auto& c : rows)
+            before.push_back(members(c.get()));
+        for (auto& g : graphs)
+            before.push_back(members(g.get()));
+        bool officeActive = active()->count() > 0;
+        rows.clear();
+        graphs.clear();
+        tasks.clear();
+        reopen();
+        refindObjects();
+        if (officeActive)
+            active()->addLocation(office);
+        makeLive();
+        size_t k = 0;
+        for (auto& c : rows)
+            EXPECT_EQ(members(c.get()), before[k++]) << "container " << &c - rows.data() << " reopened";
+        for (auto& g : graphs)
+            EXPECT_EQ(members(g.get()), before[k++]) << "graph " << &g - graphs.data() << " reopened";
+    }
+
     QuilloryTest::VirtualMainLoop loop;
     std::mt19937 random{1};
     double midnight = 0;
@@ -273,6 +376,8 @@ protected:
     Location* office = nullptr;
     std::vector<Task*> tasks;
     int made = 0;
+    std::vector<ZFoundation::UUID> listIDs, tagIDs;
+    ZFoundation::UUID annaID, officeID;
     std::vector<ObjPtr<Container>> rows;
     std::vector<ObjPtr<GraphContainer>> graphs;
 };
