@@ -318,7 +318,10 @@ void TaskPool::shiftOrderIndex(Vertex* task, int32_t amount, const LinkReplayVie
         if (!belongs(current) || orderIndex(current) == -1 || visited.containsObject(current))
             continue;
         visited.add(current);
-        setOrderIndex(current, orderIndex(current) + amount);
+        // A task lifted with one enabler may already sit higher than it
+        // through another: it stops at the first layer, for below that lie
+        // no layers, and -1 marks a cycle.
+        setOrderIndex(current, std::max(1, orderIndex(current) + amount));
         targets.clear();
         graph.appendTargets(current, targets);
         for (Vertex* target : targets)

@@ -147,6 +147,24 @@ TEST_F(TaskPoolTest, InsertingALinkPushesEverythingBelowTheTarget)
     EXPECT_EQ(layers(), "A1 B2 C3 D4 E5");
 }
 
+// D sits below T and Q, each at the end of a chain of three. Cutting each
+// chain lifts its end to the top and D with it, twice: D stops at the top
+// instead of falling out of the layers onto the cycle mark.
+TEST_F(TaskPoolTest, ATaskLiftedTwiceStopsAtTheFirstLayer)
+{
+    tasks("ABCTXYZQD");
+    for (const char* pair : {"AB", "BC", "CT", "XY", "YZ", "ZQ", "TD", "QD"})
+        link(pair[0], pair[1]);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3 D5 Q4 T4 X1 Y2 Z3");
+    unlink('Z', 'Q');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3 D2 Q1 T4 X1 Y2 Z3");
+    unlink('C', 'T');
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(layers(), "A1 B2 C3 D1 Q1 T1 X1 Y2 Z3");
+}
+
 TEST_F(TaskPoolTest, ClosingAndOpeningACycle)
 {
     tasks("ABCD");
