@@ -308,8 +308,8 @@ protected:
         }
         return "";
     }
-    // "" when exactly the tasks on cycles have orderIndex -1; else the first
-    // task that breaks it.
+    // "" when the tasks on cycles have orderIndex -1 and every other one a
+    // layer from 1 on; else the first task that breaks it.
     std::string cyclesAgainstOrderIndex()
     {
         std::set<ZFoundation::Object*> onCycles;
@@ -320,7 +320,7 @@ protected:
         std::unique_ptr<ZDatabase::VertexIterator> all(pool()->vertexIterator());
         while (all->next()) {
             auto* task = static_cast<Task*>(all->current());
-            if ((task->orderIndex() == -1) != (onCycles.count(task) != 0))
+            if (onCycles.count(task) ? task->orderIndex() != -1 : task->orderIndex() < 1)
                 return titleOf(task) + " has orderIndex " + std::to_string(task->orderIndex());
         }
         return "";
