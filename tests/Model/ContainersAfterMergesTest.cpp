@@ -1,11 +1,13 @@
 // The same live containers and graphs while another device edits too: a
 // plain synced database of the task schema that changes rows directly
 // (completion, due dates, lists, delegates, locations, tags, links, new,
-// retitled and deleted tasks, lists of its own made and deleted) and trades change messages with the model's
-// database at random moments, so that messages bring edits of tasks this
-// side has changed, deleted or never seen; now and then a merge's commit is
-// refused. After every commit and every merge here, each container and
-// graph shows what one made afresh shows.
+// retitled and deleted tasks, lists of its own made and deleted) and trades
+// change messages with the model's database at random moments, so that
+// messages bring edits of tasks this side has changed, deleted or never
+// seen; now and then a statement a merge needs is refused. After every
+// commit and every merge here, each container and graph shows what one made
+// afresh shows; once the rounds are over, so does the file opened again.
+// Group numbers are not checked: the other device does not keep them.
 
 #include "Model/RandomTaskRounds.h"
 

@@ -1,11 +1,10 @@
-// Random rounds of task changes (completion, due dates, lists, delegates,
-// tags, links, new and deleted tasks, locations and the active ones, titles,
-// the clock) with every task container and task graph live and read before
-// each commit: after the commit, and after the clock moves, each one shows
-// the members and sections that one made afresh shows. The order within a
-// section is not compared: a renumbering alone leaves the rows in their
-// order until the next read. List order weights stay as they are: some
-// containers keep their sections in order until their next read.
+// Random rounds of task changes with every task container and task graph
+// live and read before each commit: after the commit, and after the clock
+// moves, each one shows the members and sections that one made afresh
+// shows, linked tasks share a group of their own and only tasks on cycles
+// carry the cycle mark. Once the rounds are over, the file opened again
+// shows the same. List order weights stay as they are: some containers
+// keep their sections in order until their next read.
 
 #include "Model/RandomTaskRounds.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Random rounds of task changes (completion, due dates, lists, delegates,
-// tags, links, new and deleted tasks, locations and the active ones, titles)
-// over a task model on a virtual clock, with every task container and task
+// tags, links, some closing cycles, new and deleted tasks, locations and the
+// active ones, titles) over a task model on a virtual clock, with every task container and task
 // graph that a window shows made from it, and their members in short, to
 // set beside ones made afresh. The order within a section is left out: a
 // renumbering alone leaves the rows in their order until the next read.
@@ -33,8 +33,8 @@
 #include "Model/TaggedTasksContainer.h"
 #include "Model/TaggedTasksGraphContainer.h"
 #include "Model/TaskFilterGraphContainer.h"
-#include "Model/TodayTasksContainer.h"
 #include "Model/TaskModelKeys.h"
+#include "Model/TodayTasksContainer.h"
 #include "Model/UpcomingTasksContainer.h"
 #include "support/VirtualTimeSupport.h"
 
@@ -121,13 +121,6 @@ protected:
         for (int i = 0; i < 12; ++i)
             newTask();
         ASSERT_TRUE(commit());
-        auto uuidOf = [](ZFoundation::Object* object) { return dynamic_cast<ZCRDT::CRDTObject*>(object)->uuid(); };
-        for (TaskList* l : lists)
-            listIDs.push_back(uuidOf(l));
-        for (Tag* t : tags)
-            tagIDs.push_back(uuidOf(t));
-        annaID = uuidOf(anna);
-        officeID = uuidOf(office);
     }
     void TearDown() override
     {
@@ -326,21 +319,6 @@ protected:
         return "";
     }
 
-    // The lists, tags, delegate and location again, by UUID: objects read
-    // afresh once the caches were dropped or the file opened again.
-    void refindObjects()
-    {
-        auto find = [&](const ZFoundation::UUID& uuid, ZDatabase::Entity* entity) {
-            return db()->objectWithUUID(uuid, entity);
-        };
-        for (size_t i = 0; i < lists.size(); ++i)
-            lists[i] = dynamic_cast<TaskList*>(find(listIDs[i], DataManager::listEntity()));
-        for (size_t i = 0; i < tags.size(); ++i)
-            tags[i] = dynamic_cast<Tag*>(find(tagIDs[i], DataManager::tagEntity()));
-        anna = dynamic_cast<Delegate*>(find(annaID, DataManager::delegateEntity()));
-        office = dynamic_cast<Location*>(find(officeID, DataManager::locationEntity()));
-    }
-
     // Closes the model, opens its file again and makes every container and
     // graph again: each shows what it showed before. The office stays active
     // if it was: the location monitor would find it again.
@@ -351,12 +329,27 @@ protected:
             before.push_back(members(c.get()));
         for (auto& g : graphs)
             before.push_back(members(g.get()));
+        auto uuidOf = [](ZFoundation::Object* object) { return dynamic_cast<ZCRDT::CRDTObject*>(object)->uuid(); };
+        std::vector<ZFoundation::UUID> listIDs, tagIDs;
+        for (TaskList* l : lists)
+            listIDs.push_back(uuidOf(l));
+        for (Tag* t : tags)
+            tagIDs.push_back(uuidOf(t));
+        ZFoundation::UUID annaID = uuidOf(anna), officeID = uuidOf(office);
         bool officeActive = active()->count() > 0;
         rows.clear();
         graphs.clear();
         tasks.clear();
         reopen();
-        refindObjects();
+        auto find = [&](const ZFoundation::UUID& uuid, ZDatabase::Entity* entity) {
+            return db()->objectWithUUID(uuid, entity);
+        };
+        for (size_t i = 0; i < lists.size(); ++i)
+            lists[i] = dynamic_cast<TaskList*>(find(listIDs[i], DataManager::listEntity()));
+        for (size_t i = 0; i < tags.size(); ++i)
+            tags[i] = dynamic_cast<Tag*>(find(tagIDs[i], DataManager::tagEntity()));
+        anna = dynamic_cast<Delegate*>(find(annaID, DataManager::delegateEntity()));
+        office = dynamic_cast<Location*>(find(officeID, DataManager::locationEntity()));
         if (officeActive)
             active()->addLocation(office);
         makeLive();
@@ -376,8 +369,6 @@ protected:
     Location* office = nullptr;
     std::vector<Task*> tasks;
     int made = 0;
-    std::vector<ZFoundation::UUID> listIDs, tagIDs;
-    ZFoundation::UUID annaID, officeID;
     std::vector<ObjPtr<Container>> rows;
     std::vector<ObjPtr<GraphContainer>> graphs;
 };
