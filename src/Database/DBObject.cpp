@@ -529,22 +529,6 @@ void DBObject::refreshForeignKeyIDs()
             refresh(extra.reference);
 }
 
-void DBObject::dropDeletedRelatedObjects()
-{
-    std::lock_guard lock(_mutex);
-    auto drop = [](Reference& reference) {
-        if (reference.object && reference.object->state() == Deleted) {
-            reference.object.reset();
-            reference.id = 0;
-        }
-    };
-    for (Reference& reference : _slots.references())
-        drop(reference);
-    if (_extras)
-        for (ExtraReference& extra : _extras->references)
-            drop(extra.reference);
-}
-
 void DBObject::dropRelatedObjects()
 {
     std::lock_guard lock(_mutex);

@@ -108,9 +108,6 @@ public:
     // Rebuilds the stored ids from the held objects (after a commit); an id
     // read with the row and not loaded yet stays.
     void refreshForeignKeyIDs();
-    // Lets go of held related objects that are deleted, clearing their ids:
-    // a save writes NULL for them.
-    void dropDeletedRelatedObjects();
 
     // Ends the change record of a save or reload; with keepAsCommitted the
     // changes become the last commit's, readable during did-commit.

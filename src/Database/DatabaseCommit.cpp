@@ -480,11 +480,6 @@ void Database::applySavedObjects()
         _pass->touchedEntities().add(change.entity);
         applyRowChangeTo(change, previous);
     }
-    // A reference to a row deleted before or by this pass was written as
-    // NULL: the saved object lets go of it too, so that it answers as its row.
-    for (const CommitPass::Save& save : _pass->saves)
-        if (save.kind != CommitPass::Kind::Deleted && save.object->state() == DBObject::Clean)
-            save.object->dropDeletedRelatedObjects();
 }
 
 void Database::remapForeignIDs()

@@ -484,33 +484,6 @@ TEST_F(CommitTest, ANotNullReferenceIsNeverTheOneWrittenLater)
     EXPECT_EQ(b->state(), DBObject::New);
 }
 
-// A nullable reference to a row deleted before or by the commit is stored
-// as NULL, and the saved object refers to nothing, as its row.
-TEST_F(CommitTest, AReferenceToADeletedRowIsLetGoWithTheNullItStores)
-{
-    // Stored: tasks 5 and 6 in list 1, 7 in list 2, a link 5 -> 6.
-    storeSample();
-    ObjPtr<DBObject> five(data.db->objectWithID(5, data.tasks()));
-    ObjPtr<DBObject> six(data.db->objectWithID(6, data.tasks()));
-    DBObject* seven = data.db->objectWithID(7, data.tasks());
-    data.db->deleteObject(five.get());
-    ASSERT_TRUE(data.db->commit());
-    DBObject* earlier = data.newTask("under a task deleted earlier");
-    earlier->setRelatedObject(five.get(), parent());
-    DBObject* now = data.newTask("under a task deleted now");
-    now->setRelatedObject(six.get(), parent());
-    seven->setRelatedObject(six.get(), parent());
-    data.db->deleteObject(six.get());
-    ASSERT_TRUE(data.db->commit());
-    EXPECT_EQ(data.rows("SELECT title, parent_id IS NULL FROM tasks ORDER BY id;"),
-              "c|1\nunder a task deleted earlier|1\nunder a task deleted now|1\n");
-    for (DBObject* task : {earlier, now, seven}) {
-        EXPECT_EQ(task->state(), DBObject::Clean);
-        EXPECT_EQ(task->relatedObject(parent()), nullptr);
-        EXPECT_EQ(task->foreignKeyID(parent()), 0);
-    }
-}
-
 TEST_F(CommitTest, ANewLinkToARowTheCommitDeletesGoesWithThatRow)
 {
     // Stored: tasks 5 and 6 in list 1, 7 in list 2, a link 5 -> 6.

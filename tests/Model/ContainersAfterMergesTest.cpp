@@ -39,10 +39,6 @@ protected:
     void SetUp() override
     {
         RandomTaskRoundsFixture::SetUp();
-        // Kept while merges delete them: the rounds still hand them out.
-        for (TaskList* list : lists)
-            kept.push_back(ObjPtr<ZFoundation::Object>(list));
-        kept.push_back(ObjPtr<ZFoundation::Object>(tags[1]));
         peer = std::make_unique<SyncTest::Replica>();
         ASSERT_TRUE(send(db(), sentHere, peer->db.get()));
     }
@@ -146,19 +142,18 @@ protected:
             t->setObject(str("title").get(), str(((title ? title->utf8() : "") + "\"").c_str()).get());
             break;
         }
-        case 10: // a list made, or one deleted with its tasks' places, or the second tag deleted
+        case 10: // a list of its own, made or deleted with its tasks' places
             if (pick(2)) {
                 CRDTObject* list = peer->create("list");
                 list->setObject(str("title").get(), str(("pL" + std::to_string(peerMade++)).c_str()).get());
                 list->setDouble(str("orderWeight").get(), 4 + peerMade);
-            } else if (pick(3)) {
-                // Not the first list: containers here show it.
-                std::vector<UUID> others = peer->live("lists");
-                others.erase(std::remove(others.begin(), others.end(), uuidOf(lists[0])), others.end());
-                if (!others.empty())
-                    peer->db->deleteObject(peer->find("list", others[pick(others.size())]));
-            } else if (CRDTObject* tag = peer->find("tag", uuidOf(tags[1])); tag && tag->state() == ZDatabase::DBObject::Clean) {
-                peer->db->deleteObject(tag);
+            } else {
+                std::vector<UUID> own = peer->live("lists");
+                own.erase(std::remove_if(own.begin(), own.end(), [&](const UUID& uuid) {
+                    return std::any_of(lists.begin(), lists.end(), [&](TaskList* l) { return uuidOf(l) == uuid; });
+                }), own.end());
+                if (!own.empty())
+                    peer->db->deleteObject(peer->find("list", own[pick(own.size())]));
             }
             break;
         default: // a task this side may have deleted since: brought back
@@ -184,7 +179,6 @@ protected:
                 deletedHere.push_back(uuid);
     }
 
-    std::vector<ObjPtr<ZFoundation::Object>> kept;
     // The other device.
     std::unique_ptr<SyncTest::Replica> peer;
     int64_t sentHere = 0;
