@@ -5,6 +5,7 @@
 // that read plus a plain graph over vectors. Each load reports the heap it
 // holds once built ("heap_bytes", counted by the allocator).
 
+#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
@@ -39,7 +40,7 @@ constexpr int kEdges = 15000;
 
 std::string modelPath()
 {
-    return std::string(QUILLORY_FIXTURES "/graph/bound.xml");
+    return QuilloryBench::fixturePath("graph/bound.xml");
 }
 
 ObjPtr<Database> openDatabase(const std::string& file)

@@ -1,6 +1,7 @@
 // Committing row objects next to raw SQLite doing the same writes: one
 // changed row among 10,000 cached objects, and 10,000 new rows.
 
+#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
@@ -23,7 +24,7 @@ constexpr int kRows = 10000;
 
 std::string modelPath()
 {
-    return std::string(QUILLORY_FIXTURES "/database/objects.xml");
+    return QuilloryBench::fixturePath("database/objects.xml");
 }
 
 ObjPtr<Database> openDatabase(const std::string& name)

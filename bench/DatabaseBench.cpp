@@ -1,5 +1,6 @@
 // Opening a database file of 10,000 rows, and 1,000 point queries by id.
 
+#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/Database.h"
 #include "Database/QueryResult.h"
@@ -21,7 +22,7 @@ constexpr int kQueries = 1000;
 
 std::string modelPath()
 {
-    return std::string(QUILLORY_FIXTURES "/database/model.xml");
+    return QuilloryBench::fixturePath("database/model.xml");
 }
 
 // A file with 10,000 tasks under one list, made once per process.

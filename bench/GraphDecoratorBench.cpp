@@ -5,6 +5,7 @@
 // an object container's re-query of 10,000 rows in sections with an extra
 // column.
 
+#include "BenchFixtures.h"
 #include "Database/Column.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
@@ -157,7 +158,7 @@ void BM_LockedUXMerge(benchmark::State& state)
 
 std::string modelPath()
 {
-    return std::string(QUILLORY_FIXTURES "/database/objects.xml");
+    return QuilloryBench::fixturePath("database/objects.xml");
 }
 
 ObjPtr<ZFoundation::String> text(const char* s) { return adopt(ZFoundation::String::fromUTF8(s)); }

@@ -7,6 +7,7 @@
 // Each import reports the process's peak resident memory so far
 // ("peak_rss_bytes").
 
+#include "BenchFixtures.h"
 #include "Database/Database.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
@@ -28,7 +29,7 @@ namespace {
 
 std::string modelPath()
 {
-    return std::string(QUILLORY_FIXTURES "/graph/bound.xml");
+    return QuilloryBench::fixturePath("graph/bound.xml");
 }
 
 std::string newFolder()

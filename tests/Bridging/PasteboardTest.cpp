@@ -8,6 +8,7 @@
 #include "Platform/Core/PasteboardItem.h"
 #include "support/DatabaseTestSupport.h"
 #include "support/FacadeTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <fstream>
 #include <map>
@@ -40,7 +41,7 @@ public:
 
 std::string fixtureText(const char* name)
 {
-    std::ifstream in(std::string(QUILLORY_FIXTURES) + "/pasteboard/" + name, std::ios::binary);
+    std::ifstream in(QuilloryTest::fixturesFolder() + "/pasteboard/" + name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QTimer>
+#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -309,6 +310,6 @@ TEST_F(CheckBoxTest, TheNineStatesShowTheirPicturesWrittenToAPng)
         ++column;
     }
     painter.end();
-    std::string path = std::string(QUILLORY_BUILD_DIR) + "/checkbox-states.png";
+    std::string path = QuilloryTest::buildFolder() + "/checkbox-states.png";
     EXPECT_TRUE(sheet.save(QString::fromStdString(path)));
 }

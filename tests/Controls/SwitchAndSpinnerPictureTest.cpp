@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -110,7 +111,7 @@ TEST(SwitchAndSpinnerPicture, PositionsLooksAndRollingFrames)
         painter.drawText(QRect(x, y + cellHeight - 30, cellWidth, 24), Qt::AlignHCenter, cells[i].second);
     }
     painter.end();
-    std::string path = std::string(QUILLORY_BUILD_DIR) + "/switch-and-spinner.png";
+    std::string path = QuilloryTest::buildFolder() + "/switch-and-spinner.png";
     EXPECT_TRUE(sheet.save(QString::fromStdString(path)));
     Application::shared()->setAppearance(std::nullopt);
 }

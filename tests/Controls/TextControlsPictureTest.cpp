@@ -7,6 +7,7 @@
 #include "support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
+#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -53,7 +54,7 @@ TEST(TextControlsPicture, AllTextControlsInOneWindow)
     KitTest::settle();
 
     QImage image = window->host()->grab().toImage();
-    std::string path = std::string(QUILLORY_BUILD_DIR) + "/text-controls.png";
+    std::string path = QuilloryTest::buildFolder() + "/text-controls.png";
     EXPECT_TRUE(image.save(QString::fromStdString(path)));
     window->orderOut();
 }

@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 
 #include <cmath>
+#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -343,7 +344,7 @@ TEST_F(ZXButtonDrawingTest, TheNineStatesWrittenToAPng)
     }
     painter.end();
     Application::shared()->setActive(true);
-    std::string path = std::string(QUILLORY_BUILD_DIR) + "/button-states.png";
+    std::string path = QuilloryTest::buildFolder() + "/button-states.png";
     EXPECT_TRUE(sheet.save(QString::fromStdString(path)));
 }
 

@@ -2,6 +2,7 @@
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 #include "support/TestObjects.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,13 @@ TEST(String, NumbersIgnoreTheProcessLocale)
     std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
         // The one the build compiled when the system has none.
-        setenv("LOCPATH", QUILLORY_TEST_LOCALES, 1);
+        setenv("LOCPATH", QuilloryTest::testLocalesFolder().c_str(), 1);
         bool found = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
         unsetenv("LOCPATH");
         if (!found)
             GTEST_SKIP() << "no comma-decimal locale: the system has no de_DE.UTF-8 and the build could not "
-                            "compile one into " QUILLORY_TEST_LOCALES;
+                            "compile one into "
+                         << QuilloryTest::testLocalesFolder();
     }
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);

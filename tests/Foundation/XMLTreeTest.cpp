@@ -1,5 +1,6 @@
 #include "Foundation/XMLTree.h"
 #include "support/TestObjects.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ XMLElement* child(const XMLNode* node, size_t index)
     return node->children()->objectAtIndexAs<XMLElement>(index);
 }
 
-std::string fixture(const char* name) { return std::string(QUILLORY_FIXTURES) + "/xml/" + name; }
+std::string fixture(const char* name) { return QuilloryTest::fixturesFolder() + "/xml/" + name; }
 
 } // namespace
 

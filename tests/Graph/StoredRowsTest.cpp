@@ -9,6 +9,7 @@
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 #include "support/TestObjects.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ using QuilloryTest::str;
 TEST(StoredRows, VerticesAndEdgesFollowTheirRowsThroughACommit)
 {
     auto db = adopt(new Database());
-    db->init(":memory:", (std::string(QUILLORY_FIXTURES) + "/database/graph.xml").c_str());
+    db->init(":memory:", (QuilloryTest::fixturesFolder() + "/database/graph.xml").c_str());
     ASSERT_TRUE(db->isOpen());
     Entity* vertices = db->model()->entityNamedCString("vertex");
     Entity* edges = db->model()->entityNamedCString("edge");

@@ -4,6 +4,7 @@
 #include "Model/Bridging/DataOverrides.h"
 #include "Database/DatabaseFiles.h"
 #include "support/TaskModelSupport.h"
+#include "support/TestPaths.h"
 
 namespace TaskModelTest {
 
@@ -31,10 +32,10 @@ TEST(DataOverridesTest, ArgumentsGiveTheFilesInOrder) {
 
 TEST(DataOverridesTest, EachFileIsImportedIntoAFreshTemporaryDatabase) {
     TestClock clock;
-    std::string trip = std::string(QUILLORY_FIXTURES) + "/import/trip.xml";
+    std::string trip = QuilloryTest::fixturesFolder() + "/import/trip.xml";
     DataOverrides overrides =
         DataOverrides::fromArguments({"quillory", "-DATA", "$(PROJECT_DIR)/trip.xml", "-DATA", trip},
-                                     std::string(QUILLORY_FIXTURES) + "/import");
+                                     QuilloryTest::fixturesFolder() + "/import");
     auto manager = adopt(overrides.openDataManager());
     ASSERT_NE(manager, nullptr);
     std::string path = manager->database()->path()->utf8();

@@ -4,12 +4,13 @@
 
 #include "Model/XMLDataImport.h"
 #include "support/TaskModelSupport.h"
+#include "support/TestPaths.h"
 
 namespace TaskModelTest {
 
 namespace {
 std::string importFixture(const char* name) {
-    return std::string(QUILLORY_FIXTURES) + "/import/" + name;
+    return QuilloryTest::fixturesFolder() + "/import/" + name;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Platform/Core/StringsTable.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> _saved;
 };
 
-const std::string kResources = std::string(QUILLORY_FIXTURES) + "/strings";
+const std::string kResources = QuilloryTest::fixturesFolder() + "/strings";
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "Graph/VertexDBData.h"
 #include "support/DatabaseTestSupport.h"
 #include "support/TestObjects.h"
+#include "support/TestPaths.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ using QuilloryTest::str;
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
-inline std::string fixture(const char* name) { return std::string(QUILLORY_FIXTURES) + "/graph/" + name; }
+inline std::string fixture(const char* name) { return QuilloryTest::fixturesFolder() + "/graph/" + name; }
 
 inline ObjPtr<Database> openBound(const std::string& path = ":memory:")
 {

@@ -5,6 +5,7 @@
 #include "Database/QueryResult.h"
 #include "Foundation/String.h"
 #include "support/TestObjects.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -20,7 +21,7 @@ namespace DatabaseTest {
 using QuilloryTest::str;
 using QuilloryTest::utf8;
 
-inline std::string fixture(const char* name) { return std::string(QUILLORY_FIXTURES) + "/database/" + name; }
+inline std::string fixture(const char* name) { return QuilloryTest::fixturesFolder() + "/database/" + name; }
 
 class TempFolder {
 public:

@@ -1,6 +1,8 @@
 #pragma once
 // Pixel checks on rendered pictures, and where the pictures are kept.
 
+#include "support/TestPaths.h"
+
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -25,12 +27,10 @@ inline std::string describePixel(const QImage& image, int x, int y)
            "," + std::to_string(c.alpha()) + ") at " + std::to_string(x) + "," + std::to_string(y);
 }
 
-#ifdef QUILLORY_BUILD_DIR
 // Saves the picture as build/<name>.png for a person to look at.
 inline bool savePicture(const QImage& image, const std::string& name)
 {
-    return image.save(QString::fromStdString(std::string(QUILLORY_BUILD_DIR) + "/" + name + ".png"));
+    return image.save(QString::fromStdString(QuilloryTest::buildFolder() + "/" + name + ".png"));
 }
-#endif
 
 } // namespace KitTest
