@@ -26,12 +26,14 @@ struct ThreadBatch {
 };
 thread_local ThreadBatch t_batch;
 thread_local bool t_madeInBatch = false;
+std::atomic<size_t> g_liveSlabs{0};
 
 void releaseSlab(Slab* slab)
 {
     if (slab->users.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         slab->~Slab();
         std::free(slab);
+        g_liveSlabs.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
@@ -63,6 +65,7 @@ void* BatchArena::allocate(size_t size)
         void* memory = std::aligned_alloc(kSlabSize, kSlabSize);
         if (!memory)
             return nullptr;
+        g_liveSlabs.fetch_add(1, std::memory_order_relaxed);
         if (batch.slab)
             releaseSlab(batch.slab);
         batch.slab = new (memory) Slab();
@@ -79,6 +82,8 @@ void BatchArena::deallocate(void* block)
     if (block)
         releaseSlab(slabOf(block));
 }
+
+size_t BatchArena::liveSlabCount() { return g_liveSlabs.load(std::memory_order_relaxed); }
 
 void* BatchArena::allocateObject(size_t size)
 {

@@ -54,6 +54,8 @@ public:
     static void* allocate(size_t size);
     // Gives back a block allocate answered.
     static void deallocate(void* block);
+    // Slabs taken from the heap and not yet given back, on every thread.
+    static size_t liveSlabCount();
 
     // For classes whose objects may sit in a batch: their operator new takes
     // allocateObject (a slab's block, else the heap's), their constructor

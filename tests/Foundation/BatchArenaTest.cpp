@@ -88,10 +88,13 @@ TEST(BatchArena, ASlabStaysWhileOneOfItsBlocksIsInUse)
     EXPECT_LT(heapGrowth(before), kSlab) << "a slab was kept";
 }
 
+// Counted by the arena: the heap's own figure also moves with the arenas
+// and caches the allocator makes for the other threads, more so on a busy
+// machine.
 TEST(BatchArena, BlocksGivenBackOnOtherThreadsFreeTheirSlabs)
 {
     SKIP_WITHOUT_ARENA();
-    size_t before = heapInUse();
+    size_t before = BatchArena::liveSlabCount();
     std::mutex lock;
     std::condition_variable ready;
     std::deque<void*> handed;
@@ -125,6 +128,7 @@ TEST(BatchArena, BlocksGivenBackOnOtherThreadsFreeTheirSlabs)
             handed.push_back(block);
             ready.notify_one();
         }
+        EXPECT_GT(BatchArena::liveSlabCount(), before) << "the scope holds its slab";
     }
     {
         std::lock_guard<std::mutex> hold(lock);
@@ -133,5 +137,5 @@ TEST(BatchArena, BlocksGivenBackOnOtherThreadsFreeTheirSlabs)
     ready.notify_all();
     for (std::thread& taker : takers)
         taker.join();
-    EXPECT_LT(heapGrowth(before), kSlab) << "a slab was kept";
+    EXPECT_EQ(BatchArena::liveSlabCount(), before) << "a slab was kept";
 }
