@@ -48,8 +48,11 @@ double RunLoop::time() const { return _virtualTime ? _virtualNow : monotonicSeco
 
 void RunLoop::setVirtualTime(bool on)
 {
+    // From a whole second, so that a start plus short delays stays exact
+    // when the sum crosses a power of two (timers then fire at exactly the
+    // offsets a test names).
     if (on && !_virtualTime)
-        _virtualNow = monotonicSeconds();
+        _virtualNow = std::floor(monotonicSeconds());
     _virtualTime = on;
 }
 
