@@ -5,7 +5,6 @@
 // that read plus a plain graph over vectors. Each load reports the heap it
 // holds once built ("heap_bytes", counted by the allocator).
 
-#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
@@ -16,6 +15,7 @@
 #include "Graph/GenericGraphContainer.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -40,7 +40,7 @@ constexpr int kEdges = 15000;
 
 std::string modelPath()
 {
-    return QuilloryBench::fixturePath("graph/bound.xml");
+    return QuilloryTest::fixturesFolder() + "/graph/bound.xml";
 }
 
 ObjPtr<Database> openDatabase(const std::string& file)

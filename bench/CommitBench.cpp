@@ -1,12 +1,12 @@
 // Committing row objects next to raw SQLite doing the same writes: one
 // changed row among 10,000 cached objects, and 10,000 new rows.
 
-#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -24,7 +24,7 @@ constexpr int kRows = 10000;
 
 std::string modelPath()
 {
-    return QuilloryBench::fixturePath("database/objects.xml");
+    return QuilloryTest::fixturesFolder() + "/database/objects.xml";
 }
 
 ObjPtr<Database> openDatabase(const std::string& name)

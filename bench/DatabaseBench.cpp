@@ -1,9 +1,9 @@
 // Opening a database file of 10,000 rows, and 1,000 point queries by id.
 
-#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/Database.h"
 #include "Database/QueryResult.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,7 +22,7 @@ constexpr int kQueries = 1000;
 
 std::string modelPath()
 {
-    return QuilloryBench::fixturePath("database/model.xml");
+    return QuilloryTest::fixturesFolder() + "/database/model.xml";
 }
 
 // A file with 10,000 tasks under one list, made once per process.

@@ -5,19 +5,19 @@
 // an object container's re-query of 10,000 rows in sections with an extra
 // column.
 
-#include "BenchFixtures.h"
 #include "Database/Column.h"
 #include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Database/Model.h"
-#include "Graph/Edge.h"
 #include "Graph/DBObjectsContainer.h"
+#include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphContainerUXDecorator.h"
 #include "Graph/GraphSnapshot.h"
 #include "Graph/ImaginaryEdgeSearch.h"
 #include "Graph/ImaginaryEdgesGraphContainerDecorator.h"
 #include "Graph/Vertex.h"
+#include "support/TestPaths.h"
 
 #include "BenchGraphs.h"
 
@@ -158,7 +158,7 @@ void BM_LockedUXMerge(benchmark::State& state)
 
 std::string modelPath()
 {
-    return QuilloryBench::fixturePath("database/objects.xml");
+    return QuilloryTest::fixturesFolder() + "/database/objects.xml";
 }
 
 ObjPtr<ZFoundation::String> text(const char* s) { return adopt(ZFoundation::String::fromUTF8(s)); }

@@ -7,11 +7,11 @@
 // Each import reports the process's peak resident memory so far
 // ("peak_rss_bytes").
 
-#include "BenchFixtures.h"
 #include "Database/Database.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -29,7 +29,7 @@ namespace {
 
 std::string modelPath()
 {
-    return QuilloryBench::fixturePath("graph/bound.xml");
+    return QuilloryTest::fixturesFolder() + "/graph/bound.xml";
 }
 
 std::string newFolder()

@@ -2,10 +2,10 @@
 // statement (one searcher serves every row), with a pattern per row (a
 // searcher per row), and LIKE on the same rows for scale.
 
-#include "BenchFixtures.h"
 #include "BenchFolder.h"
 #include "Database/Database.h"
 #include "Database/QueryResult.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ constexpr int kRows = 10000;
 
 std::string modelPath()
 {
-    return QuilloryBench::fixturePath("database/model.xml");
+    return QuilloryTest::fixturesFolder() + "/database/model.xml";
 }
 
 // 10,000 lists with French and English titles, one in four matching "equipe";
