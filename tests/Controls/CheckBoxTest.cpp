@@ -4,6 +4,7 @@
 #include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
 #include "support/NoteLog.h"
+#include "support/PixelSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <QFont>
 #include <QPainter>
 #include <QTimer>
-#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -310,6 +310,5 @@ TEST_F(CheckBoxTest, TheNineStatesShowTheirPicturesWrittenToAPng)
         ++column;
     }
     painter.end();
-    std::string path = QuilloryTest::buildFolder() + "/checkbox-states.png";
-    EXPECT_TRUE(sheet.save(QString::fromStdString(path)));
+    EXPECT_TRUE(KitTest::savePicture(sheet, "checkbox-states"));
 }

@@ -6,12 +6,12 @@
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
+#include "support/PixelSupport.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
-#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -111,7 +111,6 @@ TEST(SwitchAndSpinnerPicture, PositionsLooksAndRollingFrames)
         painter.drawText(QRect(x, y + cellHeight - 30, cellWidth, 24), Qt::AlignHCenter, cells[i].second);
     }
     painter.end();
-    std::string path = QuilloryTest::buildFolder() + "/switch-and-spinner.png";
-    EXPECT_TRUE(sheet.save(QString::fromStdString(path)));
+    EXPECT_TRUE(KitTest::savePicture(sheet, "switch-and-spinner"));
     Application::shared()->setAppearance(std::nullopt);
 }

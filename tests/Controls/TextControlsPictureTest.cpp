@@ -5,9 +5,9 @@
 #include "Controls/StaticTextView/StaticTextView.h"
 #include "Controls/TextFields/ZXTextField.h"
 #include "support/EditorTestSupport.h"
+#include "support/PixelSupport.h"
 
 #include <gtest/gtest.h>
-#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -54,7 +54,6 @@ TEST(TextControlsPicture, AllTextControlsInOneWindow)
     KitTest::settle();
 
     QImage image = window->host()->grab().toImage();
-    std::string path = QuilloryTest::buildFolder() + "/text-controls.png";
-    EXPECT_TRUE(image.save(QString::fromStdString(path)));
+    EXPECT_TRUE(KitTest::savePicture(image, "text-controls"));
     window->orderOut();
 }

@@ -4,13 +4,13 @@
 #include "Platform/Kit/Workspace.h"
 #include "support/ButtonTestSupport.h"
 #include "support/KitTestSupport.h"
+#include "support/PixelSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFontMetricsF>
 
 #include <cmath>
-#include "support/TestPaths.h"
 
 using namespace Kit;
 using KitTest::adopt;
@@ -344,8 +344,7 @@ TEST_F(ZXButtonDrawingTest, TheNineStatesWrittenToAPng)
     }
     painter.end();
     Application::shared()->setActive(true);
-    std::string path = QuilloryTest::buildFolder() + "/button-states.png";
-    EXPECT_TRUE(sheet.save(QString::fromStdString(path)));
+    EXPECT_TRUE(KitTest::savePicture(sheet, "button-states"));
 }
 
 TEST_F(ZXButtonDrawingTest, TheFocusRingTakesTheFirstShapeTheButtonHas)
