@@ -84,3 +84,17 @@ void LinkReplayView::appendTargets(const Vertex* task, std::vector<Vertex*>& tar
         for (Edge* link : extra->second)
             targets.push_back(link->target());
 }
+
+void LinkReplayView::appendSources(const Vertex* task, std::vector<Vertex*>& sources) const
+{
+    if (_graph.hasIncomingEdges(task)) {
+        std::unique_ptr<EdgeIterator> links(_graph.incomingEdgesIterator(task));
+        while (links && links->next())
+            if (!_hidden.count(links->current()))
+                sources.push_back(links->current()->source());
+    }
+    auto extra = _extraByTarget.find(task);
+    if (extra != _extraByTarget.end())
+        for (Edge* link : extra->second)
+            sources.push_back(link->source());
+}

@@ -5,7 +5,7 @@
 // may still be in the graph (the pool replays the links at the edge of a
 // new cycle as removed); the view hides it once replayed. Answers only
 // what the task pool's layer rules read (a task's links either way, the
-// targets below it), each in time proportional to the task's own links, so
+// targets below it, the enablers above), each in time proportional to the task's own links, so
 // replaying a change does not copy the graph.
 
 #include "Graph/Edge.h"
@@ -30,6 +30,8 @@ public:
     bool hasLinks(const ZDatabase::Vertex* task) const;
     // The targets of the task's links in the view (a target may repeat).
     void appendTargets(const ZDatabase::Vertex* task, std::vector<ZDatabase::Vertex*>& targets) const;
+    // The sources of the links into the task in the view (a source may repeat).
+    void appendSources(const ZDatabase::Vertex* task, std::vector<ZDatabase::Vertex*>& sources) const;
 
 private:
     using Index = std::unordered_map<const ZDatabase::Vertex*, std::vector<ZDatabase::Edge*>>;

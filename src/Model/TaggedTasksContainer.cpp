@@ -22,6 +22,7 @@ TaggedTasksContainer* TaggedTasksContainer::initWithTag(Tag* tag)
     if (!database || tag->rowid() <= 0 || !DataManager::taskEntity())
         return nullptr;
     _tag = tag;
+    _tagRowid = tag->rowid();
     // Inserted and deleted links are matched to the tag through the caches.
     database->loadAllObjectsOfEntity(DataManager::tagLinkEntity());
     auto query = adopt(new ZFoundation::String(
@@ -57,7 +58,7 @@ void TaggedTasksContainer::reload()
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
     ZDatabase::Database* db = database();
-    int64_t tagID = _tag ? _tag->rowid() : 0;
+    int64_t tagID = _tagRowid;
     bool count = false;
     for (const auto& row : TaskChanges::inserted(db, DataManager::tagLinkEntity())) {
         auto* link = dynamic_cast<TagLink*>(row.get());

@@ -26,4 +26,7 @@ protected:
 
 private:
     ZFoundation::ObjPtr<Tag> _tag;
+    // The tag's row id when the container was made: a deleted tag reads 0,
+    // and its deleted links still name this one.
+    int64_t _tagRowid = 0;
 };

@@ -18,6 +18,7 @@ ZF_DEFINE_CLASS(TaggedTasksGraphContainer, TaskFilterGraphContainer)
 TaggedTasksGraphContainer* TaggedTasksGraphContainer::initWithTag(Tag* tag, TaskPool* pool)
 {
     _tag = tag;
+    _tagRowid = tag ? tag->rowid() : 0;
     TaskFilterGraphContainer::initWithTaskPool(pool);
     return this;
 }
@@ -25,8 +26,7 @@ TaggedTasksGraphContainer* TaggedTasksGraphContainer::initWithTag(Tag* tag, Task
 std::string TaggedTasksGraphContainer::condition() const
 {
     // A row id, never user text.
-    int64_t tag = _tag ? _tag->rowid() : 0;
-    return "t.id IN (SELECT task_id FROM tag_links WHERE tag_id=" + std::to_string(tag) + ")";
+    return "t.id IN (SELECT task_id FROM tag_links WHERE tag_id=" + std::to_string(_tagRowid) + ")";
 }
 
 bool TaggedTasksGraphContainer::passes(const Task* task) const { return task && _tag && task->hasTag(_tag.get()); }
@@ -48,7 +48,7 @@ unsigned TaggedTasksGraphContainer::reloadFlagsForCommit()
             return link && link->tag() == _tag.get();
         });
         bool gone = inserted || anyRow(db->deletedObjects(tagLinks), [&](DBObject* row) {
-            return tagRelationship && row->foreignKeyID(tagRelationship) == _tag->rowid();
+            return tagRelationship && row->foreignKeyID(tagRelationship) == _tagRowid;
         });
         bool moved = gone || anyRow(db->updatedObjects(tagLinks), [](DBObject* row) {
             return row->committedChangedRelationships() && !row->committedChangedRelationships()->isEmpty();

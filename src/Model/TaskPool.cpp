@@ -30,6 +30,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 using namespace ZDatabase;
 using ZFoundation::adopt;
@@ -307,27 +309,63 @@ void TaskPool::applyInsertionRule(Edge* link, const LinkReplayView& graph)
 }
 
 // Moves the task and every task below it by the amount, each once, without
-// passing through a task on a cycle or one that left the pool.
+// passing through a task on a cycle or one that left the pool. The tasks
+// are moved enablers first, and none lands at or above an enabler that did
+// not move: a task lifted with one enabler may still hang below another.
 void TaskPool::shiftOrderIndex(Vertex* task, int32_t amount, const LinkReplayView& graph)
 {
-    VertexHashTable visited(kWorkingBuckets);
+    auto moves = [this](Vertex* current) { return belongs(current) && orderIndex(current) != -1; };
+    // The tasks to move, each with the number of links into it from others
+    // to move.
+    std::unordered_map<Vertex*, uint32_t> enablersToMove;
     std::vector<Vertex*> pending{task}, targets;
+    if (!moves(task))
+        return;
+    enablersToMove.emplace(task, 0);
     while (!pending.empty()) {
         Vertex* current = pending.back();
         pending.pop_back();
-        if (!belongs(current) || orderIndex(current) == -1 || visited.containsObject(current))
-            continue;
-        visited.add(current);
-        // A task lifted with one enabler may already sit higher than it
-        // through another: it stops at the first layer, for below that lie
-        // no layers, and -1 marks a cycle.
-        setOrderIndex(current, std::max(1, orderIndex(current) + amount));
         targets.clear();
         graph.appendTargets(current, targets);
-        for (Vertex* target : targets)
-            if (!visited.containsObject(target))
+        for (Vertex* target : targets) {
+            if (!moves(target))
+                continue;
+            auto [entry, fresh] = enablersToMove.emplace(target, 0);
+            ++entry->second;
+            if (fresh)
                 pending.push_back(target);
+        }
     }
+    std::vector<Vertex*> sources;
+    auto move = [&](Vertex* current) {
+        int32_t layer = std::max(1, orderIndex(current) + amount);
+        sources.clear();
+        graph.appendSources(current, sources);
+        for (Vertex* source : sources)
+            if (moves(source))
+                layer = std::max(layer, orderIndex(source) + 1);
+        setOrderIndex(current, layer);
+    };
+    std::vector<Vertex*> ready{task};
+    enablersToMove.erase(task);
+    while (!ready.empty()) {
+        Vertex* current = ready.back();
+        ready.pop_back();
+        move(current);
+        targets.clear();
+        graph.appendTargets(current, targets);
+        for (Vertex* target : targets) {
+            auto entry = enablersToMove.find(target);
+            if (entry != enablersToMove.end() && --entry->second == 0) {
+                enablersToMove.erase(entry);
+                ready.push_back(target);
+            }
+        }
+    }
+    // What is left lies on a cycle that this change closes; it leaves the
+    // layering once the change is replayed.
+    for (auto& [current, count] : enablersToMove)
+        setOrderIndex(current, std::max(1, orderIndex(current) + amount));
 }
 
 // -- Groups -------------------------------------------------------------

@@ -149,6 +149,26 @@ TEST_F(ObjectTasksTest, ATagsTasksFollowItsLinks)
     EXPECT_EQ(changes.take(), "quiet");
 }
 
+TEST_F(ObjectTasksTest, DeletingATagEmptiesItsTasks)
+{
+    Tag* gone = tag("gone");
+    Task* a = at("A", home);
+    Task* b = at("B", work);
+    a->addTag(gone);
+    b->addTag(gone);
+    ASSERT_TRUE(commit());
+    auto tagged = adopt((new TaggedTasksContainer())->initWithTag(gone));
+    ASSERT_NE(tagged, nullptr);
+    ASSERT_EQ(sections(tagged.get()), "Home: A | Work: B");
+    ChangeRecorder changes(tagged.get());
+
+    db()->deleteObject(gone);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(changes.take(), "count");
+    EXPECT_EQ(tagged->count(), 0u);
+    EXPECT_EQ(tagged->tag(), gone) << "keeps its tag";
+}
+
 TEST_F(ObjectTasksTest, ATasksDependentAndEnablingTasksFollowItsLinks)
 {
     Task* a = at("A", home);

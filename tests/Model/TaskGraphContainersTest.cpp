@@ -381,6 +381,39 @@ TEST_F(TaskGraphContainersTest, DeletedLinksAndTasksLeave)
     EXPECT_EQ(dump(graph("Tagged")), "C E |");
 }
 
+// Deleting the tag, here or on another device, takes its links with it: the
+// tag's graph becomes empty and stays valid.
+TEST_F(TaskGraphContainersTest, DeletingTheTagEmptiesItsGraph)
+{
+    for (bool byMerge : {false, true}) {
+        SCOPED_TRACE(byMerge ? "by a merge" : "here");
+        Tag* gone = dynamic_cast<Tag*>(create("tag", byMerge ? "M" : "L"));
+        byName.at('B')->addTag(gone);
+        byName.at('C')->addTag(gone);
+        ASSERT_TRUE(db->commit());
+        auto tagged = adopt((new TaggedTasksGraphContainer())->initWithTag(gone, pool.get()));
+        ASSERT_EQ(dump(tagged.get()), "B C | B>C");
+        if (byMerge) {
+            SyncTest::Replica peer;
+            int64_t newest = 0;
+            auto everything = adopt(db->changesJSONSince(0, newest));
+            ASSERT_TRUE(peer.db->mergeJSON(everything.get()));
+            auto* twin = peer.db->objectWithUUID(gone->uuid(), peer.entity("tag"));
+            ASSERT_NE(twin, nullptr);
+            peer.db->deleteObject(twin);
+            ASSERT_TRUE(peer.db->commit());
+            auto message = adopt(ZFoundation::String::fromUTF8(peer.changes(newest)));
+            ASSERT_TRUE(db->mergeJSON(message.get()));
+        } else {
+            db->deleteObject(gone);
+            ASSERT_TRUE(db->commit());
+        }
+        EXPECT_EQ(sql("SELECT count(*) FROM tag_links WHERE tag_id NOT IN (SELECT id FROM tags)"), "0\n");
+        EXPECT_EQ(dump(tagged.get()), " |");
+        EXPECT_EQ(tagged->tag(), gone) << "keeps its tag";
+    }
+}
+
 // Containers and the graph hear a commit in no fixed order; a container
 // that reads before the graph has moved the new tasks to their stored ids
 // must still find them. Among twenty graphs of one list some hear it first.

@@ -12,7 +12,10 @@
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
 
+#include <functional>
 #include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -147,10 +150,10 @@ TEST_F(TaskPoolTest, InsertingALinkPushesEverythingBelowTheTarget)
     EXPECT_EQ(layers(), "A1 B2 C3 D4 E5");
 }
 
-// D sits below T and Q, each at the end of a chain of three. Cutting each
-// chain lifts its end to the top and D with it, twice: D stops at the top
-// instead of falling out of the layers onto the cycle mark.
-TEST_F(TaskPoolTest, ATaskLiftedTwiceStopsAtTheFirstLayer)
+// D sits below T and Q, each at the end of a chain of three. Cutting one
+// chain lifts its end to the top; D stays below the other end, which still
+// enables it. Cutting the second lets D rise under both.
+TEST_F(TaskPoolTest, ATaskLiftedWithOneEnablerStaysBelowTheOthers)
 {
     tasks("ABCTXYZQD");
     for (const char* pair : {"AB", "BC", "CT", "XY", "YZ", "ZQ", "TD", "QD"})
@@ -159,10 +162,123 @@ TEST_F(TaskPoolTest, ATaskLiftedTwiceStopsAtTheFirstLayer)
     EXPECT_EQ(layers(), "A1 B2 C3 D5 Q4 T4 X1 Y2 Z3");
     unlink('Z', 'Q');
     ASSERT_TRUE(db->commit());
-    EXPECT_EQ(layers(), "A1 B2 C3 D2 Q1 T4 X1 Y2 Z3");
+    EXPECT_EQ(layers(), "A1 B2 C3 D5 Q1 T4 X1 Y2 Z3");
     unlink('C', 'T');
     ASSERT_TRUE(db->commit());
-    EXPECT_EQ(layers(), "A1 B2 C3 D1 Q1 T1 X1 Y2 Z3");
+    EXPECT_EQ(layers(), "A1 B2 C3 D2 Q1 T1 X1 Y2 Z3");
+    EXPECT_EQ(stored("orderIndex"), "A=1 B=2 C=3 D=2 Q=1 T=1 X=1 Y=2 Z=3\n");
+}
+
+// Random links and cuts, a few per commit, some closing cycles, now and then
+// a task deleted or added. After every commit a task on a cycle has -1, every
+// other link's target lies below its source, and no task lies above the
+// lowest layer its enablers allow (the full recomputation's layer, worked
+// out here independently). Whenever the graph has no cycle the pool's own
+// full recomputation gives exactly those layers.
+TEST_F(TaskPoolTest, RandomLinksAndCutsKeepEveryTargetBelowItsEnablers)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        for (auto& [name, task] : byName)
+            db->deleteObject(task->row());
+        byName.clear();
+        ASSERT_TRUE(db->commit());
+        tasks("ABCDEFGHIJKL");
+        std::mt19937 random(seed);
+        auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        char nextName = 'M';
+        for (int round = 0; round < 120; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            std::vector<char> names;
+            for (auto& [name, task] : byName)
+                names.push_back(name);
+            // Mostly links that follow the names' order; now and then one
+            // against it, which may close a cycle.
+            for (size_t step = 0, steps = 1 + pick(3); step < steps; ++step) {
+                std::vector<Edge*> existing;
+                std::unique_ptr<ZDatabase::EdgeIterator> all(pool->edgeIterator());
+                while (all->next())
+                    existing.push_back(all->current());
+                if (!existing.empty() && (pick(2) == 0 || existing.size() > 16)) {
+                    db->deleteObject(existing[pick(existing.size())]->row());
+                    continue;
+                }
+                char s = names[pick(names.size())], t = names[pick(names.size())];
+                if (s == t)
+                    continue;
+                if ((s > t) != (pick(8) == 0))
+                    std::swap(s, t);
+                if (!pool->edgeWithForeignID(ZFoundation::ForeignID(byName.at(s)->identifier(), byName.at(t)->identifier())))
+                    link(s, t);
+            }
+            if (pick(20) == 0 && byName.size() > 4) {
+                char gone = names[pick(names.size())];
+                db->deleteObject(byName.at(gone)->row());
+                byName.erase(gone);
+            }
+            if (pick(20) == 0 && nextName <= 'Z')
+                tasks(std::string(1, nextName++));
+            ASSERT_TRUE(db->commit());
+
+            // The tasks on cycles, from the links themselves.
+            std::map<Task*, std::vector<Task*>> enablers;
+            std::unique_ptr<ZDatabase::EdgeIterator> edges(pool->edgeIterator());
+            while (edges->next())
+                enablers[static_cast<Task*>(edges->current()->target())].push_back(
+                    static_cast<Task*>(edges->current()->source()));
+            auto reaches = [&](Task* from, Task* to) {
+                std::set<Task*> seen;
+                std::vector<Task*> pending{to};
+                while (!pending.empty()) {
+                    Task* current = pending.back();
+                    pending.pop_back();
+                    for (Task* enabler : enablers[current])
+                        if (enabler == from)
+                            return true;
+                        else if (seen.insert(enabler).second)
+                            pending.push_back(enabler);
+                }
+                return false;
+            };
+            std::set<Task*> onCycle;
+            for (auto& [name, task] : byName)
+                if (reaches(task, task))
+                    onCycle.insert(task);
+            // The lowest layer the links allow, ignoring links of cycles.
+            std::map<Task*, int> lowest;
+            std::function<int(Task*)> depth = [&](Task* task) {
+                auto known = lowest.find(task);
+                if (known != lowest.end())
+                    return known->second;
+                int layer = 1;
+                for (Task* enabler : enablers[task])
+                    if (!onCycle.count(enabler))
+                        layer = std::max(layer, depth(enabler) + 1);
+                return lowest[task] = layer;
+            };
+            for (auto& [name, task] : byName) {
+                if (onCycle.count(task)) {
+                    ASSERT_EQ(task->orderIndex(), -1) << name;
+                    continue;
+                }
+                ASSERT_GE(task->orderIndex(), depth(task)) << name << " in " << layers();
+                for (Task* enabler : enablers[task])
+                    if (!onCycle.count(enabler))
+                        ASSERT_GT(task->orderIndex(), enabler->orderIndex())
+                            << name << " below " << enabler->title()->utf8() << " in " << layers();
+            }
+            ASSERT_EQ(pool->tasksOnCycles() ? pool->tasksOnCycles()->count() : 0u, onCycle.size());
+            if (onCycle.empty() && pick(8) == 0) {
+                pool->reorderTasks();
+                for (auto& [name, task] : byName)
+                    ASSERT_EQ(task->orderIndex(), depth(task)) << name << " after the full recomputation";
+            }
+        }
+        std::string inMemory;
+        for (auto& [name, task] : byName)
+            inMemory += std::string(inMemory.empty() ? "" : " ") + name + "=" + std::to_string(task->orderIndex());
+        EXPECT_EQ(stored("orderIndex"), inMemory + "\n") << "the stored layers are the pool's";
+    }
 }
 
 TEST_F(TaskPoolTest, ClosingAndOpeningACycle)
