@@ -10,6 +10,7 @@
 #include "Database/Model.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
+#include "Foundation/Array.h"
 #include "Foundation/DateUtilities.h"
 #include "Foundation/LocalizedString.h"
 #include "Foundation/String.h"
@@ -27,6 +28,7 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 
+#include <algorithm>
 #include <vector>
 
 using ZFoundation::adopt;
@@ -234,18 +236,29 @@ void Task::addTag(Tag* tag)
     ZDatabase::Entity* links = entityNamed(row, "tag_link");
     if (!database || !links || !tag)
         return;
-    double largest = ModelQueries::doubleResult(
-        database, ModelQueries::statement("SELECT MAX(orderWeight) FROM %@ WHERE task_id=?", links, {row->rowid()}));
-    // Links added since the last commit are not in the table yet.
-    if (_hasAddedTag && _lastAddedTagWeight > largest)
-        largest = _lastAddedTagWeight;
+    // The highest weight among the links the task has now: stored ones not
+    // pending deletion, and new ones not stored yet.
+    double largest = 0;
+    auto stored = adopt(database->objectsForStatement(
+        links, ModelQueries::statement("SELECT rowid AS rowid, * FROM %@ WHERE task_id=?", links, {row->rowid()}),
+        nullptr, nullptr));
+    if (stored)
+        for (ZFoundation::Object* object : *stored) {
+            auto* link = static_cast<ZDatabase::DBObject*>(object);
+            if (link->state() != ZDatabase::DBObject::DeletionPending)
+                largest = std::max(largest, link->doubleForKey(TaskModelKeys::orderWeight()).second);
+        }
+    std::erase_if(_addedTagLinks, [&](const ObjPtr<ZDatabase::DBObject>& link) {
+        if (link->state() != ZDatabase::DBObject::New)
+            return true;
+        largest = std::max(largest, link->doubleForKey(TaskModelKeys::orderWeight()).second);
+        return false;
+    });
     ZCRDT::CRDTObject* link = database->createLinkObject(links, tag, row);
     if (!link)
         return;
-    double weight = OrderWeights::weightAfter(largest);
-    link->setDouble(TaskModelKeys::orderWeight(), weight);
-    _hasAddedTag = true;
-    _lastAddedTagWeight = weight;
+    link->setDouble(TaskModelKeys::orderWeight(), OrderWeights::weightAfter(largest));
+    _addedTagLinks.emplace_back(link);
 }
 
 void Task::removeTag(Tag* tag)

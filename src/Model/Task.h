@@ -8,10 +8,12 @@
 // borrowed. A task without a row answers null for its related objects and
 // has no tags; so does a task whose row was never committed.
 
+#include "Database/DBObject.h"
 #include "Graph/Vertex.h"
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace ZFoundation {
 class Set;
@@ -115,8 +117,7 @@ private:
     ZFoundation::ObjPtr<ZFoundation::Object> _dependentTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _enablingTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _assignedTags;
-    // The weight of the last tag link this task made: several tags added
-    // before a commit still follow each other.
-    double _lastAddedTagWeight = 0;
-    bool _hasAddedTag = false;
+    // The tag links this task made that may not be stored yet: several tags
+    // added before a commit still follow each other.
+    std::vector<ZFoundation::ObjPtr<ZDatabase::DBObject>> _addedTagLinks;
 };

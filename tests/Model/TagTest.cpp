@@ -4,6 +4,7 @@
 
 #include "Model/TaskModelKeys.h"
 
+#include <functional>
 #include <vector>
 
 namespace TaskModelTest {
@@ -42,6 +43,55 @@ TEST_F(TagTest, AddingTagsGivesWeightsAfterTheTasksLast)
     EXPECT_FALSE(db()->executeSQL(str("INSERT INTO tag_links (_timestamp, tag_id, tag_uuid, task_id, task_uuid) "
                                       "SELECT 1, tag_id, tag_uuid, task_id, task_uuid FROM tag_links LIMIT 1")
                                       .get()));
+}
+
+// The next weight follows the highest of the links the task has at that
+// moment, not the highest ever handed out.
+TEST_F(TagTest, ANewTagFollowsTheTasksCurrentLinks)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Task*, Tag*, Tag*, Tag*)> edit;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"its only tag removed before", [this](Task* t, Tag* red, Tag* blue, Tag*) {
+             t->addTag(red);
+             ASSERT_TRUE(commit());
+             t->removeTag(red);
+             ASSERT_TRUE(commit());
+             t->addTag(blue);
+         }, "blue:1.0\n"},
+        {"its last tag removed before", [this](Task* t, Tag* red, Tag* blue, Tag* green) {
+             t->addTag(red);
+             t->addTag(blue);
+             ASSERT_TRUE(commit());
+             t->removeTag(blue);
+             ASSERT_TRUE(commit());
+             t->addTag(green);
+         }, "red:1.0 green:2.0\n"},
+        {"its only tag removed in the same edit", [this](Task* t, Tag* red, Tag* blue, Tag*) {
+             t->addTag(red);
+             ASSERT_TRUE(commit());
+             t->removeTag(red);
+             t->addTag(blue);
+         }, "blue:1.0\n"},
+        {"two added in one edit", [](Task* t, Tag* red, Tag* blue, Tag*) {
+             t->addTag(red);
+             t->addTag(blue);
+         }, "red:1.0 blue:2.0\n"},
+    };
+    Tag* red = tag("red", 1);
+    Tag* blue = tag("blue", 2);
+    Tag* green = tag("green", 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Task* t = task(c.name);
+        ASSERT_TRUE(commit());
+        c.edit(t, red, blue, green);
+        ASSERT_TRUE(commit());
+        EXPECT_EQ(tagsOf(t), c.expected);
+    }
 }
 
 TEST_F(TagTest, RemovingATagDeletesItsLinkAtTheCommit)
