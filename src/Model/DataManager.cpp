@@ -4,6 +4,8 @@
 
 #include "Model/DataManager.h"
 
+#include "Model/EntityContainers.h"
+
 #include "Database/CRDT/CRDT.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/CRDT/CRDTEdge.h"
@@ -199,15 +201,9 @@ ZDatabase::DBObjectsContainer* DataManager::edgesContainer()
 ZDatabase::DBObjectsContainer* DataManager::locationsWithAssignedTasksContainer()
 {
     if (!_locationsWithTasks && _database) {
-        auto container = adopt(new ZDatabase::DBObjectsContainer());
-        auto query = adopt(new String("WITH used_location_ids(id) AS (SELECT location_id FROM %@ WHERE location_id NOT "
-                                      "NULL GROUP BY location_id) SELECT rowid AS rowid, * FROM %@ WHERE id IN "
-                                      "used_location_ids ORDER BY title, id;",
-                                      taskEntity()->tableName(), locationEntity()->tableName()));
-        if (container->initWithQuery(query.get(), locationEntity(), _database.get(), nullptr)) {
-            container->addObservedEntity(taskEntity());
+        auto container = adopt(new LocationsWithAssignedTasksContainer());
+        if (container->initWithDatabase(_database.get()))
             _locationsWithTasks = container;
-        }
     }
     return _locationsWithTasks.get();
 }

@@ -17,6 +17,7 @@ ZF_DEFINE_CLASS(ListsContainer, WeightOrderedContainer)
 ZF_DEFINE_CLASS(TagsContainer, WeightOrderedContainer)
 ZF_DEFINE_CLASS(DelegatesContainer, ZDatabase::DBObjectsContainer)
 ZF_DEFINE_CLASS(LocationsContainer, ZDatabase::DBObjectsContainer)
+ZF_DEFINE_CLASS(LocationsWithAssignedTasksContainer, ZDatabase::DBObjectsContainer)
 
 namespace {
 
@@ -108,6 +109,65 @@ DelegatesContainer* DelegatesContainer::initWithDatabase(ZDatabase::Database* da
 LocationsContainer* LocationsContainer::initWithDatabase(ZDatabase::Database* database)
 {
     return initOrdered(this, DataManager::locationEntity(), database, "title, id") ? this : nullptr;
+}
+
+LocationsWithAssignedTasksContainer* LocationsWithAssignedTasksContainer::initWithDatabase(ZDatabase::Database* database)
+{
+    ZDatabase::Entity* tasks = DataManager::taskEntity();
+    ZDatabase::Entity* locations = DataManager::locationEntity();
+    if (!database || !tasks || !locations)
+        return nullptr;
+    auto query = adopt(new ZFoundation::String(
+        "WITH used_location_ids(id) AS (SELECT location_id FROM %@ WHERE location_id NOT NULL GROUP BY location_id) "
+        "SELECT rowid AS rowid, * FROM %@ WHERE id IN used_location_ids ORDER BY title, id;",
+        tasks->tableName(), locations->tableName()));
+    if (!initWithQuery(query.get(), locations, database, nullptr))
+        return nullptr;
+    addObservedEntity(tasks);
+    return this;
+}
+
+// The rows change when a new task brings a location not among them, a task
+// changes its location, a task with a location is deleted (it may have been
+// the last there) or one of the rows is deleted; an edited row is a content
+// change, which the monitor needs to follow a moved region, and a new title
+// moves it.
+void LocationsWithAssignedTasksContainer::reload()
+{
+    clearChangeFlags();
+    ZDatabase::Database* db = database();
+    ZDatabase::Entity* tasks = DataManager::taskEntity();
+    auto previous = TaskChanges::previousRows(this);
+    auto* location = tasks->relationshipNamed(TaskModelKeys::location());
+    bool count = false;
+    for (const auto& row : TaskChanges::inserted(db, tasks)) {
+        ZDatabase::DBObject* place = location ? row->relatedObject(location) : nullptr;
+        if ((count = place && !previous->containsObject(place)))
+            break;
+    }
+    if (!count)
+        for (const auto& row : TaskChanges::updated(db, tasks))
+            if ((count = TaskChanges::changedRelationship(row.get(), TaskModelKeys::location())))
+                break;
+    if (!count)
+        for (const auto& row : TaskChanges::deleted(db, tasks))
+            if ((count = TaskChanges::foreignKey(row.get(), "location") != 0))
+                break;
+    if (!count)
+        for (const auto& row : TaskChanges::deleted(db, entity()))
+            if ((count = previous->containsObject(row.get())))
+                break;
+    bool content = false, order = false;
+    for (const auto& row : TaskChanges::updated(db, entity())) {
+        if (!previous->containsObject(row.get()))
+            continue;
+        content = true;
+        if ((order = TaskChanges::changedKey(row.get(), TaskModelKeys::title())))
+            break;
+    }
+    setObjectCountChanged(count);
+    setObjectContentChanged(content);
+    setObjectOrderChanged(order);
 }
 
 TagsContainer* DataManager::tagsContainer() { return sharedContainer<TagsContainer>(_tags, _database.get()); }

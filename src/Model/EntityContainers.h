@@ -8,7 +8,8 @@
 // giving it a new weight. Delegates come by name, contacts identifier and
 // id, locations by title and id; both read their rows again after every
 // commit of their entity (a new delegate appears). The locations that have
-// tasks follow the tasks too.
+// tasks read their rows again only when a task takes, changes or drops a
+// location, or one of their locations goes.
 
 #include "Graph/DBObjectsContainer.h"
 
@@ -58,4 +59,14 @@ class LocationsContainer : public ZDatabase::DBObjectsContainer {
 public:
     LocationsContainer() = default;
     LocationsContainer* initWithDatabase(ZDatabase::Database* database);
+};
+
+// The locations some task has, by title and id; the location monitor
+// watches it.
+class LocationsWithAssignedTasksContainer : public ZDatabase::DBObjectsContainer {
+    ZF_CLASS(LocationsWithAssignedTasksContainer)
+public:
+    LocationsWithAssignedTasksContainer() = default;
+    LocationsWithAssignedTasksContainer* initWithDatabase(ZDatabase::Database* database);
+    void reload() override;
 };

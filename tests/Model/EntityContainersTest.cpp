@@ -5,7 +5,11 @@
 
 #include "Foundation/String.h"
 #include "Model/EntityContainers.h"
+#include "Model/TaskDBData.h"
 #include "Model/TaskEntityContainers.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -125,6 +129,49 @@ TEST_F(EntityContainersTest, LocationsATaskCouldGetFollowNewLocationsAndItsOwn)
     office->setTitle(str("Desk").get());
     ASSERT_TRUE(commit());
     EXPECT_EQ(changesA.take(), "content");
+}
+
+// The locations that have tasks: each commit's change as the container
+// reports it (a count change reads the rows again), and its rows after.
+TEST_F(EntityContainersTest, LocationsWithTasksFollowOnlyWhatMovesTheirTasks)
+{
+    Location* office = location("Office");
+    Location* home = location("Home");
+    location("Idle");
+    Task* a = task("A");
+    a->setLocation(office);
+    Task* b = task("B");
+    ASSERT_TRUE(commit());
+    auto* places = manager->locationsWithAssignedTasksContainer();
+    ASSERT_NE(dynamic_cast<LocationsWithAssignedTasksContainer*>(places), nullptr);
+    ASSERT_EQ(column(places), "Office");
+    ChangeRecorder changes(places);
+    Task* c = nullptr;
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+        const char* change;
+        const char* rows;
+    };
+    const std::vector<Step> steps = {
+        {"a task's title", [&] { b->setTitle(str("B2").get()); }, "quiet", "Office"},
+        {"a new task without a location", [&] { task("D"); }, "quiet", "Office"},
+        {"a new task at a location already there", [&] { task("E")->setLocation(office); }, "quiet", "Office"},
+        {"a new task at another location", [&] { (c = task("C"))->setLocation(home); }, "count", "Home Office"},
+        {"a task moving to a location", [&] { b->setLocation(home); }, "count", "Home Office"},
+        {"a location's title", [&] { office->setTitle(str("Desk").get()); }, "content order", "Desk Home"},
+        {"a location's radius", [&] { office->setRadius(250); }, "content", "Desk Home"},
+        {"one of two tasks at a location deleted", [&] { db()->deleteObject(c->taskRow()); }, "count", "Desk Home"},
+        {"the last task at a location deleted", [&] { db()->deleteObject(b->taskRow()); }, "count", "Desk"},
+        {"a location with a task deleted", [&] { db()->deleteObject(office); }, "count", ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.edit();
+        ASSERT_TRUE(commit());
+        EXPECT_EQ(changes.take(), step.change);
+        EXPECT_EQ(column(places), step.rows);
+    }
 }
 
 TEST_F(EntityContainersTest, DelegatesATaskHasOrCouldGet)
