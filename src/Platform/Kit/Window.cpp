@@ -1,9 +1,11 @@
 #include "Platform/Kit/Window.h"
 
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/GestureRecognizer.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
+#include "Platform/Kit/ViewController.h"
 #include "Platform/Kit/WindowHost.h"
 
 #include <QGuiApplication>
@@ -71,7 +73,13 @@ void Window::setContentView(View* view)
     }
     _contentView = view;
     view->setFrame(contentRect());
-    view->setNextResponder(this);
+    // A controller's view reaches the window through its controller.
+    if (ViewController* controller = view->viewController()) {
+        view->setNextResponder(controller);
+        controller->setNextResponder(this);
+    } else {
+        view->setNextResponder(this);
+    }
     view->setWindowRecursively(this);
     invalidateRect(contentRect());
 }
@@ -98,6 +106,8 @@ void Window::hostResized()
 {
     if (_contentView)
         _contentView->setFrame(contentRect());
+    frameDidChange();
+    Platform::NotificationCenter::defaultCenter().post(WindowDidResizeNotification, this);
 }
 
 void Window::setTitle(const std::u16string& title)

@@ -8,7 +8,9 @@
 #include "Platform/Kit/WindowNotifications.h"
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +38,30 @@ public:
     // The content area in window coordinates.
     Rect contentRect() const;
     void setTitle(const std::u16string& title);
+    std::u16string title() const;
+    // The smallest content size the user can resize the window to.
+    Size contentMinSize() const;
+    void setContentMinSize(Size size);
+    // Places the window in the middle of the screen it is on.
+    void center();
     void makeKeyAndOrderFront();
     void orderOut();
+    // Hides the window as the close button does, after WindowWillClose.
+    void performClose();
+
+    // The frame is kept in the standard user defaults under this name: set
+    // while a frame is stored, the stored frame is applied (when it still
+    // lies on a screen) and answers true; every later move or resize is
+    // stored again. An empty name stops the saving.
+    bool setFrameAutosaveName(const std::string& name);
+    const std::string& frameAutosaveName() const { return _frameAutosaveName; }
+    void saveFrameUsingName(const std::string& name) const;
+    // Applies the frame stored under the name; false when none is stored or
+    // it lies on no screen.
+    bool setFrameUsingName(const std::string& name);
+    // "x y width height", the form the frame is stored in.
+    static std::string frameDescriptor(const Rect& frame);
+    static std::optional<Rect> frameFromDescriptor(std::string_view text);
     bool isVisible() const;
     bool isKeyWindow() const;
     int windowNumber() const { return _windowNumber; }
@@ -84,6 +108,8 @@ public:
     // The view is leaving the window, or was hidden.
     void viewBecameUnavailable(View* view, bool leavingWindow);
     void hostResized();
+    void hostMoved();
+    void hostWillClose();
     // Runs layoutSubtreeIfNeeded on the content view soon (before drawing at the latest).
     void scheduleLayout();
     void layoutIfNeeded();
@@ -101,6 +127,7 @@ private:
     void selectKeyView(int direction);
     bool sequenceRecognized() const;
     void invalidateFocusRing(Responder* responder);
+    void frameDidChange();
 
     int _windowNumber;
     WindowHost* _host;
@@ -111,6 +138,8 @@ private:
     bool _trackingUpdateScheduled = false;
     WeakRef<Window> _parentWindow;
     bool _layoutScheduled = false;
+    std::string _frameAutosaveName;
+    bool _frameSaveScheduled = false;
     std::vector<std::pair<int, FirstResponderObserver>> _firstResponderObservers;
     int _nextObserverToken = 1;
 };

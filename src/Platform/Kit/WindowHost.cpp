@@ -160,4 +160,15 @@ void WindowHost::resizeEvent(QResizeEvent*)
     _window->hostResized();
 }
 
+void WindowHost::moveEvent(QMoveEvent*)
+{
+    _window->hostMoved();
+}
+
+void WindowHost::closeEvent(QCloseEvent* event)
+{
+    _window->hostWillClose();
+    QWidget::closeEvent(event);
+}
+
 } // namespace Kit

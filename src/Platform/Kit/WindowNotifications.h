@@ -1,10 +1,14 @@
 #pragma once
 // Notifications a window posts, with the window as the object: it became
-// or stopped being the key window.
+// or stopped being the key window, it moved or changed size, or it is
+// about to close.
 
 namespace Kit {
 
 inline constexpr const char* WindowDidBecomeKeyNotification = "WindowDidBecomeKey";
 inline constexpr const char* WindowDidResignKeyNotification = "WindowDidResignKey";
+inline constexpr const char* WindowDidResizeNotification = "WindowDidResize";
+inline constexpr const char* WindowDidMoveNotification = "WindowDidMove";
+inline constexpr const char* WindowWillCloseNotification = "WindowWillClose";
 
 } // namespace Kit
