@@ -46,4 +46,14 @@ Color red()
     return Color({1, 0.231, 0.188, 1}, {1, 0.271, 0.227, 1});
 }
 
+Color selectedContentBackground()
+{
+    return Color({0, 0.392, 0.882, 1}, {0, 0.349, 0.816, 1});
+}
+
+Color unemphasizedSelectedContentBackground()
+{
+    return Color({0.863, 0.863, 0.863, 1}, {0.275, 0.275, 0.275, 1});
+}
+
 } // namespace Kit::SystemColor

@@ -1,7 +1,7 @@
 #pragma once
 // The system's colours for controls: the desktop's own from Qt's palette at
-// the time of the call, and fixed light and dark pairs for label text and
-// the system red.
+// the time of the call, and fixed light and dark pairs for label text, the
+// system red and the fills of selected rows.
 
 #include "Platform/Kit/Color.h"
 
@@ -18,5 +18,8 @@ Color label();
 // Text of secondary importance.
 Color secondaryLabel();
 Color red();
+// The fill of selected rows in the key table, and in any other.
+Color selectedContentBackground();
+Color unemphasizedSelectedContentBackground();
 
 } // namespace Kit::SystemColor

@@ -1,0 +1,788 @@
+// Rows are one vector in row order; a row carries its height, its selection
+// and, while attached, its views, so batch updates move all of it together.
+// Row tops are prefix sums rebuilt after each change of heights or rows, so
+// finding the rows of a rectangle is a binary search.
+#include "Platform/Kit/TableView.h"
+
+#include "Platform/Kit/AnimationContext.h"
+#include "Platform/Kit/ClipView.h"
+#include "Platform/Kit/Event.h"
+#include "Platform/Kit/GraphicsContext.h"
+#include "Platform/Kit/Layer.h"
+#include "Platform/Kit/ScrollView.h"
+#include "Platform/Kit/Window.h"
+
+#include <algorithm>
+
+namespace Kit {
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+ZF_DEFINE_CLASS(TableView, View)
+
+namespace {
+// The pool of the table's own row views.
+const std::string kPlainRowView = "\x01TableRowView";
+} // namespace
+
+TableView::TableView(const Rect& frame) : View(frame)
+{
+    _offsets.push_back(0);
+    _offsetsValid = true;
+    registerViewFactory(kPlainRowView, [] { return ObjPtr<View>(adopt(new TableRowView())); });
+}
+
+TableView::~TableView() = default;
+
+void TableView::setDataSource(TableViewDataSource* dataSource)
+{
+    _dataSource = dataSource;
+    reloadData();
+}
+
+void TableView::setDelegate(TableViewDelegate* delegate)
+{
+    _delegate = delegate;
+    if (_dataSource)
+        reloadData();
+}
+
+void TableView::setRowHeight(double height)
+{
+    _rowHeight = std::max(0.0, height);
+    for (Row& row : _rows)
+        row.heightKnown = false;
+    _offsetsValid = false;
+    tile();
+}
+
+void TableView::setFloatsGroupRows(bool floats)
+{
+    _floatsGroupRows = floats;
+    tile();
+}
+
+void TableView::setBackgroundColor(std::optional<Color> color)
+{
+    _background = color;
+    setNeedsDisplay();
+}
+
+// ---- views by identifier
+
+void TableView::registerViewFactory(const std::string& identifier, std::function<ObjPtr<View>()> factory)
+{
+    _factories[identifier] = std::move(factory);
+}
+
+ObjPtr<View> TableView::makeViewWithIdentifier(const std::string& identifier)
+{
+    if (auto& pool = _pool[identifier]; !pool.empty()) {
+        ObjPtr<View> view = pool.back();
+        pool.pop_back();
+        return view;
+    }
+    auto factory = _factories.find(identifier);
+    if (factory == _factories.end())
+        return {};
+    ObjPtr<View> view = factory->second();
+    if (view)
+        _identifiers[view.get()] = identifier;
+    return view;
+}
+
+std::string TableView::identifierOfView(const View* view) const
+{
+    auto found = _identifiers.find(view);
+    return found == _identifiers.end() || found->second == kPlainRowView ? std::string() : found->second;
+}
+
+void TableView::recycle(const ObjPtr<View>& view)
+{
+    if (!view)
+        return;
+    view->removeFromSuperview();
+    auto found = _identifiers.find(view.get());
+    if (found == _identifiers.end())
+        return;
+    if (auto* rowView = dynamic_cast<TableRowView*>(view.get())) {
+        rowView->setAlphaValue(1);
+        rowView->setSelected(false);
+        rowView->prepareForReuse();
+    }
+    _pool[found->second].push_back(view);
+}
+
+// ---- rows and heights
+
+double TableView::heightFromDelegate(int row)
+{
+    double height = _delegate ? _delegate->heightOfRow(*this, row) : -1;
+    return height < 0 ? _rowHeight : height;
+}
+
+bool TableView::isGroupRowAt(int row)
+{
+    return _delegate && _delegate->isGroupRow(*this, row);
+}
+
+void TableView::measure()
+{
+    for (int i = 0; i < int(_rows.size()); ++i) {
+        Row& row = _rows[i];
+        if (row.heightKnown)
+            continue;
+        row.height = heightFromDelegate(i);
+        row.group = isGroupRowAt(i);
+        row.heightKnown = true;
+    }
+    recomputeOffsets();
+}
+
+void TableView::recomputeOffsets()
+{
+    _offsets.resize(_rows.size() + 1);
+    _offsets[0] = 0;
+    _hasGroupRows = false;
+    for (size_t i = 0; i < _rows.size(); ++i) {
+        _offsets[i + 1] = _offsets[i] + _rows[i].height;
+        _hasGroupRows = _hasGroupRows || _rows[i].group;
+    }
+    _offsetsValid = true;
+}
+
+void TableView::reloadData()
+{
+    ObjPtr<TableView> keep(this);
+    int count = _dataSource ? std::max(0, _dataSource->numberOfRowsInTableView(*this)) : 0;
+    // Rows may have moved since _attached was last brought up to date.
+    for (int row = 0; row < numberOfRows(); ++row)
+        if (_rows[row].rowView)
+            detach(row);
+    _attached.clear();
+    bool lostSelection = false;
+    for (int i = count; i < int(_rows.size()); ++i)
+        lostSelection = lostSelection || _rows[i].selected;
+    _rows.resize(count);
+    for (Row& row : _rows) {
+        row.heightKnown = false;
+        row.insertAnimation = TableViewAnimation::None;
+    }
+    _offsetsValid = false;
+    _floating = -1;
+    tile();
+    if (lostSelection)
+        selectionChanged();
+}
+
+void TableView::reloadDataForRows(const IndexSet& rows)
+{
+    for (int row : rows)
+        if (row >= 0 && row < numberOfRows() && _rows[row].rowView)
+            makeCell(row);
+}
+
+void TableView::noteHeightOfRowsWithIndexesChanged(const IndexSet& rows)
+{
+    beginUpdates();
+    for (int row : rows)
+        if (row >= 0 && row < numberOfRows())
+            _rows[row].heightKnown = false;
+    endUpdates();
+}
+
+void TableView::noteNumberOfRowsChanged()
+{
+    int count = _dataSource ? std::max(0, _dataSource->numberOfRowsInTableView(*this)) : 0;
+    beginUpdates();
+    if (count > numberOfRows()) {
+        IndexSet added;
+        for (int i = numberOfRows(); i < count; ++i)
+            added.insert(i);
+        insertRows(added, TableViewAnimation::None);
+    } else if (count < numberOfRows()) {
+        IndexSet gone;
+        for (int i = count; i < numberOfRows(); ++i)
+            gone.insert(i);
+        removeRows(gone, TableViewAnimation::None);
+    }
+    endUpdates();
+}
+
+// ---- batch updates
+
+void TableView::beginUpdates()
+{
+    ++_updateDepth;
+}
+
+void TableView::endUpdates()
+{
+    if (_updateDepth == 0 || --_updateDepth > 0)
+        return;
+    applyUpdates();
+}
+
+void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
+{
+    beginUpdates();
+    for (int index : rows) {
+        if (index < 0 || index > numberOfRows())
+            continue;
+        Row row;
+        row.insertAnimation = animation;
+        _rows.insert(_rows.begin() + index, std::move(row));
+    }
+    endUpdates();
+}
+
+void TableView::removeRows(const IndexSet& rows, TableViewAnimation animation)
+{
+    beginUpdates();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        int index = *it;
+        if (index < 0 || index >= numberOfRows())
+            continue;
+        Row& row = _rows[index];
+        if (row.rowView)
+            _leaving.push_back({row.rowView, row.cell, index, animation});
+        _removedSelected = _removedSelected || row.selected;
+        _rows.erase(_rows.begin() + index);
+    }
+    endUpdates();
+}
+
+void TableView::moveRow(int from, int to)
+{
+    if (from < 0 || from >= numberOfRows() || to < 0 || to >= numberOfRows() || from == to)
+        return;
+    beginUpdates();
+    Row row = std::move(_rows[from]);
+    _rows.erase(_rows.begin() + from);
+    _rows.insert(_rows.begin() + to, std::move(row));
+    endUpdates();
+}
+
+void TableView::applyUpdates()
+{
+    ObjPtr<TableView> keep(this);
+    if (_dataSource && _dataSource->numberOfRowsInTableView(*this) != numberOfRows()) {
+        // The batch does not match the data: show the data as it is.
+        bool lost = std::exchange(_removedSelected, false);
+        for (Leaving& gone : _leaving) {
+            recycle(gone.cell);
+            recycle(gone.rowView);
+        }
+        _leaving.clear();
+        int selected = numberOfSelectedRows();
+        reloadData();
+        if (lost && selected == numberOfSelectedRows())
+            selectionChanged();
+        return;
+    }
+    _attached.clear();
+    for (int i = 0; i < numberOfRows(); ++i)
+        if (_rows[i].rowView)
+            _attached.insert(i);
+    measure();
+
+    const AnimationContext& context = AnimationContext::current();
+    bool animate = context.group() && context.duration() > 0;
+    // Rows in sight before and after slide from their old frames to the new.
+    std::map<int, Rect> oldFrames;
+    for (int row : _attached)
+        oldFrames[row] = _rows[row].rowView->frame();
+    tile();
+    for (int row : _attached) {
+        Row& r = _rows[row];
+        TableViewAnimation insertAnimation = std::exchange(r.insertAnimation, TableViewAnimation::None);
+        Rect target = r.rowView->frame();
+        auto old = oldFrames.find(row);
+        if (!animate)
+            continue;
+        if (old != oldFrames.end()) {
+            if (old->second != target) {
+                r.rowView->setFrame(old->second);
+                animator(r.rowView.get()).setFrame(target);
+            }
+        } else if (insertAnimation == TableViewAnimation::SlideDown || insertAnimation == TableViewAnimation::SlideUp) {
+            double shift = insertAnimation == TableViewAnimation::SlideDown ? -target.height() : target.height();
+            r.rowView->setFrame(target.offsetBy(0, shift));
+            r.rowView->setAlphaValue(0);
+            animator(r.rowView.get()).setFrame(target);
+            animator(r.rowView.get()).setValue("alphaValue", 1.0);
+        } else if (insertAnimation != TableViewAnimation::None) {
+            r.rowView->setAlphaValue(0);
+            animator(r.rowView.get()).setValue("alphaValue", 1.0);
+        }
+    }
+    for (Row& r : _rows)
+        r.insertAnimation = TableViewAnimation::None;
+
+    std::vector<Leaving> leaving = std::move(_leaving);
+    _leaving.clear();
+    for (Leaving& gone : leaving)
+        if (_delegate)
+            _delegate->didRemoveRowView(*this, *gone.rowView, -1);
+    if (animate && !leaving.empty()) {
+        AnimationContext::runAnimationGroup(
+            [&](AnimationContext&) {
+                for (Leaving& gone : leaving) {
+                    if (gone.animation == TableViewAnimation::None)
+                        continue;
+                    Rect frame = gone.rowView->frame();
+                    if (gone.animation == TableViewAnimation::SlideUp)
+                        animator(gone.rowView.get()).setFrame(frame.offsetBy(0, -frame.height()));
+                    else if (gone.animation == TableViewAnimation::SlideDown)
+                        animator(gone.rowView.get()).setFrame(frame.offsetBy(0, frame.height()));
+                    animator(gone.rowView.get()).setValue("alphaValue", 0.0);
+                }
+            },
+            [keep, leaving] {
+                for (const Leaving& gone : leaving) {
+                    keep->recycle(gone.cell);
+                    keep->recycle(gone.rowView);
+                }
+            });
+    } else {
+        for (Leaving& gone : leaving) {
+            recycle(gone.cell);
+            recycle(gone.rowView);
+        }
+    }
+    if (std::exchange(_removedSelected, false))
+        selectionChanged();
+}
+
+// ---- geometry and tiling
+
+Rect TableView::rowFrame(int row) const
+{
+    return {0, _offsets[row], frame().width(), _rows[row].height};
+}
+
+Rect TableView::rectOfRow(int row) const
+{
+    if (row < 0 || row >= numberOfRows() || !_offsetsValid)
+        return {};
+    return rowFrame(row);
+}
+
+std::pair<int, int> TableView::rowsInRect(const Rect& rect) const
+{
+    if (!_offsetsValid || _rows.empty() || rect.height() < 0)
+        return {0, 0};
+    // Row i spans [_offsets[i], _offsets[i + 1]).
+    int first = int(std::upper_bound(_offsets.begin() + 1, _offsets.end(), rect.minY()) - (_offsets.begin() + 1));
+    int last = int(std::lower_bound(_offsets.begin(), _offsets.end() - 1, rect.maxY()) - _offsets.begin()) - 1;
+    if (first >= numberOfRows() || last < first)
+        return {first, 0};
+    return {first, last - first + 1};
+}
+
+int TableView::rowAtPoint(Point point) const
+{
+    if (!_offsetsValid || point.x < 0 || point.x >= frame().width())
+        return -1;
+    int row = int(std::upper_bound(_offsets.begin(), _offsets.end(), point.y) - _offsets.begin()) - 1;
+    return row >= 0 && row < numberOfRows() && point.y < _offsets[row + 1] ? row : -1;
+}
+
+void TableView::scrollRowToVisible(int row)
+{
+    if (row < 0 || row >= numberOfRows())
+        return;
+    tile();
+    if (ScrollView* scrollView = enclosingScrollView(this))
+        scrollView->scrollRectToVisible(rowFrame(row));
+}
+
+void TableView::ensureWidth()
+{
+    auto* clip = dynamic_cast<ClipView*>(superview());
+    double width = clip ? clip->bounds().width() : frame().width();
+    if (!_offsetsValid)
+        measure();
+    double height = _offsets.back();
+    if (clip)
+        height = std::max(height, clip->bounds().height());
+    Size old = frame().size;
+    if (old == Size{width, height})
+        return;
+    setFrameSize({width, height});
+    if (clip)
+        clip->documentFrameDidChange();
+    if (old.width != width && _delegate)
+        _delegate->columnDidResize(*this);
+}
+
+int TableView::floatingGroupRow(const Rect& visible)
+{
+    if (!_floatsGroupRows || !_hasGroupRows || visible.isEmpty())
+        return -1;
+    auto [first, count] = rowsInRect(visible);
+    for (int i = std::min(first, numberOfRows() - 1); i >= 0; --i)
+        if (_rows[i].group)
+            return _offsets[i] < visible.minY() ? i : -1;
+    return -1;
+}
+
+Rect TableView::floatingFrame(int groupRow, const Rect& visible) const
+{
+    Rect frame = rowFrame(groupRow);
+    double y = std::max(frame.minY(), visible.minY());
+    // The next group row pushes this one up.
+    for (int i = groupRow + 1; i < numberOfRows() && _offsets[i] < visible.minY() + frame.height(); ++i)
+        if (_rows[i].group) {
+            y = std::min(y, _offsets[i] - frame.height());
+            break;
+        }
+    return {frame.minX(), y, frame.width(), frame.height()};
+}
+
+void TableView::tile()
+{
+    if (_updateDepth > 0)
+        return;
+    ObjPtr<TableView> keep(this);
+    ensureWidth();
+    Rect visible = visibleRect();
+    auto [first, count] = visible.isEmpty() ? std::pair<int, int>{0, 0} : rowsInRect(visible);
+    int floating = floatingGroupRow(visible);
+    for (int row : std::set<int>(_attached))
+        if ((row < first || row >= first + count) && row != floating)
+            detach(row);
+    auto place = [&](int row, const Rect& frame) {
+        attach(row);
+        TableRowView* view = _rows[row].rowView.get();
+        if (view && !Animator::isAnimating(view, "frame"))
+            view->setFrame(frame);
+    };
+    for (int row = first; row < first + count; ++row)
+        if (row != floating)
+            place(row, rowFrame(row));
+    _floating = floating;
+    if (floating >= 0) {
+        place(floating, floatingFrame(floating, visible));
+        if (TableRowView* view = _rows[floating].rowView.get(); view && subviews().back().get() != view)
+            addSubview(view);
+    }
+    setNeedsLayout(false);
+}
+
+void TableView::attach(int row)
+{
+    Row& r = _rows[row];
+    if (r.rowView)
+        return;
+    ObjPtr<TableRowView> rowView = _delegate ? _delegate->rowViewForRow(*this, row) : ObjPtr<TableRowView>();
+    if (!rowView)
+        rowView = ObjPtr<TableRowView>(dynamic_cast<TableRowView*>(makeViewWithIdentifier(kPlainRowView).get()));
+    if (!rowView)
+        return;
+    r.rowView = rowView;
+    rowView->setGroupRowStyle(r.group);
+    rowView->setSelected(r.selected);
+    rowView->setEmphasized(isEmphasizedNow());
+    rowView->setFrame(rowFrame(row));
+    makeCell(row);
+    addSubview(rowView.get());
+    _attached.insert(row);
+    if (_delegate)
+        _delegate->didAddRowView(*this, *rowView, row);
+}
+
+void TableView::detach(int row)
+{
+    Row& r = _rows[row];
+    _attached.erase(row);
+    if (!r.rowView)
+        return;
+    ObjPtr<TableRowView> rowView = std::move(r.rowView);
+    ObjPtr<View> cell = std::move(r.cell);
+    rowView->removeFromSuperview();
+    if (_delegate)
+        _delegate->didRemoveRowView(*this, *rowView, row);
+    recycle(cell);
+    recycle(rowView);
+}
+
+void TableView::makeCell(int row)
+{
+    Row& r = _rows[row];
+    ObjPtr<View> old = std::move(r.cell);
+    ObjPtr<View> cell = _delegate ? _delegate->viewForRow(*this, r.group ? -1 : 0, row) : ObjPtr<View>();
+    if (old && old != cell)
+        recycle(old);
+    r.cell = cell;
+    if (!cell || !r.rowView)
+        return;
+    cell->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
+    cell->setFrame(r.rowView->bounds());
+    if (cell->superview() != r.rowView.get())
+        r.rowView->addSubview(cell.get());
+}
+
+TableRowView* TableView::rowViewAtRow(int row, bool makeIfNecessary)
+{
+    if (row < 0 || row >= numberOfRows())
+        return nullptr;
+    if (!_rows[row].rowView && makeIfNecessary && _updateDepth == 0) {
+        if (!_offsetsValid)
+            measure();
+        attach(row);
+    }
+    return _rows[row].rowView.get();
+}
+
+View* TableView::viewAtColumn(int column, int row, bool makeIfNecessary)
+{
+    TableRowView* rowView = rowViewAtRow(row, makeIfNecessary);
+    if (!rowView)
+        return nullptr;
+    if (!_rows[row].heightKnown || (column == -1) != _rows[row].group)
+        return nullptr;
+    return _rows[row].cell.get();
+}
+
+void TableView::enumerateAvailableRowViews(const std::function<void(TableRowView&, int)>& block) const
+{
+    for (int row = 0; row < numberOfRows(); ++row)
+        if (_rows[row].rowView)
+            block(*_rows[row].rowView, row);
+}
+
+int TableView::rowForView(const View* view) const
+{
+    for (const View* v = view; v; v = v->superview()) {
+        if (v->superview() != this)
+            continue;
+        for (int row : _attached)
+            if (_rows[row].rowView.get() == v)
+                return row;
+        return -1;
+    }
+    return -1;
+}
+
+// ---- selection
+
+IndexSet TableView::selectedRowIndexes() const
+{
+    IndexSet rows;
+    for (int i = 0; i < numberOfRows(); ++i)
+        if (_rows[i].selected)
+            rows.insert(i);
+    return rows;
+}
+
+int TableView::selectedRow() const
+{
+    int best = -1;
+    for (int i = 0; i < numberOfRows(); ++i)
+        if (_rows[i].selected && (best < 0 || _rows[i].selectionOrder > _rows[best].selectionOrder))
+            best = i;
+    return best;
+}
+
+int TableView::numberOfSelectedRows() const
+{
+    return int(std::count_if(_rows.begin(), _rows.end(), [](const Row& r) { return r.selected; }));
+}
+
+bool TableView::isRowSelected(int row) const
+{
+    return row >= 0 && row < numberOfRows() && _rows[row].selected;
+}
+
+void TableView::setSelected(int row, bool selected)
+{
+    Row& r = _rows[row];
+    r.selected = selected;
+    if (selected)
+        r.selectionOrder = ++_selectionCounter;
+    if (r.rowView)
+        r.rowView->setSelected(selected);
+}
+
+void TableView::selectRowIndexes(const IndexSet& rows, bool extend)
+{
+    IndexSet wanted;
+    for (int row : rows)
+        if (row >= 0 && row < numberOfRows())
+            wanted.insert(row);
+    if (!_allowsMultiple && !wanted.empty()) {
+        int only = *wanted.begin();
+        wanted = {only};
+        extend = false;
+    }
+    bool changed = false;
+    if (!extend)
+        for (int i = 0; i < numberOfRows(); ++i)
+            if (_rows[i].selected && !wanted.count(i)) {
+                setSelected(i, false);
+                changed = true;
+            }
+    for (int row : wanted) {
+        changed = changed || !_rows[row].selected;
+        setSelected(row, true);
+    }
+    if (changed)
+        selectionChanged();
+}
+
+void TableView::deselectRow(int row)
+{
+    if (!isRowSelected(row))
+        return;
+    setSelected(row, false);
+    selectionChanged();
+}
+
+void TableView::deselectAll()
+{
+    selectRowIndexes({}, false);
+}
+
+void TableView::selectAll()
+{
+    if (!_allowsMultiple)
+        return;
+    IndexSet all;
+    for (int i = 0; i < numberOfRows(); ++i)
+        all.insert(i);
+    selectRowIndexes(all, false);
+}
+
+void TableView::selectionChanged()
+{
+    ObjPtr<TableView> keep(this);
+    if (_delegate)
+        _delegate->selectionDidChange(*this);
+}
+
+void TableView::userSelect(const IndexSet& rows, bool extend)
+{
+    IndexSet allowed;
+    for (int row : rows)
+        if (!_delegate || _delegate->shouldSelectRow(*this, row))
+            allowed.insert(row);
+    if (allowed.empty() && !rows.empty())
+        return;
+    selectRowIndexes(allowed, extend);
+}
+
+bool TableView::isEmphasizedNow() const
+{
+    Window* w = window();
+    return w && w->isKeyWindow() && w->firstResponder() == this;
+}
+
+void TableView::updateEmphasis(bool emphasized)
+{
+    for (int row : _attached)
+        _rows[row].rowView->setEmphasized(emphasized);
+}
+
+bool TableView::becomeFirstResponder()
+{
+    updateEmphasis(true);
+    return true;
+}
+
+bool TableView::resignFirstResponder()
+{
+    updateEmphasis(false);
+    return true;
+}
+
+// ---- drawing and events
+
+void TableView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
+{
+    if (!_background)
+        return;
+    context.setFillColor(*_background);
+    context.fillRect(dirtyRect);
+}
+
+void TableView::mouseDown(const Event& event)
+{
+    ObjPtr<TableView> keep(this);
+    // Presses on row and cell views reach here along the responder chain.
+    if (Window* w = window(); w && w->firstResponder() != this)
+        w->makeFirstResponder(this);
+    layoutSubtreeIfNeeded();
+    int row = rowAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
+    _clickedRow = row;
+    uint64_t flags = event.modifierFlags();
+    bool toggle = _allowsMultiple && (flags & ModifierFlag::Command);
+    bool range = _allowsMultiple && (flags & ModifierFlag::Shift);
+    if (row < 0) {
+        if (_allowsEmpty && !toggle && !range)
+            deselectAll();
+        return;
+    }
+    if (toggle) {
+        if (isRowSelected(row)) {
+            if (_allowsEmpty || numberOfSelectedRows() > 1)
+                deselectRow(row);
+        } else {
+            userSelect({row}, true);
+        }
+        _anchor = row;
+        return;
+    }
+    if (range && _anchor >= 0 && _anchor < numberOfRows()) {
+        IndexSet rows;
+        for (int i = std::min(_anchor, row); i <= std::max(_anchor, row); ++i)
+            rows.insert(i);
+        userSelect(rows, false);
+        return;
+    }
+    if (_delegate && !_delegate->shouldSelectRow(*this, row))
+        return;
+    _anchor = row;
+    selectRowIndexes({row}, false);
+}
+
+int TableView::selectableNeighbour(int from, int direction)
+{
+    for (int row = from + direction; row >= 0 && row < numberOfRows(); row += direction)
+        if (!_delegate || _delegate->shouldSelectRow(*this, row))
+            return row;
+    return -1;
+}
+
+void TableView::keyDown(const Event& event)
+{
+    uint64_t flags = event.modifierFlags();
+    // Ctrl+A arrives as "a" or as its control character.
+    bool selectAllKey = event.characters() == u"a" || event.characters() == u"\x01";
+    if ((flags & ModifierFlag::Command) && selectAllKey && _allowsMultiple) {
+        selectAll();
+        return;
+    }
+    int direction = event.keyCode() == KeyCode::UpArrow ? -1 : event.keyCode() == KeyCode::DownArrow ? 1 : 0;
+    if (direction == 0) {
+        View::keyDown(event);
+        return;
+    }
+    ObjPtr<TableView> keep(this);
+    int from = selectedRow();
+    if (from < 0)
+        from = direction > 0 ? -1 : numberOfRows();
+    int target = selectableNeighbour(from, direction);
+    if (target < 0)
+        return;
+    if (_allowsMultiple && (flags & ModifierFlag::Shift)) {
+        selectRowIndexes({target}, true);
+    } else {
+        _anchor = target;
+        selectRowIndexes({target}, false);
+    }
+    scrollRowToVisible(target);
+}
+
+} // namespace Kit
