@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -163,6 +164,9 @@ TEST_F(CheckBoxTest, SpaceShowsThePressedPictureThenTogglesSendsAndAnnounces)
         note("midway");
     });
     KitTest::keyClick(window.get(), Qt::Key_Space);
+    EXPECT_TRUE(box->isHighlighted()) << "the press is still on: no nested loop";
+    EXPECT_FALSE(box->isComplete());
+    QTest::qWait(150);
     EXPECT_TRUE(highlightedMidway);
     EXPECT_TRUE(box->isComplete());
     EXPECT_FALSE(box->isHighlighted());
@@ -171,6 +175,48 @@ TEST_F(CheckBoxTest, SpaceShowsThePressedPictureThenTogglesSendsAndAnnounces)
     auto midway = std::find(log.begin(), log.end(), "midway");
     EXPECT_NE(std::find(log.begin(), midway, "drawn checkbox-normal-highlighted"), midway)
         << "the pressed picture was drawn during the press";
+}
+
+TEST_F(CheckBoxTest, PressesDuringAPressNeverRunInsideItNorTurnItAround)
+{
+    window->makeFirstResponder(box.get());
+    auto sendSpace = [&](QEvent::Type type, bool autoRepeat) {
+        QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, " ", autoRepeat);
+        QCoreApplication::sendEvent(window->host(), &event);
+    };
+    // A held key: the first press and Qt's repeats (a release and a press each), then the release.
+    sendSpace(QEvent::KeyPress, false);
+    for (int i = 0; i < 3; ++i) {
+        sendSpace(QEvent::KeyRelease, true);
+        sendSpace(QEvent::KeyPress, true);
+    }
+    sendSpace(QEvent::KeyRelease, false);
+    EXPECT_TRUE(box->isTogglePending());
+    QTest::qWait(150);
+    sendSpace(QEvent::KeyPress, true); // a late repeat of the same key
+    QTest::qWait(150);
+    EXPECT_TRUE(box->isComplete());
+    EXPECT_EQ(events(), (std::vector<std::string>{"action from box", "announced value 1"})) << "one toggle";
+
+    // A commit that lands during a press does not turn the toggle around.
+    log.clear();
+    box->performToggle();
+    box->setIsComplete(false);
+    QTest::qWait(150);
+    EXPECT_FALSE(box->isComplete()) << "the press asked for the value opposite to the one shown when it began";
+    EXPECT_EQ(events(), (std::vector<std::string>{"action from box", "announced value 0"}));
+
+    // A second press during the first ends the first, then runs its own.
+    log.clear();
+    box->performToggle();
+    box->performToggle();
+    EXPECT_TRUE(box->isComplete()) << "the first ended at once";
+    EXPECT_TRUE(box->isHighlighted());
+    QTest::qWait(150);
+    EXPECT_FALSE(box->isComplete());
+    EXPECT_FALSE(box->isHighlighted());
+    EXPECT_EQ(events(), (std::vector<std::string>{"action from box", "announced value 1", "action from box",
+                                                  "announced value 0"}));
 }
 
 TEST_F(CheckBoxTest, TabAndShiftTabLeaveTheBoxAlongTheKeyViewLoop)
@@ -207,6 +253,7 @@ TEST_F(CheckBoxTest, TheAccessibilityPressTogglesSendsAndAnnounces)
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     actions->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(150);
     EXPECT_TRUE(box->isComplete());
     EXPECT_EQ(element->text(QAccessible::Value), "1");
     EXPECT_TRUE(element->state().checked);

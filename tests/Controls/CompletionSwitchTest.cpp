@@ -214,6 +214,7 @@ TEST_F(CompletionSwitchTest, AccessibilityPressAnnouncesTheNewValue)
     EXPECT_EQ(control->accessibilityIdentifier(), u"CheckBoxShowComplete");
     EXPECT_EQ(control->accessibilityValue()->description(), u"0");
     QAccessibleInterface* element = control->accessible();
+    EXPECT_EQ(element->text(identifierText), "CheckBoxShowComplete") << "assistive tools see the identifier";
     EXPECT_EQ(element->rect().size(), QSize(50, 28)) << "the switch without its label";
     EXPECT_EQ(element->rect().left(), window->host()->mapToGlobal(QPoint(0, 0)).x() + 160);
     EXPECT_TRUE(control->accessibilityPerformPress());

@@ -48,6 +48,12 @@ void AutoExpandingTextViewHost::layOutTextView()
     _text->setFrame(bounds().insetBy(_layoutInset, _layoutInset));
 }
 
+void AutoExpandingTextViewHost::layout()
+{
+    BorderedField::layout();
+    layOutTextView();
+}
+
 void AutoExpandingTextViewHost::updateTrackingAreas()
 {
     BorderedField::updateTrackingAreas();

@@ -46,6 +46,8 @@ public:
 
     Kit::Size intrinsicContentSize() const override;
     void updateTrackingAreas() override;
+    // The text view fills the box inside the inset it was made with.
+    void layout() override;
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Group; }
 
     // Text view delegate

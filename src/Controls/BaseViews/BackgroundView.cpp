@@ -12,3 +12,11 @@ bool BackgroundView::animatesKey(std::string_view key)
                                                              "shadowBlurRadius", "shadowColor"};
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
+
+std::optional<Kit::AnimatableProperty> BackgroundView::animatablePropertyForKey(std::string_view key)
+{
+    std::optional<Kit::AnimatableProperty> property = GenericBackgroundView::animatablePropertyForKey(key);
+    if (property && animatesKey(key))
+        property->animates = true;
+    return property;
+}

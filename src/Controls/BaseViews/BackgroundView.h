@@ -17,4 +17,6 @@ public:
     // Whether a change of the property through the animator animates (with
     // the animation context's duration and timing) rather than jumping.
     static bool animatesKey(std::string_view key);
+    // The animated keys move step by step; the other appearance properties are set at once.
+    std::optional<Kit::AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
 };

@@ -5,6 +5,7 @@
 #include "Platform/Kit/Application.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace Kit;
 
@@ -131,6 +132,57 @@ bool GenericBackgroundView::setAppearanceValue(std::string_view name, const Appe
     if (name == "shadowColor")
         return set(&GenericBackgroundView::setShadowColor);
     return false;
+}
+
+// ---- properties for the animator
+
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+
+AnimatableValue animatable(const GenericBackgroundView::AppearanceValue& value)
+{
+    return std::visit(Overloaded{[](bool b) { return AnimatableValue{b ? 1.0 : 0.0}; },
+                                 [](double d) { return AnimatableValue{d}; },
+                                 [](Size s) { return AnimatableValue{s.width, s.height}; },
+                                 [](const Color& c) { return animatableValue(c); },
+                                 [](const EdgeInsets& e) { return AnimatableValue{e.top, e.left, e.bottom, e.right}; }},
+                      value);
+}
+
+// `value` read as the kind of `like`; none when the number of components does not fit.
+std::optional<GenericBackgroundView::AppearanceValue> appearance(const GenericBackgroundView::AppearanceValue& like,
+                                                                 const AnimatableValue& v)
+{
+    using Result = std::optional<GenericBackgroundView::AppearanceValue>;
+    auto fits = [&](size_t n) { return v.size() == n; };
+    return std::visit(Overloaded{[&](bool) { return fits(1) ? Result(v[0] >= 0.5) : std::nullopt; },
+                                 [&](double) { return fits(1) ? Result(v[0]) : std::nullopt; },
+                                 [&](Size) { return fits(2) ? Result(Size{v[0], v[1]}) : std::nullopt; },
+                                 [&](const Color&) { return fits(4) ? Result(Color(v[0], v[1], v[2], v[3])) : std::nullopt; },
+                                 [&](const EdgeInsets&) {
+                                     return fits(4) ? Result(EdgeInsets{v[0], v[1], v[2], v[3]}) : std::nullopt;
+                                 }},
+                      like);
+}
+
+} // namespace
+
+std::optional<AnimatableProperty> GenericBackgroundView::animatablePropertyForKey(std::string_view key)
+{
+    if (!appearanceValue(key))
+        return GenericView::animatablePropertyForKey(key);
+    std::string name(key);
+    AnimatableProperty property{[this, name] { return animatable(*appearanceValue(name)); },
+                                [this, name](const AnimatableValue& v) {
+                                    if (auto value = appearance(*appearanceValue(name), v))
+                                        setAppearanceValue(name, *value);
+                                }};
+    property.animates = false;
+    return property;
 }
 
 // ---- the layer

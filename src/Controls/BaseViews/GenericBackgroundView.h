@@ -52,6 +52,9 @@ public:
     // False for an unknown name or a value of the wrong kind.
     bool setAppearanceValue(std::string_view name, const AppearanceValue& value);
 
+    // The eleven appearance properties, set at once; "frame" animates.
+    std::optional<Kit::AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
+
     // The layer that shows the background; null until the first layer update.
     Kit::Layer* mainLayer() const { return _mainLayer.get(); }
 

@@ -79,6 +79,7 @@ void BorderedField::set_minHeight(double height)
 
 void BorderedField::invalidateIntrinsicContentSize()
 {
+    View::invalidateIntrinsicContentSize();
     if (_sizeObserver)
         _sizeObserver(this);
 }

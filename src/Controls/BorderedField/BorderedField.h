@@ -35,9 +35,9 @@ public:
     void set_minHeight(double height);
     virtual bool isSizeOverflow() const { return _isSizeOverflow; }
 
-    // Tells the observer (the owner that sizes the view) that
+    // Tells the container, and the observer when there is one, that
     // intrinsicContentSize may answer differently now.
-    void invalidateIntrinsicContentSize();
+    void invalidateIntrinsicContentSize() override;
     void setIntrinsicSizeObserver(std::function<void(BorderedField*)> observer) { _sizeObserver = std::move(observer); }
 
     bool isFlipped() const override { return true; }

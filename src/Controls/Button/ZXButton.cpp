@@ -201,6 +201,32 @@ void ZXButton::contentGeometryChanged()
 {
     layoutContent();
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
+}
+
+std::optional<AnimatableProperty> ZXButton::animatablePropertyForKey(std::string_view key)
+{
+    // An absent normal colour animates from clear.
+    auto normalColor = [this](const ZXButtonStateMap<Color>& map, void (ZXButton::*setter)(std::optional<Color>, ZXButtonState)) {
+        return AnimatableProperty::color(
+            [&map] {
+                const Color* color = map.entry(ZXButtonState::normal);
+                return color ? *color : Color(0, 0, 0, 0);
+            },
+            [this, setter](const Color& color) { (this->*setter)(color, ZXButtonState::normal); });
+    };
+    if (key == "iconRotationAngle")
+        return AnimatableProperty::number([this] { return _iconRotationAngle; },
+                                          [this](double v) { setIconRotationAngle(v); });
+    if (key == "strokeWidth")
+        return AnimatableProperty::number([this] { return _strokeWidth; }, [this](double v) { setStrokeWidth(v); });
+    if (key == "cornerRadius")
+        return AnimatableProperty::number([this] { return _cornerRadius; }, [this](double v) { setCornerRadius(v); });
+    if (key == "normalBackgroundFillColor")
+        return normalColor(_backgroundFillColors, &ZXButton::setBackgroundFillColor);
+    if (key == "normalBackgroundStrokeColor")
+        return normalColor(_backgroundStrokeColors, &ZXButton::setBackgroundStrokeColor);
+    return View::animatablePropertyForKey(key);
 }
 
 // ---- title
@@ -240,4 +266,5 @@ void ZXButton::updateAttributedTitle()
     }
     layoutContent();
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }

@@ -117,6 +117,9 @@ public:
     // An oval when isEllipse, else the bounds rounded by cornerRadius, else the bounds.
     Kit::BezierPath backgroundPath() const;
     bool isFlipped() const override { return true; }
+    // "iconRotationAngle", "normalBackgroundFillColor", "normalBackgroundStrokeColor",
+    // "strokeWidth" and "cornerRadius" animate; so does "frame".
+    std::optional<Kit::AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
     void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
     std::u16string description() const override;
 

@@ -6,10 +6,13 @@
 #include "Foundation/Value.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/BezierPath.h"
-#include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/Image.h"
 #include "Platform/Kit/Window.h"
+
+#include <QTimer>
+
+#include <chrono>
 
 using namespace Kit;
 using ZFoundation::ObjPtr;
@@ -19,7 +22,9 @@ ZF_DEFINE_CLASS(CheckBox, Kit::View)
 namespace {
 constexpr uint32_t kTrackingOptions =
     TrackingOption::MouseEnteredAndExited | TrackingOption::MouseMoved | TrackingOption::ActiveAlways;
-}
+// How long a toggle by key or program shows the pressed picture.
+constexpr std::chrono::milliseconds kPressDuration(100);
+} // namespace
 
 CheckBox::CheckBox(const Rect& frame) : View(frame) {}
 
@@ -120,7 +125,9 @@ void CheckBox::keyDown(const Event& event)
         }
         break;
     case KeyCode::Space:
-        performToggle();
+        // A held key toggles once: its repeats are not new presses.
+        if (!event.isARepeat())
+            performToggle();
         break;
     default:
         View::keyDown(event);
@@ -130,11 +137,30 @@ void CheckBox::keyDown(const Event& event)
 
 void CheckBox::performToggle()
 {
-    ObjPtr<CheckBox> keep(this);
+    // A toggle still showing its press ends first. The new value is the
+    // opposite of the one shown now: a commit arriving during the press
+    // does not turn the toggle around.
+    finishPendingToggle();
+    _pendingToggle = true;
+    _toggleValue = !_isComplete;
+    uint64_t generation = ++_toggleGeneration;
     setIsHighlighted(true);
-    EventLoop::runFor(0.1);
+    ObjPtr<CheckBox> keep(this);
+    QTimer::singleShot(kPressDuration, Qt::PreciseTimer, [keep, generation] {
+        if (keep->_toggleGeneration == generation)
+            keep->finishPendingToggle();
+    });
+}
+
+void CheckBox::finishPendingToggle()
+{
+    if (!_pendingToggle)
+        return;
+    _pendingToggle = false;
+    ++_toggleGeneration;
+    ObjPtr<CheckBox> keep(this);
     setIsHighlighted(false);
-    setIsComplete(!_isComplete);
+    setIsComplete(_toggleValue);
     sendAction();
     postAccessibilityNotification(this, AccessibilityNotification::ValueChanged);
 }

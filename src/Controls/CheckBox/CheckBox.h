@@ -31,9 +31,12 @@ public:
     bool isHighlighted() const { return _isHighlighted; }
     bool isOver() const { return _isOver; }
 
-    // Shows the pressed picture for 0.1 seconds, toggles, sends the action
-    // and announces the new value.
+    // Shows the pressed picture for 0.1 seconds, then toggles, sends the
+    // action and announces the new value. The press ends on a timer, never in
+    // a nested event loop; a toggle begun meanwhile ends this one first.
     void performToggle();
+    // A toggle is showing its press.
+    bool isTogglePending() const { return _pendingToggle; }
     void performClick(ZFoundation::Object* sender) { performToggle(); }
     // The name of the picture the box shows now.
     std::string_view imageName() const;
@@ -64,6 +67,7 @@ private:
     void setIsOver(bool isOver);
     bool isInsideCircle(const Kit::Event& event) const;
     void sendAction();
+    void finishPendingToggle();
 
     Kit::WeakRef<Kit::Responder> _target;
     Kit::Selector _action;
@@ -71,6 +75,10 @@ private:
     bool _isComplete = false;
     bool _isHighlighted = false;
     bool _isOver = false;
+    bool _pendingToggle = false;
+    bool _toggleValue = false;
+    // Bumped by every toggle that begins or ends, so a stale timer does nothing.
+    uint64_t _toggleGeneration = 0;
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
     Platform::NotificationObservation _disablerObservation;
 };

@@ -56,6 +56,7 @@ Color assetColor(const char* name)
 CompletionSwitch::CompletionSwitch(const Rect& frame)
     : View(frame), _labelString(localizedText("SwitchShowCompleted"), C::labelFont(), SystemColor::label())
 {
+    setAccessibilityIdentifier(u"CheckBoxShowComplete");
 }
 
 CompletionSwitch::~CompletionSwitch() = default;

@@ -53,7 +53,6 @@ public:
     bool isTracking() const { return _tracking; }
     bool canDrag() const { return _canDrag; }
     const StyledText& labelString() const { return _labelString; }
-    std::u16string accessibilityIdentifier() const { return u"CheckBoxShowComplete"; }
 
     // Shows the pressed look for 0.1 seconds on a timer, then flips. The
     // switch stays alive until then.

@@ -13,14 +13,18 @@ ZXLabel::ZXLabel(const Rect& frame) : View(frame), _textColor(SystemColor::contr
 
 void ZXLabel::setText(const std::u16string& text)
 {
+    if (text == _text)
+        return;
     _text = text;
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void ZXLabel::setFont(const Font& font)
 {
     _font = font;
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void ZXLabel::setTextColor(const Color& color)

@@ -20,6 +20,7 @@ SpinnerLabel::SpinnerLabel(const Rect& frame)
 {
     _core.setBlockStopAnimation([this] { stopAnimation(); });
     _core.setBlockStartAnimation([this] { startAnimation(); });
+    _reportedSize = intrinsicContentSize();
 }
 
 SpinnerLabel::~SpinnerLabel()
@@ -41,6 +42,7 @@ void SpinnerLabel::setValue(int64_t value, bool animated)
         return;
     _core.setValue(value, animated);
     setNeedsDisplay();
+    noteContentChanged();
 }
 
 Font SpinnerLabel::font() const
@@ -52,6 +54,7 @@ void SpinnerLabel::setFont(const Font& font)
 {
     _core.setFont(font);
     setNeedsDisplay();
+    noteContentChanged();
 }
 
 void SpinnerLabel::setTextColor(const Color& color)
@@ -66,12 +69,14 @@ void SpinnerLabel::setProgress(double progress)
         return;
     _core.setProgress(progress);
     setNeedsDisplay();
+    noteContentChanged();
 }
 
 void SpinnerLabel::setFormatter(SpinnerLabelCore::Formatter formatter)
 {
     _core.setFormatter(std::move(formatter));
     setNeedsDisplay();
+    noteContentChanged();
 }
 
 void SpinnerLabel::prepareForInterfaceBuilder()
@@ -111,6 +116,7 @@ void SpinnerLabel::animationDidEnd(Animation*)
     dropAnimation();
     // The last frame still shows the padded texts.
     setNeedsDisplay();
+    noteContentChanged();
 }
 
 void SpinnerLabel::animationDidStop(Animation*)
@@ -120,6 +126,17 @@ void SpinnerLabel::animationDidStop(Animation*)
 }
 
 // ---- size and drawing
+
+void SpinnerLabel::noteContentChanged()
+{
+    // The shown text changes every frame of a roll; the container hears of it
+    // only when the width it asks for does.
+    Size size = intrinsicContentSize();
+    if (size == _reportedSize)
+        return;
+    _reportedSize = size;
+    invalidateIntrinsicContentSize();
+}
 
 Size SpinnerLabel::intrinsicContentSize() const
 {

@@ -53,9 +53,12 @@ private:
     void startAnimation();
     void stopAnimation();
     void dropAnimation();
+    // Tells the container when the intrinsic size changed.
+    void noteContentChanged();
 
     SpinnerLabelCore _core;
     ZFoundation::ObjPtr<SpinnerLabelAnimation> _animation;
+    Kit::Size _reportedSize;
 };
 
 // Drives a label's progress; it refers to the label weakly.

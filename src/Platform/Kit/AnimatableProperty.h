@@ -16,6 +16,9 @@ using AnimatableValue = std::vector<double>;
 struct AnimatableProperty {
     std::function<AnimatableValue()> get;
     std::function<void(const AnimatableValue&)> set;
+    // False for a property the view can set by key but does not animate:
+    // the animator sets it at once.
+    bool animates = true;
 
     static AnimatableProperty number(std::function<double()> get, std::function<void(double)> set);
     static AnimatableProperty rect(std::function<Rect()> get, std::function<void(const Rect&)> set);

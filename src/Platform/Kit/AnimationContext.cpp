@@ -4,6 +4,8 @@
 #include "Platform/Kit/Animation.h"
 #include "Platform/Kit/View.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <list>
 #include <optional>
@@ -135,6 +137,17 @@ private:
     Platform::RunLoop::TimerID _timer = 0;
 };
 
+// A key without an animation is usually a misspelt one or a property that
+// was never declared: say so while developing.
+void reportUnanimatedKey([[maybe_unused]] const View* view, [[maybe_unused]] std::string_view key,
+                         [[maybe_unused]] bool settable)
+{
+#ifndef NDEBUG
+    qWarning("Animator: %s does not animate \"%.*s\"%s", view->className(), int(key.size()), key.data(),
+             settable ? "; set at once" : " and has no such property");
+#endif
+}
+
 } // namespace
 
 AnimationContext& AnimationContext::current()
@@ -162,10 +175,18 @@ void AnimationContext::runAnimationGroup(const std::function<void(AnimationConte
 
 void Animator::setValue(std::string_view key, const AnimatableValue& value)
 {
-    std::optional<AnimatableProperty> property = _view ? _view->animatablePropertyForKey(key) : std::nullopt;
-    if (!property)
+    if (!_view)
         return;
+    std::optional<AnimatableProperty> property = _view->animatablePropertyForKey(key);
     Ticker& ticker = Ticker::shared();
+    if (!property || !property->animates) {
+        reportUnanimatedKey(_view.get(), key, property.has_value());
+        if (property) {
+            ticker.remove(_view.get(), key);
+            property->set(value);
+        }
+        return;
+    }
     const AnimationContext& context = AnimationContext::current();
     if (context.duration() <= 0) {
         ticker.remove(_view.get(), key);

@@ -50,7 +50,8 @@ public:
 
     // Moves the view's property of that key to `value`, animated with the
     // current context (at once for a duration of zero); replaces a running
-    // animation of the same property. Keys the view does not animate are ignored.
+    // animation of the same property. A key the view does not animate is set
+    // at once (when the view can set it) and reported in debug builds.
     void setValue(std::string_view key, const AnimatableValue& value);
     void setValue(std::string_view key, double value) { setValue(key, animatableValue(value)); }
     void setFrame(const Rect& frame) { setValue("frame", animatableValue(frame)); }

@@ -123,6 +123,9 @@ public:
     ViewAccessible* accessible(); // created on first use
     // The part of the view assistive technology outlines, in the view's coordinates.
     virtual Rect accessibilityFrameInView() const { return bounds(); }
+    // The stable name assistive tools and tests find the element by; empty: none.
+    const std::u16string& accessibilityIdentifier() const { return _accessibilityIdentifier; }
+    void setAccessibilityIdentifier(std::u16string identifier) { _accessibilityIdentifier = std::move(identifier); }
 
     // Superview changes, before the move (null when the view is being removed) and after it.
     virtual void viewWillMoveToSuperview(View* newSuperview) {}
@@ -190,6 +193,7 @@ private:
     std::vector<ZFoundation::ObjPtr<TrackingArea>> _trackingAreas;
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _recognizers;
     ViewAccessible* _accessible = nullptr;
+    std::u16string _accessibilityIdentifier;
     bool _wantsLayer = false;
     bool _needsDisplay = true;
     bool _needsLayout = false;

@@ -149,6 +149,8 @@ QAccessibleInterface* ViewAccessible::childAt(int x, int y) const
 
 QString ViewAccessible::text(QAccessible::Text t) const
 {
+    if (t == identifierText)
+        return QString::fromStdU16String(_view->accessibilityIdentifier());
     switch (t) {
     case QAccessible::Name:
         return QString::fromStdU16String(_view->accessibilityLabel());

@@ -9,6 +9,15 @@ namespace Kit {
 
 class View;
 
+// The text that carries a view's accessibility identifier: Qt's own from 6.8
+// on, which its AT-SPI bridge sends as the element's accessible id; the same
+// value before, where only in-process clients read it.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+inline constexpr QAccessible::Text identifierText = QAccessible::Identifier;
+#else
+inline constexpr QAccessible::Text identifierText = QAccessible::Text(QAccessible::DebugDescription + 1);
+#endif
+
 class ViewAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     explicit ViewAccessible(View* view) : _view(view) {}
