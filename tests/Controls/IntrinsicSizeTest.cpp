@@ -117,3 +117,17 @@ TEST(IntrinsicSize, ContainersFollowAControlWhoseContentChangesBeforeTheNextPain
         container->removeFromSuperview();
     }
 }
+
+TEST(IntrinsicSize, TheAutoExpandingTextViewFollowsItsBoxBeforeTheNextPaint)
+{
+    ObjPtr<Window> window = KitTest::shownWindow({100, 100, 400, 300});
+    auto editor = adopt(new AutoExpandingTextView({10, 10, 200, 80}));
+    window->contentView()->addSubview(editor.get());
+    KitTest::settle();
+    for (Size size : {Size{360, 200}, Size{120, 60}}) {
+        editor->setFrameSize(size);
+        window->host()->repaint();
+        EXPECT_EQ(editor->_textView()->frame(), (Rect{8, 8, size.width - 16, size.height - 16}))
+            << "not only at the next hover-tracking pass";
+    }
+}

@@ -42,7 +42,7 @@ QColor overWhite(const Color& color)
 // A preset's border colour as it shows over its fill.
 QColor borderOf(ZXTextFieldPreset* preset, bool edited)
 {
-    return over(edited ? preset->strokeFocus : preset->strokeNormal, overWhite(preset->fill));
+    return over(edited ? preset->strokeFocus() : preset->strokeNormal(), overWhite(preset->fill()));
 }
 
 class ZXFields : public ::testing::Test {
@@ -77,7 +77,7 @@ TEST_F(ZXFields, TheBorderTakesTheFocusColourWhileEditedAndThePresetsSwapTheLook
     ZXTextFieldPreset* normal = ZXTextFieldPreset::normal();
     EXPECT_EQ(field->preset(), normal);
     EXPECT_TRUE(near(border(field.get()), borderOf(normal, false)));
-    EXPECT_TRUE(near(inside(field.get()), overWhite(normal->fill)));
+    EXPECT_TRUE(near(inside(field.get()), overWhite(normal->fill())));
 
     window->makeFirstResponder(field.get());
     EXPECT_TRUE(near(border(field.get()), borderOf(normal, true)));
@@ -86,7 +86,7 @@ TEST_F(ZXFields, TheBorderTakesTheFocusColourWhileEditedAndThePresetsSwapTheLook
     field->setPreset(ZXTextFieldPreset::error());
     ZXTextFieldPreset* error = ZXTextFieldPreset::error();
     EXPECT_TRUE(near(border(field.get()), borderOf(error, true)));
-    EXPECT_TRUE(near(inside(field.get()), overWhite(error->fill)));
+    EXPECT_TRUE(near(inside(field.get()), overWhite(error->fill())));
     window->makeFirstResponder(password.get());
     EXPECT_TRUE(near(border(field.get()), borderOf(error, false)));
 

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -25,6 +27,18 @@ inline std::string describePixel(const QImage& image, int x, int y)
     QColor c = image.pixelColor(x, y);
     return "rgba(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," + std::to_string(c.blue()) +
            "," + std::to_string(c.alpha()) + ") at " + std::to_string(x) + "," + std::to_string(y);
+}
+
+// The contrast ratio of two opaque colours, 1 to 21, from their relative
+// luminance in sRGB (as accessibility guidelines measure it).
+inline double contrastRatio(QColor a, QColor b)
+{
+    auto luminance = [](QColor c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // Saves the picture as build/<name>.png for a person to look at.

@@ -64,7 +64,7 @@ void SegmentedControl::drawRect(GraphicsContext& context, const Rect&)
         BezierPath::rect(separators).stroke(context);
     }
     if (count > 0) {
-        context.setFillColor(active ? assetColor("selection-normal", Color(0.84, 0.91, 0.98, 1)) : disabledControlColor());
+        context.setFillColor(active ? assetColor("selection-normal", Color(0.18, 0.45, 0.82, 1)) : disabledControlColor());
         context.fillRect(Rect{selectedSegment() * w, 0, w, b.height()}.integral());
     }
     if (Workspace::shared().accessibilityDisplayShouldIncreaseContrast()) {

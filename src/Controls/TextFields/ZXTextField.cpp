@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/GraphicsContext.h"
+#include "Platform/Kit/SystemColor.h"
 
 #include <QPainter>
 
@@ -21,6 +22,8 @@ ZXTextField::ZXTextField(const Rect& frame, bool secure) : TextField(frame, secu
 {
     setDrawsBackground(false);
     setTextInsets(kTextInset, kTextInset);
+    // The desktop's text colour, not black on a dark theme.
+    setTextColor(SystemColor::controlText());
 }
 
 void ZXTextField::setPreset(ZXTextFieldPreset* preset)
@@ -57,10 +60,10 @@ void ZXTextField::drawRect(GraphicsContext& context, const Rect&)
     BezierPath path = BezierPath::roundedRect(box, kCornerRadius, kCornerRadius);
     context.saveState();
     context.painter().setClipPath(path.toQPainterPath(), Qt::IntersectClip);
-    context.setFillColor(_preset->fill);
+    context.setFillColor(_preset->fill());
     context.fillRect(box);
     path.setLineWidth(2);
-    context.setStrokeColor(isBeingEdited() ? _preset->strokeFocus : _preset->strokeNormal);
+    context.setStrokeColor(isBeingEdited() ? _preset->strokeFocus() : _preset->strokeNormal());
     path.stroke(context);
     context.restoreState();
 }

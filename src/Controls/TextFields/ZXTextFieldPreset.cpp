@@ -8,16 +8,16 @@ ZF_DEFINE_ROOT_CLASS(ZXTextFieldPreset)
 
 ZXTextFieldPreset* ZXTextFieldPreset::normal()
 {
-    static ZXTextFieldPreset* preset =
-        new ZXTextFieldPreset(SystemColor::disabledControlText(),
-                              Color::named("selection-normal").value_or(Color(0.84, 0.91, 0.98, 1)),
-                              SystemColor::controlBackground());
+    static ZXTextFieldPreset* preset = new ZXTextFieldPreset(
+        SystemColor::disabledControlText, [] { return Color::named("selection-normal").value_or(Color(0.18, 0.45, 0.82, 1)); },
+        SystemColor::controlBackground);
     return preset;
 }
 
 ZXTextFieldPreset* ZXTextFieldPreset::error()
 {
     static ZXTextFieldPreset* preset =
-        new ZXTextFieldPreset(SystemColor::red().withAlphaComponent(0.5), SystemColor::red(), SystemColor::red().withAlphaComponent(0.1));
+        new ZXTextFieldPreset([] { return SystemColor::red().withAlphaComponent(0.5); }, SystemColor::red,
+                              [] { return SystemColor::red().withAlphaComponent(0.1); });
     return preset;
 }
