@@ -62,6 +62,13 @@ void DBObjectsContainer::setQuery(ZFoundation::String* query, ZFoundation::Array
     invalidate();
 }
 
+void DBObjectsContainer::replaceQueryInReload(ZFoundation::String* query)
+{
+    _query = query;
+    _queryParameters.reset();
+    _queryNames.reset();
+}
+
 void DBObjectsContainer::setSectionKey(ZFoundation::String* key)
 {
     _sectionKey = key;

@@ -63,6 +63,9 @@ public:
     // bound at every run; always invalidates. Values from outside reach the
     // query only this way.
     void setQuery(ZFoundation::String* query, ZFoundation::Array* parameters);
+    // From reload only: takes the query without posting; the commit's
+    // delivery reads the rows with it once reload raises count changed.
+    void replaceQueryInReload(ZFoundation::String* query);
     // Divides the rows by this key's value; invalidates, also for the same key.
     void setSectionKey(ZFoundation::String* key);
     // Commits that touch this entity concern the container too.

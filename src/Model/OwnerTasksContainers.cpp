@@ -23,7 +23,10 @@ bool initOwnedTasks(TasksContainerSectionedByList* container, ZDatabase::DBObjec
         "ON t.list_id=lst.id WHERE t.%s=%lld ORDER BY list_order_weight, t.orderIndex, t.id",
         DataManager::taskEntity()->tableName(), DataManager::listEntity()->tableName(), column,
         static_cast<long long>(owner->rowid())));
-    return container->initWithQuery(query.get(), DataManager::taskEntity(), owner->database(), nullptr);
+    if (!container->initWithQuery(query.get(), DataManager::taskEntity(), owner->database(), nullptr))
+        return false;
+    container->addObservedEntity(owner->entity());
+    return true;
 }
 
 template <class C, class Owner>
@@ -49,6 +52,24 @@ LocationTasksContainer* LocationTasksContainer::initWithLocation(Location* locat
 {
     _location = location;
     return initOwnedTasks(this, location, "location_id") ? this : nullptr;
+}
+
+void DelegateTasksContainer::reload()
+{
+    TasksContainerSectionedByList::reload();
+    if (_delegate && commitDeleted(DataManager::delegateEntity(), _delegate)) {
+        _delegate = nullptr;
+        showNoTasks();
+    }
+}
+
+void LocationTasksContainer::reload()
+{
+    TasksContainerSectionedByList::reload();
+    if (_location && commitDeleted(DataManager::locationEntity(), _location)) {
+        _location = nullptr;
+        showNoTasks();
+    }
 }
 
 DelegateTasksContainer* Delegate::tasksContainer()

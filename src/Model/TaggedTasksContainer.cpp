@@ -34,6 +34,7 @@ TaggedTasksContainer* TaggedTasksContainer::initWithTag(Tag* tag)
     if (!initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr))
         return nullptr;
     addObservedEntity(DataManager::tagLinkEntity());
+    addObservedEntity(DataManager::tagEntity());
     return this;
 }
 
@@ -57,6 +58,11 @@ void TaggedTasksContainer::reload()
 {
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
+    if (_tagRowid && commitDeleted(DataManager::tagEntity(), _tag.get())) {
+        _tagRowid = 0;
+        showNoTasks();
+        return;
+    }
     ZDatabase::Database* db = database();
     int64_t tagID = _tagRowid;
     bool count = false;

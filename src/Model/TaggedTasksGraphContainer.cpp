@@ -25,11 +25,17 @@ TaggedTasksGraphContainer* TaggedTasksGraphContainer::initWithTag(Tag* tag, Task
 
 std::string TaggedTasksGraphContainer::condition() const
 {
+    // A deleted tag's row id may be given to a new one.
+    if (!_tag || _tag->state() == ZDatabase::DBObject::Deleted)
+        return "0";
     // A row id, never user text.
     return "t.id IN (SELECT task_id FROM tag_links WHERE tag_id=" + std::to_string(_tagRowid) + ")";
 }
 
-bool TaggedTasksGraphContainer::passes(const Task* task) const { return task && _tag && task->hasTag(_tag.get()); }
+bool TaggedTasksGraphContainer::passes(const Task* task) const
+{
+    return task && _tag && _tag->state() != ZDatabase::DBObject::Deleted && task->hasTag(_tag.get());
+}
 
 unsigned TaggedTasksGraphContainer::reloadFlagsForCommit()
 {

@@ -1,5 +1,7 @@
 #include "Model/TasksContainerSectionedByList.h"
 
+#include "Database/Entity.h"
+
 #include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Database/Relationship.h"
@@ -60,3 +62,20 @@ void TasksContainerSectionedByList::registerObservedEntities()
     addObservedEntity(DataManager::listEntity());
 }
 
+
+void TasksContainerSectionedByList::showNoTasks()
+{
+    auto none = ZFoundation::adopt(new ZFoundation::String(
+        "SELECT t.rowid AS rowid, t.*, NULL AS list_order_weight FROM %@ AS t WHERE 0",
+        DataManager::taskEntity()->tableName()));
+    replaceQueryInReload(none.get());
+    setObjectCountChanged(true);
+}
+
+bool TasksContainerSectionedByList::commitDeleted(ZDatabase::Entity* entity, const ZFoundation::Object* object)
+{
+    for (const auto& row : TaskChanges::deleted(database(), entity))
+        if (row.get() == object)
+            return true;
+    return false;
+}

@@ -18,8 +18,9 @@
 #include "Graph/DBObjectsContainer.h"
 
 namespace ZDatabase {
+class Entity;
 class Relationship;
-}
+} // namespace ZDatabase
 
 class Task;
 class TaskList;
@@ -40,6 +41,14 @@ public:
     // changed. Clears nothing and reads no rows.
     void reload() override;
     void registerObservedEntities() override;
+
+protected:
+    // The object whose tasks the container shows is deleted: from now on it
+    // shows none, for a new object may be given its row id. Raises count
+    // changed.
+    void showNoTasks();
+    // The commit deleted the object (one of the entity's rows).
+    bool commitDeleted(ZDatabase::Entity* entity, const ZFoundation::Object* object);
 
 private:
     static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);

@@ -12,14 +12,35 @@ namespace {
 
 using namespace TaskModelTest;
 
-using ContainersAgainstFreshReadsTest = RandomTaskRoundsFixture;
+class ContainersAgainstFreshReadsTest : public RandomTaskRoundsFixture {
+protected:
+    void rounds(bool deletingOwners);
+};
 
+// Also with lists, tags, delegates and locations made and deleted, the
+// containers' own among them.
 TEST_P(ContainersAgainstFreshReadsTest, EachShowsWhatAFreshOneShowsAfterEveryCommit)
+{
+    for (bool deletingOwners : {false, true}) {
+        SCOPED_TRACE(deletingOwners ? "lists, tags, delegates and locations deleted" : "tasks and links only");
+        if (deletingOwners) {
+            rows.clear();
+            graphs.clear();
+        }
+        rounds(deletingOwners);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+void ContainersAgainstFreshReadsTest::rounds(bool deletingOwners)
 {
     makeLive();
     for (int round = 0; round < 60; ++round) {
         for (int i = 1 + int(pick(5)); i > 0; --i)
             changeOne();
+        if (deletingOwners && pick(3) == 0)
+            makeOrDeleteOne();
         readLive();
         ASSERT_TRUE(commit()) << "round " << round;
         if (pick(6) == 0)
@@ -27,6 +48,7 @@ TEST_P(ContainersAgainstFreshReadsTest, EachShowsWhatAFreshOneShowsAfterEveryCom
         expectLiveAsFresh("round " + std::to_string(round));
         ASSERT_EQ(groupsAgainstLinks(), "") << "round " << round;
         ASSERT_EQ(cyclesAgainstOrderIndex(), "") << "round " << round;
+        ASSERT_EQ(layersAgainstLinks(), "") << "round " << round;
         if (HasFatalFailure())
             return;
     }

@@ -167,6 +167,14 @@ TEST_F(ObjectTasksTest, DeletingATagEmptiesItsTasks)
     EXPECT_EQ(changes.take(), "count");
     EXPECT_EQ(tagged->count(), 0u);
     EXPECT_EQ(tagged->tag(), gone) << "keeps its tag";
+
+    // A new tag may be given the deleted one's row id; its tasks are not
+    // the deleted tag's.
+    Tag* next = tag("next");
+    b->addTag(next);
+    a->setTitle(str("A2").get());
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(tagged->count(), 0u);
 }
 
 TEST_F(ObjectTasksTest, ATasksDependentAndEnablingTasksFollowItsLinks)

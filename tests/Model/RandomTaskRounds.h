@@ -1,9 +1,11 @@
 #pragma once
 // Random rounds of task changes (completion, due dates, lists, delegates,
 // tags, links, some closing cycles, new and deleted tasks, locations and the
-// active ones, titles) over a task model on a virtual clock, with every task container and task
-// graph that a window shows made from it, and their members in short, to
-// set beside ones made afresh. The order within a section is left out: a
+// active ones, titles; on request also lists, tags, delegates and locations
+// made and deleted, those the containers were made for among them) over a
+// task model on a virtual clock, with every task container and task graph
+// that a window shows made from it, and their members in short, to set
+// beside ones made afresh. The order within a section is left out: a
 // renumbering alone leaves the rows in their order until the next read.
 
 #include "Model/TaskContainerSupport.h"
@@ -45,6 +47,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace TaskModelTest {
@@ -62,9 +65,11 @@ inline std::string titleOf(ZFoundation::Object* object)
 }
 
 // "a b | First: c d | Second: e": the members, sorted, then each section
-// with its members, the sections sorted.
+// with its members, the sections sorted; "" for no container.
 inline std::string members(Container* c)
 {
+    if (!c)
+        return "";
     uint64_t n = c->count();
     std::multiset<std::string> sections;
     for (uint64_t s = 0; s < c->sectionsCount(); ++s) {
@@ -72,8 +77,9 @@ inline std::string members(Container* c)
         std::multiset<std::string> titles;
         for (uint64_t i = range.location; i < range.location + range.length && i < n; ++i)
             titles.insert(titleOf(c->objectAtIndex(i)));
-        ZFoundation::String* title = c->sectionAtIndex(s)->title();
-        std::string section = (title ? title->utf8() : "?") + ":";
+        ZFoundation::Section* header = c->sectionAtIndex(s);
+        ZFoundation::String* title = header ? header->title() : nullptr;
+        std::string section = (header ? title ? title->utf8() : "?" : "(no section)") + ":";
         for (const std::string& t : titles)
             section += " " + t;
         sections.insert(section);
@@ -118,6 +124,10 @@ protected:
         anna->setName(str("Anna").get());
         office = create<Location>(DataManager::locationEntity());
         office->setTitle(str("Office").get());
+        delegates = {anna};
+        places = {office};
+        subjectList = lists[0];
+        subjectTag = tags[0];
         for (int i = 0; i < 12; ++i)
             newTask();
         ASSERT_TRUE(commit());
@@ -126,10 +136,23 @@ protected:
     {
         rows.clear();
         graphs.clear();
+        gone.clear();
         DateUtilities::setClockForTesting(nullptr);
     }
 
     ActiveLocationsContainer* active() { return manager->locationManager()->activeLocationsContainer(); }
+    // The object a container was made for is deleted (or, after reopening,
+    // not found): none is made, and one made before must be empty.
+    static bool deleted(ZDatabase::DBObject* subject)
+    {
+        return !subject || subject->state() == ZDatabase::DBObject::Deleted ||
+               subject->state() == ZDatabase::DBObject::DeletionPending;
+    }
+    template <class Make>
+    static Container* unlessDeleted(ZDatabase::DBObject* subject, Make make)
+    {
+        return deleted(subject) ? nullptr : make();
+    }
     std::vector<std::function<Container*()>> rowMakers()
     {
         return {
@@ -142,10 +165,14 @@ protected:
             [&] { return (new CompleteTasksContainer())->initWithTaskPool(pool()); },
             [&] { return (new CircleTasksContainer())->initWithTaskPool(pool()); },
             [&] { return (new OverdueTasksContainer())->initWithTaskPool(pool()); },
-            [&] { return (new TaggedTasksContainer())->initWithTag(tags[0]); },
-            [&] { return (new ListContentsContainer())->initWithList(lists[0]); },
-            [&] { return (new DelegateTasksContainer())->initWithDelegate(anna); },
-            [&] { return (new LocationTasksContainer())->initWithLocation(office); },
+            [&] { return unlessDeleted(subjectTag, [&] { return (new TaggedTasksContainer())->initWithTag(subjectTag); }); },
+            [&] {
+                return unlessDeleted(subjectList, [&] { return (new ListContentsContainer())->initWithList(subjectList); });
+            },
+            [&] { return unlessDeleted(anna, [&] { return (new DelegateTasksContainer())->initWithDelegate(anna); }); },
+            [&] {
+                return unlessDeleted(office, [&] { return (new LocationTasksContainer())->initWithLocation(office); });
+            },
             [&] {
                 auto* search = (new SearchResultsContainer())->initWithDatabase(db());
                 search->setSearchString(str("1").get());
@@ -158,17 +185,23 @@ protected:
         return {
             [&] { return (new CompleteTasksGraphContainer())->initWithTaskPool(pool()); },
             [&] { return (new DelegatedTasksGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new TaggedTasksGraphContainer())->initWithTag(tags[0], pool()); },
+            [&] { return (new TaggedTasksGraphContainer())->initWithTag(subjectTag, pool()); },
             [&] { return (new ActualTasksGraphContainer())->initWithTaskPool(pool(), active()); },
             [&] { return (new UpcomingTasksGraphContainer())->initWithTaskPool(pool()); },
             [&] { return (new OverdueTasksGraphContainer())->initWithTaskPool(pool()); },
             [&] { return (new TodayTasksGraphContainer())->initWithTaskPool(pool()); },
             [&] { return (new AnytimeGraphContainer())->initWithTaskPool(pool()); },
-            [&] { return (new ListGraphContainer())->initWithList(lists[0], pool()); },
+            [&] { return (new ListGraphContainer())->initWithList(subjectList, pool()); },
         };
     }
 
     size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
+    // One of the pool's objects; the only one without drawing.
+    template <class T>
+    T* one(const std::vector<T*>& pool)
+    {
+        return pool.empty() ? nullptr : pool.size() == 1 ? pool[0] : pool[pick(pool.size())];
+    }
     Task* newTask()
     {
         Task* t = task(("n" + std::to_string(made++)).c_str());
@@ -193,7 +226,7 @@ protected:
             t->setList(pick(5) ? lists[pick(lists.size())] : nullptr);
             break;
         case 3:
-            t->setDelegate(pick(2) ? anna : nullptr);
+            t->setDelegate(pick(2) ? one(delegates) : nullptr);
             break;
         case 4: {
             Tag* g = tags[pick(tags.size())];
@@ -224,16 +257,69 @@ protected:
             }
             break;
         case 10:
-            t->setLocation(pick(2) ? office : nullptr);
+            t->setLocation(pick(2) ? one(places) : nullptr);
             break;
         case 11:
-            if (pick(2))
-                active()->addLocation(office);
-            else
-                active()->removeLocation(office);
+            if (Location* place = one(places)) {
+                if (pick(2))
+                    active()->addLocation(place);
+                else
+                    active()->removeLocation(place);
+            }
             break;
         case 12:
             t->setTitle(str((t->title()->utf8() + "'").c_str()).get());
+            break;
+        }
+    }
+
+    // Makes or deletes a list, tag, delegate or location; the containers'
+    // own ones may go too. One list and one tag always stay.
+    void makeOrDeleteOne()
+    {
+        auto drop = [&](auto& pool, size_t keep) {
+            if (pool.size() <= keep)
+                return;
+            size_t index = pick(pool.size());
+            auto* object = pool[index];
+            pool.erase(pool.begin() + long(index));
+            if (auto* place = dynamic_cast<Location*>(static_cast<ZDatabase::DBObject*>(object)))
+                active()->removeLocation(place);
+            gone.emplace_back(object);
+            db()->deleteObject(object);
+        };
+        std::string name = "m" + std::to_string(made++);
+        bool make = pick(2) == 0;
+        switch (pick(4)) {
+        case 0:
+            if (make)
+                lists.push_back(list(name.c_str(), double(made)));
+            else
+                drop(lists, 1);
+            break;
+        case 1:
+            if (make)
+                tags.push_back(tag(name.c_str()));
+            else
+                drop(tags, 1);
+            break;
+        case 2:
+            if (make) {
+                auto* person = create<Delegate>(DataManager::delegateEntity());
+                person->setName(str(name.c_str()).get());
+                delegates.push_back(person);
+            } else {
+                drop(delegates, 0);
+            }
+            break;
+        case 3:
+            if (make) {
+                auto* place = create<Location>(DataManager::locationEntity());
+                place->setTitle(str(name.c_str()).get());
+                places.push_back(place);
+            } else {
+                drop(places, 0);
+            }
             break;
         }
     }
@@ -319,6 +405,22 @@ protected:
         return "";
     }
 
+    // "" when every link between tasks off cycles has its target below its
+    // source; else the first link that breaks it.
+    std::string layersAgainstLinks()
+    {
+        std::unique_ptr<ZDatabase::EdgeIterator> links(pool()->edgeIterator());
+        while (links->next()) {
+            auto* source = static_cast<Task*>(links->current()->source());
+            auto* target = static_cast<Task*>(links->current()->target());
+            if (source->orderIndex() != -1 && target->orderIndex() != -1 &&
+                target->orderIndex() <= source->orderIndex())
+                return titleOf(source) + " at " + std::to_string(source->orderIndex()) + " enables " +
+                       titleOf(target) + " at " + std::to_string(target->orderIndex());
+        }
+        return "";
+    }
+
     // Closes the model, opens its file again and makes every container and
     // graph again: each shows what it showed before. The office stays active
     // if it was: the location monitor would find it again.
@@ -330,28 +432,52 @@ protected:
         for (auto& g : graphs)
             before.push_back(members(g.get()));
         auto uuidOf = [](ZFoundation::Object* object) { return dynamic_cast<ZCRDT::CRDTObject*>(object)->uuid(); };
-        std::vector<ZFoundation::UUID> listIDs, tagIDs;
-        for (TaskList* l : lists)
-            listIDs.push_back(uuidOf(l));
-        for (Tag* t : tags)
-            tagIDs.push_back(uuidOf(t));
-        ZFoundation::UUID annaID = uuidOf(anna), officeID = uuidOf(office);
-        bool officeActive = active()->count() > 0;
+        auto uuids = [&](const auto& pool) {
+            std::vector<ZFoundation::UUID> ids;
+            for (auto* object : pool)
+                ids.push_back(uuidOf(object));
+            return ids;
+        };
+        std::vector<ZFoundation::UUID> listIDs = uuids(lists), tagIDs = uuids(tags), delegateIDs = uuids(delegates),
+                                       placeIDs = uuids(places);
+        std::set<std::string> activeIDs;
+        for (uint64_t i = 0; i < active()->count(); ++i)
+            activeIDs.insert(uuidOf(active()->objectAtIndex(i)).string()->utf8());
+        // A deleted subject is not found again.
+        auto subjectID = [&](ZFoundation::Object* subject) {
+            auto* row = dynamic_cast<ZDatabase::DBObject*>(subject);
+            return deleted(row) ? ZFoundation::UUID::nullUUID() : uuidOf(subject);
+        };
+        ZFoundation::UUID annaID = subjectID(anna), officeID = subjectID(office), listID = subjectID(subjectList),
+                          tagID = subjectID(subjectTag);
         rows.clear();
         graphs.clear();
         tasks.clear();
+        gone.clear();
         reopen();
         auto find = [&](const ZFoundation::UUID& uuid, ZDatabase::Entity* entity) {
             return db()->objectWithUUID(uuid, entity);
         };
-        for (size_t i = 0; i < lists.size(); ++i)
-            lists[i] = dynamic_cast<TaskList*>(find(listIDs[i], DataManager::listEntity()));
-        for (size_t i = 0; i < tags.size(); ++i)
-            tags[i] = dynamic_cast<Tag*>(find(tagIDs[i], DataManager::tagEntity()));
+        auto refind = [&](auto& pool, const std::vector<ZFoundation::UUID>& ids, ZDatabase::Entity* entity) {
+            using T = std::remove_pointer_t<std::remove_reference_t<decltype(pool[0])>>;
+            for (size_t i = 0; i < pool.size(); ++i)
+                pool[i] = dynamic_cast<T*>(find(ids[i], entity));
+        };
+        refind(lists, listIDs, DataManager::listEntity());
+        refind(tags, tagIDs, DataManager::tagEntity());
+        refind(delegates, delegateIDs, DataManager::delegateEntity());
+        refind(places, placeIDs, DataManager::locationEntity());
         anna = dynamic_cast<Delegate*>(find(annaID, DataManager::delegateEntity()));
         office = dynamic_cast<Location*>(find(officeID, DataManager::locationEntity()));
-        if (officeActive)
-            active()->addLocation(office);
+        subjectList = dynamic_cast<TaskList*>(find(listID, DataManager::listEntity()));
+        subjectTag = dynamic_cast<Tag*>(find(tagID, DataManager::tagEntity()));
+        for (Location* place : places)
+            if (activeIDs.count(uuidOf(place).string()->utf8()))
+                active()->addLocation(place);
+        std::unique_ptr<ZDatabase::VertexIterator> all(pool()->vertexIterator());
+        while (all->next())
+            tasks.push_back(static_cast<Task*>(all->current()));
+        std::sort(tasks.begin(), tasks.end(), [](Task* a, Task* b) { return titleOf(a) < titleOf(b); });
         makeLive();
         size_t k = 0;
         for (auto& c : rows)
@@ -367,6 +493,14 @@ protected:
     std::vector<Tag*> tags;
     Delegate* anna = nullptr;
     Location* office = nullptr;
+    std::vector<Delegate*> delegates;
+    std::vector<Location*> places;
+    // The list and tag the containers were made for.
+    TaskList* subjectList = nullptr;
+    Tag* subjectTag = nullptr;
+    // Deleted lists, tags, delegates and locations, held while containers
+    // may still hold them.
+    std::vector<ObjPtr<ZDatabase::DBObject>> gone;
     std::vector<Task*> tasks;
     int made = 0;
     std::vector<ObjPtr<Container>> rows;
