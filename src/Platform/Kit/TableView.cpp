@@ -541,7 +541,7 @@ View* TableView::viewAtColumn(int column, int row, bool makeIfNecessary)
     TableRowView* rowView = rowViewAtRow(row, makeIfNecessary);
     if (!rowView)
         return nullptr;
-    if (!_rows[row].heightKnown || (column == -1) != _rows[row].group)
+    if ((column == -1) != _rows[row].group)
         return nullptr;
     return _rows[row].cell.get();
 }
