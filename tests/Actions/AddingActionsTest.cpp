@@ -41,6 +41,24 @@ TEST_F(AddingActionsTest, ATaskThatDependsEnablesACompleteTaskAndIsTaggedGetsTwo
                                              "event Action/New Task/Enables + Tag"}));
 }
 
+TEST_F(AddingActionsTest, ANewLinkIsStoredAfterTheEditingEndsAndSendsItsEvent)
+{
+    ListWrapper* tasks = list("Tasks");
+    ZFoundation::ObjPtr<TaskWrapper> source = task(tasks, "Source");
+    ZFoundation::ObjPtr<TaskWrapper> target = task(tasks, "Target");
+    facade->commitChanges();
+    log.clear();
+
+    Action::enqueue(adopt(new AddEdgeAction(source.get(), target.get())).get());
+
+    EXPECT_EQ(enabledTasks(source.get()), std::vector<TaskWrapper*>{target.get()});
+    EXPECT_EQ(prerequisiteTasks(target.get()), std::vector<TaskWrapper*>{source.get()});
+    EXPECT_TRUE(enabledTasks(target.get()).empty()) << "one direction only";
+    EXPECT_EQ(log, (std::vector<std::string>{"end editing", "commit", "event Action/New Edge"}));
+    EXPECT_EQ(context->selected, nullptr) << "a link is not selected";
+    EXPECT_TRUE(queue().isEmpty());
+}
+
 TEST_F(AddingActionsTest, TheLabelAndTheCompletionFollowTheOperands)
 {
     struct Case {

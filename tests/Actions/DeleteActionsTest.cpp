@@ -4,8 +4,13 @@
 #include "Actions/DeleteActions.h"
 #include "Actions/SyncAccountVerifier.h"
 #include "ActionsFixture.h"
+#include "Model/Bridging/DelegateWrapper.h"
 #include "Model/Bridging/ListsContainerWrapper.h"
+#include "Model/Bridging/LocationWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Model/DataManager.h"
+#include "Model/Delegate.h"
+#include "Model/Location.h"
 
 #include <algorithm>
 
@@ -61,6 +66,67 @@ TEST_F(DeleteActionsTest, ALinkDeletionNamesTheSourceFirst)
     EXPECT_EQ(utf8(alerts.last()->messageText()), "Are you sure you want to delete the link from ?From? to ?To??");
     EXPECT_TRUE(edge->isDeleted());
     EXPECT_EQ(analytics.events, std::vector<std::string>{"Action/Delete Link"});
+}
+
+// A location or a delegate goes from the database and from its tasks, and
+// only on the first button.
+TEST_F(DeleteActionsTest, DeletingALocationOrADelegateTakesItOffItsTasks)
+{
+    struct Case {
+        const char* name;
+        bool location;
+        long answer;
+        const char* message;
+        const char* event; // null: nothing sent
+    };
+    const Case cases[] = {
+        {"a location, confirmed", true, Kit::AlertFirstButtonReturn, "Are you sure you want to delete ?Office??",
+         "Action/Delete Location"},
+        {"a location, cancelled", true, Kit::AlertSecondButtonReturn, "Are you sure you want to delete ?Office??",
+         nullptr},
+        {"a delegate, confirmed", false, Kit::AlertFirstButtonReturn, "Are you sure you want to delete ?Ada??",
+         "Action/Delete Delegate"},
+        {"a delegate, cancelled", false, Kit::AlertSecondButtonReturn, "Are you sure you want to delete ?Ada??",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDatabase();
+        ZFoundation::ObjPtr<TaskWrapper> errand = task(list("Tasks"), "Errand");
+        DatabaseWrapperFactory* factory = facade->wrapperFactory();
+        ZFoundation::ObjPtr<ModelObjectWrapper> doomed;
+        if (c.location) {
+            auto* place = dynamic_cast<Location*>(facade->database()->createObject(DataManager::locationEntity()));
+            LocationWrapper* location = factory->wrapperForLocation(place);
+            location->setTitle(u"Office");
+            errand->setLocation(location);
+            doomed = location;
+        } else {
+            auto* person = dynamic_cast<Delegate*>(facade->database()->createObject(DataManager::delegateEntity()));
+            DelegateWrapper* delegate = factory->wrapperForDelegate(person);
+            delegate->setName(u"Ada");
+            errand->setDelegate(delegate);
+            doomed = delegate;
+        }
+        ASSERT_TRUE(facade->commitChanges());
+        log.clear();
+        alerts.script = {c.answer};
+        if (c.location)
+            Action::enqueue(adopt(new DeleteLocationAction(dynamic_cast<LocationWrapper*>(doomed.get()))).get());
+        else
+            Action::enqueue(adopt(new DeleteDelegateAction(dynamic_cast<DelegateWrapper*>(doomed.get()))).get());
+        ASSERT_TRUE(alerts.last());
+        EXPECT_EQ(alerts.last()->alertStyle(), Kit::AlertStyle::Critical);
+        EXPECT_EQ(utf8(alerts.last()->messageText()), c.message);
+        bool confirmed = c.event != nullptr;
+        EXPECT_EQ(doomed->isDeleted(), confirmed);
+        bool stillOnTask = c.location ? errand->location() != nullptr : errand->delegate() != nullptr;
+        EXPECT_EQ(stillOnTask, !confirmed) << "the task lets go of what was deleted";
+        EXPECT_FALSE(errand->isDeleted()) << "its tasks stay";
+        EXPECT_EQ(count("commit"), confirmed ? 1u : 0u);
+        EXPECT_EQ(analytics.events, confirmed ? std::vector<std::string>{c.event} : std::vector<std::string>{});
+        analytics.events.clear();
+    }
 }
 
 // The first list made on an empty database brings the default list ahead of
