@@ -5,13 +5,11 @@
 #include "Controls/CompletionSwitch/CompletionSwitch.h"
 #include "Controls/SegmentedControl/SegmentedControl.h"
 #include "Controls/TextFields/ZXTextField.h"
+#include "support/AppearanceSupport.h"
 #include "support/EditorTestSupport.h"
 #include "support/PixelSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QPalette>
 
 #include <string>
 
@@ -23,34 +21,8 @@ namespace {
 
 constexpr double kMinimumContrast = 3;
 
-// The desktop's palette for the appearance, as a light or a dark theme sets it.
-QPalette desktopPalette(Appearance appearance)
-{
-    bool dark = appearance == Appearance::Dark;
-    QPalette palette;
-    palette.setColor(QPalette::Window, dark ? QColor(50, 50, 50) : QColor(236, 236, 236));
-    palette.setColor(QPalette::WindowText, dark ? QColor(240, 240, 240) : QColor(0, 0, 0));
-    palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
-    palette.setColor(QPalette::Text, dark ? QColor(240, 240, 240) : QColor(0, 0, 0));
-    palette.setColor(QPalette::Disabled, QPalette::Text, dark ? QColor(130, 130, 130) : QColor(160, 160, 160));
-    return palette;
-}
-
 class Contrast : public ::testing::TestWithParam<Appearance> {
 protected:
-    void SetUp() override
-    {
-        Application::shared();
-        _saved = QApplication::palette();
-        QApplication::setPalette(desktopPalette(GetParam()));
-        Application::shared()->setAppearance(GetParam());
-    }
-    void TearDown() override
-    {
-        Application::shared()->setAppearance(std::nullopt);
-        QApplication::setPalette(_saved);
-    }
-
     // The colour of the host pixel under a point of the view.
     static QColor at(const QImage& image, View* view, Point p) { return image.pixelColor(KitTest::qtPoint(view, p)); }
 
@@ -61,8 +33,7 @@ protected:
             << what << ": " << a.name().toStdString() << " against " << b.name().toStdString();
     }
 
-private:
-    QPalette _saved;
+    KitTest::DesktopAppearance desktop{GetParam()};
 };
 
 } // namespace
@@ -91,8 +62,7 @@ TEST_P(Contrast, FocusOnStateAndSelectionStandOutFromTheirBackground)
     ASSERT_TRUE(window->isKeyWindow());
 
     QImage image = window->host()->grab().toImage();
-    bool dark = GetParam() == Appearance::Dark;
-    EXPECT_TRUE(KitTest::savePicture(image, dark ? "contrast-dark" : "contrast-light"));
+    EXPECT_TRUE(KitTest::savePicture(image, std::string("contrast-") + KitTest::appearanceName(GetParam())));
 
     double midY = field->bounds().midY();
     // The border's column against the field's fill just inside it.
@@ -113,5 +83,4 @@ TEST_P(Contrast, FocusOnStateAndSelectionStandOutFromTheirBackground)
     window->orderOut();
 }
 
-INSTANTIATE_TEST_SUITE_P(LightAndDark, Contrast, ::testing::Values(Appearance::Light, Appearance::Dark),
-                         [](const auto& info) { return info.param == Appearance::Dark ? "Dark" : "Light"; });
+INSTANTIATE_TEST_SUITE_P(LightAndDark, Contrast, KitTest::lightAndDark(), KitTest::appearanceParamName);

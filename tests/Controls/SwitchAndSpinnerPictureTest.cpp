@@ -1,10 +1,11 @@
 // Renders the switch in its positions and looks, and three frames of a
-// rolling label, into build/switch-and-spinner.png, checking the colours
-// at points where the drawing rules fix them.
+// rolling label, into build/switch-and-spinner-light.png and -dark.png,
+// checking the colours at points where the drawing rules fix them.
 
 #include "Controls/CompletionSwitch/CompletionSwitch.h"
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
 #include "Platform/Kit/ViewPainter.h"
+#include "support/AppearanceSupport.h"
 #include "support/KitTestSupport.h"
 #include "support/PixelSupport.h"
 #include "support/VirtualTimeSupport.h"
@@ -38,10 +39,14 @@ void expectColor(const QImage& image, Point p, const char* assetName, const std:
 
 } // namespace
 
-TEST(SwitchAndSpinnerPicture, PositionsLooksAndRollingFrames)
+class SwitchAndSpinnerPicture : public ::testing::TestWithParam<Appearance> {
+protected:
+    KitTest::DesktopAppearance desktop{GetParam()};
+};
+
+TEST_P(SwitchAndSpinnerPicture, PositionsLooksAndRollingFrames)
 {
     QuilloryTest::VirtualMainLoop time;
-    Application::shared()->setAppearance(Appearance::Light);
     ObjPtr<Window> window = KitTest::shownWindow({100, 100, 320, 200});
     auto control = adopt(new CompletionSwitch({10, 10, 200.5, 28}));
     auto label = adopt(new SpinnerLabel({10, 60, 60, 54}));
@@ -103,14 +108,16 @@ TEST(SwitchAndSpinnerPicture, PositionsLooksAndRollingFrames)
 
     int cellWidth = 440, cellHeight = 150;
     QImage sheet(cellWidth * 4, cellHeight * 2, QImage::Format_ARGB32);
-    sheet.fill(Qt::white);
+    sheet.fill(QApplication::palette().color(QPalette::Window));
     QPainter painter(&sheet);
+    painter.setPen(QApplication::palette().color(QPalette::WindowText));
     for (size_t i = 0; i < cells.size(); ++i) {
         int x = int(i % 4) * cellWidth, y = int(i / 4) * cellHeight;
         painter.drawImage(x + 10, y + 10, cells[i].first);
         painter.drawText(QRect(x, y + cellHeight - 30, cellWidth, 24), Qt::AlignHCenter, cells[i].second);
     }
     painter.end();
-    EXPECT_TRUE(KitTest::savePicture(sheet, "switch-and-spinner"));
-    Application::shared()->setAppearance(std::nullopt);
+    EXPECT_TRUE(KitTest::savePicture(sheet, std::string("switch-and-spinner-") + KitTest::appearanceName(GetParam())));
 }
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, SwitchAndSpinnerPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);

@@ -1,9 +1,11 @@
-// Draws the text controls side by side into build/text-controls.png, to look at.
+// Draws the text controls side by side into build/text-controls-light.png and
+// build/text-controls-dark.png, to look at.
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Controls/SegmentedControl/SegmentedControl.h"
 #include "Controls/StaticTextView/StaticTextView.h"
 #include "Controls/TextFields/ZXTextField.h"
+#include "support/AppearanceSupport.h"
 #include "support/EditorTestSupport.h"
 #include "support/PixelSupport.h"
 
@@ -13,12 +15,14 @@ using namespace Kit;
 using KitTest::adopt;
 using KitTest::ObjPtr;
 
-TEST(TextControlsPicture, AllTextControlsInOneWindow)
+class TextControlsPicture : public ::testing::TestWithParam<Appearance> {
+protected:
+    KitTest::DesktopAppearance desktop{GetParam()};
+};
+
+TEST_P(TextControlsPicture, AllTextControlsInOneWindow)
 {
     auto window = KitTest::shownWindow({100, 100, 420, 400});
-    QPalette palette = window->host()->palette();
-    palette.setColor(QPalette::Window, QColor(236, 236, 236));
-    window->host()->setPalette(palette);
     window->host()->setAutoFillBackground(true);
     View* content = window->contentView();
 
@@ -54,6 +58,8 @@ TEST(TextControlsPicture, AllTextControlsInOneWindow)
     KitTest::settle();
 
     QImage image = window->host()->grab().toImage();
-    EXPECT_TRUE(KitTest::savePicture(image, "text-controls"));
+    EXPECT_TRUE(KitTest::savePicture(image, std::string("text-controls-") + KitTest::appearanceName(GetParam())));
     window->orderOut();
 }
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, TextControlsPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);
