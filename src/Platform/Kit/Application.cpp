@@ -2,6 +2,7 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/EventLoop.h"
+#include "Platform/Kit/Menu.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Kit/WindowHost.h"
@@ -67,7 +68,19 @@ Responder* Application::targetForAction(Selector action, Responder* target) cons
     return nullptr;
 }
 
-void Application::setMainWindow(Window* window) { _mainWindow = window; }
+void Application::setMainWindow(Window* window)
+{
+    _mainWindow = window;
+    if (window && _mainMenu && window->mainMenu() != _mainMenu.get())
+        window->setMainMenu(_mainMenu.get());
+}
+
+void Application::setMainMenu(Menu* menu)
+{
+    _mainMenu = menu;
+    if (Window* window = _mainWindow.get())
+        window->setMainMenu(menu);
+}
 
 Responder* Application::targetForActionFrom(Selector action, Responder* first) const
 {

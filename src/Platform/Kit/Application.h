@@ -12,6 +12,7 @@
 
 namespace Kit {
 
+class Menu;
 class Window;
 
 enum class Appearance { Light, Dark };
@@ -39,6 +40,9 @@ public:
     // The window set as the main window while it is alive, else null.
     Window* mainWindow() const { return _mainWindow.get(); }
     void setMainWindow(Window* window);
+    // The application's menus, shown as the main window's menu bar.
+    Menu* mainMenu() const { return _mainMenu.get(); }
+    void setMainMenu(Menu* menu);
 
     // The event being handled, or the last one handled; null before the first.
     const Event* currentEvent() const { return _currentEvent ? &*_currentEvent : nullptr; }
@@ -66,6 +70,7 @@ private:
     QPointF _pointer;
     bool _isActive = false;
     WeakRef<Window> _mainWindow;
+    ZFoundation::ObjPtr<Menu> _mainMenu;
 };
 
 // Posted with the application as object.

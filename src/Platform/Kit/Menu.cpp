@@ -11,9 +11,13 @@
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/Window.h"
 
+#include "Platform/Kit/MenuKeyEquivalent.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace Kit {
 
@@ -29,10 +33,59 @@ Menu::~Menu()
 
 void Menu::addItem(MenuItem* item)
 {
+    insertItem(item, numberOfItems());
+}
+
+void Menu::insertItem(MenuItem* item, int index)
+{
     if (!item)
         return;
+    ZFoundation::ObjPtr<MenuItem> keep(item);
+    if (Menu* old = item->menu())
+        old->removeItem(item);
+    index = std::clamp(index, 0, numberOfItems());
     item->setMenu(this);
-    _items.emplace_back(item);
+    _items.insert(_items.begin() + index, item);
+    Platform::NotificationCenter::defaultCenter().post(MenuDidAddItemNotification, this);
+}
+
+void Menu::removeItem(MenuItem* item)
+{
+    removeItemAtIndex(indexOfItem(item));
+}
+
+void Menu::removeItemAtIndex(int index)
+{
+    if (index < 0 || index >= numberOfItems())
+        return;
+    ZFoundation::ObjPtr<MenuItem> item = _items[size_t(index)];
+    _items.erase(_items.begin() + index);
+    item->setMenu(nullptr);
+    Platform::NotificationCenter::defaultCenter().post(MenuDidRemoveItemNotification, this);
+}
+
+int Menu::indexOfItem(const MenuItem* item) const
+{
+    for (size_t i = 0; i < _items.size(); ++i)
+        if (_items[i].get() == item)
+            return int(i);
+    return -1;
+}
+
+MenuItem* Menu::itemWithTag(long tag) const
+{
+    for (auto& item : _items)
+        if (item->tag() == tag && !item->isSeparatorItem())
+            return item.get();
+    return nullptr;
+}
+
+MenuItem* Menu::itemWithIdentifier(const std::string& identifier) const
+{
+    for (auto& item : _items)
+        if (item->identifier() == identifier)
+            return item.get();
+    return nullptr;
 }
 
 MenuItem* Menu::addItem(const std::u16string& title, Selector action, const std::u16string& keyEquivalent)
@@ -70,6 +123,11 @@ void Menu::update(Responder* first)
     for (auto& item : _items) {
         if (item->isSeparatorItem())
             continue;
+        // An item that opens a submenu is enabled unless it sends an action no one takes.
+        if (item->hasSubmenu() && !item->action()) {
+            item->setEnabled(true);
+            continue;
+        }
         Responder* target = targetForItem(item.get(), first);
         item->setEnabled(target && target->validateMenuItem(item.get()));
     }
@@ -84,10 +142,51 @@ bool Menu::performItem(MenuItem* item, Responder* first)
     return true;
 }
 
+namespace {
+const char* const itemProperty = "kitMenuItem";
+
+QString qtText(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+MenuItem* itemOfAction(const QAction* action)
+{
+    return reinterpret_cast<MenuItem*>(action->property(itemProperty).value<quintptr>());
+}
+
+// The key equivalent is shown after a tab, as Qt menus show shortcuts.
+QString displayText(const MenuItem& item)
+{
+    QString text = qtText(item.title());
+    QKeySequence keys = keySequenceForMenuItem(item);
+    if (!keys.isEmpty() && !item.hasSubmenu())
+        text += QLatin1Char('\t') + keys.toString(QKeySequence::NativeText);
+    return text;
+}
+
+void showItem(QAction* action, const MenuItem& item)
+{
+    action->setText(displayText(item));
+    action->setEnabled(item.isEnabled());
+    action->setVisible(!item.isHidden());
+    action->setCheckable(item.state() != ControlState::Off);
+    action->setChecked(item.state() == ControlState::On);
+}
+} // namespace
+
+void Menu::updateQMenu(QMenu* qmenu, Responder* first)
+{
+    update(first);
+    for (QAction* action : qmenu->actions())
+        if (MenuItem* item = itemOfAction(action); item && item->menu() == this)
+            showItem(action, *item);
+}
+
 QMenu* Menu::makeQMenu(QWidget* parent, Responder* first)
 {
     update(first);
-    auto* qmenu = new QMenu(parent);
+    auto* qmenu = new QMenu(qtText(_title), parent);
     qmenu->setObjectName(QString::fromStdString(_identifier));
     WeakRef<Responder> from = first;
     for (auto& item : _items) {
@@ -95,12 +194,22 @@ QMenu* Menu::makeQMenu(QWidget* parent, Responder* first)
             qmenu->addSeparator();
             continue;
         }
-        const std::u16string& title = item->title();
-        QAction* action = qmenu->addAction(QString::fromUtf16(title.data(), qsizetype(title.size())));
+        QAction* action;
+        if (Menu* submenu = item->submenu()) {
+            QMenu* qsubmenu = submenu->makeQMenu(qmenu, first);
+            ZFoundation::ObjPtr<Menu> keptMenu(submenu);
+            QObject::connect(qsubmenu, &QMenu::aboutToShow, qsubmenu,
+                             [keptMenu, qsubmenu, from] { keptMenu->updateQMenu(qsubmenu, from.get()); });
+            action = qmenu->addMenu(qsubmenu);
+        } else {
+            action = qmenu->addAction(QString());
+            ZFoundation::ObjPtr<MenuItem> kept = item;
+            QObject::connect(action, &QAction::triggered, action,
+                             [kept, from] { performItem(kept.get(), from.get()); });
+        }
         action->setObjectName(QString::fromStdString(item->identifier()));
-        action->setEnabled(item->isEnabled());
-        ZFoundation::ObjPtr<MenuItem> kept = item;
-        QObject::connect(action, &QAction::triggered, action, [kept, from] { performItem(kept.get(), from.get()); });
+        action->setProperty(itemProperty, QVariant::fromValue(quintptr(item.get())));
+        showItem(action, *item);
     }
     return qmenu;
 }

@@ -30,6 +30,13 @@ public:
     void setIdentifier(const std::string& identifier) { _identifier = identifier; }
 
     void addItem(MenuItem* item);
+    // At `index` (clamped); an item already in another menu is moved here.
+    void insertItem(MenuItem* item, int index);
+    void removeItem(MenuItem* item);
+    void removeItemAtIndex(int index);
+    int indexOfItem(const MenuItem* item) const;
+    MenuItem* itemWithTag(long tag) const;
+    MenuItem* itemWithIdentifier(const std::string& identifier) const;
     // A new item appended; borrowed.
     MenuItem* addItem(const std::u16string& title, Selector action, const std::u16string& keyEquivalent = {});
     void addSeparator();
@@ -45,8 +52,11 @@ public:
     // Sends the item's action as a click would.
     static bool performItem(MenuItem* item, Responder* first = nullptr);
 
-    // A Qt menu of the validated items; triggering one sends its action.
+    // A Qt menu of the validated items (submenus too); triggering one sends its action.
     QMenu* makeQMenu(QWidget* parent, Responder* first = nullptr);
+    // Validates the menu and brings the Qt menu's entries (made by
+    // makeQMenu or the menu bar) up to date: titles, enabled, check marks, hidden.
+    void updateQMenu(QMenu* qmenu, Responder* first = nullptr);
     // Validates the menu for `view` and shows it at the event's location in
     // the view; returns when it closes.
     static void popUpContextMenu(Menu* menu, const Event& event, View* view);
@@ -59,5 +69,8 @@ private:
 
 inline constexpr const char* MenuDidBeginTrackingNotification = "MenuDidBeginTracking";
 inline constexpr const char* MenuDidEndTrackingNotification = "MenuDidEndTracking";
+// Posted with the menu as object when items join or leave it.
+inline constexpr const char* MenuDidAddItemNotification = "MenuDidAddItem";
+inline constexpr const char* MenuDidRemoveItemNotification = "MenuDidRemoveItem";
 
 } // namespace Kit

@@ -1,5 +1,6 @@
 #include "Platform/Kit/MenuItem.h"
 
+#include "Platform/Kit/Menu.h"
 #include "Platform/Kit/Responder.h"
 
 namespace Kit {
@@ -10,6 +11,8 @@ MenuItem::MenuItem(const std::u16string& title, Selector action, const std::u16s
     : _title(title), _action(action), _keyEquivalent(keyEquivalent)
 {
 }
+
+MenuItem::~MenuItem() = default;
 
 MenuItem* MenuItem::separatorItem()
 {
@@ -22,5 +25,9 @@ MenuItem* MenuItem::separatorItem()
 Responder* MenuItem::target() const { return _target.get(); }
 
 void MenuItem::setTarget(Responder* target) { _target = target; }
+
+Menu* MenuItem::submenu() const { return _submenu.get(); }
+
+void MenuItem::setSubmenu(Menu* submenu) { _submenu = submenu; }
 
 } // namespace Kit

@@ -84,22 +84,37 @@ void Window::setContentView(View* view)
     invalidateRect(contentRect());
 }
 
+// The menu bar, when there is one, takes the top of the host above the content.
 Rect Window::frame() const
 {
     QRect g = _host->geometry();
-    return {double(g.x()), screenFlipBase() - g.y() - g.height(), double(g.width()), double(g.height())};
+    int bar = _host->menuBarHeight();
+    return {double(g.x()), screenFlipBase() - g.y() - g.height(), double(g.width()), double(g.height() - bar)};
 }
 
 void Window::setFrame(const Rect& frame)
 {
     Rect r = frame.integral();
-    _host->setGeometry(int(r.minX()), int(screenFlipBase() - r.maxY()), int(r.width()), int(r.height()));
+    int bar = _host->menuBarHeight();
+    _host->setGeometry(int(r.minX()), int(screenFlipBase() - r.maxY()) - bar, int(r.width()), int(r.height()) + bar);
     hostResized();
 }
 
 Rect Window::contentRect() const
 {
-    return {0, 0, double(_host->width()), double(_host->height())};
+    return {0, 0, double(_host->width()), double(std::max(0, _host->height() - _host->menuBarHeight()))};
+}
+
+Menu* Window::mainMenu() const
+{
+    return _host->mainMenu();
+}
+
+void Window::setMainMenu(Menu* menu)
+{
+    Rect content = frame();
+    _host->setMainMenu(menu);
+    setFrame(content);
 }
 
 void Window::hostResized()

@@ -19,6 +19,7 @@ class QWidget;
 namespace Kit {
 
 class GestureRecognizer;
+class Menu;
 class TrackingArea;
 class View;
 class WindowHost;
@@ -37,6 +38,10 @@ public:
     void setFrame(const Rect& frame);
     // The content area in window coordinates.
     Rect contentRect() const;
+    // Shown as a menu bar above the content (the content keeps its size);
+    // null removes the bar.
+    Menu* mainMenu() const;
+    void setMainMenu(Menu* menu);
     void setTitle(const std::u16string& title);
     std::u16string title() const;
     // The smallest content size the user can resize the window to.

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Application.h"
+#include "Platform/Kit/QtMenuBar.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "Platform/Kit/Window.h"
@@ -29,6 +30,36 @@ Point WindowHost::windowPointFromLocal(QPointF local) const
 QPointF WindowHost::localPointFromWindow(Point point) const
 {
     return {point.x, height() - point.y};
+}
+
+Menu* WindowHost::mainMenu() const
+{
+    return _menuBar ? _menuBar->menu() : nullptr;
+}
+
+void WindowHost::setMainMenu(Menu* menu)
+{
+    if (!menu) {
+        delete _menuBar;
+        _menuBar = nullptr;
+        return;
+    }
+    if (!_menuBar)
+        _menuBar = new QtMenuBar(this);
+    _menuBar->setMenu(menu);
+    placeMenuBar();
+    _menuBar->show();
+}
+
+int WindowHost::menuBarHeight() const
+{
+    return _menuBar ? _menuBar->sizeHint().height() : 0;
+}
+
+void WindowHost::placeMenuBar()
+{
+    if (_menuBar)
+        _menuBar->setGeometry(0, 0, width(), menuBarHeight());
 }
 
 bool WindowHost::event(QEvent* event)
@@ -157,6 +188,7 @@ void WindowHost::paintEvent(QPaintEvent* event)
 
 void WindowHost::resizeEvent(QResizeEvent*)
 {
+    placeMenuBar();
     _window->hostResized();
 }
 

@@ -8,6 +8,8 @@
 
 namespace Kit {
 
+class Menu;
+class QtMenuBar;
 class Window;
 
 class WindowHost : public QWidget {
@@ -18,6 +20,12 @@ public:
     // Window coordinates (y up) from the widget's (y down) and back.
     Point windowPointFromLocal(QPointF local) const;
     QPointF localPointFromWindow(Point point) const;
+
+    // The menu bar sits at the top; window coordinates end below it.
+    Menu* mainMenu() const;
+    void setMainMenu(Menu* menu);
+    int menuBarHeight() const;
+    QtMenuBar* menuBar() const { return _menuBar; }
 
 protected:
     bool event(QEvent* event) override;
@@ -33,7 +41,10 @@ private:
     void handleWheel(QWheelEvent* event);
     void trackPointer(QPointF global, const Event& trigger, bool deliverMoves);
 
+    void placeMenuBar();
+
     Window* _window;
+    QtMenuBar* _menuBar = nullptr;
     ClickCounter _clicks;
     bool _leftDown = false;
     int _pressClickCount = 0;

@@ -1,0 +1,123 @@
+// Qt's own dialog, not the desktop's: it can be window-modal on our host
+// widget and opened without a nested event loop on every platform.
+#include "Platform/Kit/SavePanel.h"
+
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Kit/Alert.h"
+#include "Platform/Kit/Window.h"
+
+#include <QFileDialog>
+#include <QStringList>
+
+namespace Kit {
+
+ZF_DEFINE_ROOT_CLASS(SavePanel)
+ZF_DEFINE_CLASS(OpenPanel, SavePanel)
+
+namespace {
+QString qtText(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), qsizetype(text.size()));
+}
+
+QString nameFilter(const std::vector<std::string>& types)
+{
+    QStringList patterns;
+    for (const std::string& type : types)
+        patterns << "*." + QString::fromStdString(type);
+    return patterns.join(' ');
+}
+} // namespace
+
+SavePanel::~SavePanel() = default;
+
+const std::string& SavePanel::path() const
+{
+    static const std::string none;
+    return _paths.empty() ? none : _paths.front();
+}
+
+void SavePanel::configure(QFileDialog& dialog) const
+{
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!_allowedFileTypes.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(_allowedFileTypes.front()));
+    if (!_name.empty())
+        dialog.selectFile(qtText(_name));
+}
+
+void OpenPanel::configure(QFileDialog& dialog) const
+{
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (_canChooseDirectories && !_canChooseFiles)
+        dialog.setFileMode(QFileDialog::Directory);
+    else
+        dialog.setFileMode(allowsMultipleSelection() ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+}
+
+void SavePanel::beginSheetModalForWindow(Window* window, Completion completion)
+{
+    if (!window || _shown) {
+        if (completion)
+            completion(ModalResponseCancel);
+        return;
+    }
+    retain(); // until the completion has run
+    _shown = true;
+    _window = window;
+    _completion = std::move(completion);
+    _paths.clear();
+    auto* dialog = new QFileDialog(window->host());
+    _dialog = dialog;
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowModality(Qt::WindowModal);
+    if (!_title.empty())
+        dialog->setWindowTitle(qtText(_title));
+    if (!_message.empty())
+        dialog->setLabelText(QFileDialog::LookIn, qtText(_message));
+    if (!_prompt.empty())
+        dialog->setLabelText(QFileDialog::Accept, qtText(_prompt));
+    if (!_directory.empty())
+        dialog->setDirectory(QString::fromStdString(_directory));
+    if (!_allowedFileTypes.empty())
+        dialog->setNameFilter(nameFilter(_allowedFileTypes));
+    configure(*dialog);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [this](int result) { finish(result == QDialog::Accepted); });
+    QObject::connect(dialog, &QObject::destroyed, [this] {
+        _dialog = nullptr;
+        finish(false);
+    });
+    Platform::NotificationCenter::defaultCenter().post(WindowWillBeginSheetNotification, window);
+    dialog->open();
+}
+
+void SavePanel::finish(bool accepted)
+{
+    if (!_shown)
+        return; // answered already
+    _shown = false;
+    long response = ModalResponseCancel;
+    if (QFileDialog* dialog = _dialog) {
+        if (accepted)
+            for (const QString& file : dialog->selectedFiles())
+                _paths.push_back(file.toStdString());
+        QObject::disconnect(dialog, &QObject::destroyed, nullptr, nullptr);
+        dialog->deleteLater();
+        _dialog = nullptr;
+    }
+    if (!_paths.empty())
+        response = ModalResponseOK;
+    Window* window = _window.get();
+    _window = nullptr;
+    Completion completion = std::move(_completion);
+    _completion = nullptr;
+    if (window)
+        Platform::NotificationCenter::defaultCenter().post(WindowDidEndSheetNotification, window);
+    if (completion)
+        completion(response);
+    release();
+}
+
+} // namespace Kit
