@@ -227,12 +227,28 @@ void TableView::endUpdates()
 void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
 {
     beginUpdates();
+    // Row k of the result is new when k is in the set, else the next old
+    // row; indexes past the end of the list as it grows are left out. The
+    // rows are moved up in place from the back, each once.
+    IndexSet valid;
     for (int index : rows) {
-        if (index < 0 || index > numberOfRows())
+        if (index < 0)
             continue;
-        Row row;
-        row.insertAnimation = animation;
-        _rows.insert(_rows.begin() + index, std::move(row));
+        if (size_t(index) > _rows.size() + valid.size())
+            break;
+        valid.insert(index);
+    }
+    size_t old = _rows.size();
+    _rows.resize(old + valid.size());
+    auto inserted = valid.rbegin();
+    for (size_t k = _rows.size(); k-- > 0;) {
+        if (inserted != valid.rend() && *inserted == int(k)) {
+            ++inserted;
+            _rows[k] = Row();
+            _rows[k].insertAnimation = animation;
+        } else {
+            _rows[k] = std::move(_rows[--old]);
+        }
     }
     endUpdates();
 }
@@ -240,16 +256,22 @@ void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
 void TableView::removeRows(const IndexSet& rows, TableViewAnimation animation)
 {
     beginUpdates();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        int index = *it;
-        if (index < 0 || index >= numberOfRows())
-            continue;
+    size_t kept = 0;
+    auto next = rows.lower_bound(0);
+    for (size_t index = 0; index < _rows.size(); ++index) {
         Row& row = _rows[index];
-        if (row.rowView)
-            _leaving.push_back({row.rowView, row.cell, index, animation});
-        _removedSelected = _removedSelected || row.selected;
-        _rows.erase(_rows.begin() + index);
+        if (next != rows.end() && *next == int(index)) {
+            ++next;
+            if (row.rowView)
+                _leaving.push_back({row.rowView, row.cell, int(index), animation});
+            _removedSelected = _removedSelected || row.selected;
+            continue;
+        }
+        if (kept != index)
+            _rows[kept] = std::move(row);
+        ++kept;
     }
+    _rows.erase(_rows.begin() + kept, _rows.end());
     endUpdates();
 }
 
@@ -258,9 +280,10 @@ void TableView::moveRow(int from, int to)
     if (from < 0 || from >= numberOfRows() || to < 0 || to >= numberOfRows() || from == to)
         return;
     beginUpdates();
-    Row row = std::move(_rows[from]);
-    _rows.erase(_rows.begin() + from);
-    _rows.insert(_rows.begin() + to, std::move(row));
+    if (from < to)
+        std::rotate(_rows.begin() + from, _rows.begin() + from + 1, _rows.begin() + to + 1);
+    else
+        std::rotate(_rows.begin() + to, _rows.begin() + from, _rows.begin() + from + 1);
     endUpdates();
 }
 
