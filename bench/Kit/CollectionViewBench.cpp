@@ -1,6 +1,7 @@
 // A 10,000-item collection: scrolling it by one page (tiling, and tiling
 // with drawing) and laying all its items out, each beside a plain C++
 // version of the same arithmetic over an array of rectangles.
+#include "BenchOffscreen.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/CollectionView.h"
 #include "Platform/Kit/CollectionViewFlowLayout.h"
@@ -19,12 +20,6 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
-
-const bool s_offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
 
 constexpr int kItems = 10000;
 constexpr double kWidth = 400, kHeight = 600;

@@ -1,6 +1,7 @@
 // The graph layout's per-task and per-link costs at 10,000 tasks: measuring
 // every title at the vertex width, and the hit-test outline and hit test of
 // every link path, each beside Qt doing the same directly.
+#include "BenchOffscreen.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Layout/BezierPathExtensions.h"
 #include "Platform/Kit/Application.h"
@@ -21,12 +22,6 @@ namespace {
 constexpr int kCount = 10000;
 constexpr double kTitleWidth = 151;
 constexpr double kHitWidth = 6;
-
-const bool s_offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
 
 const std::vector<std::u16string>& titles()
 {

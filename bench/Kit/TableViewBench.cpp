@@ -3,6 +3,7 @@
 // texts into the same image (each reports its frame times' p95 against the
 // 16 ms budget); and a batch of 100 row insertions and removals beside a
 // full reload after the same change.
+#include "BenchOffscreen.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/AttributedStringDrawing.h"
 #include "Platform/Kit/ScrollView.h"
@@ -25,12 +26,6 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
-
-const bool s_offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
 
 constexpr int kRows = 10000;
 constexpr double kWidth = 400, kHeight = 600;

@@ -1,5 +1,6 @@
 // Pointer moves and hit tests over a window of many hover-tracking views, as
 // the graph view has one per task.
+#include "BenchOffscreen.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
@@ -14,13 +15,6 @@ using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
 namespace {
-
-// No display is needed to measure.
-const bool s_offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
 
 class Flipped : public View {
 public:
