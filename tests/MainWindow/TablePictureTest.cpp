@@ -1,0 +1,127 @@
+// Draws a split view with a table of tasks (header rows, a selected row)
+// beside an empty pane into build/table-split-light.png and
+// build/table-split-dark.png, to look at; checks the selection and header
+// colours at points.
+#include "Controls/Label/ZXLabel.h"
+#include "Platform/Kit/Layer.h"
+#include "Platform/Kit/ScrollView.h"
+#include "Platform/Kit/SplitViewController.h"
+#include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/TableView.h"
+#include "support/AppearanceSupport.h"
+#include "support/EditorTestSupport.h"
+#include "support/PixelSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace Kit;
+using KitTest::adopt;
+using KitTest::ObjPtr;
+
+namespace {
+
+struct Line {
+    const char16_t* text;
+    bool header;
+};
+
+const Line kLines[] = {
+    {u"Home", true},          {u"Buy paint for the fence", false}, {u"Call the plumber", false},
+    {u"Water the plants", false}, {u"Work", true},                 {u"Send the quarterly report", false},
+    {u"Book the meeting room", false}, {u"Review the new designs", false}, {u"Trips", true},
+    {u"Renew the passport", false},
+};
+
+class Lines : public TableViewDataSource, public TableViewDelegate {
+public:
+    int numberOfRowsInTableView(TableView&) override { return int(std::size(kLines)); }
+    ObjPtr<View> viewForRow(TableView& table, int column, int row) override
+    {
+        ObjPtr<View> view = table.makeViewWithIdentifier(column < 0 ? "header" : "task");
+        auto* cell = static_cast<View*>(view.get());
+        auto* label = static_cast<ZXLabel*>(cell->subviews()[0].get());
+        label->setText(kLines[row].text);
+        return view;
+    }
+    bool isGroupRow(TableView&, int row) override { return kLines[row].header; }
+    double heightOfRow(TableView&, int row) override { return kLines[row].header ? 26 : 30; }
+    bool shouldSelectRow(TableView&, int row) override { return !kLines[row].header; }
+};
+
+// A cell holding one label, inset from the row's edges.
+ObjPtr<View> labelCell(const Font& font, const Color& color, double inset)
+{
+    auto cell = adopt(new View({0, 0, 240, 30}));
+    auto label = adopt(new ZXLabel({inset, 5, 240 - inset - 8, 20}));
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::MinYMargin |
+                               AutoresizingMask::MaxYMargin);
+    cell->addSubview(label.get());
+    return cell;
+}
+
+class TablePicture : public ::testing::TestWithParam<Appearance> {
+protected:
+    KitTest::DesktopAppearance desktop{GetParam()};
+};
+
+} // namespace
+
+TEST_P(TablePicture, ATableBesideAnEmptyPane)
+{
+    auto window = KitTest::shownWindow({100, 100, 640, 360});
+    window->host()->setAutoFillBackground(true);
+
+    Lines lines;
+    auto scrollView = adopt(new ScrollView({0, 0, 250, 360}));
+    scrollView->setHasVerticalScroller(true);
+    scrollView->setScrollerStyle(ScrollerStyle::Overlay);
+    auto table = adopt(new TableView());
+    table->setBackgroundColor(SystemColor::controlBackground());
+    table->registerViewFactory("task", [] { return labelCell(Font::systemFont(13), SystemColor::label(), 28); });
+    table->registerViewFactory("header", [] {
+        return labelCell(Font::boldSystemFont(11), SystemColor::secondaryLabel(), 10);
+    });
+    table->setFloatsGroupRows(true);
+    table->setDelegate(&lines);
+    table->setDataSource(&lines);
+    scrollView->setDocumentView(table.get());
+
+    auto tablePane = adopt(new ViewController());
+    tablePane->setView(scrollView.get());
+    auto emptyPane = adopt(new ViewController());
+    emptyPane->view()->setFrame({0, 0, 389, 360});
+    auto controller = adopt(new SplitViewController());
+    auto tableItem = SplitViewItem::withViewController(tablePane.get());
+    tableItem->setMinimumThickness(200);
+    tableItem->setHoldingPriority(260);
+    controller->addSplitViewItem(tableItem.get());
+    controller->addSplitViewItem(SplitViewItem::withViewController(emptyPane.get()).get());
+    SplitView* split = controller->splitView();
+    split->setFrame(window->contentView()->bounds());
+    window->contentView()->addSubview(split);
+    window->layoutIfNeeded();
+    table->selectRowIndexes({2}, false);
+    KitTest::settle();
+
+    QImage image = window->host()->grab().toImage();
+    ASSERT_TRUE(KitTest::savePicture(image, std::string("table-split-") + KitTest::appearanceName(GetParam())));
+    double scale = image.devicePixelRatio();
+    auto pixel = [&](Point inTable) {
+        Point p = table->convertPointToView(inTable, nullptr);
+        return QPoint(int(p.x * scale), int((window->contentView()->frame().height() - p.y) * scale));
+    };
+    Rect selected = table->rectOfRow(2);
+    QColor selection = SystemColor::unemphasizedSelectedContentBackground().qColor();
+    QPoint inSelection = pixel({selected.maxX() - 4, selected.midY()});
+    EXPECT_TRUE(KitTest::pixelIs(image, inSelection.x(), inSelection.y(), selection))
+        << KitTest::describePixel(image, inSelection.x(), inSelection.y());
+    Rect other = table->rectOfRow(3);
+    QPoint inOther = pixel({other.maxX() - 4, other.midY()});
+    EXPECT_TRUE(KitTest::pixelIs(image, inOther.x(), inOther.y(), SystemColor::controlBackground().qColor()))
+        << KitTest::describePixel(image, inOther.x(), inOther.y());
+    window->orderOut();
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, TablePicture, KitTest::lightAndDark(), KitTest::appearanceParamName);
