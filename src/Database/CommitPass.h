@@ -107,6 +107,8 @@ public:
     // The objects that held a row id until a new object of the pass took it
     // (their row was deleted by a statement of the pass, or by a cascade).
     std::map<std::pair<Entity*, int64_t>, ZFoundation::ObjPtr<DBObject>> displaced;
+    // The derived values the pass writes after its objects' statements.
+    std::vector<DerivedValueWrites::Column> derived;
     // The statements are running inside the pass's transaction.
     bool runningStatements = false;
     // Reused by every row of the pass, so that a row allocates nothing here.

@@ -383,6 +383,29 @@ void DBObject::assignColumn(int slot, Object* value)
     }
 }
 
+bool DBObject::storeValue(int slot, Object* value)
+{
+    std::lock_guard lock(_mutex);
+    Object* old = static_cast<size_t>(slot) < _slots.values().size() ? _slots.values()[slot].get() : nullptr;
+    if (value ? old && old->isEqual(value) : !old)
+        return false;
+    setSlotValue(slot, value);
+    return true;
+}
+
+void DBObject::addCommittedColumn(const String* column, Set* shared)
+{
+    std::lock_guard lock(_mutex);
+    ObjPtr<Set>& committed = changes().committedColumns;
+    if (!committed) {
+        committed = shared;
+    } else if (committed.get() != shared && !committed->containsObject(const_cast<String*>(column))) {
+        // Never changed in place: another object may share it.
+        committed = adopt(committed->copy());
+        committed->addObject(const_cast<String*>(column));
+    }
+}
+
 String* DBObject::stringForKey(Object* key) const { return asString(objectForKey(key)); }
 
 bool DBObject::boolForKey(Object* key) const

@@ -211,6 +211,13 @@ private:
     // The value of the named column (borrowed), null when none; callers lock.
     ZFoundation::Object* valueForColumn(const ZFoundation::String* name) const;
     void setSlotValue(int slot, ZFoundation::Object* value);
+    // Stores a column's value as the row's own: no change is recorded and
+    // the state stays (a derived value the database writes itself). False
+    // when the slot held an equal value already.
+    bool storeValue(int slot, ZFoundation::Object* value);
+    // Adds the column to the last commit's changed columns; `shared` (which
+    // holds just that column) is taken as it is when there are none.
+    void addCommittedColumn(const ZFoundation::String* column, ZFoundation::Set* shared);
     // Stores a column's value in its slot, recording a change; callers lock.
     void assignColumn(int slot, ZFoundation::Object* value);
     // The column's slot, NameSlots::kNone when the key names no column.

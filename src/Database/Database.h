@@ -5,6 +5,7 @@
 // the statement operations here, on the caller's thread.
 
 #include "Database/DBStatement.h"
+#include "Database/DerivedValueWrites.h"
 #include "Database/PendingObjects.h"
 #include "Database/RowStatement.h"
 #include "Database/StatementCache.h"
@@ -14,6 +15,7 @@
 #include "Foundation/Map.h"
 #include "Foundation/Notification.h"
 #include "Foundation/String.h"
+#include "Foundation/Value.h"
 
 #include <cstdarg>
 #include <cstdint>
@@ -260,8 +262,18 @@ public:
     // since this database was made: an enclosing savepoint that is rolled
     // back afterwards leaves those announcements standing.
     uint64_t savedCommitPasses() const { return _savedCommitPasses; }
-    // Some registered object is new, modified or pending deletion.
-    bool hasPendingObjects() const { return !_pendingObjects.empty(); }
+    // Some registered object is new, modified or pending deletion, or a
+    // derived value waits to be written.
+    bool hasPendingObjects() const { return !_pendingObjects.empty() || !_derivedWrites.empty(); }
+    // Sets a value the model derives from other rows (a task's layer or
+    // group number) on a stored row: the object holds it as stored at once
+    // and stays as it is otherwise; the next commit pass writes every such
+    // row of one column with one prepared statement after its own rows and
+    // announces it as updated, that column changed (DerivedValueWrites).
+    // False, with nothing set, for an object that is new, deleted or pending
+    // deletion, not this database's, a link, a key naming no column, or
+    // while a pass's statements run: set it as any other value then.
+    bool setDerivedValue(DBObject* object, ZFoundation::Object* key, ZFoundation::Value* value);
     // Discards every pending change: modified objects are read again, new
     // ones deleted; deletions stay pending. False while a commit or revert runs.
     bool revert();
@@ -351,8 +363,10 @@ private:
     // Every pending object, each after the pending objects it refers to
     // (DatabaseSavingOrder.cpp).
     std::vector<ZFoundation::ObjPtr<DBObject>> pendingObjectsInSavingOrder();
-    bool runSavingStatements(const std::vector<ZFoundation::ObjPtr<DBObject>>& objects);
+    // The first `count` of the objects are the pending ones.
+    bool runSavingStatements(const std::vector<ZFoundation::ObjPtr<DBObject>>& objects, size_t count);
     bool runDeferredReferences();
+    bool runDerivedWrites();
     void applySavedObjects();
     void remapForeignIDs();
     void remapForeignID(DBObject* link);
@@ -402,6 +416,8 @@ private:
     // The registered objects in a pending state (not retained: the caches
     // hold them), so that a commit never walks the caches to find them.
     PendingObjects _pendingObjects;
+    // Derived values set since the last pass took them.
+    DerivedValueWrites _derivedWrites;
     // Ages of cache entries (see DBObject::cacheAge).
     uint64_t _lastCacheAge = 0;
     ObjectCallback _objectRegisteredCallback = nullptr;

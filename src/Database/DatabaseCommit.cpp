@@ -9,9 +9,11 @@
 #include "Database/Database.h"
 
 #include "Database/CommitPass.h"
+#include "Database/DBBindable.h"
 #include "Database/DBObject.h"
 #include "Database/DBObjectCache.h"
 #include "Database/Entity.h"
+#include "Database/NameSlots.h"
 #include "Database/QueryResult.h"
 #include "Database/Relationship.h"
 #include "Database/SQLIdentifier.h"
@@ -162,15 +164,22 @@ bool Database::commit()
 Database::PassResult Database::runCommitPass()
 {
     _pass = std::make_unique<CommitPass>();
+    std::vector<ObjPtr<DBObject>> pending = pendingObjectsInSavingOrder();
+    size_t pendingCount = pending.size();
+    _pass->derived = _derivedWrites.take();
+    // The rows of derived values are held with the saved objects.
+    for (const DerivedValueWrites::Column& column : _pass->derived)
+        for (const DerivedValueWrites::Row& row : column.rows)
+            pending.push_back(row.object);
     // Held past endPass: observers of did-commit may let go of an object.
-    ObjPtr<CommitPassObjects> objects = adopt(new CommitPassObjects(pendingObjectsInSavingOrder()));
+    ObjPtr<CommitPassObjects> objects = adopt(new CommitPassObjects(std::move(pending)));
     if (objects->empty()) {
         endPass();
         return PassResult::Nothing;
     }
     _pass->saved = objects;
     post(WillCommit);
-    bool saved = runSavingStatements(objects->objects());
+    bool saved = runSavingStatements(objects->objects(), pendingCount);
     if (saved) {
         ++_savedCommitPasses;
         applySavedObjects();
@@ -183,7 +192,7 @@ Database::PassResult Database::runCommitPass()
     return saved ? PassResult::Saved : PassResult::Failed;
 }
 
-bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
+bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects, size_t count)
 {
     if (!_connection) {
         reportFailure(nullptr, "commit");
@@ -194,9 +203,9 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
         return false;
     _pass->runningStatements = true;
     bool ok = true;
-    for (const ObjPtr<DBObject>& object : objects)
-        if (!(ok = saveObject(object.get())))
-            break;
+    for (size_t i = 0; i < count && ok; ++i)
+        ok = saveObject(objects[i].get());
+    ok = ok && runDerivedWrites();
     for (const CommitPass::HeldStatement& statement : _pass->heldStatements)
         recycleStatement(statement.prepared);
     _pass->heldStatements.clear();
@@ -213,6 +222,9 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects)
         _pass->saves.clear();
         _pass->deferred.clear();
         _rowChanges.clear();
+        // Still to be written, by the next pass.
+        _derivedWrites.restore(std::move(_pass->derived));
+        _pass->derived.clear();
     } else {
         _pass->rowChanges = takeRowChanges();
     }
@@ -394,6 +406,49 @@ bool Database::runDeferredReferences()
     return true;
 }
 
+bool Database::runDerivedWrites()
+{
+    for (DerivedValueWrites::Column& column : _pass->derived) {
+        const String* table = column.entity->tableName();
+        if (!isSQLIdentifier(table) || !isSQLIdentifier(column.name.get()))
+            return false;
+        auto text = adopt(new String(u"UPDATE " + quotedIdentifier(table->text()) + u" SET " +
+                                     quotedIdentifier(column.name->text()) + u" = ? WHERE rowid = ?;"));
+        sqlite3_stmt* prepared = prepareStatement(text.get());
+        if (!prepared)
+            return false;
+        bool ok = true;
+        for (DerivedValueWrites::Row& row : column.rows) {
+            DBObject* object = row.object.get();
+            int32_t state = object->state();
+            // A row deleted since (or by this pass) is not written again.
+            if (object->database() != this || !object->isRegistered() || object->rowid() <= 0 ||
+                (state != DBObject::Clean && state != DBObject::Modified))
+                continue;
+            if (bindValue(prepared, 1, static_cast<const Value*>(row.value.get())) != SQLITE_OK ||
+                sqlite3_bind_int64(prepared, 2, object->rowid()) != SQLITE_OK) {
+                ok = false;
+                break;
+            }
+            size_t recordsBefore = _rowChanges.size();
+            int code = sqlite3_step(prepared);
+            if (code != SQLITE_DONE) {
+                noteSQLiteFailure(sqlite3_sql(prepared));
+                ok = false;
+                break;
+            }
+            row.written = sqlite3_changes(_connection) == 1;
+            sqlite3_reset(prepared);
+            if (row.written)
+                markOwnRowChange(recordsBefore, SQLITE_UPDATE, column.entity, object->rowid());
+        }
+        recycleStatement(prepared);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 void Database::applySavedObjects()
 {
     using Kind = CommitPass::Kind;
@@ -455,6 +510,18 @@ void Database::applySavedObjects()
             markObjectDeleted(object);
             break;
         }
+    }
+    // Rows of derived values: updated, with their column as the change.
+    for (const DerivedValueWrites::Column& column : _pass->derived) {
+        auto changed = adopt(new Set(1));
+        changed->addObject(const_cast<String*>(column.name.get()));
+        for (const DerivedValueWrites::Row& row : column.rows)
+            if (row.written) {
+                // As written, also when the row was read again meanwhile.
+                row.object->storeValue(column.slot, row.value.get());
+                row.object->addCommittedColumn(column.name.get(), changed.get());
+                _pass->addSaved(Kind::Updated, column.entity, row.object.get());
+            }
     }
     _pass->flushChangeSets();
     remapForeignIDs();
@@ -637,7 +704,28 @@ void Database::endPass()
         _pass->forEachObject(CommitPass::Kind::Updated, updated);
         _pass->forEachObject(CommitPass::Kind::Inserted, inserted);
     }
+    for (const DerivedValueWrites::Column& column : _pass->derived)
+        for (const DerivedValueWrites::Row& row : column.rows)
+            if (row.written)
+                row.object->dropCommittedChanges();
     _pass.reset();
+}
+
+bool Database::setDerivedValue(DBObject* object, Object* key, Value* value)
+{
+    if (!object || object->database() != this || !object->isRegistered() || object->isLinkObject() ||
+        object->rowid() <= 0 || (_pass && _pass->runningStatements))
+        return false;
+    if (object->state() != DBObject::Clean && object->state() != DBObject::Modified)
+        return false;
+    int slot = object->columnSlot(key);
+    if (slot == NameSlots::kNone)
+        return false;
+    const String* column = object->entity()->columnSlots().name(slot);
+    // An equal value needs no write, unless another one waits to be written.
+    if (object->storeValue(slot, value) || _derivedWrites.contains(object, column))
+        _derivedWrites.set(object, column, slot, value);
+    return true;
 }
 
 // Revert and delete

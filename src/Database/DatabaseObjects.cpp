@@ -355,6 +355,7 @@ void Database::forgetAllObjects(bool markDeleted, bool detach)
         }
     });
     _reloadSet.reset();
+    _derivedWrites.clear();
 }
 
 void Database::dropAllCaches()

@@ -16,6 +16,7 @@
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
 #include "Database/Model.h"
+#include "Database/RowValues.h"
 #include "Foundation/Array.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
@@ -126,14 +127,26 @@ void TaskPool::clearTables()
 
 int32_t TaskPool::orderIndex(const Vertex* task) { return task->intForKey(TaskModelKeys::orderIndex()); }
 
-void TaskPool::setOrderIndex(Vertex* task, int32_t value) { task->setInt(TaskModelKeys::orderIndex(), value); }
+void TaskPool::setOrderIndex(Vertex* task, int32_t value) { setNumber(task, TaskModelKeys::orderIndex(), value); }
 
 int32_t TaskPool::groupIndex(const Vertex* task) { return task->intForKey(TaskModelKeys::groupIndex()); }
 
 void TaskPool::setGroupIndex(Vertex* task, int32_t value)
 {
-    task->setInt(TaskModelKeys::groupIndex(), value);
+    setNumber(task, TaskModelKeys::groupIndex(), value);
     _handedOutGroupIndex = std::max(_handedOutGroupIndex, value);
+}
+
+void TaskPool::setNumber(Vertex* task, String* key, int32_t value)
+{
+    Database* db = database();
+    if (db && task->row()) {
+        if (!_lastNumber || _lastNumber->intValue() != value)
+            _lastNumber = intValue(value);
+        if (db->setDerivedValue(task->row(), key, _lastNumber.get()))
+            return;
+    }
+    task->setInt(key, value);
 }
 
 ZFoundation::Array* TaskPool::tasksForQuery(const String* sql) const

@@ -11,6 +11,7 @@
 
 #include "Foundation/Dictionary.h"
 #include "Foundation/Set.h"
+#include "Foundation/Value.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
 
@@ -64,9 +65,13 @@ protected:
 private:
     bool belongs(const ZDatabase::Vertex* task) const { return task && task->graph() == this; }
     static int32_t orderIndex(const ZDatabase::Vertex* task);
-    static void setOrderIndex(ZDatabase::Vertex* task, int32_t value);
+    void setOrderIndex(ZDatabase::Vertex* task, int32_t value);
     static int32_t groupIndex(const ZDatabase::Vertex* task);
     void setGroupIndex(ZDatabase::Vertex* task, int32_t value);
+    // A stored task's row takes the number as a derived value, written with
+    // the commit's other such rows by one statement; any other task as a
+    // value of its own.
+    void setNumber(ZDatabase::Vertex* task, ZFoundation::String* key, int32_t value);
 
     void maintainOrderIndex(ZFoundation::Set* inserted, ZFoundation::Set* removed, ZFoundation::Set* insertedLinks,
                             ZFoundation::Set* removedLinks);
@@ -87,4 +92,6 @@ private:
     // Group numbers handed out since the last full regroup: the stored
     // maximum does not see numbers not yet committed.
     int32_t _handedOutGroupIndex = 0;
+    // The last number set: a group's tasks share one value object.
+    ZFoundation::ObjPtr<ZFoundation::Value> _lastNumber;
 };

@@ -11,7 +11,9 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
+#include "support/StatementLog.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <random>
@@ -314,6 +316,34 @@ TEST_F(TaskPoolTest, GroupNumbersNeverCollideBeforeACommit)
     ASSERT_TRUE(db->commit());
     EXPECT_EQ(groups(), "ABCD|-");
     EXPECT_GT(group('A'), highest);
+}
+
+// The joined group's rows are written by the link's commit, one update of
+// the one statement per row, without the tasks becoming modified; a task
+// made in the same batch takes its number with its insert.
+TEST_F(TaskPoolTest, AJoinedGroupIsWrittenRowByRowThroughOneStatement)
+{
+    tasks("ABCDEF");
+    link('A', 'B');
+    link('B', 'C');
+    link('D', 'E');
+    ASSERT_TRUE(db->commit());
+    Task* fresh = pool->createTask();
+    fresh->setTitle(str("G").get());
+    byName['G'] = fresh;
+    link('C', 'D');
+    link('E', 'G');
+    for (char name : std::string("ABCDE"))
+        EXPECT_EQ(byName.at(name)->row()->state(), ZDatabase::DBObject::Clean) << name;
+    EXPECT_EQ(groups(), "ABCDEG|-F");
+    QuilloryTest::StatementLog log(db->connection());
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(log.countContaining("SET `groupIndex` = ? WHERE rowid = ?"), 5u);
+    int number = group('A');
+    EXPECT_EQ(stored("groupIndex"), "A=" + std::to_string(number) + " B=" + std::to_string(number) + " C=" +
+                                        std::to_string(number) + " D=" + std::to_string(number) + " E=" +
+                                        std::to_string(number) + " F=-1 G=" + std::to_string(number) + "\n");
+    EXPECT_EQ(stored("orderIndex"), "A=1 B=2 C=3 D=4 E=5 F=1 G=6\n");
 }
 
 TEST_F(TaskPoolTest, RemovingTheOnlyLinkLeavesBothUngrouped)
