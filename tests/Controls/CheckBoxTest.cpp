@@ -332,10 +332,12 @@ TEST_F(CheckBoxTest, TheNineStatesShowTheirPicturesWrittenToAPng)
         {true, false, true, true, "checkbox-checked-selected-over"},
         {true, false, true, false, "checkbox-checked-selected-normal"},
     };
-    const int cell = 120, scale = 4;
-    QImage sheet(cell * 9, cell + 40, QImage::Format_ARGB32_Premultiplied);
+    // One row on a light window, one on a dark one: the pictures are the same on both.
+    const int cell = 120, scale = 4, row = cell + 40;
+    QImage sheet(cell * 9, 2 * row, QImage::Format_ARGB32_Premultiplied);
     sheet.fill(QColor(0xF4, 0xF4, 0xF6));
     QPainter painter(&sheet);
+    painter.fillRect(0, row, sheet.width(), row, QColor(50, 50, 50));
     painter.setFont(QFont("DejaVu Sans", 7));
     int column = 0;
     for (const State& s : states) {
@@ -349,9 +351,12 @@ TEST_F(CheckBoxTest, TheNineStatesShowTheirPicturesWrittenToAPng)
         EXPECT_EQ(box->imageName(), s.picture);
         QImage picture = renderView(box.get(), scale);
         EXPECT_GT(picture.pixelColor(32, 32).alpha() + picture.pixelColor(32, 3).alpha(), 0) << "something drawn";
-        painter.drawImage(column * cell + (cell - 16 * scale) / 2, 20, picture);
-        painter.drawText(QRect(column * cell, cell - 10, cell, 40), Qt::AlignHCenter | Qt::TextWordWrap,
-                         QString(s.picture).mid(9));
+        for (int r = 0; r < 2; ++r) {
+            painter.setPen(r ? QColor(240, 240, 240) : QColor(0, 0, 0));
+            painter.drawImage(column * cell + (cell - 16 * scale) / 2, r * row + 20, picture);
+            painter.drawText(QRect(column * cell, r * row + cell - 10, cell, 40), Qt::AlignHCenter | Qt::TextWordWrap,
+                             QString(s.picture).mid(9));
+        }
         if (s.highlighted)
             KitTest::release(box.get(), {1, 1}); // outside the circle: no toggle
         ++column;
