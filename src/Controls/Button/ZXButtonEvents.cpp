@@ -232,6 +232,8 @@ void ZXButton::installTrackingAreaIfNeeded()
 {
     if (!hasHoverLook())
         return;
+    // Like every hover-aware view: no hover while a container (the canvas
+    // panning) switches tracking off, so buttons under a moving pointer do not flicker.
     if (TrackingAreasDisabler* disabler = trackingAreasDisabler(this); disabler && disabler->trackingAreasDisabled())
         return;
     if (!_mainTrackingArea)
