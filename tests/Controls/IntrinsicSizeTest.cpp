@@ -4,7 +4,9 @@
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
 #include "Controls/Button/ZXButton.h"
 #include "Controls/Label/ZXLabel.h"
+#include "Controls/SegmentedControl/SegmentedControl.h"
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
+#include "Controls/TextFields/ZXTextField.h"
 #include "support/EditorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +76,25 @@ TEST(IntrinsicSize, ContainersFollowAControlWhoseContentChangesBeforeTheNextPain
              return ObjPtr<View>(label);
          },
          [](View* v) { static_cast<SpinnerLabel*>(v)->setValue(10); }},
+        {"segmented control with a longer label",
+         [] {
+             auto control = adopt(new SegmentedControl());
+             control->setSegmentCount(2);
+             control->setLabel(u"All", 0);
+             control->setLabel(u"Open", 1);
+             return ObjPtr<View>(control);
+         },
+         [](View* v) { static_cast<SegmentedControl*>(v)->setLabel(u"Completed this week", 1); }},
+        {"segmented control with one more segment",
+         [] {
+             auto control = adopt(new SegmentedControl());
+             control->setSegmentCount(2);
+             return ObjPtr<View>(control);
+         },
+         [](View* v) { static_cast<SegmentedControl*>(v)->setSegmentCount(3); }},
+        {"text field in a larger font",
+         [] { return ObjPtr<View>(adopt(new ZXTextField({0, 0, 200, 30}))); },
+         [](View* v) { static_cast<ZXTextField*>(v)->setFont(Font::systemFont(28)); }},
         {"auto-expanding editor given a long text",
          [] {
              auto editor = adopt(new AutoExpandingTextView({0, 0, 216, 80}));

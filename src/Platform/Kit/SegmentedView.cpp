@@ -21,6 +21,7 @@ void SegmentedView::setSegmentCount(int count)
     if (_selected >= count)
         _selected = -1;
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 const std::u16string& SegmentedView::labelForSegment(int segment) const
@@ -35,6 +36,7 @@ void SegmentedView::setLabel(const std::u16string& label, int segment)
         return;
     _labels[size_t(segment)] = label;
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 void SegmentedView::setSelectedSegment(int segment)
@@ -53,6 +55,7 @@ void SegmentedView::setFont(const Font& font)
 {
     _font = font;
     setNeedsDisplay();
+    invalidateIntrinsicContentSize();
 }
 
 int SegmentedView::segmentAtPoint(Point point) const

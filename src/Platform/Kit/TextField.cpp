@@ -141,6 +141,7 @@ void TextField::setFont(const Font& font)
 {
     _font = font;
     applyLook();
+    invalidateIntrinsicContentSize();
 }
 
 void TextField::setTextColor(const Color& color)
