@@ -82,10 +82,23 @@ void HostedWidgetView::syncWidget()
     _widget->setGeometry(geometry);
     // Ancestors that clip the view clip the widget too.
     QRect shown = toLocal(visible);
-    if (shown == geometry)
+    // Floating layers drawn above the view cover its widget too.
+    QRegion region(shown);
+    for (const Rect& layer : w->floatingLayerFramesAbove(this))
+        region -= QRegion(QRectF(host->localPointFromWindow({layer.minX(), layer.maxY()}),
+                                 QSizeF(layer.width(), layer.height())).toAlignedRect());
+    if (region.isEmpty()) {
+        if (widgetHasFocus())
+            w->host()->setFocus(Qt::OtherFocusReason);
+        _widget->hide();
+        return;
+    }
+    if (region == QRegion(geometry))
         _widget->clearMask();
     else
-        _widget->setMask(QRegion(shown.translated(-geometry.topLeft())));
+        _widget->setMask(region.translated(-geometry.topLeft()));
+    if (w->floatingLayerForView(this))
+        _widget->raise();
     _widget->show();
 }
 

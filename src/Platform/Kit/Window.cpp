@@ -2,6 +2,7 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Application.h"
+#include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/GestureRecognizer.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
@@ -49,6 +50,8 @@ Window::Window(const Rect& contentRect) : _windowNumber(s_nextWindowNumber++), _
 
 Window::~Window()
 {
+    for (auto& layer : std::vector(_layers))
+        layer->orderOut();
     if (_contentView) {
         _contentView->setWindowRecursively(nullptr);
         _contentView->setNextResponder(nullptr);
@@ -121,6 +124,7 @@ void Window::hostResized()
 {
     if (_contentView)
         _contentView->setFrame(contentRect());
+    placeFloatingLayers();
     frameDidChange();
     Platform::NotificationCenter::defaultCenter().post(WindowDidResizeNotification, this);
 }
@@ -157,6 +161,18 @@ bool Window::isKeyWindow() const
 
 bool Window::makeFirstResponder(Responder* responder)
 {
+    if (auto* view = dynamic_cast<View*>(responder))
+        if (FloatingLayer* layer = floatingLayerForView(view)) {
+            bool accepted = layer->makeFirstResponder(view);
+            if (layer->canBecomeKeyLayer())
+                setKeyLayer(layer);
+            return accepted;
+        }
+    if (auto* layer = dynamic_cast<FloatingLayer*>(responder)) {
+        layer->makeKeyLayer();
+        return true;
+    }
+    setKeyLayer(nullptr);
     if (!responder)
         responder = this;
     if (responder == _firstResponder)
@@ -203,6 +219,9 @@ void Window::layoutIfNeeded()
     _layoutScheduled = false;
     if (_contentView)
         _contentView->layoutSubtreeIfNeeded();
+    for (auto& layer : std::vector(_layers))
+        layer->contentView()->layoutSubtreeIfNeeded();
+    placeFloatingLayers();
 }
 
 void Window::invalidateFocusRing(Responder* responder)
@@ -314,12 +333,23 @@ void Window::sendEvent(const Event& event)
     case EventType::LeftMouseDown: {
         layoutIfNeeded();
         flushTrackingUpdates();
-        ObjPtr<View> hit = _contentView ? _contentView->hitTest(event.locationInWindow()) : nullptr;
+        FloatingLayer* hitLayer = nullptr;
+        ObjPtr<View> hit = hitTestWithLayers(event.locationInWindow(), &hitLayer);
+        // Owners hear of a press outside their layer first; they may close it.
+        for (auto& layer : std::vector(_layers))
+            if (layer.get() != hitLayer)
+                layer->noteClickOutside(event);
+        if (hitLayer && hitLayer->isVisible() && hitLayer->canBecomeKeyLayer())
+            setKeyLayer(hitLayer);
+        else if (!hitLayer)
+            setKeyLayer(nullptr);
+        if (hit && hit->window() != this)
+            hit.reset();
         _mouseDownView = hit;
         _mouseRecognizers.clear();
         if (!hit)
             return;
-        if (hit->acceptsFirstResponder() && hit.get() != _firstResponder)
+        if (hit->acceptsFirstResponder() && hit.get() != firstResponder())
             makeFirstResponder(hit.get());
         for (View* v = hit.get(); v; v = v->superview())
             for (auto& r : v->gestureRecognizers())
@@ -364,14 +394,15 @@ void Window::sendEvent(const Event& event)
         updateTracking(event.locationInWindow(), event, true);
         break;
     case EventType::ScrollWheel: {
-        ObjPtr<View> hit = _contentView ? _contentView->hitTest(event.locationInWindow()) : nullptr;
+        FloatingLayer* hitLayer = nullptr;
+        ObjPtr<View> hit = hitTestWithLayers(event.locationInWindow(), &hitLayer);
         if (hit)
             hit->scrollWheel(event);
         break;
     }
     case EventType::KeyDown:
     case EventType::KeyUp: {
-        ObjPtr<Responder> target = _firstResponder;
+        ObjPtr<Responder> target = firstResponder();
         event.type() == EventType::KeyDown ? target->keyDown(event) : target->keyUp(event);
         break;
     }
@@ -389,6 +420,9 @@ void Window::viewBecameUnavailable(View* view, bool leavingWindow)
         for (auto& [token, observer] : std::vector(_firstResponderObservers))
             observer(responder, this);
     }
+    for (auto& layer : _layers)
+        if (auto* responder = dynamic_cast<View*>(layer->firstResponder()); responder && responder->isDescendantOf(view))
+            layer->makeFirstResponder(nullptr);
     if (_mouseDownView && _mouseDownView->isDescendantOf(view))
         _mouseDownView.reset();
     if (!leavingWindow)

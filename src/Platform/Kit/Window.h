@@ -18,6 +18,7 @@ class QWidget;
 
 namespace Kit {
 
+class FloatingLayer;
 class GestureRecognizer;
 class Menu;
 class TrackingArea;
@@ -76,9 +77,23 @@ public:
     Window* parentWindow() const { return _parentWindow.get(); }
     void setParentWindow(Window* parent) { _parentWindow = parent; }
 
-    Responder* firstResponder() const { return _firstResponder; }
-    // Does not ask acceptsFirstResponder; null makes the window itself first responder.
+    // The key layer's first responder while a layer is key, else the window's own.
+    Responder* firstResponder() const;
+    Responder* windowFirstResponder() const { return _firstResponder; }
+    // Does not ask acceptsFirstResponder; null makes the window itself first
+    // responder. A view of a floating layer becomes that layer's first
+    // responder and makes the layer key; any other gives the keys back to the window.
     bool makeFirstResponder(Responder* responder);
+
+    // Floating layers shown in this window, back to front.
+    const std::vector<ZFoundation::ObjPtr<FloatingLayer>>& floatingLayers() const { return _layers; }
+    FloatingLayer* keyLayer() const { return _keyLayer; }
+    // The layer whose content holds the view, or null.
+    FloatingLayer* floatingLayerForView(const View* view) const;
+    // The frames (window coordinates) of the layers drawn above the view.
+    std::vector<Rect> floatingLayerFramesAbove(const View* view) const;
+    // Moves every anchored layer to its anchor.
+    void placeFloatingLayers();
     // The key-view loop: the views that accept first responder, in tree order.
     void selectNextKeyView(Responder* sender);
     void selectPreviousKeyView(Responder* sender);
@@ -113,6 +128,13 @@ public:
     // The view is leaving the window, or was hidden.
     void viewBecameUnavailable(View* view, bool leavingWindow);
     void hostResized();
+    // Used by FloatingLayer.
+    void addFloatingLayer(FloatingLayer* layer);
+    void removeFloatingLayer(FloatingLayer* layer);
+    void setKeyLayer(FloatingLayer* layer);
+    void attachFloatingLayerContent(FloatingLayer* layer);
+    void detachFloatingLayerContent(FloatingLayer* layer);
+    void floatingLayersDidChange();
     void hostMoved();
     void hostWillClose();
     // Runs layoutSubtreeIfNeeded on the content view soon (before drawing at the latest).
@@ -129,6 +151,11 @@ protected:
 
 private:
     std::vector<View*> viewsInOrder() const;
+    // The content's views, then each layer's, back to front.
+    std::vector<View*> allViewsInOrder() const;
+    // The front layer holding the point, or null.
+    FloatingLayer* floatingLayerAt(Point locationInWindow) const;
+    View* hitTestWithLayers(Point locationInWindow, FloatingLayer** layer) const;
     void selectKeyView(int direction);
     bool sequenceRecognized() const;
     void invalidateFocusRing(Responder* responder);
@@ -146,6 +173,9 @@ private:
     std::string _frameAutosaveName;
     bool _frameSaveScheduled = false;
     std::vector<std::pair<int, FirstResponderObserver>> _firstResponderObservers;
+    std::vector<ZFoundation::ObjPtr<FloatingLayer>> _layers;
+    FloatingLayer* _keyLayer = nullptr;
+    bool _placingLayers = false;
     int _nextObserverToken = 1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Application.h"
+#include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/QtMenuBar.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/ViewPainter.h"
@@ -184,6 +185,8 @@ void WindowHost::paintEvent(QPaintEvent* event)
     QTransform windowToDevice(1, 0, 0, -1, 0, height());
     View* focused = _window->isKeyWindow() ? dynamic_cast<View*>(_window->firstResponder()) : nullptr;
     ViewPainter(painter, focused).paint(content, windowToDevice, rect(), event->rect());
+    for (auto& layer : std::vector(_window->floatingLayers()))
+        ViewPainter(painter, focused).paint(layer->contentView(), windowToDevice, rect(), event->rect());
 }
 
 void WindowHost::resizeEvent(QResizeEvent*)

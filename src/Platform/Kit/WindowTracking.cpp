@@ -2,6 +2,7 @@
 // calls and the entered, exited and moved events of pointer moves.
 #include "Platform/Kit/Window.h"
 
+#include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/WindowHost.h"
@@ -22,8 +23,10 @@ void Window::scheduleTrackingUpdate()
 void Window::flushTrackingUpdates()
 {
     _trackingUpdateScheduled = false;
+    // Geometry changed somewhere (a scroll, a resize): layers follow their anchors.
+    placeFloatingLayers();
     std::vector<ObjPtr<View>> pending;
-    for (View* v : viewsInOrder())
+    for (View* v : allViewsInOrder())
         if (v->needsTrackingUpdate())
             pending.push_back(v);
     for (auto& v : pending) {
@@ -68,10 +71,14 @@ void Window::resyncTrackingArea(TrackingArea* area) const
 void Window::updateTracking(Point location, const Event& trigger, bool deliverMoves)
 {
     bool inWindow = _host->isVisible() && pointInRect(location, contentRect());
+    // A layer under the pointer hides what lies below it.
+    FloatingLayer* front = floatingLayerAt(location);
     std::vector<ObjPtr<TrackingArea>> exited, entered, moved;
-    for (View* v : viewsInOrder()) {
+    for (View* v : allViewsInOrder()) {
+        bool covered = front && floatingLayerForView(v) != front;
         for (auto& area : v->trackingAreas()) {
-            bool inside = inWindow && areaIsActive(area.get(), this) && pointIsInsideArea(area.get(), location);
+            bool inside = inWindow && !covered && areaIsActive(area.get(), this) &&
+                          pointIsInsideArea(area.get(), location);
             if (inside != area->_mouseInside) {
                 area->_mouseInside = inside;
                 if (area->options() & TrackingOption::MouseEnteredAndExited)
