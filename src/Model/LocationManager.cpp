@@ -6,8 +6,10 @@
 #include "Foundation/Notification.h"
 #include "Graph/DBObjectsContainer.h"
 #include "Model/DataManager.h"
+#include "Model/EveryLocationActive.h"
 #include "Model/Location.h"
 
+#include <cstdio>
 #include <mutex>
 #include <unordered_map>
 
@@ -36,8 +38,16 @@ LocationMonitorFactory& monitorFactory()
 LocationManager::LocationManager(DataManager* dataManager) : _dataManager(dataManager)
 {
     ActiveLocationsContainer* active = activeLocationsContainer();
-    if (monitorFactory() && dataManager)
-        _monitor = monitorFactory()(dataManager->locationsWithAssignedTasksContainer(), active);
+    if (!dataManager)
+        return;
+    ZDatabase::DBObjectsContainer* watched = dataManager->locationsWithAssignedTasksContainer();
+    if (monitorFactory())
+        _monitor = monitorFactory()(watched, active);
+    if (!_monitor) {
+        static std::once_flag told;
+        std::call_once(told, [] { std::fprintf(stderr, "No location source is installed: every location counts as active\n"); });
+        _monitor = std::make_unique<EveryLocationActive>(watched, active);
+    }
 }
 
 LocationManager::~LocationManager()

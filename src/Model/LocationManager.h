@@ -20,8 +20,9 @@ class DataManager;
 
 class LocationManager {
 public:
-    // Makes the active-locations container and, when a monitor factory is
-    // installed, the monitor over the data manager's locations with tasks.
+    // Makes the active-locations container and the monitor over the data
+    // manager's locations with tasks: the installed factory's, or without
+    // one (or when it answers null) one that counts every location active.
     explicit LocationManager(DataManager* dataManager);
     virtual ~LocationManager();
     LocationManager(const LocationManager&) = delete;

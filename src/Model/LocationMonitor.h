@@ -3,7 +3,7 @@
 // last known position, and a watch over the locations that have tasks that
 // adds a location to the active container while the user is inside it and
 // removes it when the user leaves. The desktop installs a factory at start;
-// without one the model runs with no position and no active locations.
+// without one the model runs with no position and every location active.
 
 #include <functional>
 #include <memory>

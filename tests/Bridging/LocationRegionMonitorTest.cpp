@@ -31,6 +31,15 @@ protected:
     {
         monitor = std::make_unique<LocationRegionMonitor>(locations.get(), active.get(), std::move(ownedSource));
     }
+    // Watches `count` locations of 100 m along the equator, 0.1 degrees apart.
+    std::vector<Location*> watchRow(size_t count)
+    {
+        std::vector<Location*> row;
+        for (size_t i = 0; i < count; ++i)
+            row.push_back(place(0, 0.1 * static_cast<double>(i), 100));
+        watch(row);
+        return row;
+    }
     std::vector<std::string> identifiers() const
     {
         std::vector<std::string> ids;
@@ -100,7 +109,7 @@ TEST_F(Regions, EnteringAndLeavingFollowThePosition)
                         [&](const std::string&, const void*) { ++authorisationPosts; });
     source->setAuthorization(Authorization::Always);
     EXPECT_EQ(authorisationPosts, 1);
-    EXPECT_EQ(active->count(), 0u) << "no position yet: nothing known to be inside";
+    EXPECT_EQ(active->count(), 2u) << "no position yet: nothing known to be outside";
 
     const struct {
         Coordinate at;
@@ -118,6 +127,12 @@ TEST_F(Regions, EnteringAndLeavingFollowThePosition)
         EXPECT_EQ(isActive(home), step.home) << step.at.latitude;
         EXPECT_EQ(isActive(office), step.office) << step.at.latitude;
     }
+    // The position lost, then found again.
+    source->losePosition();
+    EXPECT_EQ(active->count(), 2u) << "position lost: nothing known to be outside";
+    source->moveTo({52.5300, 13.3803});
+    EXPECT_FALSE(isActive(home));
+    EXPECT_TRUE(isActive(office));
     // Reported inside again: still once.
     source->moveTo({52.5200, 13.4050});
     EXPECT_EQ(active->count(), 1u);
@@ -173,10 +188,7 @@ TEST_F(Regions, NearestFirstWithTiesInTheirOrder)
 
 TEST_F(Regions, OnlyTheNearestAreWatchedAndTheSetFollowsTheUser)
 {
-    std::vector<Location*> row;
-    for (size_t i = 0; i < LocationRegionMonitor::MaximumRegions + 5; ++i)
-        row.push_back(place(0, 0.1 * static_cast<double>(i), 100));
-    watch(row);
+    std::vector<Location*> row = watchRow(LocationRegionMonitor::MaximumRegions + 5);
     source->setAuthorization(Authorization::Always);
     source->moveTo({0, 0});
     start();
@@ -190,6 +202,27 @@ TEST_F(Regions, OnlyTheNearestAreWatchedAndTheSetFollowsTheUser)
     EXPECT_TRUE(isActive(row.back()));
     EXPECT_FALSE(isActive(row.front()));
     EXPECT_EQ(active->count(), 1u);
+
+    // With the position lost every location counts again, unwatched ones
+    // too; the next position keeps only the one the user is in.
+    source->losePosition();
+    EXPECT_EQ(active->count(), row.size());
+    source->moveTo({0, 0});
+    EXPECT_EQ(active->count(), 1u);
+    EXPECT_TRUE(isActive(row.front()));
+}
+
+// Following is granted before the first position arrives (the desktop's
+// service answers so): every location stays active until it does.
+TEST_F(Regions, GrantedBeforeTheFirstPositionEveryLocationStaysActive)
+{
+    std::vector<Location*> row = watchRow(LocationRegionMonitor::MaximumRegions + 2);
+    source->setAuthorization(Authorization::Always);
+    start();
+    EXPECT_EQ(active->count(), row.size());
+    source->moveTo({0, 0});
+    EXPECT_EQ(active->count(), 1u);
+    EXPECT_TRUE(isActive(row.front()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // have changed.
 
 #include "Model/TaskContainerSupport.h"
+#include "support/FakeLocationMonitor.h"
 
 #include "Model/ActiveLocationsContainer.h"
 #include "Model/ActualTasksContainer.h"
@@ -21,6 +22,9 @@ using QuilloryTest::ChangeRecorder;
 
 class ActualTasksTest : public TaskContainerFixture {
 protected:
+    // A monitor that leaves the active locations to the test.
+    QuilloryTest::MonitorFactoryScope monitors;
+
     void SetUp() override
     {
         TaskContainerFixture::SetUp();

@@ -174,4 +174,28 @@ TEST_F(DataManagerTest, QueriesSeeTheLocationsTheMonitorReportsActive)
     EXPECT_EQ(sql(actual), "home\n");
 }
 
+// Without a location service nothing is known to be outside: every
+// location that has tasks counts as active, and follows the tasks.
+TEST_F(DataManagerTest, WithoutALocationServiceEveryLocationWithTasksIsActive)
+{
+    LocationManager::setMonitorFactory(nullptr);
+    reopen();
+    auto* home = create<Location>(DataManager::locationEntity());
+    auto* idle = create<Location>(DataManager::locationEntity());
+    home->setTitle(str("home").get());
+    idle->setTitle(str("idle").get());
+    Task* there = task("at home");
+    there->setLocation(home);
+    ASSERT_TRUE(commit());
+    const std::string actual = "SELECT group_concat(title, ' ') FROM (SELECT title FROM locations WHERE "
+                               "__containsObjectWithUIDInRegisteredContainerForKey(id, 'actualLocations') ORDER BY title)";
+    EXPECT_EQ(sql(actual), "home\n");
+    there->setLocation(idle);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(sql(actual), "idle\n");
+    there->setLocation(nullptr);
+    ASSERT_TRUE(commit());
+    EXPECT_EQ(sql(actual), "NULL\n");
+}
+
 } // namespace TaskModelTest

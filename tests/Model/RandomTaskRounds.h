@@ -38,6 +38,7 @@
 #include "Model/TaskModelKeys.h"
 #include "Model/TodayTasksContainer.h"
 #include "Model/UpcomingTasksContainer.h"
+#include "support/FakeLocationMonitor.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <algorithm>
@@ -109,6 +110,9 @@ inline std::string members(GraphContainer* graph)
 
 class RandomTaskRoundsFixture : public TaskContainerFixture, public ::testing::WithParamInterface<unsigned> {
 protected:
+    // A monitor that leaves the active locations to the rounds.
+    QuilloryTest::MonitorFactoryScope monitors;
+
     void SetUp() override
     {
         random.seed(GetParam());

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -70,6 +71,27 @@ TEST_F(UserDefaultsTest, ArgumentsWinOverTheFileWhichWinsOverRegistration)
     EXPECT_FALSE(defaults.hasKey("missing"));
     EXPECT_EQ(defaults.stringForKey("missing"), std::nullopt);
     EXPECT_EQ(defaults.integerForKey("missing"), 0);
+}
+
+// The program's own defaults: the reminders' lead time has one, and a
+// stored value wins over it. A file that is no JSON object registers nothing.
+TEST_F(UserDefaultsTest, TheProgramsDefaultsFileGivesTheReminderLeadTime)
+{
+    UserDefaults defaults("standard");
+    std::optional<std::string> file = Platform::bundleResourcePath("Defaults", "json");
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(defaults.hasKey("NotificationsMinutesBefore"));
+    ASSERT_TRUE(defaults.registerDefaultsFromFile(*file));
+    EXPECT_EQ(defaults.integerForKey("NotificationsMinutesBefore"), 15);
+    ASSERT_TRUE(defaults.setInteger("NotificationsMinutesBefore", -1));
+    EXPECT_EQ(defaults.integerForKey("NotificationsMinutesBefore"), -1);
+
+    for (const char* text : {"[1, 2]", "{ not json", ""}) {
+        std::string bad = folder.path() + "/defaults-" + std::to_string(std::strlen(text)) + ".json";
+        std::ofstream(bad) << text;
+        EXPECT_FALSE(defaults.registerDefaultsFromFile(bad)) << text;
+    }
+    EXPECT_FALSE(defaults.registerDefaultsFromFile("/nonexistent/Defaults.json"));
 }
 
 TEST_F(UserDefaultsTest, TheFileIsPrivateAndKeepsTypedValuesAcrossSuites)

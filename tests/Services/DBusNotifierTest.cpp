@@ -33,6 +33,8 @@ protected:
     }
     void TearDown() override
     {
+        if (server)
+            server->release();
         manager.reset();
         host.reset();
         FacadeFixture::TearDown();
@@ -88,6 +90,7 @@ TEST_F(NotificationsService, ReminderReachesTheServerAtItsFireTime)
     EXPECT_EQ(shown.hints.value("x-quillory-task-id").toLongLong(), soon->objectID());
     EXPECT_EQ(shown.hints.value("x-quillory-category").toString(), QStringLiteral("NotificationCategoryDueDate"));
     EXPECT_DOUBLE_EQ(shown.hints.value("x-quillory-fire-time").toDouble(), start + 0.2);
+    EXPECT_EQ(shown.hints.value("sound-name").toString(), QStringLiteral("message-new-instant"));
     EXPECT_EQ(manager->notifier()->pendingRequestIdentifiers(), std::vector<std::string>{uuidOf(later)});
     ASSERT_EQ(manager->notifier()->deliveredNotifications().size(), 1u);
     EXPECT_EQ(manager->notifier()->deliveredNotifications()[0].requestIdentifier, uuidOf(soon));
@@ -115,8 +118,8 @@ TEST_F(NotificationsService, ClickSelectsTheTaskWhileItExists)
     // Deleting the task closes its shown reminder on the server->
     facade->deleteObject(soon);
     ASSERT_TRUE(facade->commitChanges());
-    EXPECT_EQ(server->closed(), std::vector<uint>{id});
     EXPECT_TRUE(manager->notifier()->deliveredNotifications().empty());
+    EXPECT_TRUE(waitUntil([&] { return server->closed() == std::vector<uint>{id}; }));
 }
 
 TEST_F(NotificationsService, ClosedByTheServerIsNoLongerTracked)
@@ -144,6 +147,32 @@ TEST_F(NotificationsService, CategoryActionsBecomeNotificationActions)
     EXPECT_EQ(server->shown()[0].actions,
               (QStringList{"default", "", "Ignore", "Not now", "Show", "Show it"}));
     EXPECT_TRUE(notifier.lastError().empty());
+}
+
+// A service that hangs holds up neither the main thread nor a commit: the
+// reminder is shown and closed once the service answers, and nothing fails.
+// (A call that waited would give up after its timeout and report it.)
+TEST_F(NotificationsService, AHungServiceHoldsUpNothing)
+{
+    TaskWrapper* soon = dueTask("Stretch", clock.seconds + 60);
+    ASSERT_TRUE(facade->commitChanges());
+    server->stall();
+    startManager(5);
+    ASSERT_TRUE(waitUntil([&] { return server->waiting() == 1; }));
+    EXPECT_TRUE(manager->notifier()->deliveredNotifications().empty()) << "not shown before the service answers";
+    server->release();
+    ASSERT_TRUE(waitUntil([&] { return manager->notifier()->deliveredNotifications().size() == 1; }));
+    uint id = server->shown()[0].id;
+
+    server->stall();
+    facade->deleteObject(soon);
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_TRUE(manager->notifier()->deliveredNotifications().empty());
+    ASSERT_TRUE(waitUntil([&] { return server->waiting() == 1; }));
+    server->release();
+    ASSERT_TRUE(waitUntil([&] { return server->closed() == std::vector<uint>{id}; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->notifier()->lastError(), "");
 }
 
 TEST(NotificationsWithoutService, FailureIsReportedAndNothingIsTracked)

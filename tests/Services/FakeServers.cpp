@@ -17,15 +17,45 @@ std::vector<uint> FakeNotificationServer::closed() const
 uint FakeNotificationServer::Notify(const QString& application, uint, const QString&, const QString& summary,
                                     const QString& body, const QStringList& actions, const QVariantMap& hints, int)
 {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
+    waitWhileStalled(lock);
     _shown.push_back({_nextId, application, summary, body, actions, hints});
     return _nextId++;
 }
 
 void FakeNotificationServer::CloseNotification(uint id)
 {
-    std::lock_guard lock(_mutex);
+    std::unique_lock lock(_mutex);
+    waitWhileStalled(lock);
     _closed.push_back(id);
+}
+
+void FakeNotificationServer::waitWhileStalled(std::unique_lock<std::mutex>& lock)
+{
+    ++_waiting;
+    _released.wait(lock, [this] { return !_stalled; });
+    --_waiting;
+}
+
+void FakeNotificationServer::stall()
+{
+    std::lock_guard lock(_mutex);
+    _stalled = true;
+}
+
+void FakeNotificationServer::release()
+{
+    {
+        std::lock_guard lock(_mutex);
+        _stalled = false;
+    }
+    _released.notify_all();
+}
+
+int FakeNotificationServer::waiting() const
+{
+    std::lock_guard lock(_mutex);
+    return _waiting;
 }
 
 QStringList FakeNotificationServer::GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
 
     std::vector<Shown> shown() const;
     std::vector<uint> closed() const;
+    // While stalled, Notify and CloseNotification wait on the host's thread
+    // until released, as a hung daemon would; `waiting` counts such calls.
+    void stall();
+    void release();
+    int waiting() const;
 
 public Q_SLOTS:
     uint Notify(const QString& application, uint replacesId, const QString& icon, const QString& summary,
@@ -41,7 +47,12 @@ Q_SIGNALS:
     void NotificationClosed(uint id, uint reason);
 
 private:
+    void waitWhileStalled(std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex _mutex;
+    std::condition_variable _released;
+    bool _stalled = false;
+    int _waiting = 0;
     std::vector<Shown> _shown;
     std::vector<uint> _closed;
     uint _nextId = 1;

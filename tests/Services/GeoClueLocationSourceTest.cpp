@@ -97,10 +97,9 @@ TEST_F(RegionsOverGeoClue, EnteringAndLeavingFollowThePosition)
 {
     startMonitor();
     EXPECT_EQ(monitor->source()->authorization(), LocationSource::Authorization::Always);
-    EXPECT_EQ(active->count(), 0u) << "following, but nothing known to be inside yet";
+    EXPECT_EQ(active->count(), 2u) << "following, but nothing known to be outside yet";
     moveTo(52.5201, 13.4051);
-    ASSERT_TRUE(waitUntil([&] { return isActive(home); }));
-    EXPECT_FALSE(isActive(office));
+    ASSERT_TRUE(waitUntil([&] { return isActive(home) && !isActive(office); }));
     moveTo(52.5300, 13.3801);
     ASSERT_TRUE(waitUntil([&] { return isActive(office); }));
     EXPECT_FALSE(isActive(home));

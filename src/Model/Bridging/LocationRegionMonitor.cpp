@@ -2,6 +2,8 @@
 // contents rebuilds them, each with a new identifier, and the identifier map
 // holds exactly the regions watched now. A new position only re-decides
 // inside and outside, unless it changes which locations are the nearest.
+// While the position is unknown nothing is known to be outside: every
+// location counts as active, so no task leaves view for want of a fix.
 
 #include "Model/Bridging/LocationRegionMonitor.h"
 
@@ -70,6 +72,7 @@ void LocationRegionMonitor::updateRegions()
 void LocationRegionMonitor::rebuildRegions()
 {
     cleanupRegions();
+    _positionUnknown = false;
     if (!_source || !_source->isAvailable()) {
         // Without a position service nothing is ever known to be outside.
         stopMonitoringLocation();
@@ -111,6 +114,11 @@ void LocationRegionMonitor::rebuildRegions()
         }
     }
     _monitored = regions;
+    if (!currentLocation()) {
+        _positionUnknown = true;
+        addAllLocations();
+        return;
+    }
     for (const CircularRegion& region : _monitored)
         determineState(region);
 }
@@ -172,13 +180,23 @@ void LocationRegionMonitor::locationSourceDidUpdateLocation()
             updateRegions();
         return;
     }
+    std::optional<Coordinate> known = currentLocation();
+    if (!known) {
+        _positionUnknown = true;
+        addAllLocations();
+        return;
+    }
+    if (_positionUnknown) {
+        updateRegions();
+        return;
+    }
     uint64_t count = _locations ? _locations->count() : 0;
     if (count > _monitored.size()) {
         // Only a part is watched: the nearest ones may have changed. The
         // unwatched locations are compared by their own centres.
         std::vector<Location*> nearest;
         std::vector<std::pair<double, Location*>> all;
-        Coordinate here = *currentLocation();
+        Coordinate here = *known;
         for (uint64_t i = 0; i < count; ++i)
             if (auto* location = dynamic_cast<Location*>(_locations->objectAtIndex(i)))
                 all.emplace_back(distanceBetween(here, {location->latitude(), location->longitude()}), location);

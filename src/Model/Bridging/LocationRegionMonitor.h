@@ -78,6 +78,9 @@ private:
     std::vector<CircularRegion> _monitored;
     std::vector<Location*> _monitoredLocations;
     bool _monitoringLocation = false;
+    // Every location was made active because the position was unknown; the
+    // first position rebuilds the regions.
+    bool _positionUnknown = false;
     bool _rebuilding = false;
     bool _rebuildAgain = false;
 };

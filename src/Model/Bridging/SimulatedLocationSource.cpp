@@ -13,3 +13,10 @@ void SimulatedLocationSource::moveTo(Coordinate position)
     if (_delegate)
         _delegate->locationSourceDidUpdateLocation();
 }
+
+void SimulatedLocationSource::losePosition()
+{
+    _position.reset();
+    if (_delegate)
+        _delegate->locationSourceDidUpdateLocation();
+}

@@ -19,6 +19,8 @@ public:
     void setAuthorization(Authorization authorization);
     // Tells the delegate.
     void moveTo(Coordinate position);
+    // The position is unknown again; tells the delegate.
+    void losePosition();
 
 private:
     bool _available = true;

@@ -259,4 +259,20 @@ void UserDefaults::registerDefaults(const std::map<std::string, std::string>& va
         _values->registration[key] = value;
 }
 
+bool UserDefaults::registerDefaultsFromFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    json parsed = json::parse(bytes.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return false;
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto& [key, value] : parsed.items())
+        _values->registration[key] = value;
+    return true;
+}
+
 } // namespace Platform

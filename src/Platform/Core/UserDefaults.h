@@ -52,6 +52,9 @@ public:
 
     // Values used when neither the arguments nor the file have the key.
     void registerDefaults(const std::map<std::string, std::string>& values);
+    // Registers every entry of a JSON object file (the application's
+    // defaults); false when it cannot be read or is no object.
+    bool registerDefaultsFromFile(const std::string& path);
 
     const std::string& filePath() const { return _path; }
     // Why the file could not be read when the suite opened; empty when it was

@@ -1,6 +1,8 @@
 // Pending requests live only in this process: a restart schedules them
 // again from the model. A fire time far ahead is reached in steps, since a
-// timer runs at most some 24 days.
+// timer runs at most some 24 days. Every call to the service is queued and
+// its answer handled when it comes, so a service that hangs never holds up
+// the caller (some calls come from inside a commit).
 
 #include "Platform/Services/DBusNotifier.h"
 
@@ -8,6 +10,9 @@
 #include "Platform/Core/UnicodeText.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -83,7 +88,7 @@ void DBusNotifier::fire(const std::string& identifier)
     show(request);
 }
 
-bool DBusNotifier::show(const NotificationRequest& request)
+void DBusNotifier::show(const NotificationRequest& request)
 {
     QStringList actions{QStringLiteral("default"), QString()};
     for (const NotificationCategory& category : _categories)
@@ -91,6 +96,7 @@ bool DBusNotifier::show(const NotificationRequest& request)
             for (const NotificationAction& action : category.actions)
                 actions << qText(action.identifier) << qText(action.title);
     QVariantMap hints{
+        {QStringLiteral("sound-name"), QStringLiteral("message-new-instant")},
         {QStringLiteral("x-quillory-identifier"), qText(request.identifier)},
         {QStringLiteral("x-quillory-category"), qText(request.category)},
         {QStringLiteral("x-quillory-fire-time"), request.fireTime},
@@ -101,14 +107,26 @@ bool DBusNotifier::show(const NotificationRequest& request)
                                                        QStringLiteral("Notify"));
     call << _applicationName << uint(0) << QString() << qText(request.title) << qText(request.subtitle) << actions
          << hints << int(-1);
-    QDBusMessage reply = _connection.call(call, QDBus::Block, CallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        fail(QStringLiteral("the reminder could not be shown: ") + reply.errorMessage());
-        return false;
-    }
-    uint id = reply.arguments().constFirst().toUInt();
-    _delivered.push_back({id, {std::to_string(id), request.identifier, request.userInfo}});
-    return true;
+    whenAnswered(call, [this, request](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            fail(QStringLiteral("the reminder could not be shown: ") + reply.errorMessage());
+            return;
+        }
+        uint id = reply.arguments().constFirst().toUInt();
+        _delivered.push_back({id, {std::to_string(id), request.identifier, request.userInfo}});
+    });
+}
+
+void DBusNotifier::whenAnswered(const QDBusMessage& call, std::function<void(const QDBusMessage&)> answer)
+{
+    // The watcher is the notifier's child: no answer is handled after the
+    // notifier is gone.
+    auto* watcher = new QDBusPendingCallWatcher(_connection.asyncCall(call, CallTimeoutMs), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                     [answer = std::move(answer)](QDBusPendingCallWatcher* finished) {
+                         finished->deleteLater();
+                         answer(finished->reply());
+                     });
 }
 
 void DBusNotifier::removePendingRequests(const std::string& category)
@@ -144,9 +162,10 @@ void DBusNotifier::removeDeliveredNotifications(const std::vector<std::string>& 
         QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(Service), Path, Interface,
                                                            QStringLiteral("CloseNotification"));
         call << id;
-        QDBusMessage reply = _connection.call(call, QDBus::Block, CallTimeoutMs);
-        if (reply.type() == QDBusMessage::ErrorMessage)
-            fail(QStringLiteral("a shown reminder could not be closed: ") + reply.errorMessage());
+        whenAnswered(call, [this](const QDBusMessage& reply) {
+            if (reply.type() == QDBusMessage::ErrorMessage)
+                fail(QStringLiteral("a shown reminder could not be closed: ") + reply.errorMessage());
+        });
     }
 }
 

@@ -5,16 +5,20 @@
 // answers, and forgotten when it reports them closed. A category's actions
 // become the notification's actions; a click arrives as ActionInvoked.
 // Without the service, showing fails with a message (lastError) and the
-// program goes on. Main thread only.
+// program goes on. Calls to the service never wait for its answer: a shown
+// notification is tracked once the service answers with its id. Main
+// thread only.
 
 #include "Model/Bridging/Notifier.h"
 
 #include <QDBusConnection>
 #include <QObject>
 
+#include <functional>
 #include <map>
 #include <memory>
 
+class QDBusMessage;
 class QTimer;
 
 class DBusNotifier : public QObject, public Notifier {
@@ -48,7 +52,11 @@ private:
 
     void arm(Pending& pending);
     void fire(const std::string& identifier);
-    bool show(const NotificationRequest& request);
+    // Queued; tracked as delivered when the service answers.
+    void show(const NotificationRequest& request);
+    // Sends the call and runs `answer` with the reply (or the error) when it
+    // comes, on this thread.
+    void whenAnswered(const QDBusMessage& call, std::function<void(const QDBusMessage&)> answer);
     void fail(const QString& message);
 
     QDBusConnection _connection;
