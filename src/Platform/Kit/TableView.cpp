@@ -158,7 +158,7 @@ void TableView::reloadData()
     int count = _dataSource ? std::max(0, _dataSource->numberOfRowsInTableView(*this)) : 0;
     // Rows may have moved since _attached was last brought up to date.
     for (int row = 0; row < numberOfRows(); ++row)
-        if (_rows[row].rowView)
+        if (_rows[row].slot >= 0)
             detach(row);
     _attached.clear();
     bool lostSelection = false;
@@ -179,7 +179,7 @@ void TableView::reloadData()
 void TableView::reloadDataForRows(const IndexSet& rows)
 {
     for (int row : rows)
-        if (row >= 0 && row < numberOfRows() && _rows[row].rowView)
+        if (row >= 0 && row < numberOfRows() && _rows[row].slot >= 0)
             makeCell(row);
 }
 
@@ -228,8 +228,7 @@ void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
 {
     beginUpdates();
     // Row k of the result is new when k is in the set, else the next old
-    // row; indexes past the end of the list as it grows are left out. The
-    // rows are moved up in place from the back, each once.
+    // row; indexes past the end of the list as it grows are left out.
     IndexSet valid;
     for (int index : rows) {
         if (index < 0)
@@ -238,17 +237,19 @@ void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
             break;
         valid.insert(index);
     }
+    // From the back: the old rows after each new one move up as one block.
     size_t old = _rows.size();
     _rows.resize(old + valid.size());
-    auto inserted = valid.rbegin();
-    for (size_t k = _rows.size(); k-- > 0;) {
-        if (inserted != valid.rend() && *inserted == int(k)) {
-            ++inserted;
-            _rows[k] = Row();
-            _rows[k].insertAnimation = animation;
-        } else {
-            _rows[k] = std::move(_rows[--old]);
-        }
+    size_t end = _rows.size();
+    for (auto it = valid.rbegin(); it != valid.rend(); ++it) {
+        size_t index = size_t(*it);
+        size_t count = end - index - 1;
+        std::move_backward(_rows.begin() + ptrdiff_t(old - count), _rows.begin() + ptrdiff_t(old),
+                           _rows.begin() + ptrdiff_t(end));
+        old -= count;
+        end = index;
+        _rows[index] = Row();
+        _rows[index].insertAnimation = animation;
     }
     endUpdates();
 }
@@ -256,21 +257,23 @@ void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
 void TableView::removeRows(const IndexSet& rows, TableViewAnimation animation)
 {
     beginUpdates();
-    size_t kept = 0;
-    auto next = rows.lower_bound(0);
-    for (size_t index = 0; index < _rows.size(); ++index) {
+    // The rows between removed ones move down as blocks.
+    size_t kept = 0, from = 0;
+    for (auto next = rows.lower_bound(0); next != rows.end() && size_t(*next) < _rows.size(); ++next) {
+        size_t index = size_t(*next);
         Row& row = _rows[index];
-        if (next != rows.end() && *next == int(index)) {
-            ++next;
-            if (row.rowView)
-                _leaving.push_back({row.rowView, row.cell, int(index), animation});
-            _removedSelected = _removedSelected || row.selected;
-            continue;
+        if (row.slot >= 0) {
+            Slot& slot = _slots[row.slot];
+            _leaving.push_back({std::move(slot.rowView), std::move(slot.cell), int(index), animation});
+            _freeSlots.push_back(row.slot);
         }
-        if (kept != index)
-            _rows[kept] = std::move(row);
-        ++kept;
+        _removedSelected = _removedSelected || row.selected;
+        std::move(_rows.begin() + ptrdiff_t(from), _rows.begin() + ptrdiff_t(index), _rows.begin() + ptrdiff_t(kept));
+        kept += index - from;
+        from = index + 1;
     }
+    std::move(_rows.begin() + ptrdiff_t(from), _rows.end(), _rows.begin() + ptrdiff_t(kept));
+    kept += _rows.size() - from;
     _rows.erase(_rows.begin() + kept, _rows.end());
     endUpdates();
 }
@@ -306,7 +309,7 @@ void TableView::applyUpdates()
     }
     _attached.clear();
     for (int i = 0; i < numberOfRows(); ++i)
-        if (_rows[i].rowView)
+        if (_rows[i].slot >= 0)
             _attached.insert(i);
     measure();
 
@@ -315,29 +318,30 @@ void TableView::applyUpdates()
     // Rows in sight before and after slide from their old frames to the new.
     std::map<int, Rect> oldFrames;
     for (int row : _attached)
-        oldFrames[row] = _rows[row].rowView->frame();
+        oldFrames[row] = rowViewOf(_rows[row])->frame();
     tile();
     for (int row : _attached) {
         Row& r = _rows[row];
         TableViewAnimation insertAnimation = std::exchange(r.insertAnimation, TableViewAnimation::None);
-        Rect target = r.rowView->frame();
+        TableRowView* rowView = rowViewOf(r);
+        Rect target = rowView->frame();
         auto old = oldFrames.find(row);
         if (!animate)
             continue;
         if (old != oldFrames.end()) {
             if (old->second != target) {
-                r.rowView->setFrame(old->second);
-                animator(r.rowView.get()).setFrame(target);
+                rowView->setFrame(old->second);
+                animator(rowView).setFrame(target);
             }
         } else if (insertAnimation == TableViewAnimation::SlideDown || insertAnimation == TableViewAnimation::SlideUp) {
             double shift = insertAnimation == TableViewAnimation::SlideDown ? -target.height() : target.height();
-            r.rowView->setFrame(target.offsetBy(0, shift));
-            r.rowView->setAlphaValue(0);
-            animator(r.rowView.get()).setFrame(target);
-            animator(r.rowView.get()).setValue("alphaValue", 1.0);
+            rowView->setFrame(target.offsetBy(0, shift));
+            rowView->setAlphaValue(0);
+            animator(rowView).setFrame(target);
+            animator(rowView).setValue("alphaValue", 1.0);
         } else if (insertAnimation != TableViewAnimation::None) {
-            r.rowView->setAlphaValue(0);
-            animator(r.rowView.get()).setValue("alphaValue", 1.0);
+            rowView->setAlphaValue(0);
+            animator(rowView).setValue("alphaValue", 1.0);
         }
     }
     for (Row& r : _rows)
@@ -478,7 +482,7 @@ void TableView::tile()
             detach(row);
     auto place = [&](int row, const Rect& frame) {
         attach(row);
-        TableRowView* view = _rows[row].rowView.get();
+        TableRowView* view = rowViewOf(_rows[row]);
         if (view && !Animator::isAnimating(view, "frame"))
             view->setFrame(frame);
     };
@@ -488,7 +492,7 @@ void TableView::tile()
     _floating = floating;
     if (floating >= 0) {
         place(floating, floatingFrame(floating, visible));
-        if (TableRowView* view = _rows[floating].rowView.get(); view && subviews().back().get() != view)
+        if (TableRowView* view = rowViewOf(_rows[floating]); view && subviews().back().get() != view)
             addSubview(view);
     }
     setNeedsLayout(false);
@@ -496,15 +500,24 @@ void TableView::tile()
 
 void TableView::attach(int row)
 {
-    Row& r = _rows[row];
-    if (r.rowView)
+    if (_rows[row].slot >= 0)
         return;
     ObjPtr<TableRowView> rowView = _delegate ? _delegate->rowViewForRow(*this, row) : ObjPtr<TableRowView>();
     if (!rowView)
         rowView = ObjPtr<TableRowView>(dynamic_cast<TableRowView*>(makeViewWithIdentifier(kPlainRowView).get()));
     if (!rowView)
         return;
-    r.rowView = rowView;
+    int32_t slot;
+    if (!_freeSlots.empty()) {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    } else {
+        slot = int32_t(_slots.size());
+        _slots.emplace_back();
+    }
+    _slots[slot].rowView = rowView;
+    Row& r = _rows[row];
+    r.slot = slot;
     rowView->setGroupRowStyle(r.group);
     rowView->setSelected(r.selected);
     rowView->setEmphasized(isEmphasizedNow());
@@ -520,10 +533,13 @@ void TableView::detach(int row)
 {
     Row& r = _rows[row];
     _attached.erase(row);
-    if (!r.rowView)
+    if (r.slot < 0)
         return;
-    ObjPtr<TableRowView> rowView = std::move(r.rowView);
-    ObjPtr<View> cell = std::move(r.cell);
+    Slot& slot = _slots[r.slot];
+    ObjPtr<TableRowView> rowView = std::move(slot.rowView);
+    ObjPtr<View> cell = std::move(slot.cell);
+    _freeSlots.push_back(r.slot);
+    r.slot = -1;
     rowView->removeFromSuperview();
     if (_delegate)
         _delegate->didRemoveRowView(*this, *rowView, row);
@@ -533,30 +549,34 @@ void TableView::detach(int row)
 
 void TableView::makeCell(int row)
 {
-    Row& r = _rows[row];
-    ObjPtr<View> old = std::move(r.cell);
+    const Row& r = _rows[row];
+    if (r.slot < 0)
+        return;
     ObjPtr<View> cell = _delegate ? _delegate->viewForRow(*this, r.group ? -1 : 0, row) : ObjPtr<View>();
+    // The delegate may have attached other rows meanwhile.
+    Slot& slot = _slots[_rows[row].slot];
+    ObjPtr<View> old = std::move(slot.cell);
     if (old && old != cell)
         recycle(old);
-    r.cell = cell;
-    if (!cell || !r.rowView)
+    slot.cell = cell;
+    if (!cell)
         return;
     cell->setAutoresizingMask(AutoresizingMask::WidthSizable | AutoresizingMask::HeightSizable);
-    cell->setFrame(r.rowView->bounds());
-    if (cell->superview() != r.rowView.get())
-        r.rowView->addSubview(cell.get());
+    cell->setFrame(slot.rowView->bounds());
+    if (cell->superview() != slot.rowView.get())
+        slot.rowView->addSubview(cell.get());
 }
 
 TableRowView* TableView::rowViewAtRow(int row, bool makeIfNecessary)
 {
     if (row < 0 || row >= numberOfRows())
         return nullptr;
-    if (!_rows[row].rowView && makeIfNecessary && _updateDepth == 0) {
+    if (_rows[row].slot < 0 && makeIfNecessary && _updateDepth == 0) {
         if (!_offsetsValid)
             measure();
         attach(row);
     }
-    return _rows[row].rowView.get();
+    return rowViewOf(_rows[row]);
 }
 
 View* TableView::viewAtColumn(int column, int row, bool makeIfNecessary)
@@ -566,14 +586,14 @@ View* TableView::viewAtColumn(int column, int row, bool makeIfNecessary)
         return nullptr;
     if ((column == -1) != _rows[row].group)
         return nullptr;
-    return _rows[row].cell.get();
+    return cellOf(_rows[row]);
 }
 
 void TableView::enumerateAvailableRowViews(const std::function<void(TableRowView&, int)>& block) const
 {
     for (int row = 0; row < numberOfRows(); ++row)
-        if (_rows[row].rowView)
-            block(*_rows[row].rowView, row);
+        if (TableRowView* rowView = rowViewOf(_rows[row]))
+            block(*rowView, row);
 }
 
 int TableView::rowForView(const View* view) const
@@ -582,7 +602,7 @@ int TableView::rowForView(const View* view) const
         if (v->superview() != this)
             continue;
         for (int row : _attached)
-            if (_rows[row].rowView.get() == v)
+            if (rowViewOf(_rows[row]) == v)
                 return row;
         return -1;
     }
@@ -625,8 +645,8 @@ void TableView::setSelected(int row, bool selected)
     r.selected = selected;
     if (selected)
         r.selectionOrder = ++_selectionCounter;
-    if (r.rowView)
-        r.rowView->setSelected(selected);
+    if (TableRowView* rowView = rowViewOf(r))
+        rowView->setSelected(selected);
 }
 
 void TableView::selectRowIndexes(const IndexSet& rows, bool extend)
@@ -705,7 +725,7 @@ bool TableView::isEmphasizedNow() const
 void TableView::updateEmphasis(bool emphasized)
 {
     for (int row : _attached)
-        _rows[row].rowView->setEmphasized(emphasized);
+        rowViewOf(_rows[row])->setEmphasized(emphasized);
 }
 
 bool TableView::becomeFirstResponder()

@@ -130,17 +130,22 @@ protected:
     ~TableView() override;
 
 private:
+    // Plain data, so that batches move rows with memmove.
     struct Row {
         double height = 0;
+        // Higher for rows selected later.
+        uint64_t selectionOrder = 0;
+        // The row's views in _slots while it is attached, else -1.
+        int32_t slot = -1;
+        // How the row came in, until the batch that inserted it ends.
+        TableViewAnimation insertAnimation = TableViewAnimation::None;
         bool heightKnown = false;
         bool group = false;
         bool selected = false;
-        // Higher for rows selected later.
-        uint64_t selectionOrder = 0;
+    };
+    struct Slot {
         ZFoundation::ObjPtr<TableRowView> rowView;
         ZFoundation::ObjPtr<View> cell;
-        // How the row came in, until the batch that inserted it ends.
-        TableViewAnimation insertAnimation = TableViewAnimation::None;
     };
     // The views of a removed row, until they have gone.
     struct Leaving {
@@ -150,6 +155,8 @@ private:
         TableViewAnimation animation = TableViewAnimation::None;
     };
 
+    TableRowView* rowViewOf(const Row& row) const { return row.slot < 0 ? nullptr : _slots[row.slot].rowView.get(); }
+    View* cellOf(const Row& row) const { return row.slot < 0 ? nullptr : _slots[row.slot].cell.get(); }
     void measure();
     void recomputeOffsets();
     double heightFromDelegate(int row);
@@ -177,6 +184,8 @@ private:
     bool _floatsGroupRows = false;
     std::optional<Color> _background;
     std::vector<Row> _rows;
+    std::vector<Slot> _slots;
+    std::vector<int32_t> _freeSlots;
     // _offsets[i] is the top of row i; one more entry for the end.
     std::vector<double> _offsets;
     bool _offsetsValid = false;
