@@ -3,6 +3,11 @@
 #include "Database/SQLIdentifier.h"
 #include "Foundation/Value.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <set>
+
 namespace ZDatabase {
 
 using namespace ZFoundation;
@@ -56,6 +61,32 @@ bool sameDefault(const Object* a, const Object* b)
     return a->isEqual(b);
 }
 } // namespace
+
+size_t Column::textLimit() const
+{
+    return std::max<size_t>(4 * static_cast<size_t>(std::max(_length, 0)), kMinTextLimit);
+}
+
+String* Column::fittedText(const String* text) const
+{
+    const size_t limit = textLimit();
+    if (_type != Varchar || !text || text->length() <= limit)
+        return nullptr;
+    const std::u16string& units = text->text();
+    size_t cut = limit;
+    // A high surrogate as the last kept unit would stand alone.
+    if (cut > 0 && units[cut - 1] >= 0xD800 && units[cut - 1] <= 0xDBFF)
+        --cut;
+    static std::mutex reportedMutex;
+    static std::set<std::u16string> reported;
+    {
+        std::lock_guard lock(reportedMutex);
+        if (reported.insert(_name ? _name->text() : std::u16string()).second)
+            std::fprintf(stderr, "A text of %zu characters for \"%s\" was cut to %zu, the longest it takes\n",
+                         units.size(), _name ? _name->utf8String() : "", cut);
+    }
+    return new String(units.substr(0, cut));
+}
 
 int32_t Column::typeForWord(const String* word)
 {

@@ -30,6 +30,18 @@ public:
     // A String, a Value or null.
     ZFoundation::Object* defaultValue() const { return _defaultValue.get(); }
 
+    // The longest text a varchar column takes, in UTF-16 units: four times
+    // its length, and never less than kMinTextLimit (a long typed title
+    // still fits). The same bound holds for local edits, imports and
+    // merges, so that what one device stores every other accepts.
+    static constexpr size_t kMinTextLimit = 65536;
+    size_t textLimit() const;
+    // A new String: `text` cut to textLimit() at a character boundary (a
+    // surrogate pair is never split); null when it fits or this is not a
+    // varchar column. Says on standard error, once per column, that a text
+    // was cut.
+    ZFoundation::String* fittedText(const ZFoundation::String* text) const;
+
     // A new String: "`name` type NOT NULL UNIQUE DEFAULT ..." as it goes into
     // CREATE TABLE; null when the name is not a plain identifier.
     ZFoundation::String* definition() const;

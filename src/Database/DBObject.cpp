@@ -358,8 +358,14 @@ void DBObject::setObject(Object* key, Object* value)
     int slot = columnSlot(key);
     if (slot == NameSlots::kNone)
         return;
+    // Every text a row takes comes through here: local edits, imports and
+    // merges meet one bound.
+    ObjPtr<String> fitted;
+    if (const String* text = asString(value))
+        if (Column* column = _entity->columnNamed(_entity->columnSlots().name(slot)))
+            fitted = adopt(column->fittedText(text));
     std::lock_guard lock(_mutex);
-    assignColumn(slot, value);
+    assignColumn(slot, fitted ? fitted.get() : value);
 }
 
 void DBObject::assignColumn(int slot, Object* value)

@@ -173,3 +173,49 @@ TEST(ChangeMessage, ARowChangedThenDeletedIsOnlyItsTombstoneAndAResurrectedOneOn
 }
 
 } // namespace SyncTest
+
+namespace SyncTest {
+
+// Every text meets one bound where it enters a row, so that what one
+// device stores and sends, every other takes: a longer text is cut at a
+// character boundary on a local write as in a merge.
+TEST(ChangeMessage, ATextLongerThanItsColumnTakesIsCutWhereItEnters)
+{
+    TestClock clock;
+    const std::u16string smile = u"\U0001F600";
+    struct Case {
+        const char* what;
+        const char* column;
+        std::u16string text;
+        size_t kept; // UTF-16 units
+    };
+    const Case cases[] = {
+        {"notes at four times the column's length", "notes", std::u16string(262140, u'n'), 262140},
+        {"notes one past it", "notes", std::u16string(262141, u'n'), 262140},
+        {"a title past the smallest bound", "title", std::u16string(70000, u't'), 65536},
+        {"a title whose last character would be split", "title", std::u16string(65535, u't') + smile, 65535},
+        {"a short title", "title", u"short", 5},
+    };
+    Replica device;
+    Replica peer;
+    int64_t sent = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZCRDT::CRDTObject* task = device.create("task");
+        task->setObject(str(c.column).get(), adopt(new String(c.text)).get());
+        EXPECT_EQ(task->stringForKey(str(c.column).get())->length(), c.kept);
+        ASSERT_TRUE(device.db->commit());
+        EXPECT_EQ(device.sql(std::string("SELECT length(CAST(") + c.column + " AS BLOB)) FROM tasks WHERE rowid = " +
+                             std::to_string(task->rowid())),
+                  std::to_string(adopt(new String(c.text.substr(0, c.kept)))->utf8().size()) + "\n");
+        int64_t newest = sent;
+        auto message = adopt(device.db->changesJSONSince(sent, newest));
+        sent = newest;
+        ASSERT_TRUE(peer.merge(message->utf8()));
+        ZCRDT::CRDTObject* twin = peer.find("task", task->uuid());
+        ASSERT_NE(twin, nullptr);
+        EXPECT_EQ(twin->stringForKey(str(c.column).get())->text(), c.text.substr(0, c.kept));
+    }
+}
+
+} // namespace SyncTest

@@ -40,4 +40,17 @@ TEST(SyncClock, SeenTimestampsMoveItForwardOnly)
     EXPECT_EQ(crdtTimestamp(), future + 2);
 }
 
+// Every timestamp must stay exact in a double column: the clock stops
+// below 2^53 rather than pass it.
+TEST(SyncClock, NeverStampsBeyondWhatADoubleHoldsExactly)
+{
+    TestClock clock;
+    const int64_t exactLimit = (int64_t(1) << 53) - 1;
+    crdtObserveTimestamp(exactLimit + 10);
+    EXPECT_EQ(ZCRDT::crdtLastTimestamp(), exactLimit);
+    EXPECT_EQ(crdtTimestamp(), exactLimit);
+    EXPECT_EQ(crdtTimestamp(), exactLimit);
+    EXPECT_EQ(static_cast<int64_t>(static_cast<double>(crdtTimestamp())), exactLimit);
+}
+
 } // namespace SyncTest

@@ -41,7 +41,7 @@ std::string message(const std::vector<std::string>& entries)
 std::string contents(Replica& device)
 {
     return device.sql("SELECT hex(_uuid), _timestamp, title, orderWeight FROM lists ORDER BY 1") + "#" +
-           device.sql("SELECT hex(_uuid), _timestamp, title, notes, complete, dueDate, hex(list_uuid) FROM tasks "
+           device.sql("SELECT hex(_uuid), _timestamp, title, notes, complete, dueDate, dueDay, hex(list_uuid) FROM tasks "
                       "ORDER BY 1") +
            "#" + device.sql("SELECT hex(source_uuid), hex(target_uuid), _timestamp FROM edges ORDER BY 1, 2") + "#" +
            device.sql("SELECT hex(tag_uuid), hex(task_uuid), _timestamp FROM tag_links ORDER BY 1, 2") + "#" +
@@ -310,8 +310,9 @@ TEST(Merge, LowerCaseIdentityIsAcceptedAndKeptInLaterMessages)
     EXPECT_NE(device.changes().find(lower), std::string::npos);
 }
 
-// Each message is refused as a whole: nothing of it is stored.
-TEST(Merge, RefusedMessagesChangeNothing)
+// Only a message that is not JSON or not of the message's shape is refused
+// as a whole: nothing of it is stored.
+TEST(Merge, AMessageOfTheWrongShapeIsRefused)
 {
     TestClock clock;
     Replica device;
@@ -319,37 +320,14 @@ TEST(Merge, RefusedMessagesChangeNothing)
     list->setObject(str("title").get(), str("kept").get());
     ASSERT_TRUE(device.db->commit());
     std::string good = listEntry(uuidText(UUID()), clock.millis() + 5000, false, "new");
-    std::string own = uuidText(list->uuid());
     std::string deep(100000, '[');
-    std::string wide(1 << 20, 'x');
-    auto task = [&](const std::string& vals) {
-        return "{\"entity\":\"task\",\"uuid\":\"" + uuidText(UUID()) + "\",\"timestamp\":1,\"vals\":" + vals + "}";
-    };
     const std::string refused[] = {
         "not json",
         "[1,2]",
         "{\"objects\":{}}",
-        message({good, "17"}),
-        message({good, "{\"entity\":\"lists\",\"uuid\":\"" + own + "\",\"timestamp\":1}"}),
-        message({good, "{\"entity\":\"list\",\"uuid\":\"no uuid\",\"timestamp\":1}"}),
-        message({good, "{\"entity\":\"list\",\"uuid\":\"" + own + "\"}"}),
-        message({good, "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":\"9\"}"}),
-        message({good, "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":-4}"}),
-        message({good, "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":1,\"deleted\":\"yes\"}"}),
-        message({good, task("{\"title\\\" = 'x'; DROP TABLE tasks; --\":1}")}),
-        message({good, task("{\"id\":7}")}),
-        message({good, task("{\"title\":7}")}),
-        message({good, task("{\"complete\":\"1\"}")}),
-        message({good, task("{\"complete\":null}")}),
-        message({good, task("{\"dueDate\":[1]}")}),
-        message({good, task("{\"dueDay\":1.5}")}),
-        message({good, task("{\"notes\":\"" + wide + "\"}")}),
-        message({good, task("{\"title\":" + deep + "}")}),
-        message({good, "{\"entity\":\"task\",\"uuid\":\"" + own + "\",\"timestamp\":1,\"refs\":{\"list\":7}}"}),
-        message({good, "{\"entity\":\"task\",\"uuid\":\"" + own + "\",\"timestamp\":1,\"refs\":{\"owner\":null}}"}),
-        message({good, "{\"entity\":\"tag_link\",\"tag_uuid\":\"" + own + "\",\"timestamp\":1}"}),
-        message({good, "{\"entity\":\"tag_link\",\"tag_uuid\":\"" + own + "\",\"task_uuid\":\"" + own +
-                           "\",\"timestamp\":1,\"refs\":{\"task\":\"" + own + "\"}}"}),
+        "{\"objects\":[" + good + ",",
+        message({good, "{\"entity\":\"task\",\"uuid\":\"" + uuidText(UUID()) + "\",\"timestamp\":1,\"vals\":{\"title\":" +
+                           deep + "}}"}),
     };
     std::string before = contents(device);
     for (const std::string& text : refused) {
@@ -365,6 +343,111 @@ TEST(Merge, RefusedMessagesChangeNothing)
     EXPECT_EQ(device.sql("SELECT count(*) FROM lists"), "2\n");
     // A message without "objects" (an answer with nothing to apply) is no failure.
     EXPECT_TRUE(device.merge("{\"code\":0,\"timestamp\":5}"));
+}
+
+// What the merge does not understand is skipped and the rest of the message
+// is taken: one entry a newer client writes cannot stop an older one. Each
+// case goes to one device beside a good entry; a twin gets the same good
+// entry and only what the merge should have kept of the case. Both must
+// end the same.
+TEST(Merge, WhatTheMergeDoesNotUnderstandIsSkipped)
+{
+    TestClock clock;
+    Replica device;
+    Replica twin;
+    ZCRDT::CRDTObject* list = device.create("list");
+    list->setObject(str("title").get(), str("kept").get());
+    ASSERT_TRUE(device.db->commit());
+    ASSERT_TRUE(twin.merge(device.changes()));
+    const std::string own = uuidText(list->uuid());
+    const std::string now = ts(clock.millis());
+    auto task = [&](const std::string& uuid, const std::string& vals, const std::string& time = "1") {
+        return "{\"entity\":\"task\",\"uuid\":\"" + uuid + "\",\"timestamp\":" + time + ",\"vals\":" + vals + "}";
+    };
+    const std::string wide(1 << 20, 'x');
+    const std::string cut(262140, 'x');
+    struct Case {
+        const char* what;
+        std::string entry;
+        std::string kept; // what the twin gets instead; empty: nothing
+    };
+    std::vector<Case> cases;
+    auto skipped = [&](const char* what, std::string entry) { cases.push_back({what, std::move(entry), ""}); };
+    auto partly = [&](const char* what, std::string entry, std::string kept) {
+        cases.push_back({what, std::move(entry), std::move(kept)});
+    };
+    skipped("not an object", "17");
+    skipped("unknown entity", "{\"entity\":\"lists\",\"uuid\":\"" + own + "\",\"timestamp\":1}");
+    skipped("identity not a UUID", "{\"entity\":\"list\",\"uuid\":\"no uuid\",\"timestamp\":1}");
+    skipped("no timestamp", "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"vals\":{\"title\":\"x\"}}");
+    skipped("timestamp as text", listEntry(own, 1, false).replace(listEntry(own, 1, false).find(":1,"), 3, ":\"9\","));
+    skipped("negative timestamp", listEntry(own, -4, true));
+    skipped("fractional timestamp", "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":1.5,\"deleted\":1}");
+    skipped("timestamp two days ahead", listEntry(own, clock.millis() + 2 * 86400000LL, true));
+    skipped("timestamp just below 2^53", listEntry(own, (int64_t(1) << 53) - 1, true));
+    skipped("deleted as text", "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":" + now + ",\"deleted\":\"yes\"}");
+    skipped("deleted 0.5", "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":" + now + ",\"deleted\":0.5}");
+    skipped("deleted 2", "{\"entity\":\"list\",\"uuid\":\"" + own + "\",\"timestamp\":" + now + ",\"deleted\":2}");
+    skipped("text as a number", task(uuidText(UUID()), "{\"title\":7}"));
+    skipped("bool as text", task(uuidText(UUID()), "{\"complete\":\"1\"}"));
+    skipped("null for a NOT NULL column", task(uuidText(UUID()), "{\"complete\":null}"));
+    skipped("double as an array", task(uuidText(UUID()), "{\"dueDate\":[1]}"));
+    skipped("int with a fraction", task(uuidText(UUID()), "{\"dueDay\":1.5}"));
+    skipped("reference not a UUID", "{\"entity\":\"task\",\"uuid\":\"" + own + "\",\"timestamp\":1,\"refs\":{\"list\":7}}");
+    skipped("link without its second end", "{\"entity\":\"tag_link\",\"tag_uuid\":\"" + own + "\",\"timestamp\":1}");
+    {
+        ZCRDT::CRDTObject* looped = device.create("task");
+        ASSERT_TRUE(device.db->commit());
+        ASSERT_TRUE(twin.merge(device.changes()));
+        skipped("task linked to itself", edgeEntry(looped->uuid(), looped->uuid(), clock.millis(), false));
+    }
+    for (const char* form : {"1.0", "1e0", "true"}) {
+        std::string uuid = uuidText(UUID());
+        partly("integral bool", task(uuid, std::string("{\"complete\":") + form + "}"), task(uuid, "{\"complete\":1}"));
+    }
+    for (const char* form : {"7.0", "7e0", "0.7e1"}) {
+        std::string uuid = uuidText(UUID());
+        partly("integral int", task(uuid, std::string("{\"dueDay\":") + form + "}"), task(uuid, "{\"dueDay\":7}"));
+    }
+    {
+        std::string uuid = uuidText(UUID());
+        partly("integral timestamp", task(uuid, "{\"title\":\"t\"}", "1.2e3"), task(uuid, "{\"title\":\"t\"}", "1200"));
+    }
+    {
+        std::string uuid = uuidText(UUID());
+        partly("unknown column", task(uuid, "{\"title\\\" = 'x'; DROP TABLE tasks; --\":1,\"id\":7,\"title\":\"t\"}"),
+               task(uuid, "{\"title\":\"t\"}"));
+    }
+    {
+        std::string uuid = uuidText(UUID());
+        partly("unknown reference",
+               "{\"entity\":\"task\",\"uuid\":\"" + uuid + "\",\"timestamp\":1,\"refs\":{\"owner\":null,\"list\":\"" + own +
+                   "\"}}",
+               "{\"entity\":\"task\",\"uuid\":\"" + uuid + "\",\"timestamp\":1,\"refs\":{\"list\":\"" + own + "\"}}");
+    }
+    {
+        std::string uuid = uuidText(UUID());
+        partly("a column each device computes", task(uuid, "{\"orderIndex\":7,\"groupIndex\":3,\"title\":\"t\"}"),
+               task(uuid, "{\"title\":\"t\"}"));
+    }
+    {
+        std::string uuid = uuidText(UUID());
+        partly("a text longer than its column takes", task(uuid, "{\"notes\":\"" + wide + "\"}"),
+               task(uuid, "{\"notes\":\"" + cut + "\"}"));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string good = listEntry(uuidText(UUID()), clock.millis(), false, "new");
+        const int64_t clockBefore = ZCRDT::crdtLastTimestamp();
+        EXPECT_TRUE(device.merge(message({c.entry, good})));
+        ASSERT_TRUE(twin.merge(c.kept.empty() ? message({good}) : message({c.kept, good})));
+        EXPECT_EQ(contents(device), contents(twin));
+        EXPECT_EQ(device.sql("SELECT count(*) FROM lists WHERE title = 'new'"),
+                  twin.sql("SELECT count(*) FROM lists WHERE title = 'new'"));
+        EXPECT_LT(ZCRDT::crdtLastTimestamp(), clockBefore + 86400000LL) << "the clock followed a skipped entry";
+    }
+    EXPECT_EQ(device.sql("SELECT count(*) FROM edges"), "0\n");
+    EXPECT_EQ(device.sql("SELECT count(*) FROM lists WHERE title = 'new'"), std::to_string(cases.size()) + "\n");
 }
 
 TEST(Merge, AFailedCommitStoresNothingAndLeavesTheObjectsAsTheirRows)

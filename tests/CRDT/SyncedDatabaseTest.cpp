@@ -86,6 +86,42 @@ TEST_F(SyncedDatabaseTest, ReceivedFutureTimestampKeepsLocalEditsNewer)
         << "a reloaded object takes over the trigger's timestamp";
 }
 
+// A time far ahead of the wall clock, stored by an earlier version or sent
+// by a device whose clock is wrong, never drags this device's clock along:
+// otherwise its edits would be stamped beyond what peers take, or outdate
+// every edit made elsewhere for years.
+TEST_F(SyncedDatabaseTest, AFarFutureTimeNeverDragsTheClock)
+{
+    TestClock clock;
+    const int64_t bound = clock.millis() + 86400000LL;
+    // Stored in the file: the clock follows it only up to the bound.
+    ASSERT_TRUE(run("INSERT INTO lists (_uuid, _timestamp, title) VALUES (x'000000000000000000000000000000AA', "
+                    "31556889600000, 'year 3000')"));
+    db.reset();
+    ZCRDT::crdtResetClockForTesting();
+    open();
+    EXPECT_LE(ZCRDT::crdtTimestamp(), bound + 1);
+    // Received: the entry is skipped, the clock stays, and the next local
+    // edit reaches a peer.
+    Replica peer;
+    for (int64_t far : {(int64_t(1) << 53) - 2, int64_t(31556889600000), bound + 1000}) {
+        SCOPED_TRACE(far);
+        const int64_t before = ZCRDT::crdtLastTimestamp();
+        std::string entry = "{\"entity\":\"list\",\"uuid\":\"" + uuidText(ZFoundation::UUID()) +
+                            "\",\"timestamp\":" + std::to_string(far) + ",\"vals\":{\"title\":\"ahead\"}}";
+        EXPECT_TRUE(db->mergeJSON(str(("{\"objects\":[" + entry + "]}").c_str()).get()));
+        EXPECT_EQ(ZCRDT::crdtLastTimestamp(), before);
+        EXPECT_EQ(sql("SELECT count(*) FROM lists WHERE title = 'ahead'"), "0\n");
+    }
+    ZCRDT::CRDTObject* list = create("list", "made here");
+    ASSERT_TRUE(db->commit());
+    EXPECT_LE(list->timestamp(), bound + 2);
+    int64_t newest = 0;
+    auto message = adopt(db->changesJSONSince(0, newest));
+    EXPECT_TRUE(peer.merge(message->utf8()));
+    EXPECT_EQ(peer.sql("SELECT title FROM lists WHERE title = 'made here'"), "made here\n");
+}
+
 TEST_F(SyncedDatabaseTest, SavingWritesIdentityAndTimestamp)
 {
     ZCRDT::CRDTObject* list = create("list", "inbox");

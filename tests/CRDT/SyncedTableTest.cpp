@@ -150,6 +150,40 @@ TEST_F(SyncedTableTest, TriggerCases)
     }
 }
 
+// The task pool's layers and groups are worked out on every device: an
+// update of them alone is no edit of the row. A file whose trigger still
+// tracks them gets the model's trigger when it is opened.
+TEST_F(SyncedTableTest, ColumnsEachDeviceComputesAreNotStamped)
+{
+    const std::string tracked = "complete, completionDate, completionDay, creationDate, dueDate, dueDay, hasDueDate, "
+                                "notes, title";
+    auto stamped = [&](const char* update) {
+        run("UPDATE tasks SET _timestamp = 5");
+        run(update);
+        return sql("SELECT CAST(_timestamp AS INTEGER) FROM tasks") != "5\n";
+    };
+    auto check = [&] {
+        std::string trigger = stored("tasks_update_timestamp");
+        EXPECT_NE(trigger.find(tracked + ", "), std::string::npos) << trigger;
+        EXPECT_EQ(trigger.find("orderIndex"), std::string::npos) << trigger;
+        EXPECT_EQ(trigger.find("groupIndex"), std::string::npos) << trigger;
+        EXPECT_FALSE(stamped("UPDATE tasks SET orderIndex = 4, groupIndex = 2"));
+        EXPECT_TRUE(stamped("UPDATE tasks SET orderIndex = 3, title = 't'"));
+    };
+    ASSERT_TRUE(run("INSERT INTO tasks (_uuid, _timestamp) VALUES (x'000000000000000000000000000000AA', 5)"));
+    check();
+    // A file made when the trigger tracked every column.
+    ASSERT_TRUE(run("DROP TRIGGER tasks_update_timestamp"));
+    ASSERT_TRUE(run("CREATE TRIGGER tasks_update_timestamp AFTER UPDATE OF completionDate, completionDay, complete, "
+                    "creationDate, dueDate, dueDay, groupIndex, hasDueDate, notes, orderIndex, title, list_id "
+                    "ON tasks WHEN __syncInProgress()=0 BEGIN UPDATE tasks SET _timestamp=__timestamp() "
+                    "WHERE rowid=NEW.rowid; END;"));
+    EXPECT_TRUE(stamped("UPDATE tasks SET orderIndex = 4"));
+    reopen();
+    check();
+    EXPECT_EQ(sql("SELECT orderIndex, groupIndex FROM tasks"), "3|2\n") << "the columns stay in the file";
+}
+
 TEST_F(SyncedTableTest, AUUIDIsUniqueAndATombstoneIsReplaced)
 {
     ASSERT_TRUE(run("INSERT INTO lists (_uuid, _timestamp) VALUES (x'000000000000000000000000000000AA', 1)"));

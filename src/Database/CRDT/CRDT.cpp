@@ -98,6 +98,20 @@ bool CRDT::isIdentityComponent(const Relationship* relationship) const
     return false;
 }
 
+void CRDT::addLocalColumn(String* name)
+{
+    if (name && !isLocalColumn(name))
+        _localColumns.emplace_back(name);
+}
+
+bool CRDT::isLocalColumn(const String* name) const
+{
+    for (const ObjPtr<String>& local : _localColumns)
+        if (local->isEqualToString(name))
+            return true;
+    return false;
+}
+
 std::vector<std::string> CRDT::identityUUIDColumns() const
 {
     std::vector<std::string> columns;
@@ -148,7 +162,8 @@ String* CRDT::timestampTrackedColumns() const
     std::vector<std::string> columns;
     auto sorted = adopt(sortedColumns());
     for (Object* column : *sorted)
-        columns.push_back(static_cast<ZDatabase::Column*>(column)->name()->utf8());
+        if (String* name = static_cast<ZDatabase::Column*>(column)->name(); !isLocalColumn(name))
+            columns.push_back(name->utf8());
     for (Object* relationship : relationships())
         columns.push_back(static_cast<Relationship*>(relationship)->column()->utf8());
     return String::fromUTF8(join(columns, ", "));

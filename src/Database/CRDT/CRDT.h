@@ -68,7 +68,14 @@ public:
     // Whether the relationship is one of the identity's.
     bool isIdentityComponent(const ZDatabase::Relationship* relationship) const;
 
+    // Columns every device works out for itself from other rows (the task
+    // pool's layers and groups): kept in the table, but never stamped by
+    // the update trigger, sent, merged or compared.
+    void addLocalColumn(ZFoundation::String* name);
+    bool isLocalColumn(const ZFoundation::String* name) const;
+
 protected:
+    std::vector<ZFoundation::ObjPtr<ZFoundation::String>> _localColumns;
     // Every row of the table has a `_uuid` of its own.
     bool hasOwnUUID() const { return externalID() == nullptr; }
     std::vector<std::string> lookupIndexSQL() const;

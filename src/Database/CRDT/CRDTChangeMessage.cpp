@@ -72,10 +72,11 @@ void CRDTObject::addValuesToJSON(Dictionary* entry) const
     const ZFoundation::Set& columns = entity()->columns();
     if (columns.count() == 0)
         return;
+    auto* synced = static_cast<CRDT*>(entity());
     auto vals = adopt(new Dictionary(columns.count()));
     for (Object* o : columns) {
         auto* column = static_cast<Column*>(o);
-        if (column->type() == Column::Blob)
+        if (column->type() == Column::Blob || synced->isLocalColumn(column->name()))
             continue;
         Object* value = objectForKey(column->name());
         vals->setObjectForKey(column->name(), value ? value : Null::null());

@@ -1,7 +1,8 @@
 // Whether two synced databases hold the same rows. The other file is
 // attached for the duration, and SQLite compares the rows of each table by
 // identity, columns (exactly: a double equals only itself) and references
-// (by the UUID of the row they name, since row ids differ between files),
+// (by the UUID of the row they name, since row ids differ between files;
+// columns each device computes itself are left out),
 // whatever order the rows are stored in.
 
 #include "Database/CRDT/CRDTDatabase.h"
@@ -42,6 +43,8 @@ std::string comparedColumns(CRDT* entity, const std::string& schema)
         String* name = static_cast<Column*>(o)->name();
         if (!ZDatabase::isSQLIdentifier(name))
             return {};
+        if (entity->isLocalColumn(name))
+            continue;
         add("t." + name->utf8());
     }
     for (Object* o : entity->relationships()) {

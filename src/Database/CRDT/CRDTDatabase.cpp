@@ -106,8 +106,36 @@ void CRDTDatabase::createMissingTables()
             executeFormat("ROLLBACK TO sync_table;");
         executeFormat("RELEASE sync_table;");
     }
+    if (!isReadOnly())
+        refreshTimestampTriggers();
     if (outer)
         executeFormat("RELEASE sync_tables;");
+}
+
+void CRDTDatabase::refreshTimestampTriggers()
+{
+    // A file made when other columns were tracked (the task pool's layers
+    // once moved a row's time) gets the trigger the model gives now.
+    auto trimmed = [](std::string text) {
+        while (!text.empty() && (text.back() == ';' || text.back() == ' '))
+            text.pop_back();
+        return text;
+    };
+    for (auto& entry : model()->entitiesByName().entries()) {
+        auto* entity = dynamic_cast<CRDT*>(entry.value());
+        std::string table = entity ? entity->table() : std::string();
+        auto expected = adopt(entity ? entity->updateTimestampTriggerSQL() : nullptr);
+        if (table.empty() || !expected)
+            continue;
+        auto stored = adopt(queryFormat("SELECT sql FROM sqlite_master WHERE type='trigger' AND name='%s_update_timestamp';",
+                                        table.c_str()));
+        auto text = adopt(stored && stored->step() ? stored->stringColumn(0) : nullptr);
+        stored.reset();
+        if (!text || trimmed(text->utf8()) == trimmed(expected->utf8()))
+            continue;
+        if (executeFormat("DROP TRIGGER %s_update_timestamp;", table.c_str()))
+            executeSQL(expected.get());
+    }
 }
 
 void CRDTDatabase::didCreateTable(Entity* entity)
@@ -131,8 +159,11 @@ void CRDTDatabase::didOpen()
     readClientUUID();
     _waitingTable = WaitingTable::Unknown;
     // Every change made from now on is newer than anything the file holds,
-    // even when the wall clock is behind it.
-    crdtObserveTimestamp(std::max(largestStoredTimestamp(), lastSyncTimestamp()));
+    // even when the wall clock is behind it; a time further ahead than a
+    // merge takes (stored before that bound held) is passed over.
+    const int64_t accepted = crdtLatestAcceptedTimestamp();
+    const int64_t lastSync = lastSyncTimestamp();
+    crdtObserveTimestamp(std::max(largestStoredTimestamp(accepted), lastSync <= accepted ? lastSync : 0));
 }
 
 void CRDTDatabase::readClientUUID()
@@ -152,7 +183,7 @@ void CRDTDatabase::readClientUUID()
     _clientUUID = text ? UUID(text.get()) : UUID::nullUUID();
 }
 
-int64_t CRDTDatabase::largestStoredTimestamp()
+int64_t CRDTDatabase::largestStoredTimestamp(int64_t limit)
 {
     int64_t largest = 0;
     if (!model())
@@ -162,8 +193,10 @@ int64_t CRDTDatabase::largestStoredTimestamp()
         std::string table = entity ? entity->table() : std::string();
         if (table.empty())
             continue;
-        largest = std::max(largest, longLongForQuery("SELECT MAX(_timestamp) FROM %s;", table.c_str()));
-        largest = std::max(largest, longLongForQuery("SELECT MAX(timestamp) FROM _%s_deleted;", table.c_str()));
+        largest = std::max(largest, longLongForQuery("SELECT MAX(_timestamp) FROM %s WHERE _timestamp <= %lld;",
+                                                     table.c_str(), static_cast<long long>(limit)));
+        largest = std::max(largest, longLongForQuery("SELECT MAX(timestamp) FROM _%s_deleted WHERE timestamp <= %lld;",
+                                                     table.c_str(), static_cast<long long>(limit)));
     }
     return largest;
 }

@@ -136,6 +136,8 @@ public:
     ZDatabase::Model* makeModel(const ZFoundation::String* descriptionPath) override;
     bool upgradeModel() override;
     void createMissingTables() override;
+    // Replaces an update-timestamp trigger that tracks other columns than the model's.
+    void refreshTimestampTriggers();
     void didCreateTable(ZDatabase::Entity* entity) override;
     void didOpen() override;
     void registerObject(ZDatabase::DBObject* object, bool notify) override;
@@ -157,8 +159,8 @@ protected:
 
 private:
     static void assertMainThread();
-    // The largest timestamp of every table and tombstone table.
-    int64_t largestStoredTimestamp();
+    // The largest timestamp of every table and tombstone table, up to `limit`.
+    int64_t largestStoredTimestamp(int64_t limit);
     void readClientUUID();
     // The tombstone row of a plain object, or of a link object by its
     // identity UUIDs; null when there is none.

@@ -36,7 +36,8 @@ String* CRDTEdge::timestampTrackedColumns() const
 {
     auto names = adopt(new Array());
     for (Object* column : columns())
-        names->addObject(static_cast<ZDatabase::Column*>(column)->name());
+        if (String* name = static_cast<ZDatabase::Column*>(column)->name(); !isLocalColumn(name))
+            names->addObject(name);
     ZDatabase::ExternalID* identity = externalID();
     for (Object* o : relationships()) {
         auto* relationship = static_cast<Relationship*>(o);

@@ -29,6 +29,8 @@ inline constexpr const char* kVertex = "vertex";
 inline constexpr const char* kEdge = "edge";
 inline constexpr const char* kSource = "source";
 inline constexpr const char* kTarget = "target";
+// A column attribute: "true" for a column each device computes itself.
+inline constexpr const char* kLocal = "local";
 // The resource type of sync model descriptions.
 inline constexpr const char* kResourceType = "crdt";
 

@@ -7,10 +7,15 @@
 #include "Database/Column.h"
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
+#include "Database/CRDT/CRDTTimestamp.h"
 #include "Foundation/JSONBridge.h"
+#include "Foundation/Value.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
+#include <string>
 
 namespace ZCRDT {
 
@@ -37,20 +42,37 @@ bool readUUID(Object* object, UUID& uuid)
     return !uuid.isNull();
 }
 
-bool readTimestamp(Object* object, int64_t& timestamp)
+// A whole number in any JSON form (7, 7.0, 7e0); false otherwise.
+bool readWholeNumber(const Value* value, int64_t& number)
 {
-    auto* value = as<Value>(object);
     if (!value || value->storage() == Value::Storage::Bool)
         return false;
     if (value->isInteger()) {
-        timestamp = value->longLongValue();
-    } else {
-        double number = value->doubleValue().second;
-        if (!std::isfinite(number) || std::fabs(number) >= static_cast<double>(kMergeMaxTimestamp))
-            return false;
-        timestamp = static_cast<int64_t>(number);
+        number = value->longLongValue();
+        return true;
     }
-    return timestamp >= 0 && timestamp < kMergeMaxTimestamp;
+    double real = value->doubleValue().second;
+    // Past 2^62 no bound below needs the exact value.
+    if (!std::isfinite(real) || std::fabs(real) >= 4.6e18 || real != std::trunc(real))
+        return false;
+    number = static_cast<int64_t>(real);
+    return true;
+}
+
+bool readTimestamp(Object* object, int64_t& timestamp)
+{
+    if (!readWholeNumber(as<Value>(object), timestamp) || timestamp < 0 || timestamp >= kMergeMaxTimestamp)
+        return false;
+    return timestamp <= crdtLatestAcceptedTimestamp();
+}
+
+// Says once per kind and name what the merge leaves out.
+void reportSkipped(const char* what, const String* name)
+{
+    static std::set<std::string> reported;
+    std::string key = std::string(what) + '\n' + (name ? name->utf8() : std::string());
+    if (reported.insert(key).second)
+        std::fprintf(stderr, "Merge: skipped %s \"%s\"\n", what, name ? name->utf8String() : "");
 }
 
 // The value to store for a received column value in the column's own kind;
@@ -61,23 +83,28 @@ ObjPtr<Object> columnValue(const Column* column, Object* received)
         return column->notNull() ? ObjPtr<Object>() : ObjPtr<Object>(received);
     if (column->type() == Column::Varchar) {
         auto* text = as<String>(received);
-        size_t limit = std::max<size_t>(4 * static_cast<size_t>(std::max(column->length(), 0)), kMergeMinTextValueLimit);
-        return text && text->length() <= limit ? ObjPtr<Object>(text) : ObjPtr<Object>();
+        if (!text)
+            return {};
+        ObjPtr<String> fitted = adopt(column->fittedText(text));
+        return fitted ? ObjPtr<Object>(fitted.get()) : ObjPtr<Object>(text);
     }
     auto* value = as<Value>(received);
     if (!value)
         return {};
+    int64_t number = 0;
     switch (column->type()) {
     case Column::Int:
-        return value->isInteger() ? adopt<Object>(new Value(value->longLongValue())) : ObjPtr<Object>();
+        return readWholeNumber(value, number) ? adopt<Object>(new Value(number)) : ObjPtr<Object>();
     case Column::Bool:
-        return value->isInteger() ? adopt<Object>(new Value(value->longLongValue() != 0)) : ObjPtr<Object>();
+        if (value->storage() == Value::Storage::Bool)
+            return adopt<Object>(new Value(value->boolValue()));
+        return readWholeNumber(value, number) ? adopt<Object>(new Value(number != 0)) : ObjPtr<Object>();
     case Column::Double:
     case Column::Decimal: {
-        auto [exact, number] = value->doubleValue();
-        if (!std::isfinite(number) || (value->isInteger() && !exact))
+        auto [exact, real] = value->doubleValue();
+        if (value->storage() == Value::Storage::Bool || !std::isfinite(real) || (value->isInteger() && !exact))
             return {};
-        return adopt<Object>(new Value(number));
+        return adopt<Object>(new Value(real));
     }
     default:
         return {}; // blobs never travel
@@ -94,9 +121,17 @@ bool readValues(CRDTMergeEntry& entry, Object* object)
     for (const auto& pair : vals->entries()) {
         auto* name = as<String>(pair.key());
         Column* column = name ? entry.entity->columnNamed(name) : nullptr;
-        ObjPtr<Object> value = column ? columnValue(column, pair.value()) : ObjPtr<Object>();
-        if (!value)
+        if (!column || column->type() == Column::Blob) {
+            reportSkipped("a value of an unknown column", name);
+            continue;
+        }
+        if (entry.entity->isLocalColumn(column->name()))
+            continue; // every device computes it itself
+        ObjPtr<Object> value = columnValue(column, pair.value());
+        if (!value) {
+            reportSkipped("an entry with a value of the wrong type for", name);
             return false;
+        }
         entry.values.emplace_back(column, isNull(value.get()) ? nullptr : value);
     }
     return true;
@@ -112,13 +147,32 @@ bool readReferences(CRDTMergeEntry& entry, Object* object)
     for (const auto& pair : refs->entries()) {
         auto* name = as<String>(pair.key());
         auto* relationship = name ? dynamic_cast<CRDTRelationship*>(entry.entity->relationshipNamed(name)) : nullptr;
-        if (!relationship || entry.entity->isIdentityComponent(relationship))
-            return false;
+        if (!relationship || entry.entity->isIdentityComponent(relationship)) {
+            reportSkipped("an unknown reference", name);
+            continue;
+        }
         UUID uuid = UUID::nullUUID();
-        if (!isNull(pair.value()) && !readUUID(pair.value(), uuid))
+        if (!isNull(pair.value()) && !readUUID(pair.value(), uuid)) {
+            reportSkipped("an entry whose reference is not a UUID:", name);
             return false;
+        }
         entry.references.emplace_back(relationship, uuid);
     }
+    return true;
+}
+
+// 0 or 1 in any number form, or a JSON boolean.
+bool readDeleted(Object* object, bool& deleted)
+{
+    auto* value = as<Value>(object);
+    int64_t number = 0;
+    if (value && value->storage() == Value::Storage::Bool) {
+        deleted = value->boolValue();
+        return true;
+    }
+    if (!readWholeNumber(value, number) || (number != 0 && number != 1))
+        return false;
+    deleted = number == 1;
     return true;
 }
 
@@ -126,28 +180,43 @@ bool readEntry(const CRDTModel* model, Object* object, CRDTMergeEntry& entry)
 {
     auto* dictionary = as<Dictionary>(object);
     auto* name = dictionary ? as<String>(dictionary->objectForKey(Keys::entity())) : nullptr;
+    if (!dictionary) {
+        reportSkipped("an entry that is not an object", nullptr);
+        return false;
+    }
     entry.entity = name ? dynamic_cast<CRDT*>(model->entityNamed(name)) : nullptr;
     entry.raw = object;
-    if (!entry.entity || !readTimestamp(dictionary->objectForKey(Keys::timestamp()), entry.timestamp))
+    if (!entry.entity) {
+        reportSkipped("an entry of an unknown entity", name);
         return false;
-    if (Object* deleted = dictionary->objectForKey(Keys::deleted())) {
-        auto* value = as<Value>(deleted);
-        if (!value)
-            return false;
-        entry.deleted = value->isInteger() ? value->longLongValue() != 0 : value->doubleValue().second != 0;
+    }
+    if (!readTimestamp(dictionary->objectForKey(Keys::timestamp()), entry.timestamp)) {
+        reportSkipped("an entry without a timestamp from 0 up to a day ahead of the clock, of", name);
+        return false;
+    }
+    if (Object* deleted = dictionary->objectForKey(Keys::deleted()); deleted && !readDeleted(deleted, entry.deleted)) {
+        reportSkipped("an entry whose \"deleted\" is neither 0 nor 1, of", name);
+        return false;
     }
     std::vector<String*> keys = entry.entity->identityKeys();
     entry.isLink = keys.size() == 2;
+    bool identified = false;
     if (keys.size() == 1) {
-        if (!readUUID(dictionary->objectForKey(keys[0]), entry.uuid))
-            return false;
+        identified = readUUID(dictionary->objectForKey(keys[0]), entry.uuid);
     } else if (keys.size() == 2) {
         UUID first = UUID::nullUUID();
         UUID second = UUID::nullUUID();
-        if (!readUUID(dictionary->objectForKey(keys[0]), first) || !readUUID(dictionary->objectForKey(keys[1]), second))
-            return false;
+        identified = readUUID(dictionary->objectForKey(keys[0]), first) &&
+                     readUUID(dictionary->objectForKey(keys[1]), second);
         entry.ends = ForeignUUID(first, second);
-    } else {
+        // A row linked to itself: the task graph takes no such link.
+        if (identified && entry.entity->identityTarget(0) == entry.entity->identityTarget(1) && first == second) {
+            reportSkipped("a link of a row to itself, of", name);
+            return false;
+        }
+    }
+    if (!identified) {
+        reportSkipped("an entry without its identity, of", name);
         return false;
     }
     if (entry.deleted)
@@ -176,12 +245,12 @@ bool readMergeEntries(const CRDTModel* model, const String* text, std::vector<CR
     auto* array = as<Array>(objects);
     if (!array || array->count() > kMergeMaxEntries)
         return false;
-    entries.resize(array->count());
-    for (size_t i = 0; i < array->count(); ++i)
-        if (!readEntry(model, array->objectAtIndex(i), entries[i])) {
-            entries.clear();
-            return false;
-        }
+    entries.reserve(array->count());
+    for (size_t i = 0; i < array->count(); ++i) {
+        CRDTMergeEntry entry;
+        if (readEntry(model, array->objectAtIndex(i), entry))
+            entries.push_back(std::move(entry));
+    }
     return true;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 // A received change message read and checked against the sync model before
-// anything is merged. The whole message is refused when its text is not a
-// JSON object, when "objects" is not an array, or when any entry is not an
-// object, names an entity, column or reference the model does not have,
-// lacks a whole-number "timestamp" or its identity, or carries a value of
-// the wrong type or beyond the bounds below. Names reach SQL only as the
+// anything is merged. Only a message that is not a JSON object, whose
+// "objects" is not an array, or that passes the bounds below is refused
+// whole. Of the rest, what the merge understands is taken: an entry that
+// is not an object, names an entity the model does not have, lacks a
+// whole-number "timestamp" (or carries one too far ahead of the sync
+// clock: crdtLatestAcceptedTimestamp) or its identity, has a "deleted" other than 0 or 1, links a row
+// to itself, or carries a value of the wrong type is skipped; a column or
+// reference the model does not have is skipped within its entry; columns
+// every device computes itself are ignored. What is skipped is reported
+// once per kind and name on standard error. Names reach SQL only as the
 // model's own names.
 
 #include "Database/CRDT/ForeignUUID.h"
@@ -43,14 +48,12 @@ struct CRDTMergeEntry {
 // Bounds of a message.
 inline constexpr size_t kMergeMaxTextBytes = 256u << 20;
 inline constexpr size_t kMergeMaxEntries = 1000000;
-// A text value: at most four times the column's length in UTF-16 units,
-// and never less than this many (a longer typed title still travels).
-inline constexpr size_t kMergeMinTextValueLimit = 65536;
 // Timestamps are whole milliseconds below 2^53 (exact in a double column).
 inline constexpr int64_t kMergeMaxTimestamp = int64_t(1) << 53;
 
-// The entries of the message in message order; false when it is refused.
-// A text without "objects" holds no entries.
+// The entries of the message that are taken, in message order; false when
+// the message is refused. A text without "objects" holds no entries. Texts
+// longer than their column takes are cut as a local edit cuts them.
 bool readMergeEntries(const CRDTModel* model, const ZFoundation::String* text, std::vector<CRDTMergeEntry>& entries);
 
 } // namespace ZCRDT

@@ -3,6 +3,7 @@
 #include "Database/CRDT/CRDTEdge.h"
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTRelationship.h"
+#include "Database/Column.h"
 #include "Database/ModelKeys.h"
 #include "Foundation/Array.h"
 #include "Foundation/XMLNode.h"
@@ -66,7 +67,26 @@ bool CRDTModel::readChildren(const XMLElement* root)
     for (XMLElement* graph : elementsNamed(root, Keys::kGraph, holder))
         if (!readGraph(graph))
             return false;
+    readLocalColumns(root);
     return checkIdentities();
+}
+
+void CRDTModel::readLocalColumns(const XMLElement* root)
+{
+    ObjPtr<Array> entities, graphs, vertices, columns;
+    std::vector<XMLElement*> elements = elementsNamed(root, ZDatabase::Keys::kEntity, entities);
+    for (XMLElement* graph : elementsNamed(root, Keys::kGraph, graphs))
+        for (XMLElement* vertex : elementsNamed(graph, Keys::kVertex, vertices))
+            elements.push_back(vertex);
+    for (XMLElement* element : elements) {
+        auto* entity = dynamic_cast<CRDT*>(entityNamed(element->attribute(ZDatabase::Keys::kName)));
+        if (!entity)
+            continue;
+        for (XMLElement* column : elementsNamed(element, ZDatabase::Keys::kColumn, columns))
+            if (String* local = column->attribute(Keys::kLocal); local && local->isEqualToCString("true"))
+                if (ZDatabase::Column* known = entity->columnNamed(column->attribute(ZDatabase::Keys::kName)))
+                    entity->addLocalColumn(known->name());
+    }
 }
 
 bool CRDTModel::readGraph(const XMLElement* element)

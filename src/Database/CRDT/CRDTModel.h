@@ -36,6 +36,8 @@ private:
     bool readGraph(const ZFoundation::XMLElement* element);
     CRDTEdge* readEdge(const ZFoundation::XMLElement* element);
     bool checkIdentities() const;
+    // Marks the columns described with local="true".
+    void readLocalColumns(const ZFoundation::XMLElement* root);
 };
 
 } // namespace ZCRDT

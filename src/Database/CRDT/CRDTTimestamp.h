@@ -6,6 +6,10 @@
 
 namespace ZCRDT {
 
+// The largest timestamp handed out: every timestamp below 2^53 is exact in
+// the double columns that store it. The clock stays there rather than pass it.
+inline constexpr int64_t kCRDTMaxTimestamp = (int64_t(1) << 53) - 1;
+
 // The next timestamp: the wall clock, or the last value + 1 when the wall
 // clock has not passed it (same millisecond, clock set back, or a later
 // timestamp seen in the file or from another device).
@@ -18,6 +22,14 @@ void crdtObserveTimestamp(int64_t seen);
 
 // The last value handed out or observed.
 int64_t crdtLastTimestamp();
+
+// A received or stored timestamp more than this far ahead of the clock
+// (the later of the wall clock and the last value) is not taken: the
+// clock follows what is taken, and one device whose clock is set years
+// ahead would otherwise drag every other along for good.
+inline constexpr int64_t kCRDTMaxAheadMillis = 24 * 60 * 60 * 1000;
+// The latest timestamp taken now.
+int64_t crdtLatestAcceptedTimestamp();
 
 // Tests: the clock as a new process has it (last value 0).
 void crdtResetClockForTesting();
