@@ -1,8 +1,10 @@
 // Draws a split view with a table of tasks (header rows, a selected row)
-// beside an empty pane into build/table-split-light.png and
-// build/table-split-dark.png, to look at; checks the selection and header
-// colours at points.
+// beside an empty pane, and a floating layer under the selected row, into
+// build/table-split-light.png and build/table-split-dark.png, to look at;
+// checks the selection, row and layer colours at points.
+#include "Controls/BaseViews/GenericBackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
+#include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/ScrollView.h"
 #include "Platform/Kit/SplitViewController.h"
@@ -68,7 +70,7 @@ protected:
 
 } // namespace
 
-TEST_P(TablePicture, ATableBesideAnEmptyPane)
+TEST_P(TablePicture, ATableBesideAnEmptyPaneWithALayerOverBoth)
 {
     auto window = KitTest::shownWindow({100, 100, 640, 360});
     window->host()->setAutoFillBackground(true);
@@ -103,6 +105,35 @@ TEST_P(TablePicture, ATableBesideAnEmptyPane)
     window->contentView()->addSubview(split);
     window->layoutIfNeeded();
     table->selectRowIndexes({2}, false);
+
+    // A popover-like layer under the selected row, over both panes.
+    auto panel = adopt(new GenericBackgroundView({0, 0, 300, 70}));
+    panel->setWantsLayer(true);
+    panel->setHasFill(true);
+    panel->setFillColor(SystemColor::controlBackground());
+    panel->setHasStroke(true);
+    panel->setStrokeColor(SystemColor::secondaryLabel().withAlphaComponent(0.3));
+    panel->setStrokeWidth(1);
+    panel->setCornerRadius(6);
+    panel->setHasShadow(true);
+    panel->setShadowColor(Color(0, 0, 0, 0.25));
+    panel->setShadowBlurRadius(8);
+    panel->setShadowOffset({0, -2});
+    auto heading = adopt(new ZXLabel({14, 40, 272, 18}));
+    heading->setFont(Font::boldSystemFont(11));
+    heading->setTextColor(SystemColor::secondaryLabel());
+    heading->setText(u"Due");
+    auto when = adopt(new ZXLabel({14, 14, 272, 20}));
+    when->setFont(Font::systemFont(13));
+    when->setTextColor(SystemColor::label());
+    when->setText(u"Tomorrow at 9:00");
+    panel->addSubview(heading.get());
+    panel->addSubview(when.get());
+    auto layer = adopt(new FloatingLayer({0, 0, 300, 70}));
+    layer->setContentView(panel.get());
+    layer->orderFront(window.get());
+    layer->setAnchor(table->rowViewAtRow(2, false), FloatingLayer::below({20, -4}));
+    window->layoutIfNeeded();
     KitTest::settle();
 
     QImage image = window->host()->grab().toImage();
@@ -121,6 +152,13 @@ TEST_P(TablePicture, ATableBesideAnEmptyPane)
     QPoint inOther = pixel({other.maxX() - 4, other.midY()});
     EXPECT_TRUE(KitTest::pixelIs(image, inOther.x(), inOther.y(), SystemColor::controlBackground().qColor()))
         << KitTest::describePixel(image, inOther.x(), inOther.y());
+    Rect panelInWindow = layer->frame();
+    QPoint inPanel(int((panelInWindow.maxX() - 10) * scale),
+                   int((window->contentView()->frame().height() - panelInWindow.midY()) * scale));
+    EXPECT_GT(panelInWindow.maxX(), split->arrangedSubviews()[1]->frame().minX()) << "the layer reaches over both panes";
+    EXPECT_TRUE(KitTest::pixelIs(image, inPanel.x(), inPanel.y(), SystemColor::controlBackground().qColor()))
+        << KitTest::describePixel(image, inPanel.x(), inPanel.y());
+    layer->orderOut();
     window->orderOut();
 }
 
