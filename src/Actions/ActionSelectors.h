@@ -1,5 +1,6 @@
 #pragma once
-// The action names shared by menus, views and controllers.
+// The action names shared by menus, views and controllers, so that every
+// place that sends, compares or validates a command uses the same one.
 
 #include "Platform/Kit/Selector.h"
 
@@ -18,5 +19,17 @@ Kit::Selector insertTask();
 Kit::Selector newTask();
 Kit::Selector newList();
 Kit::Selector newTag();
+Kit::Selector duplicate();
+Kit::Selector edit();
+Kit::Selector searchTasks();
+Kit::Selector zoom();
+Kit::Selector deleteAllData();
+Kit::Selector switchToGraph();
+Kit::Selector switchToList();
+Kit::Selector toggleCompletionStateFromMenu();
+Kit::Selector showMainWindow();
+Kit::Selector toggleLogin();
+Kit::Selector sync();
+Kit::Selector changeDefaultList();
 
 } // namespace ActionSelectors

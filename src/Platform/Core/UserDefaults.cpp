@@ -210,6 +210,21 @@ double UserDefaults::doubleForKey(const std::string& key) const
     return value ? numberOf(*value) : 0;
 }
 
+std::optional<UserDefaults::ValueKind> UserDefaults::kindForKey(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    const json* value = _values->find(key);
+    if (!value || value->is_null())
+        return std::nullopt;
+    if (value->is_string())
+        return ValueKind::Text;
+    if (value->is_boolean())
+        return ValueKind::Boolean;
+    if (value->is_number())
+        return ValueKind::Number;
+    return ValueKind::Other;
+}
+
 bool UserDefaults::hasKey(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -41,6 +41,9 @@ public:
     int64_t integerForKey(const std::string& key) const;
     double doubleForKey(const std::string& key) const;
     bool hasKey(const std::string& key) const;
+    // What kind of value the key holds, in the first domain that has it.
+    enum class ValueKind { Text, Number, Boolean, Other };
+    std::optional<ValueKind> kindForKey(const std::string& key) const;
 
     // Written to the file at once; false when the file could not be written
     // (the value stays in memory).

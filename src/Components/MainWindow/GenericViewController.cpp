@@ -1,0 +1,3 @@
+#include "Components/MainWindow/GenericViewController.h"
+
+ZF_DEFINE_CLASS(GenericViewController, Kit::ViewController)

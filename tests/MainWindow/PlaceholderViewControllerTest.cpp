@@ -1,0 +1,90 @@
+// The empty-state screen: texts shown only on updateContent, accessibility
+// of what is connected, the fill, and the words the graph and list use.
+#include "Components/MainWindow/PlaceholderViewController.h"
+#include "Components/MainWindow/StoryboardCache.h"
+#include "Foundation/LocalizedString.h"
+#include "support/KitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+namespace {
+
+std::u16string localized(const char* key)
+{
+    auto text = adopt(ZFoundation::localizedStringForCString(key));
+    return text->text();
+}
+
+class Unconnected : public PlaceholderViewController {
+protected:
+    void loadOutlets(Kit::View*) override {}
+};
+
+} // namespace
+
+TEST(PlaceholderViewController, ShowsItsTextsOnlyOnUpdateContent)
+{
+    KitTest::startApplication();
+    auto placeholder = storyboardNamed(AuxStoryboardName)
+                           ->instantiate<PlaceholderViewController>("ListPlaceholderViewController");
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->hasFill());
+    placeholder->view();
+    ASSERT_TRUE(placeholder->primaryLabel() && placeholder->labelSecondary() && placeholder->imageView());
+    EXPECT_EQ(placeholder->view()->accessibilityIdentifier(), u"GroupPlaceholder");
+    EXPECT_EQ(placeholder->view()->accessibilityRole(), Kit::AccessibilityRole::Group);
+    EXPECT_EQ(placeholder->primaryLabel()->accessibilityIdentifier(), u"LabelPlaceholderPrimary");
+    EXPECT_EQ(placeholder->primaryLabel()->accessibilityRole(), Kit::AccessibilityRole::StaticText);
+    EXPECT_EQ(placeholder->labelSecondary()->accessibilityIdentifier(), u"LabelPlaceholderSecondary");
+    EXPECT_FALSE(placeholder->imageView()->isAccessibilityElement());
+
+    // As the graph sets it up.
+    placeholder->setPrimaryString(localized("PlaceholderNoTasksPrimary"));
+    placeholder->setSecondaryString(localized("PlaceholderSecondaryEmptyListGraphView"));
+    placeholder->setFillColor(Kit::Color(0, 0, 0, 0));
+    EXPECT_EQ(placeholder->primaryLabel()->text(), u"") << "nothing new before updateContent";
+    placeholder->updateContent();
+    EXPECT_EQ(placeholder->primaryLabel()->text(), u"No Tasks");
+    EXPECT_EQ(placeholder->labelSecondary()->text(), u"Double-click to add a task.");
+    EXPECT_EQ(placeholder->backgroundView()->fillColor().rgba().alpha, 0);
+
+    placeholder->setSecondaryString(localized("PlaceholderSecondaryEmptyListListView"));
+    placeholder->setHasFill(false);
+    placeholder->updateContent();
+    EXPECT_EQ(placeholder->labelSecondary()->text(), u"Press the plus button to add a task.");
+    EXPECT_FALSE(placeholder->backgroundView()->hasFill());
+}
+
+TEST(PlaceholderViewController, CentresItsLinesInTheView)
+{
+    KitTest::startApplication();
+    auto placeholder = adopt(new PlaceholderViewController());
+    placeholder->setPrimaryString(u"No Tasks");
+    placeholder->setSecondaryString(u"Double-click to add a task.");
+    placeholder->view()->setFrame({0, 0, 600, 400});
+    placeholder->updateContent();
+    placeholder->view()->layoutSubtreeIfNeeded();
+    Kit::Rect primary = placeholder->primaryLabel()->frame();
+    Kit::Rect secondary = placeholder->labelSecondary()->frame();
+    EXPECT_NEAR(primary.midX(), 300, 1);
+    EXPECT_NEAR(secondary.midX(), 300, 1);
+    EXPECT_GT(primary.width(), 0);
+    EXPECT_GE(secondary.minY(), primary.maxY()) << "the second line below the first";
+    EXPECT_NEAR((primary.minY() + secondary.maxY()) / 2, 200, 40);
+}
+
+TEST(PlaceholderViewController, LoadsWithoutItsOutlets)
+{
+    KitTest::startApplication();
+    auto placeholder = adopt(new Unconnected());
+    placeholder->setPrimaryString(u"No Tasks");
+    placeholder->view();
+    placeholder->updateContent();
+    EXPECT_EQ(placeholder->primaryLabel(), nullptr);
+    EXPECT_EQ(placeholder->labelSecondary(), nullptr);
+    EXPECT_EQ(placeholder->view()->accessibilityIdentifier(), u"GroupPlaceholder");
+    EXPECT_TRUE(placeholder->view()->subviews().empty());
+}
