@@ -368,6 +368,19 @@ TEST_F(TableViewTest, ClicksAndKeysSelectRowsTheDelegateAllows)
     clickRow(6, Qt::ShiftModifier);
     EXPECT_EQ(table->selectedRowIndexes(), (IndexSet{1, 2, 3, 5, 6})) << "a range skips what may not be selected";
 
+    model.items = {-1, 0, 1, 2, -2, 3, 4, 5};
+    table->insertRows({7}, TableViewAnimation::None);
+    clickRow(3);
+    model.items = {-1, 100, 0, 1, 2, -2, 3, 4, 5};
+    table->insertRows({1}, TableViewAnimation::None);
+    window->layoutIfNeeded();
+    clickRow(7, Qt::ShiftModifier);
+    EXPECT_EQ(table->selectedRowIndexes(), (IndexSet{4, 6, 7})) << "the range starts where the anchor row went";
+    model.items = {-1, 0, 1, 2, -2, 3, 4, 5};
+    table->removeRows({1}, TableViewAnimation::None);
+    model.items = {-1, 0, 1, 2, -2, 3, 4};
+    table->removeRows({7}, TableViewAnimation::None);
+
     clickRow(3);
     KitTest::keyClick(window.get(), Qt::Key_Down);
     EXPECT_EQ(table->selectedRowIndexes(), (IndexSet{5})) << "the arrow skips the group row";

@@ -347,17 +347,23 @@ void TableView::applyUpdates()
     for (Row& r : _rows)
         r.insertAnimation = TableViewAnimation::None;
 
-    std::vector<Leaving> leaving = std::move(_leaving);
-    _leaving.clear();
-    for (Leaving& gone : leaving)
+    // Removed rows that animate go when their animations end, the others now.
+    std::vector<Leaving> leaving;
+    for (Leaving& gone : _leaving) {
         if (_delegate)
             _delegate->didRemoveRowView(*this, *gone.rowView, -1);
-    if (animate && !leaving.empty()) {
+        if (animate && gone.animation != TableViewAnimation::None) {
+            leaving.push_back(std::move(gone));
+        } else {
+            recycle(gone.cell);
+            recycle(gone.rowView);
+        }
+    }
+    _leaving.clear();
+    if (!leaving.empty()) {
         AnimationContext::runAnimationGroup(
             [&](AnimationContext&) {
                 for (Leaving& gone : leaving) {
-                    if (gone.animation == TableViewAnimation::None)
-                        continue;
                     Rect frame = gone.rowView->frame();
                     if (gone.animation == TableViewAnimation::SlideUp)
                         animator(gone.rowView.get()).setFrame(frame.offsetBy(0, -frame.height()));
@@ -372,11 +378,6 @@ void TableView::applyUpdates()
                     keep->recycle(gone.rowView);
                 }
             });
-    } else {
-        for (Leaving& gone : leaving) {
-            recycle(gone.cell);
-            recycle(gone.rowView);
-        }
     }
     if (std::exchange(_removedSelected, false))
         selectionChanged();
@@ -716,6 +717,21 @@ void TableView::userSelect(const IndexSet& rows, bool extend)
     selectRowIndexes(allowed, extend);
 }
 
+int TableView::anchorRow() const
+{
+    for (int row = 0; row < numberOfRows(); ++row)
+        if (_rows[row].anchor)
+            return row;
+    return -1;
+}
+
+void TableView::setAnchor(int row)
+{
+    for (Row& r : _rows)
+        r.anchor = false;
+    _rows[row].anchor = true;
+}
+
 bool TableView::isEmphasizedNow() const
 {
     Window* w = window();
@@ -774,19 +790,19 @@ void TableView::mouseDown(const Event& event)
         } else {
             userSelect({row}, true);
         }
-        _anchor = row;
+        setAnchor(row);
         return;
     }
-    if (range && _anchor >= 0 && _anchor < numberOfRows()) {
+    if (int anchor = anchorRow(); range && anchor >= 0) {
         IndexSet rows;
-        for (int i = std::min(_anchor, row); i <= std::max(_anchor, row); ++i)
+        for (int i = std::min(anchor, row); i <= std::max(anchor, row); ++i)
             rows.insert(i);
         userSelect(rows, false);
         return;
     }
     if (_delegate && !_delegate->shouldSelectRow(*this, row))
         return;
-    _anchor = row;
+    setAnchor(row);
     selectRowIndexes({row}, false);
 }
 
@@ -822,7 +838,7 @@ void TableView::keyDown(const Event& event)
     if (_allowsMultiple && (flags & ModifierFlag::Shift)) {
         selectRowIndexes({target}, true);
     } else {
-        _anchor = target;
+        setAnchor(target);
         selectRowIndexes({target}, false);
     }
     scrollRowToVisible(target);

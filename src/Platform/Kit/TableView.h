@@ -142,6 +142,8 @@ private:
         bool heightKnown = false;
         bool group = false;
         bool selected = false;
+        // Where Shift-click ranges start.
+        bool anchor = false;
     };
     struct Slot {
         ZFoundation::ObjPtr<TableRowView> rowView;
@@ -172,6 +174,8 @@ private:
     void applyUpdates();
     void ensureWidth();
     void setSelected(int row, bool selected);
+    int anchorRow() const;
+    void setAnchor(int row);
     bool isEmphasizedNow() const;
     void updateEmphasis(bool emphasized);
     void selectionChanged();
@@ -200,7 +204,6 @@ private:
     bool _allowsMultiple = false;
     bool _allowsEmpty = true;
     uint64_t _selectionCounter = 0;
-    int _anchor = -1;
     int _clickedRow = -1;
     bool _removedSelected = false;
 };
