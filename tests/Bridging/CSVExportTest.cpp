@@ -3,6 +3,7 @@
 
 #include "Model/Bridging/DelegateWrapper.h"
 #include "Model/Bridging/LocationWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/DataManager.h"
 #include "Model/Delegate.h"
 #include "Model/Location.h"
@@ -141,6 +142,24 @@ TEST_F(CSVExportTest, HostileValuesReadBackToTheSameFields)
     EXPECT_NE(csv.find(u"\n\"Say \"\"hi\"\"\",\"one\ntwo\r\nthree\rend\",2026-05-11T22:30:00Z,false,"),
               std::u16string::npos);
     EXPECT_NE(csv.find(u"\nUntitled Task,=SUM(A1:A2),,false,,"), std::u16string::npos);
+}
+
+// A view that shows only incomplete tasks hides nothing from the export.
+TEST_F(CSVExportTest, EveryTaskWhateverTheViewsFilter)
+{
+    taskInNewList(u"Home", u"Done", u"")->setComplete(true);
+    taskInNewList(u"Work", u"Open", u"");
+    ASSERT_TRUE(facade->commitChanges());
+    TasksContainerWrapper* shared = facade->containerAllTasks();
+    shared->setMode(-1);
+    shared->lock();
+    ASSERT_EQ(shared->objectsCount(), 1u);
+    std::optional<Records> records = readStrictCSV(facade->csvString());
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), 3u);
+    EXPECT_EQ((*records)[1][0], u"Done");
+    EXPECT_EQ((*records)[2][0], u"Open");
+    shared->unlock();
 }
 
 TEST(StrictCSVReader, RefusesWhatRFC4180Forbids)

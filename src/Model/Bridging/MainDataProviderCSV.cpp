@@ -1,6 +1,7 @@
-// The CSV export reads the tasks through the all-tasks container, so the
-// lines come sectioned by list in the lists' order, as the views show them.
-// It changes nothing in the model.
+// The CSV export reads every task through an all-tasks container of its
+// own, so the lines come sectioned by list in the lists' order, as the views
+// show them, whatever filter a view has set on the shared one. It changes
+// nothing in the model.
 
 #include "Model/Bridging/MainDataProvider.h"
 
@@ -9,7 +10,10 @@
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/LocationWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
-#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/AllTasksContainer.h"
+#include "Model/DataManager.h"
+#include "Model/Task.h"
 #include "Platform/Core/ISO8601Date.h"
 
 using ZFoundation::zx_stringByEscapingAsCSVValue;
@@ -41,12 +45,14 @@ void appendLine(std::u16string& text, const TaskWrapper& task)
 std::u16string MainDataProvider::csvString()
 {
     std::u16string text = u"Title,Notes,Due Date,Completed,Delegate,Location,List\n";
-    TasksContainerWrapper* tasks = containerAllTasks();
-    uint64_t count = tasks ? tasks->objectsCount() : 0;
-    for (uint64_t index = 0; index < count; ++index) {
-        ZFoundation::ObjPtr<ObjectWrapper> object = tasks->objectAtIndex(index);
-        if (auto* task = dynamic_cast<TaskWrapper*>(object.get()))
-            appendLine(text, *task);
-    }
+    DataManager* data = dataManager();
+    auto tasks = data && data->taskPool()
+                     ? ZFoundation::adopt((new AllTasksContainer())->initWithTaskPool(data->taskPool()))
+                     : ZFoundation::ObjPtr<AllTasksContainer>();
+    uint64_t count = tasks ? tasks->count() : 0;
+    for (uint64_t index = 0; index < count; ++index)
+        if (Task* task = Task::ofRow(tasks->objectAtIndex(index)))
+            if (TaskWrapper* wrapper = wrapperFactory()->wrapperForTask(task))
+                appendLine(text, *wrapper);
     return text;
 }
