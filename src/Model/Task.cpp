@@ -229,6 +229,42 @@ TagLink* Task::tagLink(Tag* tag) const
                                 {row->rowid(), tag->rowid()})));
 }
 
+std::vector<std::pair<double, ZDatabase::DBObject*>> Task::currentTagLinks()
+{
+    std::vector<std::pair<double, ZDatabase::DBObject*>> current;
+    TaskDBData* row = taskRow();
+    ZDatabase::Entity* links = entityNamed(row, "tag_link");
+    if (!links || !row->database())
+        return current;
+    auto weight = [](ZDatabase::DBObject* link) { return link->doubleForKey(TaskModelKeys::orderWeight()).second; };
+    auto stored = adopt(row->database()->objectsForStatement(
+        links, ModelQueries::statement("SELECT rowid AS rowid, * FROM %@ WHERE task_id=?", links, {row->rowid()}),
+        nullptr, nullptr));
+    if (stored && row->rowid() > 0)
+        for (ZFoundation::Object* object : *stored) {
+            auto* link = static_cast<ZDatabase::DBObject*>(object);
+            if (link->state() != ZDatabase::DBObject::DeletionPending && link->state() != ZDatabase::DBObject::Deleted)
+                current.emplace_back(weight(link), link);
+        }
+    std::erase_if(_addedTagLinks,
+                  [](const ObjPtr<ZDatabase::DBObject>& link) { return link->state() != ZDatabase::DBObject::New; });
+    for (const ObjPtr<ZDatabase::DBObject>& link : _addedTagLinks)
+        current.emplace_back(weight(link.get()), link.get());
+    std::stable_sort(current.begin(), current.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    return current;
+}
+
+std::vector<Tag*> Task::currentTags()
+{
+    std::vector<Tag*> tags;
+    for (const auto& [weight, row] : currentTagLinks())
+        if (auto* link = dynamic_cast<TagLink*>(row))
+            if (Tag* tag = link->tag())
+                tags.push_back(tag);
+    return tags;
+}
+
 void Task::addTag(Tag* tag)
 {
     TaskDBData* row = taskRow();
@@ -236,24 +272,9 @@ void Task::addTag(Tag* tag)
     ZDatabase::Entity* links = entityNamed(row, "tag_link");
     if (!database || !links || !tag)
         return;
-    // The highest weight among the links the task has now: stored ones not
-    // pending deletion, and new ones not stored yet.
-    double largest = 0;
-    auto stored = adopt(database->objectsForStatement(
-        links, ModelQueries::statement("SELECT rowid AS rowid, * FROM %@ WHERE task_id=?", links, {row->rowid()}),
-        nullptr, nullptr));
-    if (stored)
-        for (ZFoundation::Object* object : *stored) {
-            auto* link = static_cast<ZDatabase::DBObject*>(object);
-            if (link->state() != ZDatabase::DBObject::DeletionPending)
-                largest = std::max(largest, link->doubleForKey(TaskModelKeys::orderWeight()).second);
-        }
-    std::erase_if(_addedTagLinks, [&](const ObjPtr<ZDatabase::DBObject>& link) {
-        if (link->state() != ZDatabase::DBObject::New)
-            return true;
-        largest = std::max(largest, link->doubleForKey(TaskModelKeys::orderWeight()).second);
-        return false;
-    });
+    // After the highest weight among the links the task has now.
+    auto current = currentTagLinks();
+    double largest = current.empty() ? 0 : std::max(0.0, current.back().first);
     ZCRDT::CRDTObject* link = database->createLinkObject(links, tag, row);
     if (!link)
         return;

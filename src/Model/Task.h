@@ -89,6 +89,9 @@ public:
     // A new tag link after the task's last one (weight: largest + 1). Only
     // for a tag the task does not carry (hasTag).
     void addTag(Tag* tag);
+    // The tags the task carries now, in the order it shows them: its stored
+    // links not pending deletion and the links made since the last commit.
+    std::vector<Tag*> currentTags();
     // Marks the tag's link for deletion; nothing when there is none.
     void removeTag(Tag* tag);
     // Gives the tag at index `from` of the task's tag order a weight that
@@ -113,6 +116,8 @@ private:
     TaskDBData* storedRow() const;
     // The first of the task's links to the tag, or null.
     TagLink* tagLink(Tag* tag) const;
+    // The links behind currentTags with their weights, lightest first.
+    std::vector<std::pair<double, ZDatabase::DBObject*>> currentTagLinks();
 
     ZFoundation::ObjPtr<ZFoundation::Object> _dependentTasks;
     ZFoundation::ObjPtr<ZFoundation::Object> _enablingTasks;

@@ -215,6 +215,48 @@ TEST_F(FacadeFixture, DuplicatingAListKeepsLinksAmongTheCopies)
     EXPECT_EQ(single->list(), source);
 }
 
+// Duplicating reads the model as it is now, before any commit: a task
+// moved in or out, a new task, a tag added or removed, a title changed.
+TEST_F(FacadeFixture, DuplicatingKeepsWhatIsNotCommittedYet)
+{
+    ListWrapper* source = list("Trip");
+    ListWrapper* other = list("Other");
+    TaskWrapper* stays = task(source, "Stays");
+    TaskWrapper* leaves = task(source, "Leaves");
+    TaskWrapper* arrives = task(other, "Arrives");
+    TagWrapper* red = facade->createNewTag();
+    TagWrapper* blue = facade->createNewTag();
+    red->setTitle(u"red");
+    blue->setTitle(u"blue");
+    stays->addTag(red);
+    ASSERT_TRUE(facade->commitChanges());
+
+    stays->setTitle(u"Stays, renamed");
+    stays->removeTag(red);
+    stays->addTag(blue);
+    leaves->setList(other);
+    arrives->setList(source);
+    task(source, "New");
+    ListWrapper* copy = facade->duplicateList(source);
+    TaskWrapper* single = facade->duplicateTask(stays);
+    ASSERT_TRUE(facade->commitChanges());
+
+    auto titlesIn = [&](ListWrapper* list) {
+        return DatabaseTest::dump(facade->database(),
+                                  ("SELECT title FROM tasks WHERE list_id = " + std::to_string(list->objectID()) +
+                                   " ORDER BY title").c_str());
+    };
+    EXPECT_EQ(titlesIn(copy), "Arrives\nNew\nStays, renamed\n");
+    auto tagsOf = [&](TaskWrapper* t) {
+        return DatabaseTest::dump(facade->database(),
+                                  ("SELECT tags.title, tag_links.orderWeight FROM tag_links JOIN tags ON tags.id = "
+                                   "tag_id WHERE task_id = " + std::to_string(t->objectID()))
+                                      .c_str());
+    };
+    EXPECT_EQ(tagsOf(single), "blue|1.0\n");
+    EXPECT_EQ(single->title(), u"Stays, renamed");
+}
+
 TEST_F(FacadeFixture, SyncControllerFollowsSyncStateUntilTheFacadeGoes)
 {
     SyncController* controller = facade->syncController();

@@ -465,21 +465,9 @@ TaskWrapper* MainDataProvider::duplicateTask(TaskWrapper* source, ListWrapper* l
     to->setLocation(from->location());
     to->setDueDate(from->doubleForKey(TaskModelKeys::dueDate()).second);
     to->setHasDueDate(from->hasDueDate());
-    if (from->row() && from->row()->rowid() > 0) {
-        auto tags = adopt(database()->objectsForQueryFormat(
-            DataManager::tagEntity(),
-            "SELECT tags.rowid AS rowid, tags.* FROM tags JOIN tag_links ON tag_links.tag_id = tags.rowid "
-            "WHERE tag_links.task_id = %lld ORDER BY tag_links.orderWeight",
-            (long long)from->row()->rowid()));
-        for (uint64_t i = 0; tags && i < tags->count(); ++i) {
-            auto* tag = dynamic_cast<Tag*>(tags->objectAtIndex(i));
-            auto* row = dynamic_cast<ZCRDT::CRDTObject*>(to->row());
-            ZCRDT::CRDTObject* link = tag && row ? database()->createLinkObject(DataManager::tagLinkEntity(), tag, row)
-                                                 : nullptr;
-            if (link)
-                link->setDouble(TaskModelKeys::orderWeight(), double(i + 1));
-        }
-    }
+    // The tags it carries now, committed or not.
+    for (Tag* tag : from->currentTags())
+        to->addTag(tag);
     return copy;
 }
 
@@ -491,16 +479,26 @@ ListWrapper* MainDataProvider::duplicateList(ListWrapper* source)
     if (!copy)
         return nullptr;
     copy->setTitle(source->title());
-    auto tasks = adopt(taskPool()->tasksForQuery(adopt(String::fromUTF8(
-        ("SELECT rowid AS rowid, * FROM tasks WHERE list_id = " + std::to_string(source->list()->rowid()) +
-         " ORDER BY rowid").c_str())).get()));
+    // The list's tasks as they are now, committed or not: stored ones by
+    // row id, then new ones by creation.
+    std::vector<Task*> tasks;
+    std::unique_ptr<ZDatabase::VertexIterator> all(taskPool()->vertexIterator());
+    while (all && all->next())
+        if (auto* task = dynamic_cast<Task*>(all->current());
+            task && task->list() == source->list() && !isPendingDeletion(task->row()))
+            tasks.push_back(task);
+    auto stored = [](Task* task) { return task->row() && task->row()->rowid() > 0; };
+    std::sort(tasks.begin(), tasks.end(), [&](Task* a, Task* b) {
+        if (stored(a) != stored(b))
+            return stored(a);
+        if (stored(a))
+            return a->row()->rowid() < b->row()->rowid();
+        return a->creationDate() < b->creationDate();
+    });
     std::map<Task*, Task*> copies;
-    for (uint64_t i = 0; tasks && i < tasks->count(); ++i) {
-        auto* task = dynamic_cast<Task*>(tasks->objectAtIndex(i));
-        if (TaskWrapper* duplicate = task ? duplicateTask(wrapperFactory()->wrapperForTask(task), copy.get(), true)
-                                          : nullptr)
+    for (Task* task : tasks)
+        if (TaskWrapper* duplicate = duplicateTask(wrapperFactory()->wrapperForTask(task), copy.get(), true))
             copies[task] = duplicate->task();
-    }
     for (auto [original, duplicate] : copies) {
         auto outgoing = adopt(taskPool()->outgoingEdges(original));
         std::vector<Task*> targets;
