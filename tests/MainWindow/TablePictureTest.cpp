@@ -1,9 +1,11 @@
 // Draws a split view with a table of tasks (header rows, a selected row)
-// beside an empty pane, and a floating layer under the selected row, into
+// beside the empty-state screen, and a floating layer under the selected row, into
 // build/table-split-light.png and build/table-split-dark.png, to look at;
 // checks the selection, row and layer colours at points.
+#include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/BaseViews/GenericBackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
+#include "Foundation/LocalizedString.h"
 #include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/ScrollView.h"
@@ -50,6 +52,12 @@ public:
     bool shouldSelectRow(TableView&, int row) override { return !kLines[row].header; }
 };
 
+std::u16string localized(const char* key)
+{
+    auto text = adopt(ZFoundation::localizedStringForCString(key));
+    return text->text();
+}
+
 // A cell holding one label, inset from the row's edges.
 ObjPtr<View> labelCell(const Font& font, const Color& color, double inset)
 {
@@ -70,7 +78,7 @@ protected:
 
 } // namespace
 
-TEST_P(TablePicture, ATableBesideAnEmptyPaneWithALayerOverBoth)
+TEST_P(TablePicture, ATableBesideThePlaceholderWithALayerOverBoth)
 {
     auto window = KitTest::shownWindow({100, 100, 640, 360});
     window->host()->setAutoFillBackground(true);
@@ -92,8 +100,11 @@ TEST_P(TablePicture, ATableBesideAnEmptyPaneWithALayerOverBoth)
 
     auto tablePane = adopt(new ViewController());
     tablePane->setView(scrollView.get());
-    auto emptyPane = adopt(new ViewController());
+    auto emptyPane = adopt(new PlaceholderViewController());
+    emptyPane->setPrimaryString(localized("PlaceholderNoTasksPrimary"));
+    emptyPane->setSecondaryString(localized("PlaceholderSecondaryEmptyListListView"));
     emptyPane->view()->setFrame({0, 0, 389, 360});
+    emptyPane->updateContent();
     auto controller = adopt(new SplitViewController());
     auto tableItem = SplitViewItem::withViewController(tablePane.get());
     tableItem->setMinimumThickness(200);
@@ -158,6 +169,12 @@ TEST_P(TablePicture, ATableBesideAnEmptyPaneWithALayerOverBoth)
     EXPECT_GT(panelInWindow.maxX(), split->arrangedSubviews()[1]->frame().minX()) << "the layer reaches over both panes";
     EXPECT_TRUE(KitTest::pixelIs(image, inPanel.x(), inPanel.y(), SystemColor::controlBackground().qColor()))
         << KitTest::describePixel(image, inPanel.x(), inPanel.y());
+    // The placeholder's fill behind its texts.
+    Rect pane = split->arrangedSubviews()[1]->frame();
+    QPoint inPane(int((pane.maxX() - 10) * scale), int(10 * scale));
+    EXPECT_TRUE(KitTest::pixelIs(image, inPane.x(), inPane.y(), emptyPane->fillColor().qColor()))
+        << KitTest::describePixel(image, inPane.x(), inPane.y());
+    EXPECT_EQ(emptyPane->primaryLabel()->text(), u"No Tasks");
     layer->orderOut();
     window->orderOut();
 }
