@@ -2,8 +2,8 @@
 // of what is connected, the fill, and the words the graph and list use.
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
-#include "Foundation/LocalizedString.h"
 #include "support/KitTestSupport.h"
+#include "support/LocalizedText.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,7 @@ using ZFoundation::ObjPtr;
 
 namespace {
 
-std::u16string localized(const char* key)
-{
-    auto text = adopt(ZFoundation::localizedStringForCString(key));
-    return text->text();
-}
+using QuilloryTest::localized;
 
 class Unconnected : public PlaceholderViewController {
 protected:

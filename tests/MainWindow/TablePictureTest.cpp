@@ -5,7 +5,6 @@
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/BaseViews/GenericBackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
-#include "Foundation/LocalizedString.h"
 #include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/ScrollView.h"
@@ -14,6 +13,7 @@
 #include "Platform/Kit/TableView.h"
 #include "support/AppearanceSupport.h"
 #include "support/EditorTestSupport.h"
+#include "support/LocalizedText.h"
 #include "support/PixelSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@ using KitTest::adopt;
 using KitTest::ObjPtr;
 
 namespace {
+
+using QuilloryTest::localized;
 
 struct Line {
     const char16_t* text;
@@ -51,12 +53,6 @@ public:
     double heightOfRow(TableView&, int row) override { return kLines[row].header ? 26 : 30; }
     bool shouldSelectRow(TableView&, int row) override { return !kLines[row].header; }
 };
-
-std::u16string localized(const char* key)
-{
-    auto text = adopt(ZFoundation::localizedStringForCString(key));
-    return text->text();
-}
 
 // A cell holding one label, inset from the row's edges.
 ObjPtr<View> labelCell(const Font& font, const Color& color, double inset)
