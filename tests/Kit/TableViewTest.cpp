@@ -39,10 +39,12 @@ public:
     double heightOfRow(TableView&, int row) override { return heightOf(items[row]); }
     bool shouldSelectRow(TableView&, int row) override { return items[row] >= 0; }
     void selectionDidChange(TableView& table) override { ++selectionChanges; }
+    void columnDidResize(TableView&) override { ++resizes; }
     static double heightOf(int item) { return item < 0 ? 24 : item % 3 == 0 ? 35 : 20; }
 
     std::vector<int> items;
     int selectionChanges = 0;
+    int resizes = 0;
 };
 
 std::vector<int> range(int count)
@@ -419,6 +421,13 @@ TEST_F(TableViewTest, RowsReloadInPlaceAndChangeHeight)
     EXPECT_EQ(table->rectOfRow(2), (Rect{0, 70, 200, 20}));
     EXPECT_EQ(table->rowViewAtRow(2, false)->frame(), table->rectOfRow(2));
     EXPECT_EQ(table->viewAtColumn(0, 1, false)->frame().size, (Size{200, 35})) << "the cell fills its row";
+
+    int resizes = model.resizes;
+    scrollView->setFrameSize({260, 300});
+    window->layoutIfNeeded();
+    EXPECT_EQ(model.resizes, resizes + 1);
+    EXPECT_EQ(table->rowViewAtRow(1, false)->frame().width(), 260) << "rows follow the clip view's width";
+    EXPECT_EQ(table->viewAtColumn(0, 1, false)->frame().size, (Size{260, 35}));
 }
 
 TEST_F(TableViewTest, GroupRowsFloatAtTheTopUntilTheNextPushesThemUp)
