@@ -7,10 +7,15 @@
 //   the same model containers built bare (no decorators, no wrappers);
 // - one commit completing a task with the catalogue live and read after
 //   it, beside the same commit with the bare containers live and with no
-//   container at all.
+//   container at all;
+// - one commit adding a link, deleting a task or retitling a task with the
+//   catalogue live and read, each beside the same commit with no container.
 
+#include "BenchCatalogue.h"
 #include "BenchModel.h"
 #include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
+#include "Graph/VertexDBData.h"
 #include "Model/ActualTasksContainer.h"
 #include "Model/AllTasksContainer.h"
 #include "Model/AnytimeTasksContainer.h"
@@ -99,39 +104,8 @@ Model& model()
 }
 
 // Every container of the catalogue, built and read.
-struct LiveCatalogue {
-    std::unique_ptr<ContainerCatalogue> catalogue;
-    std::vector<ContainerWrapper*> wrappers;
-    std::vector<TaskGraphContainerWrapper*> graphs;
-    ObjPtr<TasksContainerWrapper> tagged;
-    ObjPtr<TaskGraphContainerWrapper> taggedGraph;
-
-    explicit LiveCatalogue(Model& m)
-        : catalogue(std::make_unique<ContainerCatalogue>(m.facade.get(), m.facade->dataManager()))
-    {
-        ContainerCatalogue& c = *catalogue;
-        tagged = c.containerForTag(m.tag);
-        wrappers = {c.containerAllTasks(),      c.containerDelegatedTasks(), c.containerActualTasks(),
-                    c.containerDueSoon(),       c.containerDueToday(),       c.containerAnytime(),
-                    c.containerCompleteTasks(), c.containerCircleTasks(),    c.containerOverdueTasks(),
-                    tagged.get(),               c.searchResultsContainer(), c.containerTags(),
-                    c.containerDelegates(),     c.containerLocations(),      c.containerActiveLocations(),
-                    c.containerLists()};
-        c.searchResultsContainer()->updateSearchQuery(u"task 1");
-        taggedGraph = c.graphContainerForTag(m.tag);
-        graphs = {c.graphContainerCircles(),  c.graphContainerActual(),   c.graphContainerDelegated(),
-                  c.graphContainerCompleted(), c.graphContainerOverdue(),  c.graphContainerDueToday(),
-                  c.graphContainerDueSoon(),   c.graphContainerAnytime(), taggedGraph.get()};
-    }
-    uint64_t read() const
-    {
-        uint64_t rows = 0;
-        for (ContainerWrapper* wrapper : wrappers)
-            rows += wrapper->objectsCount();
-        for (TaskGraphContainerWrapper* graph : graphs)
-            rows += graph->verticesCount();
-        return rows;
-    }
+struct LiveCatalogue : QuilloryBench::LiveCatalogue {
+    explicit LiveCatalogue(Model& m) : QuilloryBench::LiveCatalogue(m.facade.get(), m.tag) {}
 };
 
 // The same model containers, without decorators or wrappers.
@@ -231,42 +205,105 @@ BENCHMARK(BM_CatalogueBuild)->Unit(benchmark::kMillisecond);
 void BM_CatalogueBuildBareContainers(benchmark::State& state) { build<BareContainers>(state); }
 BENCHMARK(BM_CatalogueBuildBareContainers)->Unit(benchmark::kMillisecond);
 
-// Completes or reopens one task per round and commits; `read` runs after.
-void commitRounds(benchmark::State& state, const std::function<uint64_t()>& read)
+// One commit per round of one kind; `read` runs after each.
+enum class CommitKind { Complete, AddLink, DeleteTask, Rename };
+
+// Completes or reopens a task; links two incomplete tasks of different
+// projects (from the lower number to the higher, as every link goes, so
+// never a cycle; taken back outside the timing); deletes a task with its
+// links; or retitles a task.
+void commitRounds(benchmark::State& state, CommitKind kind, const std::function<uint64_t()>& read)
 {
     Model& m = model();
+    TaskPool* pool = m.facade->taskPool();
+    ZDatabase::Database* db = m.facade->dataManager()->database();
     read();
+    static int deleted = 0;
     int round = 0;
     for (auto _ : state) {
-        Task* task = m.tasks[size_t(1 + 7 * round) % m.tasks.size()];
-        task->setComplete(!task->isComplete());
+        ObjPtr<ZDatabase::Edge> link;
+        switch (kind) {
+        case CommitKind::Complete: {
+            Task* task = m.tasks[size_t(1 + 7 * round) % m.tasks.size()];
+            task->setComplete(!task->isComplete());
+            break;
+        }
+        case CommitKind::AddLink: {
+            Task* source = nullptr;
+            Task* target = nullptr;
+            for (size_t i = size_t(5 + 13 * round);; i += 31) {
+                source = m.tasks[i % 3000];
+                target = m.tasks[3000 + (i * 7) % 3000];
+                if (!source->isComplete() && !target->isComplete() && !pool->areConnected(source, target))
+                    break;
+            }
+            link = adopt(pool->createEdge(&ZDatabase::Edge::ownClass(), source, target));
+            pool->addEdge(link.get());
+            break;
+        }
+        case CommitKind::DeleteTask:
+            db->deleteObject(m.tasks[m.tasks.size() - 1 - size_t(3 * deleted++)]->row());
+            break;
+        case CommitKind::Rename: {
+            Task* task = m.tasks[size_t(3 + 11 * round) % m.tasks.size()];
+            task->setTitle(QuilloryBench::text("Renamed " + std::to_string(round)).get());
+            break;
+        }
+        }
         ++round;
         if (!m.facade->commitChanges())
             std::abort();
         benchmark::DoNotOptimize(read());
+        if (link) {
+            state.PauseTiming();
+            db->deleteObject(link->row());
+            if (!m.facade->commitChanges())
+                std::abort();
+            read();
+            state.ResumeTiming();
+        }
     }
 }
 
-void BM_CatalogueCommitLive(benchmark::State& state)
+void liveRounds(benchmark::State& state, CommitKind kind)
 {
     LiveCatalogue live(model());
-    commitRounds(state, [&] { return live.read(); });
+    commitRounds(state, kind, [&] { return live.read(); });
     state.counters["containers"] = double(live.wrappers.size() + live.graphs.size());
 }
+
+void noContainerRounds(benchmark::State& state, CommitKind kind)
+{
+    commitRounds(state, kind, [] { return uint64_t(0); });
+}
+
+void BM_CatalogueCommitLive(benchmark::State& state) { liveRounds(state, CommitKind::Complete); }
 BENCHMARK(BM_CatalogueCommitLive)->Unit(benchmark::kMillisecond);
 
 // Baselines: the same commit with the bare containers live, and with none.
 void BM_CatalogueCommitBareContainersLive(benchmark::State& state)
 {
     BareContainers bare(model());
-    commitRounds(state, [&] { return bare.read(); });
+    commitRounds(state, CommitKind::Complete, [&] { return bare.read(); });
 }
 BENCHMARK(BM_CatalogueCommitBareContainersLive)->Unit(benchmark::kMillisecond);
 
-void BM_CatalogueCommitNoContainers(benchmark::State& state)
-{
-    commitRounds(state, [] { return uint64_t(0); });
-}
+void BM_CatalogueCommitNoContainers(benchmark::State& state) { noContainerRounds(state, CommitKind::Complete); }
 BENCHMARK(BM_CatalogueCommitNoContainers)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueAddLinkLive(benchmark::State& state) { liveRounds(state, CommitKind::AddLink); }
+BENCHMARK(BM_CatalogueAddLinkLive)->Unit(benchmark::kMillisecond);
+void BM_CatalogueAddLinkNoContainers(benchmark::State& state) { noContainerRounds(state, CommitKind::AddLink); }
+BENCHMARK(BM_CatalogueAddLinkNoContainers)->Unit(benchmark::kMillisecond);
+
+void BM_CatalogueDeleteTaskLive(benchmark::State& state) { liveRounds(state, CommitKind::DeleteTask); }
+BENCHMARK(BM_CatalogueDeleteTaskLive)->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_CatalogueDeleteTaskNoContainers(benchmark::State& state) { noContainerRounds(state, CommitKind::DeleteTask); }
+BENCHMARK(BM_CatalogueDeleteTaskNoContainers)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CatalogueRenameLive(benchmark::State& state) { liveRounds(state, CommitKind::Rename); }
+BENCHMARK(BM_CatalogueRenameLive)->Unit(benchmark::kMillisecond);
+void BM_CatalogueRenameNoContainers(benchmark::State& state) { noContainerRounds(state, CommitKind::Rename); }
+BENCHMARK(BM_CatalogueRenameNoContainers)->Unit(benchmark::kMillisecond);
 
 } // namespace

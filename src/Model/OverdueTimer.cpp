@@ -20,7 +20,8 @@ std::optional<double> earliestFutureDueDate(ZFoundation::Container* rows, double
     std::optional<double> earliest;
     for (uint64_t i = 0, n = rows->count(); i < n; ++i) {
         Task* task = Task::ofRow(rows->objectAtIndex(i));
-        if (!task || task->isComplete() || !task->hasDueDate())
+        // Most tasks have no due date: that is asked first.
+        if (!task || !task->hasDueDate() || task->isComplete())
             continue;
         auto [found, due] = task->dueDate();
         if (found && due > now && (!earliest || due < *earliest))
