@@ -1,0 +1,95 @@
+#include "Components/GraphView/GraphViewConstants.h"
+
+#include "Components/MainWindow/GlobalConstants.h"
+#include "Components/MainWindow/TaskListViewConstants.h"
+#include "Platform/Kit/Application.h"
+
+#include <QColor>
+
+#include <algorithm>
+
+namespace {
+Kit::Color literal(int red, int green, int blue)
+{
+    return Kit::Color(red / 255.0, green / 255.0, blue / 255.0, 1);
+}
+
+Kit::Font systemFont(double size, QFont::Weight weight)
+{
+    QFont font = Kit::Font::systemFont(size).qFont();
+    font.setWeight(weight);
+    return Kit::Font::fromQFont(font);
+}
+
+Kit::RGBA pressed(const Kit::RGBA& c)
+{
+    QColor color = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+    float h, s, v, a;
+    color.getHsvF(&h, &s, &v, &a);
+    QColor result = QColor::fromHsvF(h, std::clamp(s + 0.25f, 0.0f, 1.0f), std::clamp(v - 0.25f, 0.0f, 1.0f), a);
+    return {result.redF(), result.greenF(), result.blueF(), c.alpha};
+}
+} // namespace
+
+#define GRAPH_CONSTANT(Type, function, value)                                                                      \
+    const Type& GraphViewConstants::function()                                                                      \
+    {                                                                                                               \
+        static const Type constant = value;                                                                         \
+        return constant;                                                                                            \
+    }
+
+GRAPH_CONSTANT(Kit::Color, invertButtonColor, literal(243, 169, 43))
+GRAPH_CONSTANT(Kit::Color, invertButtonHighlightedColor, literal(238, 135, 35))
+GRAPH_CONSTANT(Kit::Color, invertButtonStrokeColor, literal(255, 255, 255))
+GRAPH_CONSTANT(Kit::Color, vertexBackgroundColor, GlobalConstants::namedColor("graph-view-vertex-background-normal"))
+GRAPH_CONSTANT(Kit::Color, editorBackgroundColor, GlobalConstants::namedColor("graph-view-vertex-background-selected"))
+GRAPH_CONSTANT(Kit::Color, semiselectedStrokeColor, literal(145, 158, 171))
+GRAPH_CONSTANT(Kit::Color, normalStrokeColor, Kit::Color(0, 0, 0, 1))
+GRAPH_CONSTANT(Kit::Color, edgeNormalColor, GlobalConstants::namedColor("edge-normal"))
+GRAPH_CONSTANT(Kit::Color, edgeSelectedColor, literal(243, 169, 43))
+GRAPH_CONSTANT(Kit::Color, edgeHighlightedColor, GlobalConstants::namedColor("graph-view-edge-highlighted"))
+GRAPH_CONSTANT(Kit::Color, edgeIssueColor, GlobalConstants::namedColor("graph-view-edge-stroke-issue"))
+GRAPH_CONSTANT(Kit::Font, titleFont, systemFont(titleFontSize, QFont::Medium))
+// The platform's regular system font size.
+GRAPH_CONSTANT(Kit::Font, notesFont, systemFont(13, QFont::Normal))
+GRAPH_CONSTANT(Kit::Color, vertexShadowColor, Kit::Color(0, 0, 0, 0.075))
+GRAPH_CONSTANT(Kit::Color, editorShadowColor, Kit::Color(0, 0, 0, 0.15))
+GRAPH_CONSTANT(Kit::TimingFunction, timingFunction, Kit::TimingFunction::easeOut())
+
+#undef GRAPH_CONSTANT
+
+Kit::Image* GraphViewConstants::backgroundPatternImage()
+{
+    static const ZFoundation::ObjPtr<Kit::Image> image = Kit::Image::named("graph-view-pattern");
+    return image.get();
+}
+
+const Kit::Color& GraphViewConstants::addButtonPressedColor()
+{
+    static const Kit::Color color = [] {
+        const Kit::Color& selection = GlobalConstants::selectionNormalColor();
+        return Kit::Color(pressed(selection.rgba(Kit::Appearance::Light)), pressed(selection.rgba(Kit::Appearance::Dark)));
+    }();
+    return color;
+}
+
+// The same objects as the holders they come from.
+const Kit::Color& GraphViewConstants::selectedStrokeColor()
+{
+    return GlobalConstants::selectionNormalColor();
+}
+
+const Kit::Color& GraphViewConstants::edgeSemiselectedColor()
+{
+    return GlobalConstants::selectionNormalColor();
+}
+
+const Kit::Color& GraphViewConstants::sectionHeaderBackgroundColor()
+{
+    return TaskListViewConstants::backgroundColor();
+}
+
+const Kit::Color& GraphViewConstants::addButtonHighlightedColor()
+{
+    return semiselectedStrokeColor();
+}

@@ -1,0 +1,45 @@
+#include "Components/MainWindow/TaskListViewConstants.h"
+
+#include "Components/GraphView/GraphViewConstants.h"
+#include "Components/MainWindow/GlobalConstants.h"
+#include "Platform/Kit/SystemColor.h"
+
+namespace {
+Kit::Font systemFont(double size, QFont::Weight weight)
+{
+    QFont font = Kit::Font::systemFont(size).qFont();
+    font.setWeight(weight);
+    return Kit::Font::fromQFont(font);
+}
+} // namespace
+
+#define LIST_CONSTANT(Type, function, value)                                                                       \
+    const Type& TaskListViewConstants::function()                                                                   \
+    {                                                                                                               \
+        static const Type constant = value;                                                                         \
+        return constant;                                                                                            \
+    }
+
+LIST_CONSTANT(Kit::Color, backgroundColor, GlobalConstants::namedColor("list-background"))
+LIST_CONSTANT(Kit::Color, rowBackgroundColor, Kit::SystemColor::controlBackground())
+LIST_CONSTANT(Kit::Color, semiSelectionColor, GlobalConstants::namedColor("list-semi-selection"))
+LIST_CONSTANT(Kit::Color, selectionColor, GlobalConstants::namedColor("list-selection"))
+LIST_CONSTANT(Kit::Color, separatorColor, GlobalConstants::namedColor("list-separator"))
+LIST_CONSTANT(Kit::Color, secondaryTextColor, Kit::SystemColor::secondaryLabel())
+LIST_CONSTANT(Kit::Font, titleFont, systemFont(titleFontSize, QFont::Medium))
+// The platform's small system font size.
+LIST_CONSTANT(Kit::Font, secondaryFont, systemFont(11, QFont::Normal))
+LIST_CONSTANT(Kit::TimingFunction, timingFunction, Kit::TimingFunction::easeOut())
+
+#undef LIST_CONSTANT
+
+// Shared with the graph and the global holder: the very same colours.
+const Kit::Color& TaskListViewConstants::selectedLinkColor()
+{
+    return GraphViewConstants::edgeSemiselectedColor();
+}
+
+const Kit::Color& TaskListViewConstants::inactiveSelectionColor()
+{
+    return GlobalConstants::selectionInactiveColor();
+}
