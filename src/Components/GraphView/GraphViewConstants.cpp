@@ -14,12 +14,6 @@ Kit::Color literal(int red, int green, int blue)
     return Kit::Color(red / 255.0, green / 255.0, blue / 255.0, 1);
 }
 
-Kit::Font systemFont(double size, QFont::Weight weight)
-{
-    QFont font = Kit::Font::systemFont(size).qFont();
-    font.setWeight(weight);
-    return Kit::Font::fromQFont(font);
-}
 
 Kit::RGBA pressed(const Kit::RGBA& c)
 {
@@ -49,9 +43,9 @@ GRAPH_CONSTANT(Kit::Color, edgeNormalColor, GlobalConstants::namedColor("edge-no
 GRAPH_CONSTANT(Kit::Color, edgeSelectedColor, literal(243, 169, 43))
 GRAPH_CONSTANT(Kit::Color, edgeHighlightedColor, GlobalConstants::namedColor("graph-view-edge-highlighted"))
 GRAPH_CONSTANT(Kit::Color, edgeIssueColor, GlobalConstants::namedColor("graph-view-edge-stroke-issue"))
-GRAPH_CONSTANT(Kit::Font, titleFont, systemFont(titleFontSize, QFont::Medium))
+GRAPH_CONSTANT(Kit::Font, titleFont, Kit::Font::systemFont(titleFontSize, QFont::Medium))
 // The platform's regular system font size.
-GRAPH_CONSTANT(Kit::Font, notesFont, systemFont(13, QFont::Normal))
+GRAPH_CONSTANT(Kit::Font, notesFont, Kit::Font::systemFont(13, QFont::Normal))
 GRAPH_CONSTANT(Kit::Color, vertexShadowColor, Kit::Color(0, 0, 0, 0.075))
 GRAPH_CONSTANT(Kit::Color, editorShadowColor, Kit::Color(0, 0, 0, 0.15))
 GRAPH_CONSTANT(Kit::TimingFunction, timingFunction, Kit::TimingFunction::easeOut())

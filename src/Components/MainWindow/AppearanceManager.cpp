@@ -23,9 +23,7 @@ Kit::AttributedString AppearanceManager::attributedTitle(const std::u16string& t
                                                          bool overdue, double fontSize)
 {
     bool empty = ZFoundation::zx_singleLineString(title).empty();
-    QFont qfont = Kit::Font::systemFont(fontSize).qFont();
-    qfont.setWeight(titleFontWeight);
-    Kit::Font font = Kit::Font::fromQFont(qfont);
+    Kit::Font font = Kit::Font::systemFont(fontSize, titleFontWeight);
     const Kit::Color* color;
     if (empty)
         color = overdue ? &GlobalConstants::overduePlaceholderTextColor() : &GlobalConstants::placeholderTextColor();

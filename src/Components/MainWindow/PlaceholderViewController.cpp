@@ -63,13 +63,6 @@ private:
     PlaceholderViewController* _controller;
 };
 
-Kit::Font primaryFont()
-{
-    QFont font = Kit::Font::systemFont(20).qFont();
-    font.setWeight(QFont::Medium);
-    return Kit::Font::fromQFont(font);
-}
-
 } // namespace
 
 PlaceholderViewController::PlaceholderViewController() : _fillColor(Kit::SystemColor::controlBackground()) {}
@@ -95,7 +88,7 @@ void PlaceholderViewController::loadOutlets(Kit::View* view)
     _imageView = image;
 
     auto primary = ZFoundation::adopt(new PlaceholderLabel());
-    primary->setFont(primaryFont());
+    primary->setFont(Kit::Font::systemFont(20, QFont::Medium));
     primary->setTextColor(Kit::SystemColor::secondaryLabel());
     view->addSubview(primary.get());
     _primaryLabel = primary;

@@ -4,15 +4,6 @@
 #include "Components/MainWindow/GlobalConstants.h"
 #include "Platform/Kit/SystemColor.h"
 
-namespace {
-Kit::Font systemFont(double size, QFont::Weight weight)
-{
-    QFont font = Kit::Font::systemFont(size).qFont();
-    font.setWeight(weight);
-    return Kit::Font::fromQFont(font);
-}
-} // namespace
-
 #define LIST_CONSTANT(Type, function, value)                                                                       \
     const Type& TaskListViewConstants::function()                                                                   \
     {                                                                                                               \
@@ -26,9 +17,9 @@ LIST_CONSTANT(Kit::Color, semiSelectionColor, GlobalConstants::namedColor("list-
 LIST_CONSTANT(Kit::Color, selectionColor, GlobalConstants::namedColor("list-selection"))
 LIST_CONSTANT(Kit::Color, separatorColor, GlobalConstants::namedColor("list-separator"))
 LIST_CONSTANT(Kit::Color, secondaryTextColor, Kit::SystemColor::secondaryLabel())
-LIST_CONSTANT(Kit::Font, titleFont, systemFont(titleFontSize, QFont::Medium))
+LIST_CONSTANT(Kit::Font, titleFont, Kit::Font::systemFont(titleFontSize, QFont::Medium))
 // The platform's small system font size.
-LIST_CONSTANT(Kit::Font, secondaryFont, systemFont(11, QFont::Normal))
+LIST_CONSTANT(Kit::Font, secondaryFont, Kit::Font::systemFont(11, QFont::Normal))
 LIST_CONSTANT(Kit::TimingFunction, timingFunction, Kit::TimingFunction::easeOut())
 
 #undef LIST_CONSTANT

@@ -37,6 +37,13 @@ Font Font::systemFont(double pointSize)
     return Font(font);
 }
 
+Font Font::systemFont(double pointSize, QFont::Weight weight)
+{
+    Font font = systemFont(pointSize);
+    font._font.setWeight(weight);
+    return font;
+}
+
 Font Font::boldSystemFont(double pointSize)
 {
     Font font = systemFont(pointSize);

@@ -15,6 +15,7 @@ namespace Kit {
 class Font {
 public:
     static Font systemFont(double pointSize);
+    static Font systemFont(double pointSize, QFont::Weight weight);
     static Font boldSystemFont(double pointSize);
     // Qt's closest match when the family is not installed.
     static Font named(const std::string& family, double pointSize);
