@@ -399,6 +399,20 @@ TEST_F(TableViewTest, ClicksAndKeysSelectRowsTheDelegateAllows)
                       KitTest::qtPoint(table.get(), {10, below.maxY() + 20}));
     EXPECT_EQ(table->numberOfSelectedRows(), 0) << "a click below the rows deselects";
     EXPECT_EQ(table->clickedRow(), -1);
+
+    // Double clicks: the row's selection comes from the first click, then the action.
+    auto target = adopt(new Responder());
+    std::vector<int> doubleClicked;
+    target->setActionHandler(Selector("handleDoubleClick:"), [&](ZFoundation::Object* sender) {
+        EXPECT_EQ(sender, table.get());
+        doubleClicked.push_back(table->clickedRow());
+    });
+    table->setTarget(target.get());
+    table->setDoubleAction(Selector("handleDoubleClick:"));
+    for (double y : {table->rectOfRow(2).midY(), below.maxY() + 20})
+        QTest::mouseDClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, KitTest::qtPoint(table.get(), {10, y}));
+    EXPECT_EQ(doubleClicked, (std::vector<int>{2, -1}));
+    EXPECT_EQ(table->selectedRowIndexes(), IndexSet{}) << "the press below the rows deselected";
 }
 
 TEST_F(TableViewTest, RowsReloadInPlaceAndChangeHeight)

@@ -5,6 +5,7 @@
 #include "Platform/Kit/TableView.h"
 
 #include "Platform/Kit/AnimationContext.h"
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/ClipView.h"
 #include "Platform/Kit/Event.h"
 #include "Platform/Kit/GraphicsContext.h"
@@ -775,6 +776,10 @@ void TableView::mouseDown(const Event& event)
     layoutSubtreeIfNeeded();
     int row = rowAtPoint(convertPointFromView(event.locationInWindow(), nullptr));
     _clickedRow = row;
+    if (event.clickCount() == 2 && _doubleAction) {
+        Application::shared()->sendAction(_doubleAction, _target.get(), this);
+        return;
+    }
     uint64_t flags = event.modifierFlags();
     bool toggle = _allowsMultiple && (flags & ModifierFlag::Command);
     bool range = _allowsMultiple && (flags & ModifierFlag::Shift);

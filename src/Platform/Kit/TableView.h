@@ -12,9 +12,11 @@
 // by mouse and keyboard) belongs to rows and follows them through moves.
 
 #include "Platform/Kit/Color.h"
+#include "Platform/Kit/Selector.h"
 #include "Platform/Kit/TableRowView.h"
 #include "Platform/Kit/TableViewDelegate.h"
 #include "Platform/Kit/View.h"
+#include "Platform/Kit/WeakRef.h"
 
 #include <functional>
 #include <map>
@@ -110,8 +112,15 @@ public:
     void deselectRow(int row);
     void deselectAll();
     void selectAll();
-    // The row of the press being handled, else -1.
+    // The row of the last press (-1 below the rows), kept until the next press.
     int clickedRow() const { return _clickedRow; }
+    // Sent with the table as sender on a double click, on a row or below
+    // the rows, after the first click's selection; a null target sends it
+    // along the responder chain.
+    Responder* target() const { return _target.get(); }
+    void setTarget(Responder* target) { _target = target; }
+    Selector doubleAction() const { return _doubleAction; }
+    void setDoubleAction(Selector action) { _doubleAction = action; }
 
     // Brings the frame up to the rows and the clip's width, and the row
     // views up to the visible rectangle.
@@ -205,6 +214,8 @@ private:
     bool _allowsEmpty = true;
     uint64_t _selectionCounter = 0;
     int _clickedRow = -1;
+    WeakRef<Responder> _target;
+    Selector _doubleAction;
     bool _removedSelected = false;
 };
 
