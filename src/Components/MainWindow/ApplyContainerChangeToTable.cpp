@@ -1,7 +1,10 @@
 #include "Components/MainWindow/ApplyContainerChangeToTable.h"
 
-#include "Components/MainWindow/ZXTableValidation.h"
+// Before the Qt headers, whose "slots" macro the model's headers would meet.
 #include "Model/Bridging/ContainerWrapper.h"
+
+#include "Components/MainWindow/TaskListViewConstants.h"
+#include "Components/MainWindow/ZXTableValidation.h"
 #include "Platform/Kit/AnimationContext.h"
 
 using Kit::IndexSet;
@@ -68,7 +71,7 @@ void applyContainerChangeToTable(ContainerWrapper* container, const std::optiona
             Kit::AnimationContext::runAnimationGroup(
                 [&](Kit::AnimationContext& context) {
                     context.setDuration(kRowAnimationDuration);
-                    context.setTimingFunction(Kit::TimingFunction::easeOut());
+                    context.setTimingFunction(TaskListViewConstants::timingFunction());
                     tableView.beginUpdates();
                     if (!removed->empty())
                         tableView.removeRows(toIndexSet(*removed), Kit::TableViewAnimation::SlideUp);
