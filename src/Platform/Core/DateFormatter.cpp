@@ -1,0 +1,76 @@
+#include "Platform/Core/DateFormatter.h"
+
+#include "Platform/Core/Calendar.h"
+#include "Platform/Core/Clock.h"
+
+#include <unicode/udat.h>
+
+namespace Platform {
+
+namespace {
+
+UDateFormatStyle icuStyle(DateStyle style)
+{
+    switch (style) {
+    case DateStyle::None:
+        return UDAT_NONE;
+    case DateStyle::Short:
+        return UDAT_SHORT;
+    case DateStyle::Medium:
+        return UDAT_MEDIUM;
+    case DateStyle::Long:
+        return UDAT_LONG;
+    case DateStyle::Full:
+        return UDAT_FULL;
+    }
+    return UDAT_NONE;
+}
+} // namespace
+
+struct DateFormatter::Format {
+    UDateFormat* icu = nullptr;
+    std::u16string zone; // the zone it was opened in
+    ~Format() { udat_close(icu); }
+};
+
+DateFormatter::DateFormatter(DateStyle dateStyle, DateStyle timeStyle, std::string locale, std::u16string timeZone)
+    : _dateStyle(dateStyle), _timeStyle(timeStyle), _locale(std::move(locale)), _timeZone(std::move(timeZone))
+{
+}
+
+DateFormatter::~DateFormatter() = default;
+
+const DateFormatter::Format* DateFormatter::format() const
+{
+    std::u16string zone = _timeZone.empty() ? Calendar::timeZoneID() : _timeZone;
+    if (_format && _format->zone == zone)
+        return _format.get();
+    _format.reset();
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* icu = udat_open(icuStyle(_timeStyle), icuStyle(_dateStyle), _locale.empty() ? nullptr : _locale.c_str(),
+                                 reinterpret_cast<const UChar*>(zone.data()), int32_t(zone.size()), nullptr, 0, &status);
+    if (U_FAILURE(status)) {
+        udat_close(icu);
+        return nullptr;
+    }
+    _format = std::make_unique<Format>();
+    _format->icu = icu;
+    _format->zone = std::move(zone);
+    return _format.get();
+}
+
+std::u16string DateFormatter::stringFromDate(double time) const
+{
+    const Format* f = format();
+    if (!f)
+        return {};
+    UDate date = (time + kSecondsFrom1970To2001) * 1000.0;
+    UChar buffer[256];
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = udat_format(f->icu, date, buffer, 256, nullptr, &status);
+    if (U_FAILURE(status) || length > 256)
+        return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(buffer), size_t(length));
+}
+
+} // namespace Platform
