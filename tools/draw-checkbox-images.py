@@ -62,8 +62,8 @@ PICTURES = {
 }
 
 
-def render(layers, scale):
-    n = SIZE * scale
+def render(layers, scale, size=SIZE):
+    n = size * scale
     pixels = bytearray()
     for row in range(n):
         pixels.append(0)  # PNG filter: none

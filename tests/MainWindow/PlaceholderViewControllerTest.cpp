@@ -1,8 +1,11 @@
 // The empty-state screen: texts shown only on updateContent, accessibility
 // of what is connected, the fill, and the words the graph and list use.
+#include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
+#include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
+#include "support/PixelSupport.h"
 #include "support/LocalizedText.h"
 
 #include <gtest/gtest.h>
@@ -83,4 +86,33 @@ TEST(PlaceholderViewController, LoadsWithoutItsOutlets)
     EXPECT_EQ(placeholder->labelSecondary(), nullptr);
     EXPECT_EQ(placeholder->view()->accessibilityIdentifier(), u"GroupPlaceholder");
     EXPECT_TRUE(placeholder->view()->subviews().empty());
+}
+
+TEST(PlaceholderViewController, PictureInLightAndDark)
+{
+    KitTest::startApplication();
+    for (auto [appearance, name] : {std::pair{Kit::Appearance::Light, "placeholder-light"},
+                                    std::pair{Kit::Appearance::Dark, "placeholder-dark"}}) {
+        Kit::Application::shared()->setAppearance(appearance);
+        auto placeholder = adopt(new PlaceholderViewController());
+        placeholder->setPrimaryString(localized("PlaceholderNoTasksPrimary"));
+        placeholder->setSecondaryString(localized("PlaceholderSecondaryEmptyListGraphView"));
+        placeholder->setFillColor(GlobalConstants::namedColor("list-background"));
+        placeholder->view()->setFrame({0, 0, 480, 320});
+        placeholder->updateContent();
+        placeholder->view()->layoutSubtreeIfNeeded();
+        ASSERT_TRUE(placeholder->imageView()->image()) << "the picture is in the catalogue";
+        QImage image = Kit::renderView(placeholder->view(), 2);
+        EXPECT_TRUE(KitTest::savePicture(image, name));
+        QColor fill = GlobalConstants::namedColor("list-background").qColor();
+        EXPECT_TRUE(KitTest::pixelIs(image, 4, 4, fill)) << KitTest::describePixel(image, 4, 4);
+        // The labels' text stands out from the fill.
+        Kit::Rect primary = placeholder->primaryLabel()->frame();
+        bool inked = false;
+        for (int x = int(primary.minX() * 2); x < int(primary.maxX() * 2) && !inked; ++x)
+            for (int y = int(primary.minY() * 2); y < int(primary.maxY() * 2) && !inked; ++y)
+                inked = KitTest::contrastRatio(image.pixelColor(x, y), fill) > 3;
+        EXPECT_TRUE(inked) << name;
+    }
+    Kit::Application::shared()->setAppearance(std::nullopt);
 }
