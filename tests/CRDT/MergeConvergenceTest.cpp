@@ -228,4 +228,54 @@ TEST(MergeConvergence, ATombstoneCountsWithItsStoredTime)
     }
 }
 
+// B links two tasks and, before sending, takes A's deletion of the link's
+// target: the link waits. C, which never saw the deletion, renames the
+// task, which brings it and the link back on B with the link's old time,
+// older than what B has sent since. B's next incremental message must
+// still carry the link, or A and C never hear of it.
+TEST(MergeConvergence, ALinkBackFromWaitingGoesOutInTheNextMessage)
+{
+    TestClock clock;
+    Replica a, b, c;
+    int64_t sent[3] = {0, 0, 0};
+    auto send = [&](Replica& device, int64_t& since) {
+        int64_t newest = since;
+        auto text = adopt(device.db->changesJSONSince(since, newest));
+        since = newest;
+        return text->utf8();
+    };
+    ZCRDT::CRDTObject* source = a.create("task");
+    ZCRDT::CRDTObject* target = a.create("task");
+    ASSERT_TRUE(a.db->commit());
+    const std::string made = send(a, sent[0]);
+    ASSERT_TRUE(b.merge(made));
+    ASSERT_TRUE(c.merge(made));
+    clock.seconds += 1;
+    ASSERT_NE(b.link("edge", b.find("task", source->uuid()), b.find("task", target->uuid())), nullptr);
+    ASSERT_TRUE(b.db->commit());
+    clock.seconds += 1;
+    a.db->deleteObject(target);
+    ASSERT_TRUE(a.db->commit());
+    ASSERT_TRUE(b.merge(send(a, sent[0])));
+    ASSERT_EQ(b.sql("SELECT count(*) FROM edges"), "0\n");
+    const std::string fromB = send(b, sent[1]);
+    clock.seconds += 1;
+    c.find("task", target->uuid())->setObject(str("title").get(), str("renamed").get());
+    ASSERT_TRUE(c.db->commit());
+    const std::string renamed = send(c, sent[2]);
+    ASSERT_TRUE(b.merge(renamed));
+    ASSERT_EQ(b.sql("SELECT count(*) FROM edges"), "1\n") << "the link is back on B";
+    const std::string restored = send(b, sent[1]);
+    EXPECT_NE(restored.find("\"edge\""), std::string::npos) << restored;
+    for (const std::string* text : {&fromB, &restored}) {
+        ASSERT_TRUE(a.merge(*text));
+        ASSERT_TRUE(c.merge(*text));
+    }
+    ASSERT_TRUE(a.merge(renamed));
+    EXPECT_EQ(liveContents(a), liveContents(b));
+    EXPECT_EQ(liveContents(b), liveContents(c));
+    // Once carried, the link is not sent again.
+    EXPECT_EQ(send(b, sent[1]).find("\"edge\""), std::string::npos);
+}
+
 } // namespace SyncTest

@@ -204,4 +204,28 @@ TEST(MergeReferences, ALocalEditKeepsAReferenceThatWaitsForItsObject)
     }
 }
 
+// A foreign key's action changes a row behind its object without a new
+// timestamp (a merged deletion sets its referrers' references to NULL), and
+// a merge may leave an object holding a related object its row no longer
+// names. The entry must say what the row holds: a device that takes the
+// full message then holds the same rows.
+TEST(MergeReferences, AnEntryNamesTheReferencesItsRowStores)
+{
+    TestClock clock;
+    Replica a, fresh;
+    ZCRDT::CRDTObject* list = a.create("list");
+    list->setObject(str("title").get(), str("list").get());
+    ZCRDT::CRDTObject* task = a.create("task");
+    task->setObject(str("title").get(), str("filed").get());
+    task->setRelatedObject(list, reference(a, "list"));
+    ASSERT_TRUE(a.db->commit());
+    a.db->setSyncInProgress(true);
+    ASSERT_TRUE(a.db->executeSQL(str("UPDATE tasks SET list_id = NULL").get()));
+    a.db->setSyncInProgress(false);
+    ASSERT_EQ(task->relatedObject(reference(a, "list")), list) << "the object still holds the list";
+    ASSERT_TRUE(fresh.merge(a.changes()));
+    EXPECT_EQ(fresh.sql("SELECT list_id FROM tasks"), "NULL\n");
+    EXPECT_EQ(liveContents(a), liveContents(fresh));
+}
+
 } // namespace SyncTest

@@ -2,7 +2,8 @@
 // row and tombstone changed after a point of the sync clock, ascending by
 // timestamp. A live entry names every column and reference, a cleared one
 // as null, so that clearing a value reaches the other devices; a peer that
-// drops nulls still reads the rest. Every value of the queries is bound.
+// drops nulls still reads the rest. Its references are those the row
+// stores. Every value of the queries is bound.
 
 #include "Database/CRDT/CRDT.h"
 #include "Database/CRDT/CRDTDatabase.h"
@@ -11,14 +12,17 @@
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/CRDT/CRDTParkedEntries.h"
 #include "Database/CRDT/CRDTRelationship.h"
+#include "Database/CRDT/CRDTResendMarks.h"
 #include "Database/Column.h"
 #include "Database/QueryResult.h"
+#include "Database/SQLIdentifier.h"
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
 #include "Foundation/Set.h"
 #include "Foundation/JSONBridge.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ZCRDT {
 
@@ -29,18 +33,70 @@ using ZDatabase::DBStatement;
 using ZDatabase::Relationship;
 
 namespace {
-// `_timestamp` read beside each row, to tell an object that lags behind its row.
-const ZFoundation::Set* rowTimestampColumns()
+bool isDeletedState(int32_t state) { return state == DBObject::DeletionPending || state == DBObject::Deleted; }
+
+// The name under which a reference's stored UUID is read beside its row.
+ObjPtr<String> storedReferenceName(const Relationship* relationship)
 {
-    static ZFoundation::Set* columns = [] {
-        auto* set = new ZFoundation::Set();
-        set->addObject(adopt((new Column())->initWithType(Keys::timestampColumn(), Column::Int)).get());
-        return set;
-    }();
-    return columns;
+    return adopt(new String("_ref_%@", relationship->name()));
 }
 
-bool isDeletedState(int32_t state) { return state == DBObject::DeletionPending || state == DBObject::Deleted; }
+// Read beside each row of the entity: `_timestamp`, to tell an object that
+// lags behind its row, and for each reference the UUID (as hex text) of the
+// row its column names. Empty text when a name is not a plain identifier.
+std::string storedColumns(CRDT* entity, ZFoundation::Set* columns)
+{
+    columns->addObject(adopt((new Column())->initWithType(Keys::timestampColumn(), Column::Int)).get());
+    std::string select = "rowid AS rowid, *";
+    for (Object* o : entity->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        auto* target = dynamic_cast<CRDT*>(relationship->target());
+        if (entity->isIdentityComponent(relationship))
+            continue;
+        if (!target || target->table().empty() || !ZDatabase::isSQLIdentifier(relationship->name()) ||
+            !ZDatabase::isSQLIdentifier(relationship->column()))
+            return {};
+        ObjPtr<String> name = storedReferenceName(relationship);
+        select += ", hex((SELECT _uuid FROM " + target->table() + " WHERE id = " + entity->table() + "." +
+                  relationship->column()->utf8() + ")) AS " + name->utf8();
+        columns->addObject(adopt((new Column())->initWithType(name.get(), Column::Varchar)).get());
+    }
+    return select;
+}
+
+UUID uuidFromHex(const String* hex)
+{
+    std::string text = hex ? hex->utf8() : std::string();
+    UUID::Bytes bytes{};
+    if (text.size() != 2 * bytes.size())
+        return UUID::nullUUID();
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(std::stoi(text.substr(2 * i, 2), nullptr, 16));
+    return UUID(bytes);
+}
+
+// The entry's references as the row stores them. The object in memory can
+// name another row than its own: a task saved while its list was deleted
+// stores no list, yet keeps the list object, which a later merge may bring
+// back.
+void setStoredReferences(Dictionary* entry, CRDTObject* object, const Dictionary* stored)
+{
+    auto* refs = dynamic_cast<Dictionary*>(entry->objectForKey(Keys::refs()));
+    auto* entity = static_cast<CRDT*>(object->entity());
+    if (!refs)
+        return;
+    for (Object* o : entity->relationships()) {
+        auto* relationship = static_cast<Relationship*>(o);
+        if (entity->isIdentityComponent(relationship))
+            continue;
+        UUID named = uuidFromHex(dynamic_cast<String*>(stored->objectForKey(storedReferenceName(relationship).get())));
+        auto* held = dynamic_cast<CRDTObject*>(object->relatedObject(relationship));
+        // The object's own text (a received lower-case UUID stays so).
+        if (held && !named.isNull() && held->uuid() == named && !isDeletedState(held->state()))
+            continue;
+        refs->setObjectForKey(relationship->name(), named.isNull() ? static_cast<Object*>(Null::null()) : named.string());
+    }
+}
 } // namespace
 
 Object* CRDTObject::toJSON() const
@@ -107,39 +163,55 @@ void CRDTObject::addReferencesToJSON(Dictionary* entry) const
         entry->setObjectForKey(Keys::refs(), refs.get());
 }
 
-Array* CRDTDatabase::changedObjectsSince(int64_t since)
+void CRDTDatabase::collectChangesSince(int64_t since, std::vector<ChangedRow>& changes)
 {
     assertMainThread();
-    std::vector<ObjPtr<CRDTObject>> objects;
-    objects.reserve(1000);
+    changes.reserve(1000);
     CRDTModel* model = syncModel();
     if (model)
         for (auto& entry : model->entitiesByName().entries()) {
             auto* entity = dynamic_cast<CRDT*>(entry.value());
             std::string table = entity ? entity->table() : std::string();
-            if (table.empty())
+            auto columns = adopt(new ZFoundation::Set());
+            std::string select = entity && !table.empty() ? storedColumns(entity, columns.get()) : std::string();
+            if (select.empty())
                 continue;
             DBStatement::Bindings bindings;
             bindings.append(adopt(new ZDatabase::BindableValueAdapter())->setValue(adopt(new Value(since)).get()));
             DBStatement rows;
-            rows.init(adopt(String::fromUTF8("SELECT rowid AS rowid, * FROM " + table + " WHERE _timestamp>?;")).get(),
+            rows.init(adopt(String::fromUTF8("SELECT " + select + " FROM " + table + " WHERE _timestamp>?;")).get(),
                       bindings);
-            auto rowTimestamps = adopt(new Array());
-            auto changed = adopt(objectsForStatement(entity, rows, rowTimestampColumns(), rowTimestamps.get()));
+            auto storedValues = adopt(new Array());
+            auto changed = adopt(objectsForStatement(entity, rows, columns.get(), storedValues.get()));
             for (size_t i = 0; changed && i < changed->count(); ++i)
                 if (auto* object = dynamic_cast<CRDTObject*>(changed->objectAtIndex(i))) {
-                    auto* stored = static_cast<Dictionary*>(rowTimestamps->objectAtIndex(i));
+                    auto* stored = static_cast<Dictionary*>(storedValues->objectAtIndex(i));
                     if (auto* time = dynamic_cast<Value*>(stored->objectForKey(Keys::timestampColumn())))
                         catchUpWithRow(object, time->longLongValue());
-                    objects.emplace_back(object);
+                    changes.push_back({object, stored});
                 }
-            collectTombstonesSince(entity, since, objects);
+            std::vector<ObjPtr<CRDTObject>> tombstones;
+            collectTombstonesSince(entity, since, tombstones);
+            for (ObjPtr<CRDTObject>& tombstone : tombstones)
+                changes.push_back({std::move(tombstone), nullptr});
         }
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const ObjPtr<CRDTObject>& a, const ObjPtr<CRDTObject>& b) { return a->timestamp() < b->timestamp(); });
-    auto* array = new Array(std::max<size_t>(objects.size(), 1));
-    for (const ObjPtr<CRDTObject>& object : objects)
-        array->addObject(object.get());
+    sortByTimestamp(changes);
+}
+
+void CRDTDatabase::sortByTimestamp(std::vector<ChangedRow>& changes)
+{
+    std::stable_sort(changes.begin(), changes.end(), [](const ChangedRow& a, const ChangedRow& b) {
+        return a.object->timestamp() < b.object->timestamp();
+    });
+}
+
+Array* CRDTDatabase::changedObjectsSince(int64_t since)
+{
+    std::vector<ChangedRow> changes;
+    collectChangesSince(since, changes);
+    auto* array = new Array(std::max<size_t>(changes.size(), 1));
+    for (const ChangedRow& change : changes)
+        array->addObject(change.object.get());
     return array;
 }
 
@@ -187,7 +259,23 @@ void CRDTDatabase::collectTombstonesSince(CRDT* entity, int64_t since, std::vect
 
 String* CRDTDatabase::changesJSONSince(int64_t since, int64_t& newest)
 {
-    auto objects = adopt(changedObjectsSince(since));
+    std::vector<ChangedRow> changes;
+    collectChangesSince(since, changes);
+    // Links that came back from waiting with an older time go out as well.
+    std::vector<CRDTResendMarks::Mark> marks;
+    CRDTResendMarks(this).takeMarksAfter(since, marks);
+    if (!marks.empty()) {
+        std::unordered_set<const CRDTObject*> collected;
+        for (const ChangedRow& change : changes)
+            collected.insert(change.object.get());
+        for (const CRDTResendMarks::Mark& mark : marks) {
+            newest = std::max(newest, mark.marked);
+            CRDTObject* link = objectWithEdgeEnds(mark.ends, mark.entity);
+            if (link && collected.insert(link).second)
+                changes.push_back({link, nullptr});
+        }
+        sortByTimestamp(changes);
+    }
     // A reference still waiting for its object goes out as received, not
     // as the null it reads here meanwhile.
     std::vector<CRDTMergeEntry> parked;
@@ -196,13 +284,15 @@ String* CRDTDatabase::changesJSONSince(int64_t since, int64_t& newest)
     for (const CRDTMergeEntry& entry : parked)
         if (!entry.isLink)
             waitingEntries.push_back(&entry);
-    auto entries = adopt(new Array(std::max<size_t>(objects->count(), 1)));
-    for (Object* o : *objects) {
-        auto* object = dynamic_cast<CRDTObject*>(o);
+    auto entries = adopt(new Array(std::max<size_t>(changes.size(), 1)));
+    for (const ChangedRow& change : changes) {
+        CRDTObject* object = change.object.get();
         newest = std::max(newest, object->timestamp());
         auto entry = adopt(static_cast<Dictionary*>(object->toJSON()));
         if (!entry)
             continue;
+        if (change.stored && !isDeletedState(object->state()))
+            setStoredReferences(entry.get(), object, change.stored.get());
         for (const CRDTMergeEntry* waited : waitingEntries)
             if (waited->uuid == object->uuid() && waited->entity == object->entity() &&
                 waited->timestamp == object->timestamp())

@@ -12,6 +12,7 @@
 #include "Database/CRDT/CRDTObjectCaches.h"
 #include "Database/CRDT/ForeignUUID.h"
 #include "Database/Database.h"
+#include "Foundation/Dictionary.h"
 #include "Foundation/Notification.h"
 
 #include <memory>
@@ -170,6 +171,15 @@ private:
     // the given identity, entered in the cache; borrowed.
     CRDTObject* makeTombstoneObject(ZDatabase::Entity* entity, const ZDatabase::QueryResult* row,
                                     const ZFoundation::UUID* uuid, const ForeignUUID* foreignUUID);
+    // A row or tombstone changed after a point of the sync clock: the
+    // object, and for a row what was read beside it (its `_timestamp` and
+    // the UUIDs its references store).
+    struct ChangedRow {
+        ZFoundation::ObjPtr<CRDTObject> object;
+        ZFoundation::ObjPtr<ZFoundation::Dictionary> stored;
+    };
+    void collectChangesSince(int64_t since, std::vector<ChangedRow>& changes);
+    static void sortByTimestamp(std::vector<ChangedRow>& changes);
     // Appends the deleted objects of the entity's tombstones newer than `since`.
     void collectTombstonesSince(CRDT* entity, int64_t since, std::vector<ZFoundation::ObjPtr<CRDTObject>>& objects);
 

@@ -5,6 +5,7 @@
 #include "Database/CRDT/CRDTKeys.h"
 #include "Database/CRDT/CRDTParkedEntries.h"
 #include "Database/CRDT/CRDTRelationship.h"
+#include "Database/CRDT/CRDTResendMarks.h"
 #include "Database/CRDT/CRDTTieBreak.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/Column.h"
@@ -170,8 +171,14 @@ void CRDTMerge::retryParked()
             bool endsLive = _database->liveEnd(entry.entity, entry.ends, 0) &&
                             _database->liveEnd(entry.entity, entry.ends, 1);
             done = (local && local->timestamp() > entry.timestamp) || endsLive;
-            if (endsLive)
+            if (endsLive) {
                 applyLink(entry);
+                // Back with the time it arrived with: sent again, whatever
+                // this device sent since.
+                CRDTObject* restored = _database->objectWithEdgeEnds(entry.ends, entry.entity);
+                if (restored && !isDeleted(restored) && restored->timestamp() == entry.timestamp)
+                    _failed |= !CRDTResendMarks(_database).mark(entry.entity, entry.ends);
+            }
         } else {
             CRDTObject* local = current(_database->objectWithUUID(entry.uuid, entry.entity));
             done = !local || isDeleted(local) || local->timestamp() != entry.timestamp || losesTie(local, entry) ||
