@@ -21,3 +21,9 @@ void logAnalyticsEvent(const std::string& category, const std::string& action, c
     if (s_recorder)
         s_recorder->logEvent(category, action, label, value);
 }
+
+void logAnalyticsTiming(const std::string& category, const std::string& variable, int64_t milliseconds)
+{
+    if (s_recorder)
+        s_recorder->logTiming(category, variable, milliseconds);
+}

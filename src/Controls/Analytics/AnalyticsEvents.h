@@ -1,6 +1,6 @@
 #pragma once
-// Where controls record analytics events: a recorder the application
-// installs. Without one, events are dropped.
+// Where controls record analytics events and timings: a recorder the
+// application installs. Without one, they are dropped.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,8 @@ public:
     virtual ~AnalyticsEventRecorder() = default;
     virtual void logEvent(const std::string& category, const std::string& action, const std::string& label,
                           std::optional<int64_t> value) = 0;
+    // A measured time in milliseconds; dropped unless the recorder keeps timings.
+    virtual void logTiming(const std::string& /*category*/, const std::string& /*variable*/, int64_t /*milliseconds*/) {}
 };
 
 // Not owned; null removes the recorder.
@@ -18,3 +20,4 @@ void setAnalyticsEventRecorder(AnalyticsEventRecorder* recorder);
 AnalyticsEventRecorder* analyticsEventRecorder();
 void logAnalyticsEvent(const std::string& category, const std::string& action, const std::string& label,
                        std::optional<int64_t> value = std::nullopt);
+void logAnalyticsTiming(const std::string& category, const std::string& variable, int64_t milliseconds);

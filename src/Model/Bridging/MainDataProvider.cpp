@@ -164,8 +164,18 @@ bool MainDataProvider::open(const std::string* path)
 {
     auto manager = adopt(new DataManager());
     auto pathString = path ? adopt(String::fromUTF8(*path)) : ObjPtr<String>();
-    if (!manager->init(pathString.get()))
+    if (path) {
+        _openedPath = *path;
+    } else if (auto file = adopt(DataManager::databaseFilePath())) {
+        _openedPath = file->utf8();
+    } else {
+        _openedPath.clear();
+    }
+    if (!manager->init(pathString.get())) {
+        _openError = manager->openError();
         return false;
+    }
+    _openError = {};
     _dataManager = manager;
     return true;
 }

@@ -10,6 +10,7 @@
 // imports the files in order; otherwise the default database opens.
 // Main thread only; the wrapper factory may be used from any thread.
 
+#include "Database/DatabaseError.h"
 #include "Foundation/FoundationClass.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/ObserverProxyTable.h"
@@ -58,6 +59,11 @@ public:
     // Makes the notifier of the reminders that start-up without data
     // overrides creates (null: no reminders).
     static void setNotifierFactory(std::function<std::unique_ptr<Notifier>()> factory);
+
+    // Why the last init failed (reason None after a success), and the file
+    // it tried to open; the file is empty when no path could be made.
+    const ZDatabase::DatabaseError& openError() const { return _openError; }
+    const std::string& openedPath() const { return _openedPath; }
 
     DataManager* dataManager() const { return _dataManager.get(); }
     bool usesDataOverrides() const { return _usesDataOverrides; }
@@ -178,4 +184,6 @@ private:
     std::unique_ptr<ContainerCatalogue> _catalogue;
     ObserverProxyTable _changeObservers;
     ObserverProxyTable _syncStateObservers;
+    ZDatabase::DatabaseError _openError;
+    std::string _openedPath;
 };

@@ -194,6 +194,15 @@ bool UserDefaults::boolForKey(const std::string& key) const
     return value && numberOf(*value) != 0;
 }
 
+std::optional<bool> UserDefaults::booleanForKey(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    const json* value = _values->find(key);
+    if (value && value->is_boolean())
+        return value->get<bool>();
+    return std::nullopt;
+}
+
 int64_t UserDefaults::integerForKey(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(_mutex);

@@ -39,6 +39,9 @@ public:
     // "YES", "true" and non-zero numbers are true; absent is false.
     bool boolForKey(const std::string& key) const;
     int64_t integerForKey(const std::string& key) const;
+    // The value when it is stored as a Boolean (true or false in the file);
+    // nullopt for other values and absent keys.
+    std::optional<bool> booleanForKey(const std::string& key) const;
     double doubleForKey(const std::string& key) const;
     bool hasKey(const std::string& key) const;
     // What kind of value the key holds, in the first domain that has it.

@@ -1,6 +1,7 @@
 #include "Platform/Kit/Application.h"
 
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Kit/ApplicationDelegate.h"
 #include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/Menu.h"
 #include "Platform/Kit/ViewAccessible.h"
@@ -63,9 +64,7 @@ Responder* Application::targetForAction(Selector action, Responder* target) cons
         for (Responder* r = window->firstResponder(); r; r = r->nextResponder())
             if (r->respondsToAction(action))
                 return r;
-    if (respondsToAction(action))
-        return const_cast<Application*>(this);
-    return nullptr;
+    return lastResponderFor(action);
 }
 
 void Application::setMainWindow(Window* window)
@@ -87,8 +86,21 @@ Responder* Application::targetForActionFrom(Selector action, Responder* first) c
     for (Responder* r = first; r; r = r->nextResponder())
         if (r->respondsToAction(action))
             return r;
-    return respondsToAction(action) ? const_cast<Application*>(this) : nullptr;
+    return lastResponderFor(action);
 }
+
+Responder* Application::lastResponderFor(Selector action) const
+{
+    if (respondsToAction(action))
+        return const_cast<Application*>(this);
+    if (_delegate && _delegate->respondsToAction(action))
+        return _delegate.get();
+    return nullptr;
+}
+
+ApplicationDelegate* Application::delegate() const { return _delegate.get(); }
+
+void Application::setDelegate(ApplicationDelegate* delegate) { _delegate = delegate; }
 
 bool Application::sendAction(Selector action, Responder* target, ZFoundation::Object* sender)
 {

@@ -2,6 +2,7 @@
 // The application object: owns Qt's application, keeps the event being
 // handled, and sends actions along the responder chain.
 
+#include "Platform/Kit/ApplicationDelegate.h"
 #include "Platform/Kit/Event.h"
 #include "Platform/Kit/Responder.h"
 
@@ -27,13 +28,18 @@ public:
     int run();
     void quit();
 
+    // The program's delegate: asked for actions after the application itself.
+    ApplicationDelegate* delegate() const;
+    void setDelegate(ApplicationDelegate* delegate);
+
     // Sends `action` to `target`, or with a null target to the first responder
-    // chain of the key window that handles it, then to the application.
+    // chain of the key window that handles it, then to the application and
+    // its delegate.
     // Answers whether some responder took the action.
     bool sendAction(Selector action, Responder* target, ZFoundation::Object* sender);
     Responder* targetForAction(Selector action, Responder* target) const;
     // The first of `first` and its next responders that takes `action`,
-    // else the application; null when none does.
+    // else the application or its delegate; null when none does.
     Responder* targetForActionFrom(Selector action, Responder* first) const;
 
     Window* keyWindow() const;
@@ -64,6 +70,7 @@ public:
 
 private:
     Application();
+    Responder* lastResponderFor(Selector action) const;
 
     std::optional<Event> _currentEvent;
     std::optional<Appearance> _appearance;
@@ -71,6 +78,7 @@ private:
     bool _isActive = false;
     WeakRef<Window> _mainWindow;
     ZFoundation::ObjPtr<Menu> _mainMenu;
+    ZFoundation::ObjPtr<ApplicationDelegate> _delegate;
 };
 
 // Posted with the application as object.

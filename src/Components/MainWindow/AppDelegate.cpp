@@ -1,0 +1,264 @@
+// The launch sequence runs in a fixed order: the notification queue's
+// delegate, the registered defaults and the one-time move of the sharing
+// flag, the launch counter, the updater, the debug menu, the main window,
+// the launch timing. The model opens while the window is built (the intro
+// decision asks whether it holds tasks); when it cannot be opened, the
+// alert says why and where the file is, and the program ends with that
+// file as it was.
+
+#include "Components/MainWindow/AppDelegate.h"
+
+#include "Actions/ActionSupport.h"
+#include "Components/MainWindow/MainMenu.h"
+#include "Components/MainWindow/MainWindowController.h"
+#include "Components/MainWindow/PlaceholderViewController.h"
+#include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Components/MainWindow/Tweaks.h"
+#include "Controls/Analytics/AnalyticsEvents.h"
+#include "Database/DatabaseError.h"
+#include "Model/Bridging/MainDataProvider.h"
+#include "Model/Bridging/NotificationsManager.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/Paths.h"
+#include "Platform/Core/RunLoop.h"
+#include "Platform/Core/UnicodeText.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Kit/Alert.h"
+#include "Platform/Kit/Application.h"
+#include "Platform/Kit/Window.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+using ActionSupport::localized;
+using ActionSupport::localizedFormat;
+using ZFoundation::adopt;
+
+ZF_DEFINE_CLASS(AppDelegate, Kit::ApplicationDelegate)
+
+namespace {
+
+// Taken while the program's statics are made, before main.
+const auto s_processStart = std::chrono::steady_clock::now();
+
+const char kMainWindowName[] = "MainWindow";
+
+std::u16string u16(const std::string& text) { return Platform::utf8ToUTF16(text); }
+
+} // namespace
+
+AppDelegate::AppDelegate() = default;
+
+AppDelegate::~AppDelegate()
+{
+    if (ZFoundation::NotificationQueue::shared().delegate() == this)
+        ZFoundation::NotificationQueue::shared().setDelegate(nullptr);
+}
+
+AppDelegate* AppDelegate::shared()
+{
+    return dynamic_cast<AppDelegate*>(Kit::Application::shared()->delegate());
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    ZFoundation::NotificationQueue::shared().setDelegate(this);
+    registerUserDefaults();
+    countLaunch();
+    setupUpdater();
+    if (Tweaks::boolValue(Tweaks::showDebugMenu))
+        buildDebugMenu();
+    showMainWindowAtLaunch();
+    if (_exitCode != 0)
+        return;
+    recordLaunchTiming();
+}
+
+void AppDelegate::registerUserDefaults()
+{
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    std::map<std::string, std::string> registered;
+    if (std::optional<std::string> path = Platform::bundleResourcePath("Defaults", "json")) {
+        std::ifstream file(*path);
+        nlohmann::json values = nlohmann::json::parse(file, nullptr, false);
+        if (values.is_object())
+            for (auto& [key, value] : values.items())
+                registered[key] = value.is_string() ? value.get<std::string>() : value.dump();
+        else
+            std::fprintf(stderr, "The registered defaults in %s are not a JSON object.\n", path->c_str());
+    } else {
+        std::fprintf(stderr, "The resource Defaults.json is missing.\n");
+    }
+    defaults.registerDefaults(registered);
+
+    // A sharing flag kept by earlier versions in the standard suite moves,
+    // once, to the shared suite where the analytics read it.
+    if (std::optional<bool> sharing = defaults.booleanForKey(SharingKey)) {
+        Platform::UserDefaults::shared().setBool(SharingKey, *sharing);
+        defaults.removeKey(SharingKey);
+    }
+}
+
+void AppDelegate::countLaunch()
+{
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    defaults.setInteger(LaunchCounterKey, defaults.integerForKey(LaunchCounterKey) + 1);
+}
+
+void AppDelegate::setupUpdater()
+{
+    // Updates come from the system's packages: the Help menu's item says so.
+}
+
+void AppDelegate::buildDebugMenu()
+{
+    _debugMenuRequested = true;
+}
+
+void AppDelegate::showMainWindowAtLaunch()
+{
+    MainWindowController* controller = mainWindowController();
+    if (!controller) {
+        _exitCode = 1;
+        Kit::Application::shared()->quit();
+        return;
+    }
+    _applicationDidLaunch = true;
+    controller->showWindow(this);
+}
+
+void AppDelegate::recordLaunchTiming()
+{
+    auto elapsed = std::chrono::steady_clock::now() - s_processStart;
+    logAnalyticsTiming("Launch", "All", std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+MainDataProvider* AppDelegate::dataProvider()
+{
+    if (_dataProvider || _triedDataProvider)
+        return _dataProvider.get();
+    _triedDataProvider = true;
+    auto provider = std::make_unique<MainDataProvider>();
+    if (!provider->init()) {
+        _failedProvider = std::move(provider);
+        showStartupError();
+        return nullptr;
+    }
+    if (NotificationsManager* reminders = provider->notificationsManager())
+        reminders->setOpenTaskHandler([this](TaskWrapper* task) { activateNotification(task); });
+    _dataProvider = std::move(provider);
+    return _dataProvider.get();
+}
+
+void AppDelegate::showStartupError()
+{
+    const ZDatabase::DatabaseError& error = _failedProvider->openError();
+    std::string path = _failedProvider->openedPath();
+    if (path.empty())
+        path = Platform::dataHome() + "/9HPL20TQVC.com.zirt/Data/data.sqlite";
+    std::u16string reason;
+    switch (error.reason) {
+    case ZDatabase::FailureReason::NotADatabase:
+    case ZDatabase::FailureReason::Damaged:
+        reason = localized("AlertStartupDatabaseDamaged");
+        break;
+    case ZDatabase::FailureReason::NewerVersion:
+        reason = localized("AlertStartupDatabaseNewer");
+        break;
+    case ZDatabase::FailureReason::ReadOnly:
+        reason = localized("AlertStartupFolderNotWritable");
+        break;
+    default:
+        reason = localizedFormat("AlertStartupDatabaseOther", {u16(error.message)});
+        break;
+    }
+    std::fprintf(stderr, "Quillory cannot open its database %s: %s\n", path.c_str(), error.message.c_str());
+    auto alert = adopt(new Kit::Alert());
+    alert->setAlertStyle(Kit::AlertStyle::Critical);
+    alert->setMessageText(localized("AlertStartupDatabaseFailed"));
+    alert->setInformativeText(localizedFormat("AlertStartupDatabaseFailedInformative", {reason, u16(path)}));
+    alert->addButton(localized("ButtonQuit"), "ButtonQuit");
+    alert->runModal();
+}
+
+MainWindowController* AppDelegate::mainWindowController()
+{
+    if (_mainWindowController)
+        return _mainWindowController.get();
+    MainDataProvider* provider = dataProvider();
+    if (!provider)
+        return nullptr;
+
+    auto window = adopt(new Kit::Window({0, 0, 800, 600}));
+    window->setTitle(u"Quillory");
+    _mainWindowController = adopt(new MainWindowController(window.get()));
+    buildMainMenu();
+
+    Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
+    TasksContainerWrapper* allTasks = provider->containerAllTasks();
+    bool intro = defaults.integerForKey(LaunchCounterKey) <= 1 && allTasks && allTasks->isEmpty() &&
+                 !Tweaks::boolValue(Tweaks::disableIntroAnimation);
+    if (intro) {
+        // The intro's own scene comes later; until then it ends at once.
+        _mainWindowController->setContentViewController(adopt(new PlaceholderViewController()).get());
+        ZFoundation::ObjPtr<AppDelegate> self(this);
+        Platform::RunLoop::main()->perform([self] { self->finishIntro(); });
+    } else {
+        _mainWindowController->setDatabase(provider);
+        _mainWindowController->setContentViewController(adopt(new SidebarSplitViewController()).get());
+    }
+    if (!window->setFrameUsingName(kMainWindowName))
+        window->center();
+    window->setFrameAutosaveName(kMainWindowName);
+    Kit::Application::shared()->setMainWindow(window.get());
+    return _mainWindowController.get();
+}
+
+void AppDelegate::finishIntro()
+{
+    MainWindowController* controller = _mainWindowController.get();
+    if (!controller || controller->splitViewController())
+        return;
+    Kit::Rect frame = controller->window()->frame();
+    controller->setDatabase(_dataProvider.get());
+    controller->setContentViewController(adopt(new SidebarSplitViewController()).get());
+    controller->window()->setFrame(frame);
+}
+
+bool AppDelegate::applicationOpenUntitledFile()
+{
+    if (!_applicationDidLaunch)
+        return false;
+    if (MainWindowController* controller = mainWindowController())
+        controller->showWindow(this);
+    return true;
+}
+
+void AppDelegate::notificationQueueDidFinish()
+{
+    Platform::NotificationCenter::defaultCenter().post(UpdateUserInterfaceNotification, Kit::Application::shared());
+}
+
+void AppDelegate::activateNotification(TaskWrapper* task)
+{
+    logAnalyticsEvent("Notification", "Activate Notification", "");
+    MainWindowController* controller = mainWindowController();
+    if (!controller || !task)
+        return;
+    // A click while the window is closed brings it back with the task.
+    if (_applicationDidLaunch)
+        controller->showWindow(this);
+    controller->reveal(task);
+}
+
+void AppDelegate::buildMainMenu()
+{
+    _mainMenu = MainMenu::make(_debugMenuRequested);
+    MainMenu::install(_mainMenu.get(), _mainWindowController->window());
+    _mainMenu->setQuitHandler([] { Kit::Application::shared()->quit(); });
+}

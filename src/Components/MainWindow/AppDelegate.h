@@ -1,0 +1,79 @@
+#pragma once
+// The program's application delegate: the launch sequence, the model
+// facade made on first use, the main window built on first use, the
+// "UpdateUserInterface" notification after each drained burst of model
+// notifications, and the reveal of a clicked reminder's task. Closing the
+// main window leaves the program running; a later launch shows it again.
+// A model that cannot be opened is reported in an alert that names the
+// file, and the program then ends without touching it.
+
+#include "Foundation/NotificationQueue.h"
+#include "Platform/Kit/ApplicationDelegate.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class MainDataProvider;
+class MainWindowController;
+class TaskWrapper;
+
+namespace Kit {
+class Menu;
+}
+
+class AppDelegate : public Kit::ApplicationDelegate, public ZFoundation::NotificationQueueDelegate {
+    ZF_CLASS(AppDelegate)
+public:
+    static constexpr const char* UpdateUserInterfaceNotification = "UpdateUserInterface";
+    static constexpr const char* LaunchCounterKey = "AppLaunchCounter";
+    static constexpr const char* SharingKey = "ShareAnonymousUsageDataKey";
+
+    AppDelegate();
+
+    // The application's delegate, when it is one of these.
+    static AppDelegate* shared();
+
+    // The facade, opened on first use; null when the model could not be
+    // opened (the alert has then been shown and the program is ending).
+    MainDataProvider* dataProvider();
+    MainWindowController* mainWindowController();
+    bool applicationDidLaunch() const { return _applicationDidLaunch; }
+
+    void applicationDidFinishLaunching() override;
+    bool applicationOpenUntitledFile() override;
+    void notificationQueueDidFinish() override;
+    int exitCode() const override { return _exitCode; }
+
+    // Shows the main window and reveals the task of a clicked reminder.
+    void activateNotification(TaskWrapper* task);
+
+    // The main menu bar the window shows; made with the window.
+    Kit::Menu* mainMenu() const { return _mainMenu.get(); }
+
+protected:
+    ~AppDelegate() override;
+
+    // The launch sequence's steps, in their order.
+    virtual void registerUserDefaults();
+    virtual void countLaunch();
+    virtual void setupUpdater();
+    virtual void buildDebugMenu();
+    virtual void showMainWindowAtLaunch();
+    virtual void recordLaunchTiming();
+
+private:
+    void finishIntro();
+    void buildMainMenu();
+    void showStartupError();
+
+    std::unique_ptr<MainDataProvider> _dataProvider;
+    // Kept for the alert: the facade that could not open the model.
+    std::unique_ptr<MainDataProvider> _failedProvider;
+    bool _triedDataProvider = false;
+    bool _debugMenuRequested = false;
+    bool _applicationDidLaunch = false;
+    ZFoundation::ObjPtr<MainWindowController> _mainWindowController;
+    ZFoundation::ObjPtr<Kit::Menu> _mainMenu;
+    int _exitCode = 0;
+};

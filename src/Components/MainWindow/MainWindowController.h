@@ -1,0 +1,72 @@
+#pragma once
+// The controller of the one main window: the model handle its content
+// works with, the window-level commands (new task, list and tag, search,
+// tabs, completion filter, GraphML import, CSV export, Escape) and their
+// validation, and the context every queued command runs in. While its
+// content is not the split view controller (the intro) it has no
+// database and every command of its own is disabled.
+
+#include "Actions/Action.h"
+#include "Components/MainWindow/SelectionConsumer.h"
+#include "Platform/Kit/WindowController.h"
+
+#include <string>
+
+class DatabaseWrapper;
+class SidebarSplitViewController;
+class TasksTabControlling;
+
+class MainWindowController : public Kit::WindowController, public ActionContext, public SelectionConsumer {
+    ZF_CLASS(MainWindowController)
+public:
+    explicit MainWindowController(Kit::Window* window);
+
+    DatabaseWrapper* database() const override { return _database; }
+    void setDatabase(DatabaseWrapper* database) { _database = database; }
+
+    // Becomes the action queue's context for every content; hands the
+    // database to the split view controller.
+    void setContentViewController(Kit::ViewController* controller) override;
+    // The content when it is the split view controller, else null.
+    SidebarSplitViewController* splitViewController() const;
+
+    // Commands, also reachable by their selectors through the responder chain.
+    void newTask();
+    void newList();
+    void newTag();
+    void switchToTab(size_t index);
+    // Open panel for one ".graphml" file, then the import; a file that does
+    // not import is reported in a sheet.
+    void importFromGraphML();
+    // Save panel, then the CSV text written atomically in UTF-8; a failed
+    // write is reported in a sheet.
+    void exportToCSV();
+    // Imports or writes at once, as the panels do when they end with OK.
+    void importGraphMLFile(const std::string& path);
+    void writeCSVFile(const std::string& path);
+
+    bool validateMenuItem(Kit::MenuItem* item) override;
+
+    // The intro's hand-over to the main content.
+    void prepareEntrance();
+    void slideInSidebar();
+    void fadeInTaskSide();
+
+    // ActionContext
+    bool endEditing() override;
+    bool reveal(ModelObjectWrapper* object) override;
+    bool select(ModelObjectWrapper* object) override;
+    void editNewTask(TaskWrapper* task) override;
+    void selectActualItem() override;
+    Kit::Window* windowForSheet() const override;
+
+protected:
+    ~MainWindowController() override;
+
+private:
+    void registerActions();
+    TasksTabControlling* tabs() const;
+    void showError(const std::u16string& message, const std::u16string& informative);
+
+    DatabaseWrapper* _database = nullptr;
+};

@@ -1,0 +1,128 @@
+// Reveal follows the sidebar's answer for lists and tags; a task or a link
+// is looked for in the current tab, then, with its list selected in the
+// sidebar, once more. Placeholders answer nothing, so every reveal fails
+// until the sidebar and the tabs exist.
+
+#include "Components/MainWindow/SidebarSplitViewController.h"
+
+#include "Components/MainWindow/MainContentParts.h"
+#include "Components/MainWindow/PlaceholderViewController.h"
+#include "Controls/BaseViews/ContainerViewController.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Kit/MenuItem.h"
+
+using ZFoundation::adopt;
+
+ZF_DEFINE_CLASS(SidebarSplitView, Kit::SplitView)
+ZF_DEFINE_CLASS(SidebarSplitViewController, Kit::SplitViewController)
+
+Kit::Color SidebarSplitView::dividerColor() const { return Kit::Color(0, 0, 0); }
+
+namespace {
+
+ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char* primaryKey, const char* secondaryKey)
+{
+    auto controller = adopt(new PlaceholderViewController());
+    if (primaryKey)
+        controller->setPrimaryString(PlaceholderViewController::localized(primaryKey));
+    if (secondaryKey)
+        controller->setSecondaryString(PlaceholderViewController::localized(secondaryKey));
+    controller->updateContent();
+    return controller;
+}
+
+} // namespace
+
+SidebarSplitViewController::SidebarSplitViewController(Kit::ViewController* sidebar, Kit::ViewController* tasksTabs)
+    : _sidebar(sidebar), _tabs(tasksTabs), _taskSide(adopt(new ContainerViewController()))
+{
+    if (!_sidebar)
+        _sidebar = placeholder(nullptr, nullptr);
+    if (!_tabs)
+        _tabs = placeholder("PlaceholderNoTasksPrimary", "PlaceholderSecondaryEmptyListGraphView");
+    _taskSide->setContentViewController(_tabs.get());
+    setSplitView(adopt(new SidebarSplitView()).get());
+}
+
+SidebarSplitViewController::~SidebarSplitViewController() = default;
+
+void SidebarSplitViewController::viewDidLoad()
+{
+    Kit::SplitViewController::viewDidLoad();
+    splitView()->setVertical(true);
+    setMinimumThicknessForInlineSidebars(1000);
+
+    auto sidebarItem = Kit::SplitViewItem::withViewController(_sidebar.get());
+    sidebarItem->setMinimumThickness(sidebarMinimumWidth);
+    sidebarItem->setMaximumThickness(sidebarMaximumWidth);
+    sidebarItem->setCanCollapse(false);
+    sidebarItem->setSpringLoaded(false);
+    auto taskItem = Kit::SplitViewItem::withViewController(_taskSide.get());
+    taskItem->setCanCollapse(false);
+    taskItem->setSpringLoaded(false);
+    addSplitViewItem(sidebarItem.get());
+    addSplitViewItem(taskItem.get());
+    // Read after the items are in, so the stored widths find their panes.
+    splitView()->setAutosaveName(autosaveName);
+}
+
+Kit::ViewController* SidebarSplitViewController::sidebarViewController() const { return _sidebar.get(); }
+
+SidebarControlling* SidebarSplitViewController::sidebar() const
+{
+    return dynamic_cast<SidebarControlling*>(_sidebar.get());
+}
+
+TasksTabControlling* SidebarSplitViewController::tabs() const
+{
+    return dynamic_cast<TasksTabControlling*>(_tabs.get());
+}
+
+void SidebarSplitViewController::setDatabase(DatabaseWrapper* database)
+{
+    _database = database;
+    if (SidebarControlling* s = sidebar())
+        s->setDatabase(database);
+}
+
+Kit::ViewController* SidebarSplitViewController::currentContentViewController() const
+{
+    return _taskSide->contentViewController();
+}
+
+bool SidebarSplitViewController::revealInCurrentTab(ModelObjectWrapper* object)
+{
+    TasksTabControlling* t = tabs();
+    if (!t || currentContentViewController() != _tabs.get())
+        return false;
+    auto* consumer = dynamic_cast<SelectionConsumer*>(t->tabViewController(t->selectedTabIndex()));
+    return consumer && consumer->reveal(object);
+}
+
+bool SidebarSplitViewController::reveal(ModelObjectWrapper* object)
+{
+    if (dynamic_cast<TagWrapper*>(object) || dynamic_cast<ListWrapper*>(object)) {
+        SidebarControlling* s = sidebar();
+        return s && s->selectTagItemIfPresent(object);
+    }
+    auto* task = dynamic_cast<TaskWrapper*>(object);
+    auto* edge = dynamic_cast<EdgeWrapper*>(object);
+    if (!task && !edge)
+        return false;
+    if (revealInCurrentTab(object))
+        return true;
+    ListWrapper* list = task ? task->list() : (edge->from() ? edge->from()->list() : nullptr);
+    if (SidebarControlling* s = sidebar(); s && list)
+        s->selectListItemIfPresent(list);
+    return revealInCurrentTab(object);
+}
+
+bool SidebarSplitViewController::validateMenuItem(Kit::MenuItem* item)
+{
+    if (item->action() == Kit::Selector("printContent:"))
+        return false;
+    return Kit::SplitViewController::validateMenuItem(item);
+}
