@@ -2,12 +2,15 @@
 // the desktop program, one instance per user and data folder.
 
 #include "Components/MainWindow/AppDelegate.h"
+#include "Model/Bridging/MainDataProvider.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/TextHash.h"
 #include "Platform/Kit/ApplicationMain.h"
+#include "Platform/Services/DBusNotifier.h"
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -18,5 +21,7 @@ int main(int argc, char** argv)
     char instance[64];
     std::snprintf(instance, sizeof instance, "quillory-%016llx",
                   static_cast<unsigned long long>(Platform::hashUTF8(Platform::dataHome().c_str())));
+    // Reminders go to the desktop's notification service; their clicks come back.
+    MainDataProvider::setNotifierFactory([] { return std::make_unique<DBusNotifier>(); });
     return Kit::applicationMain(argc, argv, instance, [] { return new AppDelegate(); });
 }

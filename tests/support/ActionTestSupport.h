@@ -148,6 +148,13 @@ public:
         events.push_back(entry);
         QuilloryTest::note("event " + entry);
     }
+    // Timings by "category/variable", with their milliseconds.
+    std::vector<std::pair<std::string, int64_t>> timings;
+    void logTiming(const std::string& category, const std::string& variable, int64_t milliseconds) override
+    {
+        timings.emplace_back(category + "/" + variable, milliseconds);
+        QuilloryTest::note("timing " + category + "/" + variable);
+    }
 };
 
 } // namespace ActionTest

@@ -11,9 +11,7 @@
 #include "Actions/ActionSupport.h"
 #include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/MainWindowController.h"
-#include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
-#include "Components/MainWindow/Tweaks.h"
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Database/DatabaseError.h"
 #include "Model/Bridging/MainDataProvider.h"
@@ -50,6 +48,8 @@ const char kMainWindowName[] = "MainWindow";
 
 std::u16string u16(const std::string& text) { return Platform::utf8ToUTF16(text); }
 
+bool tweakIsOn(const char* key) { return Platform::UserDefaults::standard().boolForKey(key); }
+
 } // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -71,7 +71,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerUserDefaults();
     countLaunch();
     setupUpdater();
-    if (Tweaks::boolValue(Tweaks::showDebugMenu))
+    if (tweakIsOn("kTweakKeyShowDebugMenu"))
         buildDebugMenu();
     showMainWindowAtLaunch();
     if (_exitCode != 0)
@@ -202,10 +202,10 @@ MainWindowController* AppDelegate::mainWindowController()
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
     TasksContainerWrapper* allTasks = provider->containerAllTasks();
     bool intro = defaults.integerForKey(LaunchCounterKey) <= 1 && allTasks && allTasks->isEmpty() &&
-                 !Tweaks::boolValue(Tweaks::disableIntroAnimation);
+                 !tweakIsOn("kTweakDisableIntroAnimation");
     if (intro) {
         // The intro's own scene comes later; until then it ends at once.
-        _mainWindowController->setContentViewController(adopt(new PlaceholderViewController()).get());
+        _mainWindowController->setContentViewController(adopt(new Kit::ViewController()).get());
         ZFoundation::ObjPtr<AppDelegate> self(this);
         Platform::RunLoop::main()->perform([self] { self->finishIntro(); });
     } else {
@@ -259,6 +259,4 @@ void AppDelegate::activateNotification(TaskWrapper* task)
 void AppDelegate::buildMainMenu()
 {
     _mainMenu = MainMenu::make(_debugMenuRequested);
-    MainMenu::install(_mainMenu.get(), _mainWindowController->window());
-    _mainMenu->setQuitHandler([] { Kit::Application::shared()->quit(); });
 }

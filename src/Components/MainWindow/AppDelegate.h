@@ -7,20 +7,18 @@
 // A model that cannot be opened is reported in an alert that names the
 // file, and the program then ends without touching it.
 
+#include "Components/MainWindow/MainMenu.h"
 #include "Foundation/NotificationQueue.h"
 #include "Platform/Kit/ApplicationDelegate.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MainDataProvider;
 class MainWindowController;
 class TaskWrapper;
-
-namespace Kit {
-class Menu;
-}
 
 class AppDelegate : public Kit::ApplicationDelegate, public ZFoundation::NotificationQueueDelegate {
     ZF_CLASS(AppDelegate)
@@ -48,8 +46,8 @@ public:
     // Shows the main window and reveals the task of a clicked reminder.
     void activateNotification(TaskWrapper* task);
 
-    // The main menu bar the window shows; made with the window.
-    Kit::Menu* mainMenu() const { return _mainMenu.get(); }
+    // The menus the main window shows; made with the window.
+    const std::vector<MainMenu::TopLevelMenu>& mainMenu() const { return _mainMenu; }
 
 protected:
     ~AppDelegate() override;
@@ -74,6 +72,6 @@ private:
     bool _debugMenuRequested = false;
     bool _applicationDidLaunch = false;
     ZFoundation::ObjPtr<MainWindowController> _mainWindowController;
-    ZFoundation::ObjPtr<Kit::Menu> _mainMenu;
+    std::vector<MainMenu::TopLevelMenu> _mainMenu;
     int _exitCode = 0;
 };

@@ -19,11 +19,13 @@
 #include "Platform/Core/UnicodeText.h"
 #include "Platform/Kit/Alert.h"
 #include "Platform/Kit/Application.h"
-#include "Platform/Kit/FilePanel.h"
 #include "Platform/Kit/MenuItem.h"
 
+#include <QFileDialog>
 #include <QSaveFile>
 
+using ActionSupport::localized;
+using ActionSupport::localizedFormat;
 using ZFoundation::adopt;
 
 ZF_DEFINE_CLASS(MainWindowController, Kit::WindowController)
@@ -130,14 +132,17 @@ void MainWindowController::importFromGraphML()
 {
     if (!_database || !splitViewController())
         return;
-    auto panel = adopt(new Kit::OpenPanel());
-    panel->setAllowsMultipleSelection(false);
-    panel->setAllowedFileTypes({"graphml"});
+    auto* panel = new QFileDialog(window()->host());
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setNameFilter(QStringLiteral("GraphML (*.graphml)"));
     ZFoundation::ObjPtr<MainWindowController> self(this);
-    panel->beginSheetModalForWindow(window(), [self, panel](Kit::ModalResponse response) {
-        if (response == Kit::ModalResponse::OK && !panel->path().empty())
-            self->importGraphMLFile(panel->path());
+    QObject::connect(panel, &QFileDialog::fileSelected, [self](const QString& path) {
+        if (!path.isEmpty())
+            self->importGraphMLFile(path.toStdString());
     });
+    panel->open();
 }
 
 void MainWindowController::importGraphMLFile(const std::string& path)
@@ -152,13 +157,18 @@ void MainWindowController::exportToCSV()
 {
     if (!_database || !splitViewController())
         return;
-    auto panel = adopt(new Kit::SavePanel());
-    panel->setAllowedFileTypes({"csv"});
+    auto* panel = new QFileDialog(window()->host());
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setNameFilter(QStringLiteral("CSV (*.csv)"));
+    panel->setDefaultSuffix(QStringLiteral("csv"));
     ZFoundation::ObjPtr<MainWindowController> self(this);
-    panel->beginSheetModalForWindow(window(), [self, panel](Kit::ModalResponse response) {
-        if (response == Kit::ModalResponse::OK && !panel->path().empty())
-            self->writeCSVFile(panel->path());
+    QObject::connect(panel, &QFileDialog::fileSelected, [self](const QString& path) {
+        if (!path.isEmpty())
+            self->writeCSVFile(path.toStdString());
     });
+    panel->open();
 }
 
 void MainWindowController::writeCSVFile(const std::string& path)
@@ -191,9 +201,7 @@ bool MainWindowController::validateMenuItem(Kit::MenuItem* item)
     Kit::Selector action = item->action();
     if (action == kSwitchToGraph || action == kSwitchToList) {
         TasksTabControlling* t = tabs();
-        size_t index = action == kSwitchToGraph ? 0 : 1;
-        item->setState(t && t->selectedTabIndex() == index ? Kit::ControlStateValue::On : Kit::ControlStateValue::Off);
-        return bool(t);
+        return t && t->numberOfTabs() > (action == kSwitchToGraph ? 0u : 1u);
     }
     if (action == kSwitchToMap)
         return false;

@@ -6,7 +6,6 @@
 #include "Components/MainWindow/SidebarSplitViewController.h"
 
 #include "Components/MainWindow/MainContentParts.h"
-#include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/BaseViews/ContainerViewController.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -23,15 +22,9 @@ Kit::Color SidebarSplitView::dividerColor() const { return Kit::Color(0, 0, 0); 
 
 namespace {
 
-ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char* primaryKey, const char* secondaryKey)
+ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char*, const char*)
 {
-    auto controller = adopt(new PlaceholderViewController());
-    if (primaryKey)
-        controller->setPrimaryString(PlaceholderViewController::localized(primaryKey));
-    if (secondaryKey)
-        controller->setSecondaryString(PlaceholderViewController::localized(secondaryKey));
-    controller->updateContent();
-    return controller;
+    return adopt(new Kit::ViewController());
 }
 
 } // namespace
