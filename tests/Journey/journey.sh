@@ -49,14 +49,15 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 database="$XDG_DATA_HOME/9HPL20TQVC.com.zirt/Data/data.sqlite"
 
-start() { # start <log name> [through-run.sh]
+started=
+start() { # start <log name> [through-run.sh]: the process id in $started
   if [ "${2:-}" = run.sh ]; then
     bash "$source_dir/scripts/run.sh" >"$work/log-$1" 2>&1 </dev/null &
   else
     "$program" >"$work/log-$1" 2>&1 </dev/null &
   fi
-  program_pids+=($!)
-  echo $!
+  started=$!
+  program_pids+=("$started")
 }
 
 window_of() { # the program's visible main window, waiting up to $1 seconds
@@ -91,7 +92,7 @@ how=
 if [ -n "$source_dir" ] && [ "$(cd "$(dirname "$program")/../.." && pwd)" = "$(cd "$source_dir" && pwd)/build" ]; then
   how=run.sh
 fi
-first=$(start first $how)
+start first $how; first=$started
 window=$(window_of 300) || fail "no main window appeared"
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
@@ -109,7 +110,7 @@ press "$window" ctrl+w
 for _ in $(seq 25); do window_of 0 >/dev/null || break; sleep 0.2; done
 window_of 0 >/dev/null && fail "Ctrl+W did not close the window"
 kill -0 "$first" 2>/dev/null || fail "closing the window ended the program"
-second=$(start second)
+start second; second=$started
 code=0; wait_for_exit "$second" 20 || code=$?
 [ "$code" -eq 0 ] || fail "the second start did not exit at once (code $code)"
 window=$(window_of 10) || fail "the second start did not bring the window back"
@@ -120,7 +121,7 @@ code=0; wait_for_exit "$first" 20 || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
 
 # Started again, the program opens the same file with the task in it.
-third=$(start third)
+start third; third=$started
 window=$(window_of 60) || fail "no main window on the second launch"
 [ "$(tasks)" -eq 1 ] || fail "the database holds $(tasks) tasks after a restart, not 1"
 import -window "$window" "$pictures/journey-second-launch.png" || fail "no screenshot"

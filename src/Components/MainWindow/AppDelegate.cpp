@@ -52,7 +52,11 @@ bool tweakIsOn(const char* key) { return Platform::UserDefaults::standard().bool
 
 } // namespace
 
-AppDelegate::AppDelegate() = default;
+AppDelegate::AppDelegate()
+{
+    setActionHandler(MainMenu::quit(), [](ZFoundation::Object*) { Kit::Application::shared()->quit(); });
+    setActionHandler(MainMenu::checkForUpdates(), [this](ZFoundation::Object*) { checkForUpdates(); });
+}
 
 AppDelegate::~AppDelegate()
 {
@@ -258,5 +262,19 @@ void AppDelegate::activateNotification(TaskWrapper* task)
 
 void AppDelegate::buildMainMenu()
 {
-    _mainMenu = MainMenu::make(_debugMenuRequested);
+    Kit::Application::shared()->setMainMenu(adopt(MainMenu::make(_debugMenuRequested)).get());
+}
+
+void AppDelegate::checkForUpdates()
+{
+    auto alert = adopt(new Kit::Alert());
+    alert->setAlertStyle(Kit::AlertStyle::Informational);
+    alert->setMessageText(localized("AlertUpdatesFromPackages"));
+    alert->setInformativeText(localizedFormat("AlertUpdatesFromPackagesInformative", {u16(QUILLORY_VERSION)}));
+    alert->addButton(localized("ButtonOK"), "ButtonOK");
+    Kit::Window* window = _mainWindowController ? _mainWindowController->window() : nullptr;
+    if (window && window->isVisible())
+        alert->beginSheetModalForWindow(window, [](long) {});
+    else
+        alert->runModal();
 }

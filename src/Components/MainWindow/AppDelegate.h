@@ -7,7 +7,6 @@
 // A model that cannot be opened is reported in an alert that names the
 // file, and the program then ends without touching it.
 
-#include "Components/MainWindow/MainMenu.h"
 #include "Foundation/NotificationQueue.h"
 #include "Platform/Kit/ApplicationDelegate.h"
 
@@ -46,8 +45,8 @@ public:
     // Shows the main window and reveals the task of a clicked reminder.
     void activateNotification(TaskWrapper* task);
 
-    // The menus the main window shows; made with the window.
-    const std::vector<MainMenu::TopLevelMenu>& mainMenu() const { return _mainMenu; }
+    // Updates come from the system's packages; the alert says so.
+    void checkForUpdates();
 
 protected:
     ~AppDelegate() override;
@@ -72,6 +71,5 @@ private:
     bool _debugMenuRequested = false;
     bool _applicationDidLaunch = false;
     ZFoundation::ObjPtr<MainWindowController> _mainWindowController;
-    std::vector<MainMenu::TopLevelMenu> _mainMenu;
     int _exitCode = 0;
 };

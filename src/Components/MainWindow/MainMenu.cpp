@@ -1,6 +1,5 @@
 #include "Components/MainWindow/MainMenu.h"
 
-#include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
 
 using ActionSupport::localized;
@@ -15,6 +14,7 @@ Kit::Selector printContent() { return Kit::Selector("printContent:"); }
 
 namespace {
 
+// `key`: a lower-case letter or digit is Ctrl+key, an upper-case letter Ctrl+Shift+key.
 Kit::MenuItem* add(Kit::Menu* menu, const char* titleKey, const char* action, const std::u16string& key = {})
 {
     Kit::MenuItem* item = menu->addItem(localized(titleKey), Kit::Selector(action), key);
@@ -22,52 +22,57 @@ Kit::MenuItem* add(Kit::Menu* menu, const char* titleKey, const char* action, co
     return item;
 }
 
-} // namespace
-
-std::vector<TopLevelMenu> make(bool withDebugMenu)
+Kit::Menu* addSubmenu(Kit::Menu* mainMenu, const std::u16string& title)
 {
-    std::vector<TopLevelMenu> menus;
-
-    auto file = adopt(new Kit::Menu(localized("MenuFile")));
-    add(file.get(), "MenuItemNewTask", "newTask:", u"Ctrl+N");
-    add(file.get(), "MenuItemNewList", "newList:", u"Ctrl+Shift+N");
-    add(file.get(), "MenuItemNewTag", "newTag:");
-    file->addSeparator();
-    add(file.get(), "MenuItemImportGraphML", "importFromGraphML:");
-    add(file.get(), "MenuItemExportCSV", "exportToCSV:");
-    file->addSeparator();
-    add(file.get(), "MenuItemPrint", "printContent:", u"Ctrl+P");
-    file->addSeparator();
-    add(file.get(), "MenuItemClose", "performClose:", u"Ctrl+W");
-    add(file.get(), "MenuItemQuit", "terminate:", u"Ctrl+Q");
-    menus.push_back({file->title(), file});
-
-    auto edit = adopt(new Kit::Menu(localized("MenuEdit")));
-    add(edit.get(), "MenuItemFind", "performFindPanelAction:", u"Ctrl+F");
-    menus.push_back({edit->title(), edit});
-
-    auto view = adopt(new Kit::Menu(localized("MenuView")));
-    add(view.get(), "TabNameGraph", "switchToGraph:", u"Ctrl+1");
-    add(view.get(), "TabNameList", "switchToList:", u"Ctrl+2");
-    view->addSeparator();
-    add(view.get(), "SwitchShowCompleted", "toggleCompletionStateFromMenu:")->setIdentifier("MenuItemToggleCompletionState");
-    menus.push_back({view->title(), view});
-
-    if (withDebugMenu)
-        menus.push_back({u"Debug", adopt(new Kit::Menu(u"Debug"))});
-
-    auto help = adopt(new Kit::Menu(localized("MenuHelp")));
-    add(help.get(), "MenuItemCheckForUpdates", "checkForUpdates:");
-    menus.push_back({help->title(), help});
-    return menus;
+    auto submenu = adopt(new Kit::Menu(title));
+    Kit::MenuItem* item = mainMenu->addItem(title, Kit::Selector());
+    item->setSubmenu(submenu.get());
+    return submenu.get();
 }
 
-Kit::MenuItem* itemWithAction(const std::vector<TopLevelMenu>& menus, Kit::Selector action)
+} // namespace
+
+Kit::Menu* make(bool withDebugMenu)
 {
-    for (const TopLevelMenu& top : menus)
-        for (const auto& item : top.menu->items())
-            if (item->action() == action)
-                return item.get();
+    auto* mainMenu = new Kit::Menu(u"Main");
+
+    Kit::Menu* file = addSubmenu(mainMenu, localized("MenuFile"));
+    add(file, "MenuItemNewTask", "newTask:", u"n");
+    add(file, "MenuItemNewList", "newList:", u"N");
+    add(file, "MenuItemNewTag", "newTag:");
+    file->addSeparator();
+    add(file, "MenuItemImportGraphML", "importFromGraphML:");
+    add(file, "MenuItemExportCSV", "exportToCSV:");
+    file->addSeparator();
+    add(file, "MenuItemPrint", "printContent:", u"p");
+    file->addSeparator();
+    add(file, "MenuItemClose", "performClose:", u"w");
+    add(file, "MenuItemQuit", "terminate:", u"q");
+
+    Kit::Menu* edit = addSubmenu(mainMenu, localized("MenuEdit"));
+    add(edit, "MenuItemFind", "performFindPanelAction:", u"f");
+
+    Kit::Menu* view = addSubmenu(mainMenu, localized("MenuView"));
+    add(view, "TabNameGraph", "switchToGraph:", u"1");
+    add(view, "TabNameList", "switchToList:", u"2");
+    view->addSeparator();
+    add(view, "SwitchShowCompleted", "toggleCompletionStateFromMenu:")->setIdentifier("MenuItemToggleCompletionState");
+
+    if (withDebugMenu)
+        addSubmenu(mainMenu, u"Debug");
+
+    Kit::Menu* help = addSubmenu(mainMenu, localized("MenuHelp"));
+    add(help, "MenuItemCheckForUpdates", "checkForUpdates:");
+    return mainMenu;
+}
+
+Kit::MenuItem* itemWithAction(Kit::Menu* mainMenu, Kit::Selector action)
+{
+    for (const auto& top : mainMenu->items())
+        if (Kit::Menu* submenu = top->submenu())
+            for (const auto& item : submenu->items())
+                if (item->action() == action)
+                    return item.get();
     return nullptr;
 }
 

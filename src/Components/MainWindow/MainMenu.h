@@ -1,25 +1,18 @@
 #pragma once
-// The main window's menus: File, Edit, View and Help with the window's and
-// the application's commands and their keys, and the Debug menu when the
-// developer tweak asks for it. Items find their targets through the
-// responder chain and are validated by them.
+// The application's main menu, shown as the main window's menu bar: File,
+// Edit, View and Help with the window's and the application's commands
+// and their keys (Ctrl on Linux), and the Debug menu when the developer
+// tweak asks for it. Items find their targets through the responder chain
+// and are validated by them.
 
 #include "Platform/Kit/Menu.h"
 
-#include <string>
-#include <utility>
-#include <vector>
-
 namespace MainMenu {
 
-struct TopLevelMenu {
-    std::u16string title;
-    ZFoundation::ObjPtr<Kit::Menu> menu;
-};
-
-std::vector<TopLevelMenu> make(bool withDebugMenu);
-// The item with that action in any of the menus, or null.
-Kit::MenuItem* itemWithAction(const std::vector<TopLevelMenu>& menus, Kit::Selector action);
+// A new main menu (one reference for the caller).
+Kit::Menu* make(bool withDebugMenu);
+// The item with that action in the menu's submenus, or null.
+Kit::MenuItem* itemWithAction(Kit::Menu* mainMenu, Kit::Selector action);
 
 Kit::Selector quit();
 Kit::Selector closeWindow();

@@ -20,8 +20,8 @@
 #include "Platform/Kit/Alert.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/MenuItem.h"
+#include "Platform/Kit/SavePanel.h"
 
-#include <QFileDialog>
 #include <QSaveFile>
 
 using ActionSupport::localized;
@@ -79,6 +79,8 @@ void MainWindowController::registerActions()
     setActionHandler(kImportFromReminders, [](ZFoundation::Object*) {});
     // Escape closes the search results, which come with the sidebar.
     setActionHandler(kCancelOperation, [](ZFoundation::Object*) {});
+    // Closing only hides the window; the program runs on.
+    setActionHandler(Kit::Selector("performClose:"), [this](ZFoundation::Object*) { close(); });
     setActionHandler(kSearchTasks, [](ZFoundation::Object*) {});
     setActionHandler(kPerformFindPanelAction, [](ZFoundation::Object*) {});
 }
@@ -132,17 +134,15 @@ void MainWindowController::importFromGraphML()
 {
     if (!_database || !splitViewController())
         return;
-    auto* panel = new QFileDialog(window()->host());
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilter(QStringLiteral("GraphML (*.graphml)"));
+    auto panel = adopt(new Kit::OpenPanel());
+    panel->setAllowsMultipleSelection(false);
+    panel->setAllowedFileTypes({"graphml"});
     ZFoundation::ObjPtr<MainWindowController> self(this);
-    QObject::connect(panel, &QFileDialog::fileSelected, [self](const QString& path) {
-        if (!path.isEmpty())
-            self->importGraphMLFile(path.toStdString());
+    Kit::OpenPanel* p = panel.get();
+    panel->beginSheetModalForWindow(window(), [self, p](long response) {
+        if (response == Kit::ModalResponseOK && !p->path().empty())
+            self->importGraphMLFile(p->path());
     });
-    panel->open();
 }
 
 void MainWindowController::importGraphMLFile(const std::string& path)
@@ -157,18 +157,14 @@ void MainWindowController::exportToCSV()
 {
     if (!_database || !splitViewController())
         return;
-    auto* panel = new QFileDialog(window()->host());
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(Qt::WindowModal);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setNameFilter(QStringLiteral("CSV (*.csv)"));
-    panel->setDefaultSuffix(QStringLiteral("csv"));
+    auto panel = adopt(new Kit::SavePanel());
+    panel->setAllowedFileTypes({"csv"});
     ZFoundation::ObjPtr<MainWindowController> self(this);
-    QObject::connect(panel, &QFileDialog::fileSelected, [self](const QString& path) {
-        if (!path.isEmpty())
-            self->writeCSVFile(path.toStdString());
+    Kit::SavePanel* p = panel.get();
+    panel->beginSheetModalForWindow(window(), [self, p](long response) {
+        if (response == Kit::ModalResponseOK && !p->path().empty())
+            self->writeCSVFile(p->path());
     });
-    panel->open();
 }
 
 void MainWindowController::writeCSVFile(const std::string& path)
@@ -201,7 +197,9 @@ bool MainWindowController::validateMenuItem(Kit::MenuItem* item)
     Kit::Selector action = item->action();
     if (action == kSwitchToGraph || action == kSwitchToList) {
         TasksTabControlling* t = tabs();
-        return t && t->numberOfTabs() > (action == kSwitchToGraph ? 0u : 1u);
+        size_t index = action == kSwitchToGraph ? 0 : 1;
+        item->setState(t && t->selectedTabIndex() == index ? Kit::ControlState::On : Kit::ControlState::Off);
+        return t && index < t->numberOfTabs();
     }
     if (action == kSwitchToMap)
         return false;
