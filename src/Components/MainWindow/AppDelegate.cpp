@@ -12,6 +12,8 @@
 #include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Components/MainWindow/StoryboardCache.h"
+#include "Components/MainWindow/UITweaks.h"
 #include "Controls/Analytics/AnalyticsEvents.h"
 #include "Database/DatabaseError.h"
 #include "Model/Bridging/MainDataProvider.h"
@@ -27,11 +29,9 @@
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/Window.h"
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 
 using ActionSupport::localized;
 using ActionSupport::localizedFormat;
@@ -48,7 +48,19 @@ const char kMainWindowName[] = "MainWindow";
 
 std::u16string u16(const std::string& text) { return Platform::utf8ToUTF16(text); }
 
-bool tweakIsOn(const char* key) { return Platform::UserDefaults::standard().boolForKey(key); }
+// A scene of the application's storyboards; the program cannot go on without it.
+template <class T>
+ZFoundation::ObjPtr<T> scene(const char* storyboard, const char* identifier)
+{
+    Kit::Storyboard* board = storyboardNamed(storyboard);
+    std::string error;
+    ZFoundation::ObjPtr<T> controller = board ? board->instantiate<T>(identifier, &error) : nullptr;
+    if (!controller) {
+        std::fprintf(stderr, "The scene %s of the storyboard %s is missing: %s\n", identifier, storyboard, error.c_str());
+        std::abort();
+    }
+    return controller;
+}
 
 } // namespace
 
@@ -75,7 +87,7 @@ void AppDelegate::applicationDidFinishLaunching()
     registerUserDefaults();
     countLaunch();
     setupUpdater();
-    if (tweakIsOn("kTweakKeyShowDebugMenu"))
+    if (UITweaks::boolValue(kTweakKeyShowDebugMenu))
         buildDebugMenu();
     showMainWindowAtLaunch();
     if (_exitCode != 0)
@@ -86,19 +98,9 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::registerUserDefaults()
 {
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
-    std::map<std::string, std::string> registered;
-    if (std::optional<std::string> path = Platform::bundleResourcePath("Defaults", "json")) {
-        std::ifstream file(*path);
-        nlohmann::json values = nlohmann::json::parse(file, nullptr, false);
-        if (values.is_object())
-            for (auto& [key, value] : values.items())
-                registered[key] = value.is_string() ? value.get<std::string>() : value.dump();
-        else
-            std::fprintf(stderr, "The registered defaults in %s are not a JSON object.\n", path->c_str());
-    } else {
-        std::fprintf(stderr, "The resource Defaults.json is missing.\n");
-    }
-    defaults.registerDefaults(registered);
+    std::optional<std::string> path = Platform::bundleResourcePath("Defaults", "json");
+    if (!path || !defaults.registerDefaultsFromFile(*path))
+        std::fprintf(stderr, "The registered defaults (resource Defaults.json) cannot be read.\n");
 
     // A sharing flag kept by earlier versions in the standard suite moves,
     // once, to the shared suite where the analytics read it.
@@ -206,15 +208,15 @@ MainWindowController* AppDelegate::mainWindowController()
     Platform::UserDefaults& defaults = Platform::UserDefaults::standard();
     TasksContainerWrapper* allTasks = provider->containerAllTasks();
     bool intro = defaults.integerForKey(LaunchCounterKey) <= 1 && allTasks && allTasks->isEmpty() &&
-                 !tweakIsOn("kTweakDisableIntroAnimation");
+                 !UITweaks::boolValue(kTweakDisableIntroAnimation);
     if (intro) {
         // The intro's own scene comes later; until then it ends at once.
-        _mainWindowController->setContentViewController(adopt(new Kit::ViewController()).get());
+        _mainWindowController->setContentViewController(scene<Kit::ViewController>(AuxStoryboardName, "IntroViewController").get());
         ZFoundation::ObjPtr<AppDelegate> self(this);
         Platform::RunLoop::main()->perform([self] { self->finishIntro(); });
     } else {
         _mainWindowController->setDatabase(provider);
-        _mainWindowController->setContentViewController(adopt(new SidebarSplitViewController()).get());
+        _mainWindowController->setContentViewController(scene<SidebarSplitViewController>(MainStoryboardName, "ListSplitViewController").get());
     }
     if (!window->setFrameUsingName(kMainWindowName))
         window->center();
@@ -230,7 +232,7 @@ void AppDelegate::finishIntro()
         return;
     Kit::Rect frame = controller->window()->frame();
     controller->setDatabase(_dataProvider.get());
-    controller->setContentViewController(adopt(new SidebarSplitViewController()).get());
+    controller->setContentViewController(scene<SidebarSplitViewController>(MainStoryboardName, "ListSplitViewController").get());
     controller->window()->setFrame(frame);
 }
 

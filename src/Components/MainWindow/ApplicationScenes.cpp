@@ -1,10 +1,16 @@
 // The scenes of the application's storyboards, by the identifiers the
 // controllers ask for.
 #include "Components/MainWindow/PlaceholderViewController.h"
+#include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 
 void registerApplicationScenes()
 {
     Kit::Storyboard::registerScene(AuxStoryboardName, "ListPlaceholderViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+    // The intro's own scene comes later; until then a plain placeholder stands in.
+    Kit::Storyboard::registerScene(AuxStoryboardName, "IntroViewController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+    Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new SidebarSplitViewController()); });
 }

@@ -6,6 +6,9 @@
 #include "Components/MainWindow/SidebarSplitViewController.h"
 
 #include "Components/MainWindow/MainContentParts.h"
+#include "Components/MainWindow/PlaceholderViewController.h"
+#include "Components/MainWindow/StoryboardCache.h"
+#include "Actions/ActionSupport.h"
 #include "Controls/BaseViews/ContainerViewController.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -22,9 +25,19 @@ Kit::Color SidebarSplitView::dividerColor() const { return Kit::Color(0, 0, 0); 
 
 namespace {
 
-ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char*, const char*)
+// The empty-state screen, as the graph and the list show it.
+ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char* primaryKey, const char* secondaryKey)
 {
-    return adopt(new Kit::ViewController());
+    Kit::Storyboard* aux = storyboardNamed(AuxStoryboardName);
+    auto controller = aux ? aux->instantiate<PlaceholderViewController>("ListPlaceholderViewController") : nullptr;
+    if (!controller)
+        controller = adopt(new PlaceholderViewController());
+    if (primaryKey)
+        controller->setPrimaryString(ActionSupport::localized(primaryKey));
+    if (secondaryKey)
+        controller->setSecondaryString(ActionSupport::localized(secondaryKey));
+    controller->updateContent();
+    return controller;
 }
 
 } // namespace
