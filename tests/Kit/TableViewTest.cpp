@@ -224,6 +224,9 @@ TEST_F(TableViewTest, BatchUpdatesEndWithTheRowsOfAFreshTable)
             }
         }
         model.items = items;
+        auto at4 = int(std::find(items.begin(), items.end(), 4) - items.begin());
+        EXPECT_EQ(table->rowForView(table->viewAtColumn(0, at4, false)), at4) << "rows count as they stand in a batch";
+        table->enumerateAvailableRowViews([&](TableRowView&, int row) { EXPECT_LT(row, int(items.size())); });
         table->endUpdates();
         EXPECT_EQ(items, c.after);
         window->layoutIfNeeded();

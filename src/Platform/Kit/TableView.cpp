@@ -591,9 +591,21 @@ View* TableView::viewAtColumn(int column, int row, bool makeIfNecessary)
     return cellOf(_rows[row]);
 }
 
+std::vector<int> TableView::attachedRows() const
+{
+    // Inside a batch the attached set still counts rows as they were.
+    if (_updateDepth == 0)
+        return std::vector<int>(_attached.begin(), _attached.end());
+    std::vector<int> rows;
+    for (int row = 0; row < numberOfRows(); ++row)
+        if (_rows[row].slot >= 0)
+            rows.push_back(row);
+    return rows;
+}
+
 void TableView::enumerateAvailableRowViews(const std::function<void(TableRowView&, int)>& block) const
 {
-    for (int row = 0; row < numberOfRows(); ++row)
+    for (int row : attachedRows())
         if (TableRowView* rowView = rowViewOf(_rows[row]))
             block(*rowView, row);
 }
@@ -603,7 +615,7 @@ int TableView::rowForView(const View* view) const
     for (const View* v = view; v; v = v->superview()) {
         if (v->superview() != this)
             continue;
-        for (int row : _attached)
+        for (int row : attachedRows())
             if (rowViewOf(_rows[row]) == v)
                 return row;
         return -1;
@@ -741,7 +753,7 @@ bool TableView::isEmphasizedNow() const
 
 void TableView::updateEmphasis(bool emphasized)
 {
-    for (int row : _attached)
+    for (int row : attachedRows())
         rowViewOf(_rows[row])->setEmphasized(emphasized);
 }
 

@@ -168,6 +168,8 @@ private:
 
     TableRowView* rowViewOf(const Row& row) const { return row.slot < 0 ? nullptr : _slots[row.slot].rowView.get(); }
     View* cellOf(const Row& row) const { return row.slot < 0 ? nullptr : _slots[row.slot].cell.get(); }
+    // The rows that have views, in order.
+    std::vector<int> attachedRows() const;
     void measure();
     void recomputeOffsets();
     double heightFromDelegate(int row);
