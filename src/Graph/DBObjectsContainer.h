@@ -129,6 +129,12 @@ public:
     virtual void registerObservedEntities() {}
     // Runs after the rows were read.
     virtual void didReload() {}
+    // For a query that reads more than its own rows (its table again, the
+    // entities it follows): adds the rows whose membership the commit may
+    // have changed besides its own inserted and updated rows, so that the
+    // commit is applied to the rows through those; false when the container
+    // cannot tell them (the rows are read anew, as for any such query).
+    virtual bool addRowsTheCommitMayMove(std::vector<DBObject*>& rows) { return false; }
 
     ~DBObjectsContainer() override;
 

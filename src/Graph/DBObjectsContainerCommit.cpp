@@ -6,7 +6,9 @@
 // ids alone, only when a row came, left, or changed a column the query
 // names. A commit the rows cannot be told from (another entity the
 // container follows changed, rows changed outside the change sets, a query
-// that reads its own table twice) answers false, and the rows are read anew.
+// that reads its own table twice) answers false, and the rows are read anew,
+// unless the container names the rows such a commit may let in or out
+// (addRowsTheCommitMayMove): their membership is then tested the same way.
 
 #include "Graph/DBObjectsContainer.h"
 
@@ -149,13 +151,17 @@ bool DBObjectsContainer::applyCommitToRows()
     const Database::EntityTable* touched = _database->touchedEntities();
     if (!touched || _database->hasUntrackedChanges(_entity.get()))
         return false;
-    if (_observedEntities) {
+    // Rows the subclass names besides the commit's own: only their
+    // membership is in question.
+    std::vector<DBObject*> others;
+    bool namesOthers = addRowsTheCommitMayMove(others);
+    if (!namesOthers && _observedEntities) {
         std::lock_guard lock(_observedEntities->mutex());
         for (Entity* entity : *_observedEntities)
             if (entity != _entity.get() && touched->containsObject(entity))
                 return false;
     }
-    if (queryNames().sourceCount(_entity->tableName()->utf8()) != 1)
+    if (!namesOthers && queryNames().sourceCount(_entity->tableName()->utf8()) != 1)
         return false;
 
     auto deleted = membersOf(_database->deletedObjects(_entity.get()));
@@ -166,9 +172,17 @@ bool DBObjectsContainer::applyCommitToRows()
         inserted.insert(row.get());
     }
     auto updated = membersOf(_database->updatedObjects(_entity.get()));
+    std::unordered_set<DBObject*> own(inserted);
     for (const auto& row : updated)
-        if (!inserted.count(row.get()))
+        if (own.insert(row.get()).second)
             changed.push_back(row.get());
+    std::unordered_set<DBObject*> membershipOnly;
+    std::unordered_set<const DBObject*> gone;
+    for (const auto& row : deleted)
+        gone.insert(row.get());
+    for (DBObject* row : others)
+        if (row && row->rowid() > 0 && !gone.count(row) && !own.count(row) && membershipOnly.insert(row).second)
+            changed.push_back(row);
 
     // Where the rows stand, by object: looked up row by row for a few
     // changes, through a table for many.
@@ -214,7 +228,7 @@ bool DBObjectsContainer::applyCommitToRows()
             _leftRows.emplace_back(row);
         else if (is && !was)
             _cameRows.emplace_back(row);
-        if (was != is || (is && !inserted.count(row) && changesMayMove(row)))
+        if (was != is || (is && !inserted.count(row) && !membershipOnly.count(row) && changesMayMove(row)))
             readOrder = true;
     }
 

@@ -168,3 +168,31 @@ void ActualTasksContainer::analyzeLinks(Set* previous)
             }
     }
 }
+
+bool ActualTasksContainer::addRowsTheCommitMayMove(std::vector<DBObject*>& rows)
+{
+    ZDatabase::Database* db = database();
+    if (!db || db->hasUntrackedChanges(DataManager::edgeEntity()))
+        return false;
+    for (const auto& row : TaskChanges::updated(db, DataManager::taskEntity())) {
+        if (!TaskChanges::changedKey(row.get(), TaskModelKeys::complete()))
+            continue;
+        Task* task = Task::ofRow(row.get());
+        ZDatabase::IGraph* graph = task ? task->graph() : nullptr;
+        if (!graph || !graph->hasOutgoingEdges(task))
+            continue;
+        std::unique_ptr<ZDatabase::EdgeIterator> outgoing(graph->outgoingEdgesIterator(task));
+        while (outgoing && outgoing->next())
+            if (ZDatabase::Vertex* target = outgoing->current()->target())
+                rows.push_back(target->row());
+    }
+    RowList links = TaskChanges::inserted(db, DataManager::edgeEntity());
+    for (RowList more : {TaskChanges::deleted(db, DataManager::edgeEntity()),
+                         TaskChanges::updated(db, DataManager::edgeEntity())})
+        links.insert(links.end(), more.begin(), more.end());
+    for (const auto& row : links)
+        if (auto* link = dynamic_cast<ZDatabase::EdgeDBData*>(row.get()))
+            for (ZDatabase::VertexDBData* end : {link->sourceRow(), link->targetRow()})
+                rows.push_back(end);
+    return true;
+}

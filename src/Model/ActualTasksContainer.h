@@ -3,8 +3,9 @@
 // a commit it re-reads its rows only when the commit may have changed which
 // tasks are actual or their order: each changed task (and each task that a
 // task whose completion changed enables, and both ends of a changed link)
-// is tested against the rule in memory. A change of the active locations
-// drops the rows. Renumbering alone (orderIndex, groupIndex) concerns it not.
+// is tested against the rule in memory; when it may have, those tasks are
+// tested with the query restricted to them and the rows changed in place.
+// A change of the active locations drops the rows. Renumbering alone (orderIndex, groupIndex) concerns it not.
 
 #include "Model/TasksContainerWithOverdueTracking.h"
 
@@ -24,6 +25,11 @@ public:
     // The base answer, but 0 for a task whose changes are only renumbering.
     int concernsObject(ZFoundation::Object* object) override;
     void reload() override;
+    // The tasks that the commit's completions and links may free or block:
+    // the tasks a task whose completion changed enables, and both ends of
+    // every link that came, left or changed. False when link rows changed
+    // outside the change sets.
+    bool addRowsTheCommitMayMove(std::vector<ZDatabase::DBObject*>& rows) override;
 
 protected:
     void free() override;
