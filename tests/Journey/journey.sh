@@ -89,9 +89,10 @@ wait_for_exit() { # wait_for_exit <pid> <seconds>: its exit code, or fails
 
 # First start, through the README's command when the build is the source's own.
 how=
-if [ -n "$source_dir" ] && [ "$(cd "$(dirname "$program")/../.." && pwd)" = "$(cd "$source_dir" && pwd)/build" ]; then
+if [ -n "$source_dir" ] && [ "$(cd "$(dirname "$program")/.." && pwd)" = "$(cd "$source_dir" && pwd)/build" ]; then
   how=run.sh
 fi
+echo "journey: first start through ${how:-the built program}"
 start first $how; first=$started
 window=$(window_of 300) || fail "no main window appeared"
 geometry=$(xwininfo -id "$window")

@@ -3,11 +3,13 @@
 // folders, no process arguments, the desktop layer started offscreen, and
 // the shared action queue without a context afterwards.
 
+// The model's headers first: Qt's keywords would clash with their names.
+#include "support/DatabaseTestSupport.h"
+
 #include "Actions/ActionQueue.h"
 #include "Platform/Core/ProcessArguments.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Kit/Application.h"
-#include "support/DatabaseTestSupport.h"
 #include "support/KitTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,217 @@
+#include "Components/MainWindow/MainWindowController.h"
+
+#include "support/AppShellSupport.h"
+
+#include "Actions/ActionSelectors.h"
+#include "Components/MainWindow/MainContentParts.h"
+#include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/ListsContainerWrapper.h"
+#include "Model/Bridging/MainDataProvider.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Platform/Kit/MenuItem.h"
+#include "support/ActionTestSupport.h"
+
+#include <QFileDialog>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+namespace {
+
+class TwoTabs : public Kit::ViewController, public TasksTabControlling {
+public:
+    size_t selected = 0;
+    std::vector<TaskWrapper*> edited;
+    size_t numberOfTabs() const override { return 2; }
+    size_t selectedTabIndex() const override { return selected; }
+    void selectTab(size_t index) override { selected = index; }
+    Kit::ViewController* tabViewController(size_t) const override { return nullptr; }
+    void editNewTask(TaskWrapper* task) override { edited.push_back(task); }
+};
+
+class MainWindowControllerTest : public AppShellTest::FreshUserFixture {
+protected:
+    void SetUp() override
+    {
+        FreshUserFixture::SetUp();
+        ASSERT_TRUE(model.init());
+        window = adopt(new Kit::Window({100, 100, 800, 600}));
+        controller = adopt(new MainWindowController(window.get()));
+        controller->showWindow(nullptr);
+    }
+    void TearDown() override
+    {
+        controller->close();
+        FreshUserFixture::TearDown();
+    }
+
+    // The main content, as the application delegate installs it after the intro.
+    void installMainContent(Kit::ViewController* tabs = nullptr)
+    {
+        controller->setDatabase(&model);
+        controller->setContentViewController(adopt(new SidebarSplitViewController(nullptr, tabs)).get());
+    }
+    bool validates(const char* action, Kit::ControlState* state = nullptr)
+    {
+        auto item = adopt(new Kit::MenuItem(u"item", Kit::Selector(action)));
+        bool enabled = controller->validateMenuItem(item.get());
+        if (state)
+            *state = item->state();
+        return enabled;
+    }
+    size_t taskCount() { return model.containerAllTasks()->objectsCount(); }
+    // The panel the command opened, answered with `path`.
+    void choose(const std::string& path)
+    {
+        QFileDialog* dialog = nullptr;
+        for (QFileDialog* d : window->host()->findChildren<QFileDialog*>())
+            if (d->isVisible())
+                dialog = d;
+        ASSERT_TRUE(dialog) << "no panel on the window";
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        dialog->selectFile(QString::fromStdString(path));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    MainDataProvider model;
+    ObjPtr<Kit::Window> window;
+    ObjPtr<MainWindowController> controller;
+    DatabaseTest::TempFolder files;
+};
+
+} // namespace
+
+TEST_F(MainWindowControllerTest, DuringTheIntroEveryCommandIsDisabledAndDoesNothing)
+{
+    controller->setContentViewController(adopt(new Kit::ViewController()).get());
+    EXPECT_EQ(ActionQueue::shared().context(), controller.get());
+    for (const char* action : {"newTask:", "newList:", "newTag:", "switchToGraph:", "switchToList:",
+                               "importFromGraphML:", "exportToCSV:", "cancelOperation:", "searchTasks:"}) {
+        SCOPED_TRACE(action);
+        EXPECT_FALSE(validates(action));
+    }
+    controller->setDatabase(&model);
+    controller->performAction(ActionSelectors::newTask(), nullptr);
+    EXPECT_EQ(taskCount(), 0u);
+    EXPECT_FALSE(window->host()->findChild<QFileDialog*>());
+}
+
+TEST_F(MainWindowControllerTest, WithTheMainContentTheCommandsAreEnabledAndTheTabItemsShowTheSelectedTab)
+{
+    auto tabs = adopt(new TwoTabs());
+    tabs->selected = 1;
+    installMainContent(tabs.get());
+    EXPECT_EQ(controller->splitViewController()->database(), &model);
+    EXPECT_EQ(ActionQueue::shared().context(), controller.get());
+
+    struct Case {
+        const char* action;
+        bool enabled;
+        Kit::ControlState state;
+    };
+    const Case cases[] = {
+        {"newTask:", true, Kit::ControlState::Off},
+        {"newList:", true, Kit::ControlState::Off},
+        {"newTag:", true, Kit::ControlState::Off},
+        {"importFromGraphML:", true, Kit::ControlState::Off},
+        {"exportToCSV:", true, Kit::ControlState::Off},
+        {"switchToGraph:", true, Kit::ControlState::Off},
+        {"switchToList:", true, Kit::ControlState::On},
+        {"switchToMap:", false, Kit::ControlState::Off},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        Kit::ControlState state = Kit::ControlState::Off;
+        EXPECT_EQ(validates(c.action, &state), c.enabled);
+        EXPECT_EQ(state, c.state);
+    }
+
+    controller->performAction(Kit::Selector("switchToGraph:"), nullptr);
+    EXPECT_EQ(tabs->selected, 0u);
+    controller->performAction(Kit::Selector("switchToMap:"), nullptr);
+    EXPECT_EQ(tabs->selected, 0u) << "a stored or asked-for tab past the last changes nothing";
+}
+
+TEST_F(MainWindowControllerTest, NewTaskGoesToTheDefaultListAndIsHandedToTheTabsForEditing)
+{
+    auto tabs = adopt(new TwoTabs());
+    installMainContent(tabs.get());
+    controller->performAction(ActionSelectors::newTask(), nullptr);
+    ASSERT_EQ(taskCount(), 1u);
+    ObjPtr<ObjectWrapper> first = model.containerAllTasks()->objectAtIndex(0);
+    auto* task = dynamic_cast<TaskWrapper*>(first.get());
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->list(), model.defaultList());
+    EXPECT_EQ(tabs->edited, (std::vector<TaskWrapper*>{task}));
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+}
+
+TEST_F(MainWindowControllerTest, CSVExportWritesTheTasksThroughTheSavePanel)
+{
+    installMainContent();
+    TaskWrapper* task = model.createNewTaskInList(model.defaultList());
+    task->setTitle(u"Buy milk, eggs");
+    ASSERT_TRUE(model.commitChanges());
+
+    controller->performAction(Kit::Selector("exportToCSV:"), nullptr);
+    choose(files.file("tasks.csv"));
+    std::ifstream in(files.file("tasks.csv"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str().rfind("Title,Notes,Due Date,Completed,Delegate,Location,List\n", 0), 0u) << text.str();
+    EXPECT_NE(text.str().find("\"Buy milk, eggs\""), std::string::npos) << text.str();
+}
+
+TEST_F(MainWindowControllerTest, AnExportThatCannotBeWrittenIsReportedInASheet)
+{
+    installMainContent();
+    ActionTest::ScriptedAlertPresenter alerts;
+    controller->writeCSVFile(files.file("missing-folder/tasks.csv"));
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_FALSE(alerts.shown[0].modal);
+    EXPECT_NE(ActionTest::utf8(alerts.shown[0].alert->informativeText()).find("missing-folder/tasks.csv"),
+              std::string::npos);
+}
+
+TEST_F(MainWindowControllerTest, AGraphMLFileThatDoesNotImportShowsAnErrorAndChangesNothing)
+{
+    installMainContent();
+    model.createNewTaskInList(model.defaultList());
+    ASSERT_TRUE(model.commitChanges());
+    const char* files_[] = {
+        "<graphml><graph><node id=\"a\"><data key=\"title\">half",
+        "not xml at all",
+    };
+    for (const char* bytes : files_) {
+        SCOPED_TRACE(bytes);
+        std::ofstream(files.file("bad.graphml"), std::ios::trunc) << bytes;
+        ActionTest::ScriptedAlertPresenter alerts;
+        controller->performAction(Kit::Selector("importFromGraphML:"), nullptr);
+        choose(files.file("bad.graphml"));
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_NE(ActionTest::utf8(alerts.shown[0].alert->messageText()).find("bad.graphml"), std::string::npos);
+        EXPECT_EQ(taskCount(), 1u);
+        EXPECT_EQ(model.containerLists()->objectsCount(), 1u);
+    }
+}
+
+TEST_F(MainWindowControllerTest, EscapeAndTheContextsRequestsDoNothingWithoutTheirViews)
+{
+    installMainContent();
+    TaskWrapper* task = model.createNewTaskInList(model.defaultList());
+    ASSERT_TRUE(model.commitChanges());
+    controller->performAction(Kit::Selector("cancelOperation:"), nullptr);
+    EXPECT_FALSE(controller->reveal(task));
+    EXPECT_FALSE(controller->select(task));
+    EXPECT_TRUE(controller->endEditing());
+    EXPECT_EQ(controller->windowForSheet(), window.get());
+}
