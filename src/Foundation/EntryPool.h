@@ -63,7 +63,7 @@ private:
     struct Slab {
         Slab* previous;
         // The slots follow the header.
-        Slot* slots() { return reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + kHeader); }
+        Slot* slotArray() { return reinterpret_cast<Slot*>(reinterpret_cast<char*>(this) + kHeader); }
     };
     static constexpr size_t kHeader = (sizeof(Slab) + alignof(Slot) - 1) / alignof(Slot) * alignof(Slot);
 
@@ -76,7 +76,7 @@ private:
         }
         if (_used == _capacity)
             addSlab(nextSlabSize());
-        return &_slabs->slots()[_used++];
+        return &_slabs->slotArray()[_used++];
     }
     size_t nextSlabSize() const { return _capacity ? std::min(_capacity * 2, kMaxSlab) : _firstSlab; }
     // The rest of the newest slab is left unused.

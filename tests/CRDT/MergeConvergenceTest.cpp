@@ -30,7 +30,7 @@ std::string hex(const UUID& uuid)
     return text;
 }
 
-std::string message(const std::string& entry) { return "{\"objects\":[" + entry + "]}"; }
+std::string oneEntryMessage(const std::string& entry) { return "{\"objects\":[" + entry + "]}"; }
 
 } // namespace
 
@@ -93,10 +93,10 @@ TEST(MergeConvergence, ALinkComesBackWithItsTask)
         if (c.secondLinkDeleted)
             deletion += ",{\"entity\":\"edge\",\"source\":\"" + uuidText(secondEnds.first) + "\",\"target\":\"" +
                         uuidText(secondEnds.second) + "\",\"timestamp\":" + std::to_string(linked + 11) + ",\"deleted\":1}";
-        ASSERT_TRUE(device.merge(message(deletion)));
+        ASSERT_TRUE(device.merge(oneEntryMessage(deletion)));
         EXPECT_EQ(device.sql(std::string("SELECT count(*) FROM ") + c.table), "0\n");
         EXPECT_EQ(device.sql("SELECT count(*) FROM edges"), "0\n");
-        ASSERT_TRUE(device.merge(message(taskEntry(uuid, linked + 20, false))));
+        ASSERT_TRUE(device.merge(oneEntryMessage(taskEntry(uuid, linked + 20, false))));
         const std::string query = std::string("SELECT CAST(_timestamp AS INTEGER) FROM ") + c.table + " WHERE " +
                                  (std::string(c.entity) == "edge" ? "source_uuid" : "tag_uuid") + " = X'" +
                                  hex(ends.first) + "'";
@@ -125,7 +125,7 @@ TEST(MergeConvergence, ALinkReplacedUnderItsRowIdsLeavesTheLookups)
     const int64_t stamp = device.db->longLongForQuery("SELECT MAX(CAST(_timestamp AS INTEGER)) FROM tag_links;");
 
     // Deleted elsewhere: the link's row goes with the task, its object stays cached.
-    ASSERT_TRUE(device.merge(message(taskEntry(oldEnds.second, stamp + 10, true))));
+    ASSERT_TRUE(device.merge(oneEntryMessage(taskEntry(oldEnds.second, stamp + 10, true))));
     ASSERT_EQ(device.sql("SELECT count(*) FROM tag_links"), "0\n");
 
     // A new task takes the freed row id; the link's ends get their ids at the commit.
@@ -154,14 +154,14 @@ TEST(MergeConvergence, ALinkReplacedUnderItsRowIdsLeavesTheLookups)
     const std::string linkDeletion = "{\"entity\":\"tag_link\",\"tag_uuid\":\"" + uuidText(oldEnds.first) +
                                      "\",\"task_uuid\":\"" + uuidText(oldEnds.second) +
                                      "\",\"timestamp\":" + std::to_string(stamp + 20) + ",\"deleted\":1}";
-    ASSERT_TRUE(device.merge(message(linkDeletion)));
-    ASSERT_TRUE(device.merge(message(taskEntry(oldEnds.second, stamp + 30, false))));
+    ASSERT_TRUE(device.merge(oneEntryMessage(linkDeletion)));
+    ASSERT_TRUE(device.merge(oneEntryMessage(taskEntry(oldEnds.second, stamp + 30, false))));
     const int64_t listed = device.db->longLongForQuery("SELECT MAX(CAST(_timestamp AS INTEGER)) FROM lists;");
     std::string edits;
     for (const UUID& list : lists)
         edits += std::string(edits.empty() ? "" : ",") + "{\"entity\":\"list\",\"uuid\":\"" + uuidText(list) +
                  "\",\"timestamp\":" + std::to_string(listed + 10) + ",\"vals\":{\"title\":\"remote\"}}";
-    ASSERT_TRUE(device.merge(message(edits)));
+    ASSERT_TRUE(device.merge(oneEntryMessage(edits)));
     EXPECT_EQ(device.sql("SELECT count(*), count(DISTINCT _uuid) FROM lists WHERE title = 'remote'"), "8|8\n");
     EXPECT_EQ(device.sql("SELECT count(*) FROM _lists_deleted"), "0\n");
     EXPECT_EQ(device.sql("SELECT count(*) FROM tasks"), "2\n");

@@ -24,7 +24,7 @@ QColor qColor(const Color& color)
     return color.qColor();
 }
 
-bool near(QColor a, QColor b, int tolerance = 6)
+bool withinTolerance(QColor a, QColor b, int tolerance = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
@@ -42,13 +42,13 @@ protected:
 TEST_F(BorderedFieldDrawing, ANewFieldIsAFilledGreyRoundedBoxWithAnInnerLine)
 {
     QImage image = draw();
-    EXPECT_TRUE(near(image.pixelColor(50, 20), qColor(field->_fillColor())));
+    EXPECT_TRUE(withinTolerance(image.pixelColor(50, 20), qColor(field->_fillColor())));
     // The top edge: the outer half of the grey border over the faint inner line, darker than the fill.
     QColor edge = image.pixelColor(50, 0);
     EXPECT_LT(edge.lightness(), image.pixelColor(50, 20).lightness() - 20);
     EXPECT_EQ(edge.alpha(), 255);
     // Both bands lie in that first row: the next is fill again.
-    EXPECT_TRUE(near(image.pixelColor(50, 1), qColor(field->_fillColor())));
+    EXPECT_TRUE(withinTolerance(image.pixelColor(50, 1), qColor(field->_fillColor())));
     // Radius 2: the very corner is left out.
     EXPECT_LT(image.pixelColor(0, 0).alpha(), 200);
 }
@@ -58,11 +58,11 @@ TEST_F(BorderedFieldDrawing, OverflowTurnsFillAndBorderRedAndKeepsTheOwnColours)
     Color fill = field->_fillColor();
     field->setOverflow(true);
     QImage image = draw();
-    EXPECT_TRUE(near(image.pixelColor(50, 20), qColor(overflowFillColor())));
+    EXPECT_TRUE(withinTolerance(image.pixelColor(50, 20), qColor(overflowFillColor())));
     QColor edge = image.pixelColor(50, 0);
     EXPECT_GT(edge.red(), edge.green() + 60);
     field->setOverflow(false);
-    EXPECT_TRUE(near(draw().pixelColor(50, 20), qColor(fill)));
+    EXPECT_TRUE(withinTolerance(draw().pixelColor(50, 20), qColor(fill)));
     EXPECT_EQ(field->_fillColor().rgba(), fill.rgba());
 }
 
@@ -79,7 +79,7 @@ TEST_F(BorderedFieldDrawing, FillAndStrokeCanEachBeLeftOut)
     field->setHasFill(true);
     field->setHasStroke(false);
     image = draw();
-    EXPECT_TRUE(near(image.pixelColor(50, 0), qColor(field->_fillColor())));
+    EXPECT_TRUE(withinTolerance(image.pixelColor(50, 0), qColor(field->_fillColor())));
 }
 
 TEST_F(BorderedFieldDrawing, CornerRadiiAreClampedToHalfTheShorterSide)

@@ -26,7 +26,7 @@ public:
     int draws = 0;
 };
 
-bool near(QColor a, QColor b)
+bool nearlyOpaqueColor(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) < 8 && std::abs(a.green() - b.green()) < 8 && std::abs(a.blue() - b.blue()) < 8 &&
            a.alpha() > 240;
@@ -108,15 +108,15 @@ TEST_F(Segmented, SeparatorsFlankOnlyAnUnselectedInnerSegment)
     // and 60.5, the first under the selected segment's fill, drawn after it.
     QImage image = draw();
     QColor stroke = asset("segmented-control-stroke");
-    EXPECT_TRUE(near(image.pixelColor(29, 14), asset("selection-normal")));
-    EXPECT_TRUE(near(image.pixelColor(60, 14), stroke));
-    EXPECT_TRUE(near(image.pixelColor(15, 14), asset("selection-normal")));
+    EXPECT_TRUE(nearlyOpaqueColor(image.pixelColor(29, 14), asset("selection-normal")));
+    EXPECT_TRUE(nearlyOpaqueColor(image.pixelColor(60, 14), stroke));
+    EXPECT_TRUE(nearlyOpaqueColor(image.pixelColor(15, 14), asset("selection-normal")));
     EXPECT_EQ(image.pixelColor(45, 14).alpha(), 0);
 
     control->setSelectedSegment(1);
     image = draw();
     EXPECT_EQ(image.pixelColor(60, 14).alpha(), 0);
-    EXPECT_TRUE(near(image.pixelColor(45, 14), asset("selection-normal")));
+    EXPECT_TRUE(nearlyOpaqueColor(image.pixelColor(45, 14), asset("selection-normal")));
 
     // Two segments: no separators, and with none selected nothing is filled.
     control->setSegmentCount(2);
@@ -130,8 +130,8 @@ TEST_F(Segmented, ADisabledControlDrawsInTheDisabledColour)
 {
     control->setEnabled(false);
     QImage image = draw();
-    EXPECT_TRUE(near(image.pixelColor(15, 14), asset("control-disabled")));
-    EXPECT_TRUE(near(image.pixelColor(60, 14), asset("control-disabled")));
+    EXPECT_TRUE(nearlyOpaqueColor(image.pixelColor(15, 14), asset("control-disabled")));
+    EXPECT_TRUE(nearlyOpaqueColor(image.pixelColor(60, 14), asset("control-disabled")));
 }
 
 TEST_F(Segmented, IncreasedContrastRedrawsWithABlackOutline)

@@ -12,7 +12,7 @@ using KitTest::ObjPtr;
 
 namespace {
 
-bool near(QColor a, QColor b, int tolerance = 10)
+bool nearColor(QColor a, QColor b, int tolerance = 10)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
@@ -76,22 +76,22 @@ TEST_F(ZXFields, TheBorderTakesTheFocusColourWhileEditedAndThePresetsSwapTheLook
 {
     ZXTextFieldPreset* normal = ZXTextFieldPreset::normal();
     EXPECT_EQ(field->preset(), normal);
-    EXPECT_TRUE(near(border(field.get()), borderOf(normal, false)));
-    EXPECT_TRUE(near(inside(field.get()), overWhite(normal->fill())));
+    EXPECT_TRUE(nearColor(border(field.get()), borderOf(normal, false)));
+    EXPECT_TRUE(nearColor(inside(field.get()), overWhite(normal->fill())));
 
     window->makeFirstResponder(field.get());
-    EXPECT_TRUE(near(border(field.get()), borderOf(normal, true)));
-    EXPECT_TRUE(near(border(password.get()), borderOf(normal, false)));
+    EXPECT_TRUE(nearColor(border(field.get()), borderOf(normal, true)));
+    EXPECT_TRUE(nearColor(border(password.get()), borderOf(normal, false)));
 
     field->setPreset(ZXTextFieldPreset::error());
     ZXTextFieldPreset* error = ZXTextFieldPreset::error();
-    EXPECT_TRUE(near(border(field.get()), borderOf(error, true)));
-    EXPECT_TRUE(near(inside(field.get()), overWhite(error->fill())));
+    EXPECT_TRUE(nearColor(border(field.get()), borderOf(error, true)));
+    EXPECT_TRUE(nearColor(inside(field.get()), overWhite(error->fill())));
     window->makeFirstResponder(password.get());
-    EXPECT_TRUE(near(border(field.get()), borderOf(error, false)));
+    EXPECT_TRUE(nearColor(border(field.get()), borderOf(error, false)));
 
     field->setPreset(normal);
-    EXPECT_TRUE(near(border(field.get()), borderOf(normal, false)));
+    EXPECT_TRUE(nearColor(border(field.get()), borderOf(normal, false)));
     EXPECT_EQ(ZXTextFieldPreset::error(), error); // shared, made once
 }
 

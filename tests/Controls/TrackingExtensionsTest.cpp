@@ -39,7 +39,7 @@ public:
     bool disabled = false;
 };
 
-class TextFieldView : public View {
+class FieldLikeView : public View {
 public:
     using View::View;
     bool isTextField() const override { return true; }
@@ -160,10 +160,10 @@ TEST(TrackingExtensions, VisibleOnScreenNeedsAWindowTheWindowFrameAndEverySuperv
 TEST(TrackingExtensions, FocusInsideCountsAFieldEditorOnlyForTextFields)
 {
     Scene s;
-    auto field = adopt<View>(new TextFieldView({10, 10, 100, 20}));
+    auto field = adopt<View>(new FieldLikeView({10, 10, 100, 20}));
     auto editor = adopt<View>(new FieldEditorView({0, 0, 100, 20}));
     auto plain = adopt(new View({10, 50, 150, 60}));
-    auto innerField = adopt<View>(new TextFieldView({0, 0, 100, 20}));
+    auto innerField = adopt<View>(new FieldLikeView({0, 0, 100, 20}));
     auto innerEditor = adopt<View>(new FieldEditorView({0, 0, 100, 20}));
     field->addSubview(editor.get());
     plain->addSubview(innerField.get());

@@ -26,7 +26,7 @@ public:
 };
 ZF_DEFINE_CLASS(PlanTestPhase, MigrationAction)
 
-std::string upgradeFixture(const char* name) { return DatabaseTest::fixture((std::string("upgrade/") + name).c_str()); }
+using DatabaseTest::upgradeFixture;
 
 ObjPtr<Model> loadModel(const char* name)
 {
@@ -34,7 +34,7 @@ ObjPtr<Model> loadModel(const char* name)
     return model->loadFromFile(str(upgradeFixture(name).c_str()).get()) ? model : nullptr;
 }
 
-std::string describe(Object* action)
+std::string actionText(Object* action)
 {
     if (auto* add = dynamic_cast<MigrationActionAddEntity*>(action))
         return "add " + add->entity()->tableName()->utf8();
@@ -50,7 +50,7 @@ std::vector<std::string> plan(const Model* newer, const Model* older, MigrationS
         return {"<none>"};
     std::vector<std::string> steps;
     for (Object* action : *actions)
-        steps.push_back(describe(action));
+        steps.push_back(actionText(action));
     return steps;
 }
 
@@ -184,7 +184,7 @@ TEST_F(MigrationPlan, EachUpgradeSetsTheEntityStep)
     ASSERT_TRUE(list);
     EXPECT_EQ(list->action(), nullptr);
     plan(v2.get(), v1.get(), description.get());
-    EXPECT_EQ(describe(list->action()), "update lists");
+    EXPECT_EQ(actionText(list->action()), "update lists");
     // Entities the description does not name get no stored scheme.
     EXPECT_EQ(description->schemeForEntity(str("task").get()), nullptr);
     EXPECT_EQ(description->entitySchemes().count(), 1u);

@@ -24,7 +24,7 @@ ObjPtr<Model> loadFixture()
     return model;
 }
 
-std::string describe(Object* o) { return o ? adopt(new String("%@", o))->utf8() : "none"; }
+std::string valueText(Object* o) { return o ? adopt(new String("%@", o))->utf8() : "none"; }
 
 std::vector<std::string> names(Array* array)
 {
@@ -89,7 +89,7 @@ TEST(Model, ColumnsReadByTheirType)
         EXPECT_EQ(column->length(), c.length);
         EXPECT_EQ(column->notNull(), c.notNull);
         EXPECT_EQ(column->unique(), c.unique);
-        EXPECT_EQ(describe(column->defaultValue()), c.defaultText);
+        EXPECT_EQ(valueText(column->defaultValue()), c.defaultText);
     }
     auto* archived = model->entityNamedCString("list")->columnNamed(str("archived").get());
     EXPECT_TRUE(dynamic_cast<Value*>(archived->defaultValue())->boolValue());
@@ -137,8 +137,8 @@ TEST(Model, RelationshipsIdentityAndIndexes)
 
     const Dictionary& indexes = model->entityNamedCString("task")->indexes();
     EXPECT_EQ(indexes.count(), 2u);
-    EXPECT_EQ(describe(indexes.objectForKey(str("tasks_list").get())), "list_id");
-    EXPECT_EQ(describe(indexes.objectForKey(str("tasks_title").get())), "title");
+    EXPECT_EQ(valueText(indexes.objectForKey(str("tasks_list").get())), "list_id");
+    EXPECT_EQ(valueText(indexes.objectForKey(str("tasks_title").get())), "title");
 }
 
 TEST(Model, SortedColumnsByCodeUnits)

@@ -58,7 +58,7 @@ public:
 };
 ZF_DEFINE_CLASS(UpgradeTestFailingAction, MigrationAction)
 
-std::string upgradeFixture(const char* name) { return DatabaseTest::fixture((std::string("upgrade/") + name).c_str()); }
+using DatabaseTest::upgradeFixture;
 
 std::string readText(const std::string& path)
 {

@@ -4,6 +4,7 @@
 
 #include "Foundation/Value.h"
 #include "support/BoundGraphSupport.h"
+#include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ using namespace std::string_literals;
 
 namespace {
 
-std::string graphml(const std::string& body)
-{
-    return "<?xml version=\"1.0\"?>\n<graphml><graph>" + body + "</graph></graphml>\n";
-}
+using GraphTest::graphml;
 
 // Imports the text; answers what the import printed.
 std::string importText(Graph* graph, const TempFolder& folder, const std::string& text)

@@ -7,6 +7,7 @@
 #include "Database/Column.h"
 #include "support/BoundContainers.h"
 #include "support/BoundGraphSupport.h"
+#include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +40,7 @@ const char* kRows = "SELECT * FROM vertices ORDER BY id";
 const char* kLinks = "SELECT * FROM edges ORDER BY source_id, target_id";
 const char* kQuery = "SELECT rowid AS rowid, *, rank * 2 AS twice FROM vertices WHERE done = 0 ORDER BY rank, title, rowid";
 
-std::string graphml(const std::string& body)
-{
-    return "<?xml version=\"1.0\"?>\n<graphml><graph>" + body + "</graph></graphml>\n";
-}
+using GraphTest::graphml;
 
 // Nodes with every kind of property, skipped and refused ones, a node
 // without id, an id used twice, and edges: repeated, to itself, to a node

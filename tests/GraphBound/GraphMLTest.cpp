@@ -8,6 +8,7 @@
 #include "Graph/Vertex.h"
 #include "support/DatabaseTestSupport.h"
 #include "support/TestObjects.h"
+#include "support/GraphFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,7 @@ void writeFile(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-std::string graphml(const std::string& body)
-{
-    return "<?xml version=\"1.0\"?>\n<graphml><graph>" + body + "</graph></graphml>\n";
-}
+using GraphTest::graphml;
 
 struct Imported {
     ObjPtr<ReportCountingGraph> graph;

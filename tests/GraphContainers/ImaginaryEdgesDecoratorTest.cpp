@@ -26,13 +26,13 @@ public:
 };
 
 // Graph 1 -> 3 -> 2 and 2 -> 4 with 3 hidden, the decorator on top.
-struct Chain {
+struct DecoratedChain {
     ObjPtr<Graph> graph = graphWith(4, {{1, 3}, {3, 2}, {2, 4}});
     ObjPtr<TestGraphContainer> inner = testContainer(graph.get(), {3});
     ObjPtr<CountingDecorator> deco = adopt(new CountingDecorator());
     ObjPtr<PostCounter> structure = adopt(new PostCounter());
 
-    Chain()
+    DecoratedChain()
     {
         deco->initWithContainer(inner.get(), graph.get());
         inner->commitObservers.push_back(deco.get());
@@ -43,7 +43,7 @@ struct Chain {
 
 TEST(ImaginaryEdgesDecorator, AnEdgeThroughAHiddenTaskAppearsAndGoes)
 {
-    Chain c;
+    DecoratedChain c;
     EXPECT_EQ(edgeEnds(c.deco.get()), (std::vector<EdgeEnds>{{1, 2}, {2, 4}}));
     Edge* imaginary = c.deco->edgeWithForeignID(ForeignID(1, 2));
     ASSERT_TRUE(imaginary);
@@ -68,7 +68,7 @@ TEST(ImaginaryEdgesDecorator, AnEdgeThroughAHiddenTaskAppearsAndGoes)
 
 TEST(ImaginaryEdgesDecorator, CommitsAnnounceOnlyChangedEdges)
 {
-    Chain c;
+    DecoratedChain c;
     // Nothing the decorator shows changes.
     c.inner->commit([&] { c.inner->updated = {1}; });
     EXPECT_EQ(c.structure->posts, 0);
@@ -84,7 +84,7 @@ TEST(ImaginaryEdgesDecorator, CommitsAnnounceOnlyChangedEdges)
 
 TEST(ImaginaryEdgesDecorator, StructureChangesBelowAreAlwaysAnnounced)
 {
-    Chain c;
+    DecoratedChain c;
     c.inner->postStructure();
     EXPECT_EQ(c.structure->posts, 1);
     EXPECT_EQ(c.deco->recomputes, 1);
@@ -92,7 +92,7 @@ TEST(ImaginaryEdgesDecorator, StructureChangesBelowAreAlwaysAnnounced)
 
 TEST(ImaginaryEdgesDecorator, RequestsInOneBurstLeadToOneRecompute)
 {
-    Chain c;
+    DecoratedChain c;
     // Two observers of one notification each report a structure change
     // below: both requests wait in the queue together.
     ZFoundation::Notification burst;
@@ -110,7 +110,7 @@ TEST(ImaginaryEdgesDecorator, RequestsInOneBurstLeadToOneRecompute)
 
 TEST(ImaginaryEdgesDecorator, PerVertexQueriesSeeImaginaryEdgesOnlyWhereTheyShould)
 {
-    Chain c;
+    DecoratedChain c;
     Vertex* two = c.v(2);
     EXPECT_TRUE(c.deco->hasIncomingEdges(two));
     EXPECT_EQ(c.deco->incomingEdgesCount(two), 1u);
@@ -127,7 +127,7 @@ TEST(ImaginaryEdgesDecorator, PerVertexQueriesSeeImaginaryEdgesOnlyWhereTheyShou
 TEST(ImaginaryEdgesDecorator, BothSidesOfEachVertexCountRealAndImaginaryEdges)
 {
     // 1 -> 3 -> 2 with 3 hidden gives the imaginary 1 -> 2 (marked *); 2 -> 4 is real.
-    Chain c;
+    DecoratedChain c;
     auto listed = [](EdgeIterator* iterator) {
         std::unique_ptr<EdgeIterator> owned(iterator);
         std::string out;
@@ -160,7 +160,7 @@ TEST(ImaginaryEdgesDecorator, BothSidesOfEachVertexCountRealAndImaginaryEdges)
 
 TEST(ImaginaryEdgesDecorator, AnEdgeIteratorOutlivesARecompute)
 {
-    Chain c;
+    DecoratedChain c;
     std::unique_ptr<EdgeIterator> edges(c.deco->edgeIterator());
     c.inner->commit([&] { c.inner->hidden.clear(); });
     int count = 0;

@@ -43,8 +43,8 @@ private:
     Color _color;
 };
 
-const Color kRed{1, 0, 0, 1};
-const Color kBlue{0, 0, 1, 1};
+const Color kFillRed{1, 0, 0, 1};
+const Color kFillBlue{0, 0, 1, 1};
 
 bool isColor(const QImage& image, int x, int y, QColor expected)
 {
@@ -74,8 +74,8 @@ TEST(Drawing, FlippedViewsDrawFromTheTopAndUnflippedFromTheBottom)
 {
     Application::shared();
     auto root = adopt(new View({0, 0, 40, 40}));
-    auto up = adopt<View>(new PaintView({0, 0, 20, 40}, false, {0, 0, 10, 10}, kRed));
-    auto down = adopt<View>(new PaintView({20, 0, 20, 40}, true, {0, 0, 10, 10}, kBlue));
+    auto up = adopt<View>(new PaintView({0, 0, 20, 40}, false, {0, 0, 10, 10}, kFillRed));
+    auto down = adopt<View>(new PaintView({20, 0, 20, 40}, true, {0, 0, 10, 10}, kFillBlue));
     root->addSubview(up.get());
     root->addSubview(down.get());
     QImage image = renderView(root.get(), 1);
@@ -84,7 +84,7 @@ TEST(Drawing, FlippedViewsDrawFromTheTopAndUnflippedFromTheBottom)
     EXPECT_TRUE(isColor(image, 25, 5, Qt::blue)) << "flipped: top left";
     EXPECT_TRUE(isColor(image, 25, 35, Qt::transparent));
     // Drawing is clipped to the view's bounds.
-    auto spill = adopt<View>(new PaintView({0, 20, 10, 10}, false, {-50, -50, 200, 200}, kBlue));
+    auto spill = adopt<View>(new PaintView({0, 20, 10, 10}, false, {-50, -50, 200, 200}, kFillBlue));
     up->addSubview(spill.get());
     image = renderView(root.get(), 2);
     EXPECT_TRUE(isColor(image, 10, 30, Qt::blue));
@@ -101,7 +101,7 @@ TEST(Drawing, ImagesStayUprightAndUseTheBitmapForThePixelDensity)
     EXPECT_FALSE(Image::fromFile(dir.filePath("missing.png").toStdString()));
     for (bool flipped : {false, true}) {
         SCOPED_TRACE(flipped ? "flipped" : "unflipped");
-        auto view = adopt(new PaintView({0, 0, 20, 20}, flipped, {0, 0, 20, 20}, kRed));
+        auto view = adopt(new PaintView({0, 0, 20, 20}, flipped, {0, 0, 20, 20}, kFillRed));
         view->image = image;
         QImage one = renderView(view.get(), 1);
         EXPECT_TRUE(isColor(one, 10, 2, Qt::red));
@@ -114,7 +114,7 @@ TEST(Drawing, ImagesStayUprightAndUseTheBitmapForThePixelDensity)
 TEST(Drawing, TheWindowPaintsItsViewsAndTheFocusRingOfTheFirstResponder)
 {
     auto window = KitTest::shownWindow({100, 100, 60, 40});
-    auto view = adopt(new PaintView({10, 10, 20, 10}, false, {0, 0, 20, 10}, kRed));
+    auto view = adopt(new PaintView({10, 10, 20, 10}, false, {0, 0, 20, 10}, kFillRed));
     window->contentView()->addSubview(view.get());
     QImage plain = window->host()->grab().toImage();
     EXPECT_TRUE(isColor(plain, 15, 25, Qt::red)) << "bottom left origin, y up";
@@ -129,7 +129,7 @@ TEST(Drawing, TheWindowPaintsItsViewsAndTheFocusRingOfTheFirstResponder)
 TEST(Drawing, RedrawRequestsReachDrawRectWithTheDirtyPart)
 {
     auto window = KitTest::shownWindow({100, 100, 60, 40});
-    auto view = adopt(new PaintView({10, 10, 40, 20}, true, {0, 0, 40, 20}, kRed));
+    auto view = adopt(new PaintView({10, 10, 40, 20}, true, {0, 0, 40, 20}, kFillRed));
     window->contentView()->addSubview(view.get());
     QCoreApplication::processEvents();
     int before = view->draws;

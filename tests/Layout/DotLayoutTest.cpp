@@ -12,7 +12,7 @@ using Kind = Kit::BezierPath::ElementKind;
 namespace {
 
 // A path as text: "M x y", "L x y", "C c1x c1y c2x c2y x y".
-std::string describe(const Kit::BezierPath& path)
+std::string elementsText(const Kit::BezierPath& path)
 {
     std::ostringstream out;
     for (size_t i = 0; i < path.elementCount(); ++i) {
@@ -70,7 +70,7 @@ TEST(GraphvizSplines, PiecesBecomeOnePath)
         {"a short last group of points is ignored", {piece({{0, 0}, {0, 1}, {0, 2}, {0, 3}, {7, 7}})}, "M 0 0 L 0 3"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(describe(pathFromGraphvizSplines(c.pieces)), c.path) << c.name;
+        EXPECT_EQ(elementsText(pathFromGraphvizSplines(c.pieces)), c.path) << c.name;
     }
 }
 

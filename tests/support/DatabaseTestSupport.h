@@ -22,6 +22,7 @@ using QuilloryTest::str;
 using QuilloryTest::utf8;
 
 inline std::string fixture(const char* name) { return QuilloryTest::fixturesFolder() + "/database/" + name; }
+inline std::string upgradeFixture(const char* name) { return fixture((std::string("upgrade/") + name).c_str()); }
 
 class TempFolder {
 public:

@@ -13,6 +13,7 @@
 #include "Graph/VertexDBData.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,12 @@ namespace GraphTest {
 using namespace ZDatabase;
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
+
+// A GraphML document whose graph holds `body`.
+inline std::string graphml(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?>\n<graphml><graph>" + body + "</graph></graphml>\n";
+}
 
 // A row with a settable rowid and its columns in a dictionary.
 class TestVertexRow : public VertexDBData {

@@ -19,7 +19,7 @@ double stepOffset(double phase, double pointSize)
     return phase < 0.5 ? -2 * phase * pointSize : pointSize * (1 - 2 * (phase - 0.5));
 }
 
-std::u16string sourceCharacters(const std::u16string& text, TextRange range)
+std::u16string sourceCharacters(const std::u16string& text, Kit::TextRange range)
 {
     if (range.location >= text.size())
         return {};

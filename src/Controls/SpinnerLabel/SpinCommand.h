@@ -4,18 +4,15 @@
 // direction and the characters it passes on the way.
 
 #include "Controls/StyledText/StyledText.h"
+#include "Platform/Kit/TextRange.h"
 
 #include <string>
 #include <vector>
 
-struct TextRange {
-    size_t location = 0;
-    size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
-
 class SpinCommand {
 public:
+    using TextRange = Kit::TextRange;
+
     SpinCommand(TextRange sourceRange, TextRange targetRange, bool downwardDirection,
                 std::vector<std::u16string> intermediates);
 

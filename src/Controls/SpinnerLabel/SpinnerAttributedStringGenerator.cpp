@@ -46,7 +46,7 @@ SpinnerFrame SpinnerAttributedStringGenerator::makeAttributedString(
         std::u16string from = sourceText->substr(i, 1);
         std::u16string to = i < targetText->size() ? targetText->substr(i, 1) : std::u16string();
         if (from != to)
-            commands.emplace_back(TextRange{i, 1}, TextRange{i, 1}, downward, SpinCommand::intermediateValues(from, to));
+            commands.emplace_back(Kit::TextRange{i, 1}, Kit::TextRange{i, 1}, downward, SpinCommand::intermediateValues(from, to));
     }
     std::vector<double> offsets;
     offsets.reserve(commands.size());

@@ -7,18 +7,13 @@
 
 #include "Platform/Kit/AttributedString.h"
 #include "Platform/Kit/HostedWidgetView.h"
+#include "Platform/Kit/TextRange.h"
 #include "Platform/Kit/TextViewDelegate.h"
 #include "Platform/Kit/UndoManager.h"
 
 class QPlainTextEdit;
 
 namespace Kit {
-
-struct TextRange {
-    size_t location = 0;
-    size_t length = 0;
-    bool operator==(const TextRange&) const = default;
-};
 
 namespace TextCommand {
 inline const Selector insertTab{"insertTab:"};
