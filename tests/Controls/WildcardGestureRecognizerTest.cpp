@@ -12,7 +12,7 @@ using State = GestureRecognizer::State;
 
 namespace {
 
-struct Scene {
+struct GestureScene {
     std::vector<std::string> log;
     ObjPtr<Window> window = KitTest::shownWindow();
     ObjPtr<RecordingView> map = adopt(new RecordingView("map", {10, 10, 200, 150}, &log));
@@ -21,7 +21,7 @@ struct Scene {
     ObjPtr<WildcardGestureRecognizer> recognizer;
     std::vector<State> statesAtActions;
 
-    Scene()
+    GestureScene()
     {
         window->contentView()->addSubview(map.get());
         map->addSubview(handle.get());
@@ -50,7 +50,7 @@ struct Scene {
 
 TEST(WildcardGestureRecognizer, WithoutClosuresItNeverChangesStateAndTheViewGetsEverything)
 {
-    Scene s;
+    GestureScene s;
     EXPECT_EQ(s.pressDragRelease(), (std::vector<State>{State::Possible, State::Possible, State::Possible}));
     EXPECT_EQ(s.log, (std::vector<std::string>{"handle mouseDown", "handle mouseDragged", "handle mouseUp"}));
     EXPECT_TRUE(s.statesAtActions.empty());
@@ -58,7 +58,7 @@ TEST(WildcardGestureRecognizer, WithoutClosuresItNeverChangesStateAndTheViewGets
 
 TEST(WildcardGestureRecognizer, APressAnsweredFalseCancelsAndLeavesTheSequenceToTheView)
 {
-    Scene s;
+    GestureScene s;
     int drags = 0;
     s.recognizer->mouseDownCB = [](const Event&) { return false; };
     s.recognizer->mouseDraggedCB = [&](const Event&) { ++drags; };
@@ -72,7 +72,7 @@ TEST(WildcardGestureRecognizer, APressAnsweredFalseCancelsAndLeavesTheSequenceTo
 
 TEST(WildcardGestureRecognizer, APressAnsweredTrueTakesTheWholeSequence)
 {
-    Scene s;
+    GestureScene s;
     std::vector<Point> seen;
     s.recognizer->mouseDownCB = [&](const Event& e) {
         seen.push_back(e.locationInWindow());
