@@ -5,6 +5,7 @@
 
 #include "Database/Model.h"
 #include "support/ObjectDatabase.h"
+#include "support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
@@ -48,29 +49,7 @@ ObjPtr<Database> openObjects(const std::string& path)
     return db;
 }
 
-// Root passes every permission check; for the test's thread this takes the
-// overriding capabilities away, as for an ordinary user, until freed.
-class AsOrdinaryUser {
-public:
-    AsOrdinaryUser()
-    {
-        if (syscall(SYS_capget, &_header, _saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = {_saved[0], _saved[1]};
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        _lowered = syscall(SYS_capset, &_header, lowered) == 0;
-    }
-    ~AsOrdinaryUser()
-    {
-        if (_lowered)
-            syscall(SYS_capset, &_header, _saved);
-    }
-
-private:
-    __user_cap_header_struct _header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct _saved[2]{};
-    bool _lowered = false;
-};
+using QuilloryTest::AsOrdinaryUser;
 
 } // namespace
 

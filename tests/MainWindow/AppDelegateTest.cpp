@@ -11,12 +11,14 @@
 #include "support/ActionTestSupport.h"
 #include "support/AppShellSupport.h"
 #include "support/FakeNotifier.h"
+#include "support/OrdinaryUser.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
@@ -267,4 +269,46 @@ TEST_F(AppDelegateTest, ADatabaseThatCannotBeOpenedIsReportedWithItsPathAndLeftA
         EXPECT_EQ(left.str(), bytes);
         EXPECT_FALSE(std::filesystem::exists(databasePath() + "-wal"));
     }
+}
+
+TEST_F(AppDelegateTest, AnUnwritableDataFolderIsReportedAndAnExistingFileOpensWithAWarning)
+{
+    std::string folder = std::filesystem::path(databasePath()).parent_path().string();
+    {
+        // Without a database, nothing can be made: the start ends with the alert.
+        chmod(data.path().c_str(), 0500);
+        QuilloryTest::AsOrdinaryUser user;
+        ActionTest::ScriptedAlertPresenter alerts;
+        auto delegate = launch();
+        chmod(data.path().c_str(), 0700);
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_TRUE(alerts.shown[0].modal);
+        std::string informative = ActionTest::utf8(alerts.shown[0].alert->informativeText());
+        EXPECT_NE(informative.find("cannot be made or written"), std::string::npos) << informative;
+        EXPECT_NE(informative.find(databasePath()), std::string::npos) << informative;
+        EXPECT_EQ(delegate->exitCode(), 1);
+    }
+    {
+        auto first = launch({"-kTweakDisableIntroAnimation", "YES"});
+        MainDataProvider* model = first->dataProvider();
+        ASSERT_TRUE(model);
+        model->createNewTaskInList(model->defaultList());
+        ASSERT_TRUE(model->commitChanges());
+        first->mainWindowController()->close();
+    }
+    Kit::Application::shared()->setDelegate(nullptr);
+    chmod(folder.c_str(), 0500);
+    {
+        QuilloryTest::AsOrdinaryUser user;
+        ActionTest::ScriptedAlertPresenter alerts;
+        auto delegate = launch({"-kTweakDisableIntroAnimation", "YES"});
+        ASSERT_TRUE(delegate->mainWindowController());
+        EXPECT_EQ(delegate->exitCode(), 0);
+        EXPECT_EQ(delegate->dataProvider()->containerAllTasks()->objectsCount(), 1u);
+        ASSERT_EQ(alerts.shown.size(), 1u);
+        EXPECT_FALSE(alerts.shown[0].modal) << "a sheet on the main window";
+        EXPECT_NE(ActionTest::utf8(alerts.shown[0].alert->informativeText()).find(databasePath()), std::string::npos);
+        delegate->mainWindowController()->close();
+    }
+    chmod(folder.c_str(), 0700);
 }

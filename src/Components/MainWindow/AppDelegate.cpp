@@ -15,6 +15,7 @@
 #include "Components/MainWindow/StoryboardCache.h"
 #include "Components/MainWindow/UITweaks.h"
 #include "Controls/Analytics/AnalyticsEvents.h"
+#include "Database/CRDT/CRDTDatabase.h"
 #include "Database/DatabaseError.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/NotificationsManager.h"
@@ -136,6 +137,21 @@ void AppDelegate::showMainWindowAtLaunch()
     }
     _applicationDidLaunch = true;
     controller->showWindow(this);
+    warnIfReadOnly();
+}
+
+void AppDelegate::warnIfReadOnly()
+{
+    ZCRDT::CRDTDatabase* database = _dataProvider ? _dataProvider->database() : nullptr;
+    if (!database || !database->isReadOnly())
+        return;
+    // The file opened, but nothing the user does can be saved: say so at once.
+    auto alert = adopt(new Kit::Alert());
+    alert->setAlertStyle(Kit::AlertStyle::Critical);
+    alert->setMessageText(localized("AlertStartupReadOnly"));
+    alert->setInformativeText(localizedFormat("AlertStartupReadOnlyInformative", {u16(_dataProvider->openedPath())}));
+    alert->addButton(localized("ButtonOK"), "ButtonOK");
+    alert->beginSheetModalForWindow(_mainWindowController->window(), [](long) {});
 }
 
 void AppDelegate::recordLaunchTiming()
@@ -168,7 +184,7 @@ void AppDelegate::showStartupError()
     if (path.empty())
         path = Platform::dataHome() + "/9HPL20TQVC.com.zirt/Data/data.sqlite";
     std::u16string reason;
-    switch (error.reason) {
+    switch (_failedProvider->openedPath().empty() ? ZDatabase::FailureReason::ReadOnly : error.reason) {
     case ZDatabase::FailureReason::NotADatabase:
     case ZDatabase::FailureReason::Damaged:
         reason = localized("AlertStartupDatabaseDamaged");

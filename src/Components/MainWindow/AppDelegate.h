@@ -63,6 +63,7 @@ private:
     void finishIntro();
     void buildMainMenu();
     void showStartupError();
+    void warnIfReadOnly();
 
     std::unique_ptr<MainDataProvider> _dataProvider;
     // Kept for the alert: the facade that could not open the model.
