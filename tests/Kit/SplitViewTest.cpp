@@ -104,6 +104,21 @@ TEST_F(SidebarFixture, DraggingTheDividerStaysInTheLimitsAndIsRemembered)
     EXPECT_DOUBLE_EQ(width(sidebar.get()), 222) << "read back under the same name";
 }
 
+TEST_F(SidebarFixture, TheDividerShowsTheResizeCursor)
+{
+    auto window = KitTest::shownWindow({100, 100, 801, 400});
+    SplitView* split = controller->splitView();
+    split->setFrame(window->contentView()->bounds());
+    window->contentView()->addSubview(split);
+    QCoreApplication::processEvents();
+    KitTest::movePointer(window.get(), {400, 200});
+    EXPECT_EQ(window->host()->cursor().shape(), Qt::ArrowCursor);
+    KitTest::movePointer(window.get(), {251, 200});
+    EXPECT_EQ(window->host()->cursor().shape(), Qt::SplitHCursor);
+    KitTest::movePointer(window.get(), {100, 200});
+    EXPECT_EQ(window->host()->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(SidebarFixture, CollapsingAnimatesAndExpandingRestoresTheWidth)
 {
     QuilloryTest::VirtualMainLoop loop;

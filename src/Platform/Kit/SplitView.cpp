@@ -5,6 +5,10 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/GraphicsContext.h"
+#include "Platform/Kit/TrackingArea.h"
+#include "Platform/Kit/Window.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <charconv>
@@ -28,7 +32,14 @@ std::string autosaveKey(const std::string& name)
 }
 } // namespace
 
-SplitView::SplitView(const Rect& frame) : View(frame) {}
+SplitView::SplitView(const Rect& frame) : View(frame)
+{
+    addTrackingArea(ZFoundation::adopt(new TrackingArea({}, TrackingOption::InVisibleRect | TrackingOption::MouseMoved |
+                                                                TrackingOption::MouseEnteredAndExited |
+                                                                TrackingOption::ActiveAlways,
+                                                        this))
+                        .get());
+}
 
 void SplitView::setVertical(bool vertical)
 {
@@ -420,6 +431,30 @@ void SplitView::mouseUp(const Event& event)
     mouseDragged(event);
     _draggedDivider = -1;
     saveAutosave();
+    mouseMoved(event);
+}
+
+void SplitView::mouseMoved(const Event& event)
+{
+    if (_draggedDivider < 0)
+        showResizeCursor(dividerAt(convertPointFromView(event.locationInWindow(), nullptr)) >= 0);
+}
+
+void SplitView::mouseExited(const Event&)
+{
+    if (_draggedDivider < 0)
+        showResizeCursor(false);
+}
+
+void SplitView::showResizeCursor(bool show)
+{
+    if (show == _resizeCursorShown || !window())
+        return;
+    _resizeCursorShown = show;
+    if (show)
+        window()->host()->setCursor(_vertical ? Qt::SplitHCursor : Qt::SplitVCursor);
+    else
+        window()->host()->unsetCursor();
 }
 
 void SplitView::drawRect(GraphicsContext& context, const Rect&)

@@ -78,6 +78,9 @@ public:
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
     void mouseUp(const Event& event) override;
+    // Over a divider the pointer shows the resize cursor.
+    void mouseMoved(const Event& event) override;
+    void mouseExited(const Event& event) override;
     void resizeSubviewsWithOldSize(Size oldSize) override;
     void layout() override;
     std::optional<AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
@@ -113,7 +116,10 @@ private:
     std::vector<Arranged> _arranged;
     std::string _autosaveName;
     std::function<void()> _didResize;
+    void showResizeCursor(bool show);
+
     int _draggedDivider = -1;
+    bool _resizeCursorShown = false;
     double _dragOffset = 0;
     // Stored thicknesses wait until the arrangement they describe is complete.
     bool _autosaveRestored = false;
