@@ -195,12 +195,14 @@ TEST(FloatingLayer, IsDrawnAboveTheContentAndCoversItsHover)
     EXPECT_TRUE(KitTest::pixelIs(image, 80, 200 - 80, QColor(255, 0, 0))) << KitTest::describePixel(image, 80, 120);
     EXPECT_TRUE(KitTest::pixelIs(image, 20, 20, QColor(0, 0, 255)));
 
-    KitTest::movePointer(window.get(), {80, 80});
-    EXPECT_TRUE(log.empty()) << "under the layer the content is not hovered";
+    // Wherever the pointer was before, beside the layer the content is hovered.
     KitTest::movePointer(window.get(), {150, 150});
-    EXPECT_EQ(log, std::vector<std::string>{"below mouseEntered"});
+    log.clear();
     KitTest::movePointer(window.get(), {80, 80});
-    EXPECT_EQ(log, (std::vector<std::string>{"below mouseEntered", "below mouseExited"}));
+    EXPECT_EQ(log, std::vector<std::string>{"below mouseExited"}) << "under the layer the content is not hovered";
+    KitTest::movePointer(window.get(), {85, 85});
+    KitTest::movePointer(window.get(), {150, 150});
+    EXPECT_EQ(log, (std::vector<std::string>{"below mouseExited", "below mouseEntered"}));
 }
 
 TEST(FloatingLayer, CoversTheQtEditorsOfTheContent)
