@@ -67,6 +67,8 @@ class AppDelegateTest : public AppShellTest::FreshUserFixture {
 protected:
     ObjPtr<RecordingAppDelegate> launch(std::vector<std::string> arguments = {})
     {
+        // The test program keeps its own handlers of fatal signals.
+        arguments.insert(arguments.end(), {"-kTweakKeyDisableDMIssueReporting", "YES"});
         Platform::setProcessArguments(arguments);
         Platform::UserDefaults::resetShared();
         auto delegate = adopt(new RecordingAppDelegate());

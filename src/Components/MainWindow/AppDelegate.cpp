@@ -21,6 +21,7 @@
 #include "Model/Bridging/NotificationsManager.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Platform/Core/FatalErrorReport.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/RunLoop.h"
@@ -119,6 +120,9 @@ void AppDelegate::countLaunch()
 
 void AppDelegate::setupUpdater()
 {
+    if (!UITweaks::boolValue(kTweakKeyDisableDMIssueReporting))
+        if (std::optional<std::string> container = Platform::applicationGroupContainer("9HPL20TQVC.com.zirt"))
+            Platform::installFatalErrorReports(*container + "/Reports", std::string("Quillory ") + QUILLORY_VERSION);
     // Updates come from the system's packages: the Help menu's item says so.
 }
 
