@@ -222,19 +222,23 @@ bool DBObjectsContainer::applyCommitToRows()
             deletedPositions.push_back(position);
         }
     for (DBObject* row : changed) {
-        bool was = positionOf(row) >= 0;
+        int64_t position = positionOf(row);
+        bool was = position >= 0;
         bool is = memberIndex.count(row) != 0;
-        if (was && !is)
+        // A row that only leaves keeps the others' order as it was.
+        if (was && !is) {
             _leftRows.emplace_back(row);
-        else if (is && !was)
+            deletedPositions.push_back(position);
+        } else if (is && !was) {
             _cameRows.emplace_back(row);
-        if (was != is || (is && !inserted.count(row) && !membershipOnly.count(row) && changesMayMove(row)))
+        }
+        if ((is && !was) || (is && !inserted.count(row) && !membershipOnly.count(row) && changesMayMove(row)))
             readOrder = true;
     }
 
     if (!readOrder) {
-        // In place: the deleted rows leave, the changed ones keep their
-        // places and take their new extra values.
+        // In place: the deleted rows and those that left go, the changed
+        // ones keep their places and take their new extra values.
         std::sort(deletedPositions.begin(), deletedPositions.end());
         for (auto it = deletedPositions.rbegin(); it != deletedPositions.rend(); ++it) {
             _rows->removeObjectAtIndex(static_cast<size_t>(*it));
