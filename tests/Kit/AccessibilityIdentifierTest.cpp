@@ -1,3 +1,4 @@
+#include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "support/KitTestSupport.h"
 
@@ -42,4 +43,30 @@ TEST(AccessibilityIdentifier, ReachesAssistiveToolsThroughTheWindowsElements)
     // A later change is read at once: the element asks the view.
     named->setAccessibilityIdentifier(u"ButtonAddSubtask");
     EXPECT_EQ(first->text(identifierText), "ButtonAddSubtask");
+}
+
+TEST(AccessibilityIdentifier, FloatingLayersElementsFollowTheContents)
+{
+    ObjPtr<Window> window = KitTest::shownWindow({100, 100, 200, 100});
+    auto below = adopt(new ButtonLike({10, 10, 40, 20}));
+    below->setAccessibilityIdentifier(u"ButtonBelow");
+    window->contentView()->addSubview(below.get());
+    auto layer = adopt(new FloatingLayer({0, 0, 100, 60}));
+    auto picker = adopt(new ButtonLike({5, 5, 40, 20}));
+    picker->setAccessibilityIdentifier(u"ButtonInPicker");
+    layer->contentView()->addSubview(picker.get());
+    layer->orderFront(window.get());
+
+    QAccessibleInterface* windowElement = QAccessible::queryAccessibleInterface(window->host());
+    ASSERT_EQ(windowElement->childCount(), 2);
+    EXPECT_EQ(windowElement->child(1)->text(identifierText), "ButtonInPicker");
+    EXPECT_EQ(windowElement->child(1)->parent(), windowElement);
+    // At the point where both lie, the layer's element is the one on top.
+    QPoint global = window->host()->mapToGlobal(KitTest::qtPoint(window.get(), {20, 15}));
+    QAccessibleInterface* hit = windowElement->childAt(global.x(), global.y());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->text(identifierText), "ButtonInPicker");
+
+    layer->orderOut();
+    EXPECT_EQ(windowElement->childCount(), 1);
 }

@@ -1,6 +1,7 @@
 #include "Platform/Kit/ViewAccessible.h"
 
 #include "Foundation/Value.h"
+#include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Kit/WindowHost.h"
@@ -57,7 +58,13 @@ QAccessibleInterface* elementAtScreenPoint(const View* root, Window* window, int
     auto* host = static_cast<WindowHost*>(window->host());
     Point p = host->windowPointFromLocal(host->mapFromGlobal(QPointF(x, y)));
     View* topmost = nullptr;
-    View* v = window->contentView()->hitTest(p);
+    View* v = nullptr;
+    // Floating layers lie above the content, the front one first.
+    const auto& layers = window->floatingLayers();
+    for (auto it = layers.rbegin(); it != layers.rend() && !v; ++it)
+        v = (*it)->contentView()->hitTest(p);
+    if (!v)
+        v = window->contentView()->hitTest(p);
     for (; v && v != root; v = v->superview())
         if (v->isAccessibilityElement())
             topmost = v;
@@ -70,7 +77,24 @@ public:
     explicit WindowAccessible(WindowHost* host) : QAccessibleWidget(host, QAccessible::Window) {}
 
     Window* kitWindow() const { return static_cast<WindowHost*>(widget())->kitWindow(); }
-    std::vector<View*> elements() const { return elementsBelow(kitWindow()->contentView()); }
+    // The content's elements, then those of each floating layer, back to front.
+    std::vector<View*> elements() const
+    {
+        Window* window = kitWindow();
+        std::vector<View*> all = elementsBelow(window->contentView());
+        for (auto& layer : window->floatingLayers()) {
+            View* root = layer->contentView();
+            if (root->isHidden())
+                continue;
+            if (root->isAccessibilityElement()) {
+                all.push_back(root);
+            } else {
+                std::vector<View*> more = elementsBelow(root);
+                all.insert(all.end(), more.begin(), more.end());
+            }
+        }
+        return all;
+    }
 
     int childCount() const override { return int(elements().size()); }
     QAccessibleInterface* child(int index) const override { return elementAt(elements(), index); }
