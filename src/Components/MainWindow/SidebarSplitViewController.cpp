@@ -37,6 +37,9 @@ ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char* primaryKey, con
     if (secondaryKey)
         controller->setSecondaryString(ActionSupport::localized(secondaryKey));
     controller->updateContent();
+    // Without texts (the sidebar's place) the picture alone would say "no tasks".
+    if (!primaryKey && controller->view() && controller->imageView())
+        controller->imageView()->setHidden(true);
     return controller;
 }
 
