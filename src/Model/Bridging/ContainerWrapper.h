@@ -89,8 +89,8 @@ public:
     ZFoundation::ContainerUXDecorator* decoratorUX() const;
     ZFoundation::ContainerFlatSectioningDecorator* decoratorFlat() const;
     ZFoundation::FilteringDecorator* decoratorFiltering() const;
-    ContainerUIWrapper* interfaceUI();
-    ContainerUXWrapper* interfaceUX();
+    virtual ContainerUIWrapper* interfaceUI();
+    virtual ContainerUXWrapper* interfaceUX();
     ContainerFlatSectioningWrapper* interfaceFlat();
     FilteringWrapper* interfaceFiltering();
 

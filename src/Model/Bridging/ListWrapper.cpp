@@ -2,6 +2,8 @@
 
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
+#include "Model/Bridging/ColumnLength.h"
+#include "Model/DataManager.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/ContainerWrapperBuilder.h"
@@ -94,3 +96,5 @@ std::optional<std::string> ListWrapper::pasteboardPropertyListForType(std::strin
 {
     return PasteboardPayload::of(*this);
 }
+
+int32_t ListWrapper::maxLengthTitle() { return declaredColumnLength(DataManager::listEntity(), "title"); }

@@ -25,6 +25,8 @@ public:
     // The single-line title, or "UntitledTaskList" when the title is empty.
     std::u16string titleForUI() const;
     virtual void setTitle(const std::u16string& title);
+    // The declared length of the title column; 0 before a database was opened.
+    static int32_t maxLengthTitle();
 
     // Moves the tasks into this list; links between a moved task and one
     // that stays behind are deleted. Nothing is committed.

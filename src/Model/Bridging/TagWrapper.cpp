@@ -1,6 +1,8 @@
 #include "Model/Bridging/TagWrapper.h"
 
 #include "Foundation/String.h"
+#include "Model/Bridging/ColumnLength.h"
+#include "Model/DataManager.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
 #include "Model/Bridging/PasteboardPayload.h"
@@ -36,3 +38,5 @@ std::optional<std::string> TagWrapper::pasteboardPropertyListForType(std::string
 {
     return PasteboardPayload::of(*this);
 }
+
+int32_t TagWrapper::maxLengthTitle() { return declaredColumnLength(DataManager::tagEntity(), "title"); }

@@ -20,6 +20,8 @@ public:
     // The single-line title, or "UntitledTag" when the title is empty.
     std::u16string titleForUI() const;
     void setTitle(const std::u16string& title);
+    // The declared length of the title column; 0 before a database was opened.
+    static int32_t maxLengthTitle();
     // Index into the tag palette.
     uint32_t color() const;
     void setColor(uint32_t color);

@@ -22,7 +22,7 @@ public:
     ZDatabase::GraphContainerUXDecorator* uxDecorator() const;
     // This wrapper when the matching decorator is in the stack, else null.
     virtual GraphContainerWrapperCompletion* interfaceCompletion();
-    GraphContainerWrapperUX* interfaceUX();
+    virtual GraphContainerWrapperUX* interfaceUX();
 
     // The UX decorator's; nothing without one.
     void lock() override;

@@ -6,6 +6,7 @@
 #include "Foundation/FilteringDecorator.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
+#include "Model/Bridging/ColumnLength.h"
 #include "Model/Bridging/ContainerWrapper.h"
 #include "Model/DataManager.h"
 #include "Model/LinkedTasksContainers.h"
@@ -161,13 +162,7 @@ ZFoundation::ObjPtr<ZFoundation::Container> choices(Task* task)
     return ZFoundation::ObjPtr<ZFoundation::Container>(container);
 }
 
-int32_t taskColumnLength(const char* name)
-{
-    ZDatabase::Entity* tasks = DataManager::taskEntity();
-    auto key = adopt(ZFoundation::String::fromUTF8(name));
-    ZDatabase::Column* column = tasks ? tasks->columnNamed(key.get()) : nullptr;
-    return column ? column->length() : 0;
-}
+int32_t taskColumnLength(const char* name) { return declaredColumnLength(DataManager::taskEntity(), name); }
 
 } // namespace
 
