@@ -339,18 +339,37 @@ bool DBObject::hasValue(Object* key) const
     return columnNameForKey(key) && objectForKey(key);
 }
 
-Object* DBObject::objectForKey(Object* key) const
+Object* DBObject::lockedValueForKey(Object* key) const
 {
     auto* name = asString(key);
     if (!name)
         return nullptr;
-    std::lock_guard lock(_mutex);
     if (idKey()->isEqual(name)) {
         if (!_idValue)
             _idValue = adopt(new Value(rowid()));
         return _idValue.get();
     }
     return valueForColumn(name);
+}
+
+Object* DBObject::objectForKey(Object* key) const
+{
+    std::lock_guard lock(_mutex);
+    return lockedValueForKey(key);
+}
+
+ObjPtr<Object> DBObject::retainedObjectForKey(Object* key) const
+{
+    std::lock_guard lock(_mutex);
+    return lockedValueForKey(key);
+}
+
+template <typename T, typename Read>
+T DBObject::readValue(Object* key, T absent, Read read) const
+{
+    std::lock_guard lock(_mutex);
+    const Value* v = asValue(lockedValueForKey(key));
+    return v ? read(v) : absent;
 }
 
 void DBObject::setObject(Object* key, Object* value)
@@ -416,32 +435,28 @@ String* DBObject::stringForKey(Object* key) const { return asString(objectForKey
 
 bool DBObject::boolForKey(Object* key) const
 {
-    const Value* v = asValue(objectForKey(key));
-    return v && v->boolValue();
+    return readValue(key, false, [](const Value* v) { return v->boolValue(); });
 }
 
 void DBObject::setBool(Object* key, bool value) { setObject(key, value ? Value::yes() : Value::no()); }
 
 int32_t DBObject::intForKey(Object* key) const
 {
-    const Value* v = asValue(objectForKey(key));
-    return v ? v->intValue() : 0;
+    return readValue(key, int32_t(0), [](const Value* v) { return v->intValue(); });
 }
 
 void DBObject::setInt(Object* key, int32_t value) { setObject(key, intValue(value).get()); }
 
 int64_t DBObject::longLongForKey(Object* key) const
 {
-    const Value* v = asValue(objectForKey(key));
-    return v ? v->longLongValue() : 0;
+    return readValue(key, int64_t(0), [](const Value* v) { return v->longLongValue(); });
 }
 
 void DBObject::setLongLong(Object* key, int64_t value) { setObject(key, adopt(new Value(value)).get()); }
 
 std::pair<bool, double> DBObject::doubleForKey(Object* key) const
 {
-    const Value* v = asValue(objectForKey(key));
-    return v ? v->doubleValue() : std::pair<bool, double>{false, 0.0};
+    return readValue(key, std::pair<bool, double>{false, 0.0}, [](const Value* v) { return v->doubleValue(); });
 }
 
 void DBObject::setDouble(Object* key, double value) { setObject(key, adopt(new Value(value)).get()); }

@@ -77,8 +77,11 @@ public:
     // Typed storage by column name. "id" reads the row id and cannot be set;
     // keys that are not columns of the entity are ignored. Setting a different
     // value on a clean or modified object makes it modified and records the column.
+    // A merge may replace a value at any time: readers on other threads use
+    // retainedObjectForKey or the typed getters, which read under the lock.
     bool hasValue(ZFoundation::Object* key) const override;
     ZFoundation::Object* objectForKey(ZFoundation::Object* key) const override;
+    ZFoundation::ObjPtr<ZFoundation::Object> retainedObjectForKey(ZFoundation::Object* key) const override;
     void setObject(ZFoundation::Object* key, ZFoundation::Object* value) override;
     ZFoundation::String* stringForKey(ZFoundation::Object* key) const override;
     bool boolForKey(ZFoundation::Object* key) const override;
@@ -210,6 +213,11 @@ private:
     };
     // The value of the named column (borrowed), null when none; callers lock.
     ZFoundation::Object* valueForColumn(const ZFoundation::String* name) const;
+    // The value of the key, "id" included (borrowed); callers lock.
+    ZFoundation::Object* lockedValueForKey(ZFoundation::Object* key) const;
+    // The key's Value read by `read` under the lock, `absent` when there is none.
+    template <typename T, typename Read>
+    T readValue(ZFoundation::Object* key, T absent, Read read) const;
     void setSlotValue(int slot, ZFoundation::Object* value);
     // Stores a column's value as the row's own: no change is recorded and
     // the state stays (a derived value the database writes itself). False

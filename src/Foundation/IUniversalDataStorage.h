@@ -16,13 +16,20 @@ public:
     virtual ~IUniversalDataStorage() = default;
 
     virtual bool hasValue(Object* key) const = 0;
-    // Borrowed, or null.
+    // Borrowed, or null: valid while the storage keeps the value, so only
+    // for the thread that changes the storage.
     virtual Object* objectForKey(Object* key) const = 0;
+    // The value retained, or null: stays valid however the storage changes
+    // meanwhile, for readers on other threads.
+    virtual ObjPtr<Object> retainedObjectForKey(Object* key) const { return objectForKey(key); }
+    // retainedObjectForKey when it is a String, else null.
+    ObjPtr<String> retainedStringForKey(Object* key) const;
     // Retains the value; a null value removes the key.
     virtual void setObject(Object* key, Object* value) = 0;
     // The stored object when it is a String, else null.
     virtual String* stringForKey(Object* key) const = 0;
-    // The typed getters answer false / 0 when the key is absent or holds no Value.
+    // The typed getters answer false / 0 when the key is absent or holds no
+    // Value; they return copies, safe on any thread the storage guards.
     virtual bool boolForKey(Object* key) const = 0;
     virtual void setBool(Object* key, bool value) = 0;
     virtual int32_t intForKey(Object* key) const = 0;

@@ -8,6 +8,7 @@ namespace ZDatabase {
 using ZFoundation::Dictionary;
 using ZFoundation::DictionaryUniversalStorageAdapter;
 using ZFoundation::Object;
+using ZFoundation::ObjPtr;
 
 ZF_DEFINE_ROOT_CLASS(Vertex)
 
@@ -120,6 +121,11 @@ bool Vertex::hasValue(Object* key) const { return _row ? _row->hasValue(key) : o
 Object* Vertex::objectForKey(Object* key) const
 {
     return _row ? _row->objectForKey(key) : over(_properties).objectForKey(key);
+}
+
+ObjPtr<Object> Vertex::retainedObjectForKey(Object* key) const
+{
+    return _row ? _row->retainedObjectForKey(key) : over(_properties).retainedObjectForKey(key);
 }
 
 void Vertex::setObject(Object* key, Object* value)

@@ -64,6 +64,7 @@ public:
     // Typed storage: the row's when there is one, else the property dictionary.
     bool hasValue(ZFoundation::Object* key) const override;
     ZFoundation::Object* objectForKey(ZFoundation::Object* key) const override;
+    ZFoundation::ObjPtr<ZFoundation::Object> retainedObjectForKey(ZFoundation::Object* key) const override;
     void setObject(ZFoundation::Object* key, ZFoundation::Object* value) override;
     ZFoundation::String* stringForKey(ZFoundation::Object* key) const override;
     bool boolForKey(ZFoundation::Object* key) const override;

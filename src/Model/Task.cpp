@@ -130,11 +130,12 @@ void Task::setTitle(String* title)
 
 String* Task::displayTitle() const
 {
-    String* title = this->title();
-    if (title->length() == 0)
+    // Retained while read: a merge may replace the title meanwhile.
+    ZFoundation::ObjPtr<String> title = retainedStringForKey(TaskModelKeys::title());
+    if (!title || title->length() == 0)
         return ZFoundation::localizedStringForCString("UntitledTask");
     title->retain();
-    return title;
+    return title.get();
 }
 
 String* Task::notes() const

@@ -29,11 +29,12 @@ void TaskList::setTitle(String* title) { setObject(TaskModelKeys::title(), title
 
 String* TaskList::displayTitle() const
 {
-    String* title = this->title();
+    // Retained while read: a merge may replace the title meanwhile.
+    ZFoundation::ObjPtr<String> title = retainedStringForKey(TaskModelKeys::title());
     if (!title || title->length() == 0)
         return ZFoundation::localizedStringForCString("UntitledTaskList");
     title->retain();
-    return title;
+    return title.get();
 }
 
 double TaskList::orderWeight() const { return doubleForKey(TaskModelKeys::orderWeight()).second; }

@@ -17,6 +17,7 @@
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/Task.h"
 #include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
 
 #include <cstdio>
 
@@ -28,7 +29,10 @@ TaskList* ListWrapper::list() const { return dynamic_cast<TaskList*>(object()); 
 
 ZCRDT::CRDTObject* ListWrapper::crdtObject() const { return list(); }
 
-std::u16string ListWrapper::title() const { return WrapperTexts::text(list()->title()); }
+std::u16string ListWrapper::title() const
+{
+    return WrapperTexts::text(list()->retainedStringForKey(TaskModelKeys::title()).get());
+}
 
 std::u16string ListWrapper::titleForUI() const { return WrapperTexts::forUI(title(), "UntitledTaskList"); }
 

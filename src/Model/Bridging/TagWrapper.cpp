@@ -8,6 +8,7 @@
 #include "Model/Bridging/PasteboardPayload.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/Tag.h"
+#include "Model/TaskModelKeys.h"
 
 ZF_DEFINE_CLASS(TagWrapper, ModelObjectWrapper)
 
@@ -15,7 +16,10 @@ TagWrapper::TagWrapper(Tag* tag, DatabaseWrapper* database) : ModelObjectWrapper
 
 Tag* TagWrapper::tag() const { return dynamic_cast<Tag*>(object()); }
 ZCRDT::CRDTObject* TagWrapper::crdtObject() const { return tag(); }
-std::u16string TagWrapper::title() const { return WrapperTexts::text(tag()->title()); }
+std::u16string TagWrapper::title() const
+{
+    return WrapperTexts::text(tag()->retainedStringForKey(TaskModelKeys::title()).get());
+}
 std::u16string TagWrapper::titleForUI() const { return WrapperTexts::forUI(title(), "UntitledTag"); }
 
 void TagWrapper::setTitle(const std::u16string& title)

@@ -25,6 +25,7 @@
 #include "Model/Task.h"
 #include "Model/TaskDBData.h"
 #include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
 
 ZF_DEFINE_CLASS(TaskWrapper, ModelObjectWrapper)
 
@@ -36,7 +37,10 @@ Task* TaskWrapper::task() const { return static_cast<Task*>(object()); }
 
 ZDatabase::DBObject* TaskWrapper::dbObject() const { return task()->row(); }
 
-std::u16string TaskWrapper::title() const { return WrapperTexts::text(task()->title()); }
+std::u16string TaskWrapper::title() const
+{
+    return WrapperTexts::text(task()->retainedStringForKey(TaskModelKeys::title()).get());
+}
 
 void TaskWrapper::setTitle(const std::u16string& title)
 {
@@ -45,7 +49,10 @@ void TaskWrapper::setTitle(const std::u16string& title)
 
 std::u16string TaskWrapper::titleForUI() const { return WrapperTexts::forUI(title(), "UntitledTask", true); }
 
-std::u16string TaskWrapper::notes() const { return WrapperTexts::text(task()->notes()); }
+std::u16string TaskWrapper::notes() const
+{
+    return WrapperTexts::text(task()->retainedStringForKey(TaskModelKeys::notes()).get());
+}
 
 void TaskWrapper::setNotes(const std::u16string& notes)
 {
