@@ -1,9 +1,7 @@
 #include "Foundation/String.h"
 
+#include "Platform/Core/RegularFile.h"
 #include "Platform/Core/UnicodeText.h"
-
-#include <fstream>
-#include <iterator>
 
 namespace ZFoundation {
 
@@ -69,11 +67,8 @@ String* String::initWithContentsOfFile(const String* path)
 {
     if (!path)
         return nullptr;
-    std::ifstream in(path->utf8(), std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !Platform::isValidUTF8(bytes))
+    std::string bytes;
+    if (!Platform::readRegularFile(path->utf8(), bytes) || !Platform::isValidUTF8(bytes))
         return nullptr;
     return fromUTF8(bytes);
 }

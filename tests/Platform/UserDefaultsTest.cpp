@@ -14,6 +14,8 @@
 #include <sstream>
 #include <sys/stat.h>
 
+#include <cstdint>
+
 namespace {
 
 using Platform::UserDefaults;
@@ -140,6 +142,69 @@ TEST_F(UserDefaultsTest, ACorruptFileIsReportedMovedAsideAndReplaced)
     EXPECT_EQ(reread.loadError(), "");
     EXPECT_EQ(reread.stringForKey("fresh"), "value");
     EXPECT_EQ(UserDefaults("shared").stringForKey("kept"), "yes");
+}
+
+// Each corrupt file is kept beside the others; a file nested too deep for
+// the writer is corrupt like any other, and the suite can still be written.
+TEST_F(UserDefaultsTest, EachCorruptFileIsKeptAndDeepNestingIsRefused)
+{
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string files[] = {"{\"first\": ", deep, "not json"};
+    Platform::configurationDirectory();
+    for (const std::string& text : files) {
+        std::ofstream(suiteFile("standard"), std::ios::trunc) << text;
+        UserDefaults defaults("standard");
+        EXPECT_NE(defaults.loadError().find("moved to"), std::string::npos) << defaults.loadError();
+        EXPECT_FALSE(defaults.hasKey("a"));
+        EXPECT_TRUE(defaults.setString("written", "yes"));
+    }
+    // Compared whole, not printed: one of them is 200,000 characters.
+    EXPECT_TRUE(readFile(suiteFile("standard") + ".corrupt") == files[0]);
+    EXPECT_TRUE(readFile(suiteFile("standard") + ".corrupt-2") == files[1]);
+    EXPECT_TRUE(readFile(suiteFile("standard") + ".corrupt-3") == files[2]);
+    EXPECT_EQ(UserDefaults("standard").stringForKey("written"), "yes");
+}
+
+// Something other than a file at the settings path: the start neither
+// blocks (a FIFO without a writer) nor ends; the suite starts empty.
+TEST_F(UserDefaultsTest, AFIFOOrAFolderAsTheFileIsReportedWithoutBlocking)
+{
+    for (bool fifo : {true, false}) {
+        std::string path = suiteFile(fifo ? "fifo" : "folder");
+        Platform::configurationDirectory();
+        ASSERT_EQ(fifo ? mkfifo(path.c_str(), 0600) : mkdir(path.c_str(), 0700), 0);
+        UserDefaults defaults(fifo ? "fifo" : "folder");
+        EXPECT_NE(defaults.loadError().find(path), std::string::npos) << defaults.loadError();
+        EXPECT_NE(defaults.loadError().find(fifo ? "not a regular file" : "is a folder"), std::string::npos)
+            << defaults.loadError();
+        EXPECT_FALSE(defaults.hasKey("x"));
+    }
+}
+
+// Numbers out of an integer's range read as its nearest end; text that is
+// no finite number reads as 0.
+TEST_F(UserDefaultsTest, IntegersOutOfRangeAreClamped)
+{
+    Platform::configurationDirectory();
+    std::ofstream(suiteFile("standard")) << R"({"nan": "nan", "inf": "-inf", "big": 1e300, "small": -1e300,
+        "bigText": "1e300", "unsigned": 18446744073709551615, "plain": 42, "edge": -9223372036854775808})";
+    UserDefaults defaults("standard");
+    ASSERT_EQ(defaults.loadError(), "");
+    struct Case {
+        const char* key;
+        int64_t integer;
+    } cases[] = {{"nan", 0},
+                 {"inf", 0},
+                 {"big", INT64_MAX},
+                 {"small", INT64_MIN},
+                 {"bigText", INT64_MAX},
+                 {"unsigned", INT64_MAX},
+                 {"plain", 42},
+                 {"edge", INT64_MIN}};
+    for (const Case& c : cases)
+        EXPECT_EQ(defaults.integerForKey(c.key), c.integer) << c.key;
+    EXPECT_FALSE(defaults.boolForKey("nan"));
+    EXPECT_EQ(defaults.doubleForKey("nan"), 0);
 }
 
 TEST(PluralText, PicksTheLanguagesFormAndFallsBackToOther)

@@ -1,11 +1,11 @@
 #include "Platform/Core/StringsTable.h"
 
+#include "Platform/Core/RegularFile.h"
 #include "Platform/Core/UnicodeText.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -204,10 +204,12 @@ std::optional<std::u16string> localizedText(const std::string& resourceDirectory
         std::string path = resourceDirectory + "/" + language + ".lproj/" + table + ".strings";
         auto it = cache.find(path);
         if (it == cache.end()) {
-            std::ifstream in(path, std::ios::binary);
+            std::string bytes;
             std::optional<StringsTable> loaded;
-            if (in)
-                loaded = parseStringsFile(std::string(std::istreambuf_iterator<char>(in), {}));
+            if (FileRead read = readRegularFile(path, bytes))
+                loaded = parseStringsFile(bytes);
+            else if (read.error != FileReadError::Missing)
+                std::fprintf(stderr, "Strings table %s\n", read.message.c_str());
             it = cache.emplace(path, std::move(loaded)).first;
         }
         if (it->second) {

@@ -7,17 +7,20 @@
 
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/ProcessArguments.h"
+#include "Platform/Core/RegularFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,13 +50,73 @@ std::mutex sharedMutex;
 std::unique_ptr<UserDefaults> standardSuite;
 std::unique_ptr<UserDefaults> sharedSuite;
 
+// Settings are flat; deeper files are refused before parsing, as the
+// writer (and the parser's values) would recurse that deep.
+constexpr size_t kMaxNesting = 64;
+// Far more than any settings file holds.
+constexpr size_t kMaxFileBytes = 16 << 20;
+
+// The deepest nesting of arrays and objects in JSON text, counted outside strings.
+size_t nestingDepth(const std::string& text)
+{
+    size_t depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// A double as an integer: NaN reads 0, values beyond the range its ends.
+int64_t clampedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    // 2^63 is exact as a double; every double below it converts.
+    if (value >= 9223372036854775808.0)
+        return INT64_MAX;
+    if (value < -9223372036854775808.0)
+        return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
+// Moves the file to "<path>.corrupt", or to "<path>.corrupt-2", "-3"...
+// when earlier ones are there: each is kept. The new name, or empty.
+std::string moveAside(const std::string& path, int& error)
+{
+    for (int n = 1; n < 1000; ++n) {
+        std::string aside = path + ".corrupt" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return aside;
+        if (errno != EEXIST) {
+            error = errno;
+            return {};
+        }
+    }
+    error = EEXIST;
+    return {};
+}
+
 std::optional<double> numberFromText(const std::string& text)
 {
     if (text.empty())
         return std::nullopt;
     char* end = nullptr;
     double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size())
+    // "nan" and "inf" are no numbers a setting means.
+    if (end != text.c_str() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -144,21 +207,28 @@ UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::load()
 {
-    std::ifstream in(_path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    FileRead read = readRegularFile(_path, bytes, kMaxFileBytes);
+    if (read.error == FileReadError::Missing)
         return;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    json parsed = json::parse(bytes.str(), nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) {
-        _values->file = std::move(parsed);
+    // Something other than a file at the path is left there; the first
+    // change replaces it with a file when it can.
+    if (read.error == FileReadError::NotRegular || read.error == FileReadError::Unreadable) {
+        _loadError = "The settings file " + read.message + "; the settings start empty.";
         return;
     }
-    std::string aside = _path + ".corrupt";
-    _loadError = "The settings file " + _path + " is not readable; it was moved to " + aside + ".";
-    if (std::rename(_path.c_str(), aside.c_str()) != 0)
-        _loadError = "The settings file " + _path + " is not readable and could not be moved aside: " +
-                     std::strerror(errno) + ".";
+    if (read && nestingDepth(bytes) <= kMaxNesting) {
+        json parsed = json::parse(bytes, nullptr, false);
+        if (!parsed.is_discarded() && parsed.is_object()) {
+            _values->file = std::move(parsed);
+            return;
+        }
+    }
+    int error = 0;
+    std::string aside = moveAside(_path, error);
+    _loadError = aside.empty() ? "The settings file " + _path + " is not readable and could not be moved aside: " +
+                                     std::strerror(error) + "."
+                               : "The settings file " + _path + " is not readable; it was moved to " + aside + ".";
 }
 
 bool UserDefaults::save() const
@@ -207,9 +277,11 @@ int64_t UserDefaults::integerForKey(const std::string& key) const
 {
     std::lock_guard<std::mutex> lock(_mutex);
     const json* value = _values->find(key);
+    if (value && value->is_number_unsigned())
+        return value->get<uint64_t>() > uint64_t(INT64_MAX) ? INT64_MAX : value->get<int64_t>();
     if (value && value->is_number_integer())
         return value->get<int64_t>();
-    return value ? int64_t(numberOf(*value)) : 0;
+    return value ? clampedInteger(numberOf(*value)) : 0;
 }
 
 double UserDefaults::doubleForKey(const std::string& key) const

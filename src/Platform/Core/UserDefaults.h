@@ -7,9 +7,13 @@
 // <config> is $XDG_CONFIG_HOME when absolute, else ~/.config. The file is
 // mode 0600 and replaced atomically on every change.
 //
-// A file that is not a JSON object is reported (loadError) and moved aside
-// to "<suite>.json.corrupt"; the suite then starts empty and the next
-// change writes a fresh file. Other suites and domains are not touched.
+// A file that is not a JSON object, or nests deeper than settings do, is
+// reported (loadError) and moved aside to "<suite>.json.corrupt" (or
+// "...corrupt-2" and on, so that each is kept); the suite then starts empty
+// and the next change writes a fresh file. Something other than a regular
+// file at the path is reported and left. Other suites and domains are not
+// touched. Numbers out of an integer's range read as its nearest end, and
+// text that is no finite number as 0.
 // Safe from several threads.
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "Platform/Core/XMLDocument.h"
 
+#include "Platform/Core/RegularFile.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
@@ -7,8 +9,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 
 namespace Platform {
@@ -174,16 +174,10 @@ bool XMLDocument::parse(const char* data, size_t length)
 bool XMLDocument::parseFile(const std::string& path)
 {
     _source = path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (FileRead read = readRegularFile(path, bytes); !read) {
         clear();
-        _error = path + ": cannot be read (" + std::strerror(errno) + ")";
-        return false;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        clear();
-        _error = path + ": cannot be read";
+        _error = read.message;
         return false;
     }
     return parse(bytes.data(), bytes.size());
