@@ -8,7 +8,6 @@
 
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/DateUtilities.h"
-#include "Foundation/RegularExpression.h"
 #include "Foundation/XMLTree.h"
 #include "Graph/Edge.h"
 #include "Model/DataManager.h"
@@ -19,19 +18,24 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
+#include "Platform/Core/RegularFile.h"
 #include "Platform/Core/StringsTable.h"
+#include "Platform/Core/UnicodeText.h"
+
+#include <unicode/uchar.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 using namespace ZFoundation;
 
 namespace {
+
+// Far more than any translation table; a larger file is refused.
+constexpr size_t kMaxStringsFileBytes = 16 << 20;
 
 // One "task" element's references, resolved after the file is read.
 struct TaskReferences {
@@ -75,12 +79,10 @@ public:
         for (const TaskReferences& references : _references) {
             if (references.hasDelegate) references.task->setDelegate(find(_delegates, references.delegate));
             if (references.hasLocation) references.task->setLocation(find(_locations, references.location));
-        }
-        bool ok = _database->commit();
-        for (const TaskReferences& references : _references)
             for (const std::string& id : references.tags)
                 if (Tag* tag = find(_tags, id)) references.task->addTag(tag);
-        return _database->commit() && ok;
+        }
+        return true;
     }
 
 private:
@@ -186,6 +188,56 @@ private:
     std::vector<TaskReferences> _references;
 };
 
+// ICU's \s: tab, line feed, form feed, carriage return and separators.
+bool isSpace(char16_t c) {
+    if (c == u'\t' || c == u'\n' || c == u'\f' || c == u'\r') return true;
+    int8_t type = u_charType(c);
+    return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
+}
+// What "." does not match.
+bool isLineEnd(char16_t c) {
+    return c == u'\n' || c == u'\r' || c == 0x85 || c == 0x2028 || c == 0x2029 || c == 0x0b || c == 0x0c;
+}
+
+// One line of a strings file, `"key" = "value";` with an optional "//"
+// comment after it, read as the greedy pattern
+//   ^"(.*)"\s*=\s*"(.*)";\s*(?://.*)*$
+// would read it (the key as long as the rest still fits, then the value as
+// long as it can be), but in time linear in the line: the value ends at the
+// last quote that a ";" and an ending follow, the key at the last quote that
+// an "=" and an opening quote before that end follow. False when the line is
+// no such pair.
+bool readStringsLine(std::u16string_view line, std::u16string_view& key, std::u16string_view& value) {
+    const size_t n = line.size();
+    if (n < 2 || line[0] != u'"') return false;
+    for (char16_t c : line)
+        if (isLineEnd(c)) return false;
+    // The first position from i on that is no space.
+    std::vector<size_t> nonSpace(n + 1, n);
+    for (size_t i = n; i-- > 0;) nonSpace[i] = isSpace(line[i]) ? nonSpace[i + 1] : i;
+    size_t valueEnd = std::u16string_view::npos;
+    for (size_t q = n; q-- > 1;) {
+        if (line[q] != u'"' || q + 1 >= n || line[q + 1] != u';') continue;
+        size_t rest = nonSpace[q + 2];
+        if (rest == n || (rest + 1 < n && line[rest] == u'/' && line[rest + 1] == u'/')) {
+            valueEnd = q;
+            break;
+        }
+    }
+    if (valueEnd == std::u16string_view::npos) return false;
+    for (size_t p = valueEnd; p-- > 1;) {
+        if (line[p] != u'"') continue;
+        size_t equals = nonSpace[p + 1];
+        if (equals >= n || line[equals] != u'=') continue;
+        size_t open = nonSpace[equals + 1];
+        if (open >= valueEnd || line[open] != u'"') continue;
+        key = line.substr(1, p - 1);
+        value = line.substr(open + 1, valueEnd - open - 1);
+        return true;
+    }
+    return false;
+}
+
 bool isSafeLanguage(const std::string& language) {
     return !language.empty() && language.find('/') == std::string::npos &&
            language.find("..") == std::string::npos;
@@ -201,20 +253,22 @@ LocalizationTable readLocalizationTable(const String* path, const std::string& l
     auto stem = adopt(name ? name->stringByDeletingPathExtension() : nullptr);
     if (!folder || !stem) return table;
     std::string file = folder->utf8() + "/" + language + ".lproj/" + stem->utf8() + ".strings";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return table;
-    static const auto* line =
-        new RegularExpression(R"re(^(?![\/]{2,})"(.*)"\s*=\s*"(.*)";\s*(?:\/\/.*)*$)re");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::istringstream lines(bytes);
-    for (std::string text; std::getline(lines, text);) {
-        if (!text.empty() && text.back() == '\r') text.pop_back();
-        auto string = adopt(String::fromUTF8(text));
-        std::unique_ptr<VectorFixed<TRange>> ranges(line->matchRanges(string.get()));
-        if (!ranges || ranges->count() < 3 || (*ranges)[1].isEmpty() || (*ranges)[2].isEmpty()) continue;
-        auto key = adopt(string->substring((*ranges)[1].location, (*ranges)[1].length));
-        auto value = adopt(string->substring((*ranges)[2].location, (*ranges)[2].length));
-        table[key->utf8()] = value->utf8();
+    std::string bytes;
+    if (Platform::FileRead read = Platform::readRegularFile(file, bytes, kMaxStringsFileBytes); !read) {
+        if (read.error != Platform::FileReadError::Missing)
+            std::fprintf(stderr, "XML data import: strings file %s\n", read.message.c_str());
+        return table;
+    }
+    std::u16string text = Platform::utf8ToUTF16(bytes);
+    std::u16string_view rest(text);
+    while (!rest.empty()) {
+        size_t end = rest.find(u'\n');
+        std::u16string_view line = rest.substr(0, end);
+        rest = end == std::u16string_view::npos ? std::u16string_view() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        std::u16string_view key, value;
+        if (readStringsLine(line, key, value))
+            table[Platform::utf16ToUTF8(key)] = Platform::utf16ToUTF8(value);
     }
     return table;
 }
@@ -234,6 +288,25 @@ bool importDataFromXMLFile(const String* path, TaskPool* pool) {
         std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(), tree->errorMessage().c_str());
         return false;
     }
+    // Changes pending before the import are saved on their own. Then one
+    // savepoint holds the whole import: a failure (or the end of the
+    // process) before it is released leaves the file as it was.
+    if (!database->commit() || !database->executeFormat("SAVEPOINT xml_import;")) return false;
+    const uint64_t passesBefore = database->savedCommitPasses();
     Importer importer(pool, database, std::move(table));
-    return importer.run(tree->root());
+    bool ok = importer.run(tree->root());
+    // The first pass saves everything read; a later one only what observers
+    // changed in turn, which stands as after any commit.
+    ok = ok && (database->commit() || database->savedCommitPasses() != passesBefore);
+    ok = ok && database->executeFormat("RELEASE xml_import;");
+    if (ok) return true;
+    database->executeFormat("ROLLBACK TO xml_import;");
+    database->executeFormat("RELEASE xml_import;");
+    std::fprintf(stderr, "XML data import: %s: the data could not be stored; nothing was imported\n",
+                 path->utf8().c_str());
+    // New objects still pending are dropped; saved ones were taken back
+    // with their rows, so objects and graphs read the file again.
+    database->revert();
+    if (database->savedCommitPasses() != passesBefore) database->dropAllCaches();
+    return false;
 }

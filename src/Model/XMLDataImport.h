@@ -21,9 +21,9 @@ class TaskPool;
 // Key text to translation, both UTF-8.
 using LocalizationTable = std::unordered_map<std::string, std::string>;
 
-// Imports the file into the pool's database and commits it. False, with
-// nothing created, when the file cannot be read as XML or the pool has no
-// database; false too when a commit fails (what was written stays).
+// Imports the file into the pool's database and commits it, in one
+// transaction. False, with nothing created, when the file cannot be read
+// as XML, the pool has no database or the data cannot be stored.
 bool importDataFromXMLFile(const ZFoundation::String* path, TaskPool* pool);
 
 // The strings table of the data file at `path` for the first preferred

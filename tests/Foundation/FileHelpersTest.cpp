@@ -116,6 +116,18 @@ TEST(RegularExpression, WholeTextMatchesAndLineAnchors)
     EXPECT_EQ(ranges->at(1), (TRange{4, 3}));
 }
 
+// A pattern that backtracks without end on a text from outside stops at
+// the time limit as if it had not matched; a sound one on the same text runs whole.
+TEST(RegularExpression, ARunPastItsTimeLimitEndsWithoutAMatch)
+{
+    auto text = adopt(String::fromUTF8(std::string(40, 'a') + "!"));
+    auto runaway = adopt(new RegularExpression("^(a+)+$"));
+    EXPECT_FALSE(runaway->matchesEntireString(text.get()));
+    EXPECT_EQ(std::unique_ptr<VectorFixed<TRange>>(runaway->matchRanges(text.get()))->count(), 0u);
+    auto sound = adopt(new RegularExpression("a+!"));
+    EXPECT_TRUE(sound->matchesEntireString(text.get()));
+}
+
 TEST(RegularExpression, MatchRangesListEveryGroupOfEveryMatch)
 {
     auto re = adopt(new RegularExpression("(\\d+)([a-z])?"));

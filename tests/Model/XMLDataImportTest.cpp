@@ -5,6 +5,11 @@
 #include "Model/XMLDataImport.h"
 #include "support/TaskModelSupport.h"
 #include "support/TestPaths.h"
+#include "Foundation/RegularExpression.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 namespace TaskModelTest {
 
@@ -82,12 +87,103 @@ TEST_F(XMLDataImportTest, AFileThatCannotBeReadImportsNothing) {
     }
 }
 
+// A store that fails at any table (as a process ended mid-import would
+// leave it) keeps nothing of the file, in the file or in memory; the same
+// file imports whole afterwards.
+TEST_F(XMLDataImportTest, AnImportThatCannotBeStoredLeavesNothing) {
+    task("kept");
+    ASSERT_TRUE(commit());
+    const std::string everything =
+        "SELECT (SELECT count(*) FROM lists) || ' ' || (SELECT count(*) FROM tasks) || ' ' || "
+        "(SELECT count(*) FROM edges) || ' ' || (SELECT count(*) FROM tags) || ' ' || "
+        "(SELECT count(*) FROM tag_links) || ' ' || (SELECT count(*) FROM delegates) || ' ' || "
+        "(SELECT count(*) FROM locations)";
+    for (const char* table : {"lists", "tasks", "edges", "tag_links", "locations"}) {
+        SCOPED_TRACE(table);
+        ASSERT_TRUE(db()->executeSQL(str((std::string("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ") + table +
+                                          " BEGIN SELECT RAISE(ABORT, 'refused'); END;").c_str()).get()));
+        EXPECT_FALSE(import("trip.xml"));
+        ASSERT_TRUE(db()->executeSQL(str("DROP TRIGGER refuse;").get()));
+        EXPECT_EQ(sql(everything), "0 1 0 0 0 0 0\n");
+        EXPECT_EQ(pool()->vertexCount(), 1u);
+        EXPECT_EQ(pool()->edgeCount(), 0u);
+        EXPECT_FALSE(db()->hasPendingObjects());
+    }
+    ASSERT_TRUE(import("trip.xml"));
+    EXPECT_EQ(sql(everything), "1 7 3 2 2 1 1\n");
+    EXPECT_EQ(pool()->vertexCount(), 7u);
+    reopen();
+    EXPECT_EQ(sql(everything), "1 7 3 2 2 1 1\n");
+    EXPECT_EQ(pool()->vertexCount(), 7u);
+}
+
 TEST(XMLDataImportStringsTest, TheStringsFileComesFromASafeLanguageFolder) {
     auto path = adopt(ZFoundation::String::fromUTF8(importFixture("trip.xml")));
     LocalizationTable table = readLocalizationTable(path.get(), "en");
     EXPECT_EQ(table, (LocalizationTable{{"Trip", "Reise"}, {"Pack", "Packen"}, {"Home", "Zuhause"}}));
     for (const char* language : {"de", "../import/en", "en/..", "..", ""})
         EXPECT_TRUE(readLocalizationTable(path.get(), language).empty()) << language;
+}
+
+// Strings lines read as the greedy pattern
+//   ^"(.*)"\s*=\s*"(.*)";\s*(?://.*)*$
+// reads them (checked against that pattern here), in time linear in the line.
+class StringsLineTest : public ::testing::Test {
+protected:
+    LocalizationTable read(const std::string& line) {
+        std::filesystem::create_directories(folder.file("en.lproj"));
+        std::ofstream(folder.file("en.lproj/data.strings"), std::ios::trunc) << line << "\n";
+        return readLocalizationTable(str(folder.file("data.xml").c_str()).get(), "en");
+    }
+    DatabaseTest::TempFolder folder;
+};
+
+TEST_F(StringsLineTest, LinesReadAsTheGreedyPatternReadsThem) {
+    const char* lines[] = {
+        R"("a" = "b";)",
+        R"("a"="b";// note)",
+        R"("a" = "b";   // note "c" = "d";)",
+        R"("a" = "b"; x)",
+        R"(// "a" = "b";)",
+        R"( "a" = "b";)",
+        R"("a" = "";)",
+        R"("" = "b";)",
+        R"("k"e" = "v"";)",
+        R"("a" = "b"; "c" = "d";)",
+        R"("a" = "b"; "c" = "d"; // "e" = "f";)",
+        R"("a" = "b" = "c";)",
+        R"("a" == "b";)",
+        R"("a" = "b";;)",
+        R"("a" = "b" ;)",
+        "\"a\"\t=\t\"b\";\t",
+        "\"Gr\xC3\xBC\xC3\x9F\" = \"\xE2\x9C\x93\";\xC2\xA0",
+        R"(""" = """;)",
+        R"(")",
+        R"("=";)",
+    };
+    auto pattern = adopt(new ZFoundation::RegularExpression(R"re(^(?![\/]{2,})"(.*)"\s*=\s*"(.*)";\s*(?:\/\/.*)*$)re"));
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        LocalizationTable expected;
+        auto text = adopt(ZFoundation::String::fromUTF8(line));
+        std::unique_ptr<ZFoundation::VectorFixed<ZFoundation::TRange>> ranges(pattern->matchRanges(text.get()));
+        if (ranges->count() >= 3 && !(*ranges)[1].isEmpty() && !(*ranges)[2].isEmpty())
+            expected[adopt(text->substring((*ranges)[1].location, (*ranges)[1].length))->utf8()] =
+                adopt(text->substring((*ranges)[2].location, (*ranges)[2].length))->utf8();
+        EXPECT_EQ(read(line), expected);
+    }
+}
+
+// A line of 200,000 pairs (several MB): the pattern would backtrack for hours.
+TEST_F(StringsLineTest, AHugeLineIsReadInLinearTime) {
+    const std::string pair = "\"k\" = \"v\"; ";
+    std::string line;
+    for (int i = 0; i < 200000; ++i) line += pair;
+    LocalizationTable table = read(line);
+    ASSERT_EQ(table.size(), 1u);
+    // The key runs to the last pair's key; the value is that pair's.
+    EXPECT_EQ(table.begin()->first.size(), line.size() - pair.size() + 1);
+    EXPECT_EQ(table.begin()->second, "v");
 }
 
 } // namespace TaskModelTest

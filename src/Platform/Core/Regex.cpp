@@ -13,7 +13,7 @@ const UChar* uc(std::u16string_view s) { return s.empty() ? u"" : reinterpret_ca
 
 } // namespace
 
-Regex::Regex(std::u16string_view pattern)
+Regex::Regex(std::u16string_view pattern, int32_t timeLimit) : _timeLimit(timeLimit)
 {
     if (pattern.size() > INT32_MAX)
         return;
@@ -39,15 +39,29 @@ size_t Regex::groupCount() const
 
 // The compiled pattern is cloned per call: an ICU matcher holds the text
 // and its position, so one shared matcher could not serve two threads.
-Regex::Range Regex::firstMatch(std::u16string_view text) const
+URegularExpression* Regex::matcherFor(std::u16string_view text) const
 {
     if (!_regex || text.size() > INT32_MAX)
-        return {};
+        return nullptr;
     UErrorCode status = U_ZERO_ERROR;
     URegularExpression* matcher = uregex_clone(_regex, &status);
     uregex_setText(matcher, uc(text), static_cast<int32_t>(text.size()), &status);
+    uregex_setTimeLimit(matcher, _timeLimit, &status);
+    if (U_FAILURE(status)) {
+        uregex_close(matcher);
+        return nullptr;
+    }
+    return matcher;
+}
+
+Regex::Range Regex::firstMatch(std::u16string_view text) const
+{
+    URegularExpression* matcher = matcherFor(text);
+    if (!matcher)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
     Range range;
-    if (U_SUCCESS(status) && uregex_findNext(matcher, &status) && U_SUCCESS(status)) {
+    if (uregex_findNext(matcher, &status) && U_SUCCESS(status)) {
         int32_t start = uregex_start(matcher, 0, &status);
         int32_t end = uregex_end(matcher, 0, &status);
         if (U_SUCCESS(status))
@@ -60,11 +74,10 @@ Regex::Range Regex::firstMatch(std::u16string_view text) const
 std::vector<Regex::Range> Regex::matchRanges(std::u16string_view text) const
 {
     std::vector<Range> ranges;
-    if (!_regex || text.size() > INT32_MAX)
+    URegularExpression* matcher = matcherFor(text);
+    if (!matcher)
         return ranges;
     UErrorCode status = U_ZERO_ERROR;
-    URegularExpression* matcher = uregex_clone(_regex, &status);
-    uregex_setText(matcher, uc(text), static_cast<int32_t>(text.size()), &status);
     int32_t groups = uregex_groupCount(matcher, &status);
     while (U_SUCCESS(status) && uregex_findNext(matcher, &status) && U_SUCCESS(status)) {
         for (int32_t g = 0; g <= groups; ++g) {

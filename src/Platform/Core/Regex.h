@@ -1,7 +1,10 @@
 #pragma once
 // Regular expressions over ICU with ^ and $ matching at line boundaries.
+// Every run has a time limit (the texts come from outside): a run that
+// exceeds it ends as if nothing more matched.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -18,8 +21,12 @@ public:
         bool operator==(const Range&) const = default;
     };
 
+    // The limit of one run in ICU's match steps (each on the order of a
+    // millisecond): far beyond what a sound pattern needs for a line.
+    static constexpr int32_t kDefaultTimeLimit = 2000;
+
     // A pattern that does not compile gives a Regex that matches nothing.
-    explicit Regex(std::u16string_view pattern);
+    explicit Regex(std::u16string_view pattern, int32_t timeLimit = kDefaultTimeLimit);
     Regex(const Regex&) = delete;
     Regex& operator=(const Regex&) = delete;
     ~Regex();
@@ -32,7 +39,11 @@ public:
     std::vector<Range> matchRanges(std::u16string_view text) const;
 
 private:
+    // A matcher over the text with the time limit set, or null.
+    URegularExpression* matcherFor(std::u16string_view text) const;
+
     URegularExpression* _regex = nullptr;
+    int32_t _timeLimit;
 };
 
 } // namespace Platform
