@@ -30,10 +30,20 @@ FileAccess preparePrivateFile(const std::string& path, std::string& problem)
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0) {
         close(fd);
-        if (writable(folder.empty() ? "." : folder))
-            return FileAccess::ReadWrite;
-        problem = "the folder " + folder + " cannot be written";
-        return FileAccess::ReadOnly;
+        if (!writable(folder.empty() ? "." : folder)) {
+            problem = "the folder " + folder + " cannot be written";
+            return FileAccess::ReadOnly;
+        }
+        // SQLite opens a companion it cannot write read-only, and every
+        // later commit fails: a file once opened read-only leaves its
+        // shared-memory file so.
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            std::string companion = path + suffix;
+            if (fileExists(companion) && !writable(companion))
+                problem += (problem.empty() ? "" : "; ") + ("the companion file " + companion + " cannot be written (" +
+                                                            std::strerror(errno) + ")");
+        }
+        return problem.empty() ? FileAccess::ReadWrite : FileAccess::ReadOnly;
     }
     int openErrno = errno;
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -182,6 +182,61 @@ TEST(HostileFile, ReadOnlyFileOrFolderOpensReadOnlyWithItsReason)
     }
 }
 
+// SQLite makes the shared-memory file with the file's mode, so a file once
+// opened read-only leaves it read-only; made writable again, the file would
+// open as writable and fail every commit. Such a file opens read-only, named.
+TEST(HostileFile, CompanionFileThatCannotBeWrittenIsNamedAtOpen)
+{
+    DatabaseTest::TempFolder folder;
+    std::string path = folder.file("data.sqlite");
+    std::filesystem::copy_file(goodFile(folder), path);
+    chmod(path.c_str(), 0400);
+    {
+        AsOrdinaryUser user;
+        auto db = openObjects(path);
+        ASSERT_TRUE(db->isOpen());
+        EXPECT_EQ(db->intForQuery("SELECT COUNT(*) FROM lists;"), 1500);
+    }
+    chmod(path.c_str(), 0600);
+    ASSERT_TRUE(std::filesystem::exists(path + "-shm"));
+    auto opensNaming = [&](const std::vector<std::string>& suffixes) {
+        AsOrdinaryUser user;
+        auto db = openObjects(path);
+        ASSERT_TRUE(db->isOpen());
+        EXPECT_TRUE(db->isReadOnly());
+        EXPECT_EQ(db->lastError().reason, FailureReason::ReadOnly);
+        for (const std::string& suffix : suffixes)
+            EXPECT_NE(db->lastError().message.find(path + suffix + " cannot be written"), std::string::npos)
+                << db->lastError().message;
+    };
+    // What the read-only open left.
+    std::vector<std::string> left;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (std::filesystem::exists(path + suffix) && (std::filesystem::status(path + suffix).permissions() &
+                                                       std::filesystem::perms::owner_write) == std::filesystem::perms::none)
+            left.push_back(suffix);
+    ASSERT_FALSE(left.empty());
+    opensNaming(left);
+    for (const std::string& suffix : left)
+        chmod((path + suffix).c_str(), 0600);
+    // Either companion made read-only alone.
+    for (const char* suffix : {"-shm", "-wal"}) {
+        SCOPED_TRACE(suffix);
+        std::string companion = path + suffix;
+        if (!std::filesystem::exists(companion))
+            std::ofstream{companion};
+        chmod(companion.c_str(), 0400);
+        opensNaming({suffix});
+        chmod(companion.c_str(), 0600);
+        AsOrdinaryUser user;
+        auto db = openObjects(path);
+        ASSERT_TRUE(db->isOpen());
+        EXPECT_FALSE(db->isReadOnly()) << db->lastError().message;
+        ObjectDatabase::set(db->createObject(db->model()->entityNamedCString("list")), "title", "saved");
+        EXPECT_TRUE(db->commit()) << db->lastError().message;
+    }
+}
+
 TEST(HostileFile, FullDiskFailsTheCommitAndLosesNothing)
 {
     DatabaseTest::TempFolder folder;
