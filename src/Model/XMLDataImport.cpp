@@ -24,6 +24,7 @@
 
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -49,8 +50,9 @@ struct TaskReferences {
 
 class Importer {
 public:
-    Importer(TaskPool* pool, ZDatabase::Database* database, LocalizationTable table)
-        : _pool(pool), _database(database), _table(std::move(table)), _now(DateUtilities::now()) {}
+    Importer(TaskPool* pool, ZDatabase::Database* database, LocalizationTable table, const ImportProgress& progress)
+        : _pool(pool), _database(database), _table(std::move(table)), _progress(progress),
+          _now(DateUtilities::now()) {}
 
     bool run(XMLElement* root) {
         double tagBase = _database->doubleForQuery("SELECT MAX(orderWeight) FROM tags");
@@ -60,22 +62,29 @@ public:
         _list->setTitle(translated(root->attribute("title")).get());
         _list->setOrderWeight(listWeight);
         int tagCount = 0;
-        if (Array* children = root->children())
-            for (Object* object : *children) {
-                auto* element = dynamic_cast<XMLElement*>(object);
-                String* name = element ? element->name() : nullptr;
-                if (!name) continue;
-                if (name->isEqualToCString("task"))
-                    readTask(element);
-                else if (name->isEqualToCString("edge"))
-                    readEdge(element);
-                else if (name->isEqualToCString("tag"))
-                    readTag(element, tagBase + ++tagCount);
-                else if (name->isEqualToCString("delegate"))
-                    readDelegate(element);
-                else if (name->isEqualToCString("location"))
-                    readLocation(element);
-            }
+        Array* children = root->children();
+        const uint64_t count = children ? children->count() : 0;
+        // Reading the elements is most of the work before the commit.
+        constexpr double kReadShare = 0.8;
+        const uint64_t every = std::max<uint64_t>(1, count / 100);
+        if (!report(0)) return false;
+        for (uint64_t i = 0; i < count; ++i) {
+            if (i % every == 0 && i > 0 && !report(kReadShare * double(i) / double(count))) return false;
+            auto* element = dynamic_cast<XMLElement*>(children->objectAtIndex(i));
+            String* name = element ? element->name() : nullptr;
+            if (!name) continue;
+            if (name->isEqualToCString("task"))
+                readTask(element);
+            else if (name->isEqualToCString("edge"))
+                readEdge(element);
+            else if (name->isEqualToCString("tag"))
+                readTag(element, tagBase + ++tagCount);
+            else if (name->isEqualToCString("delegate"))
+                readDelegate(element);
+            else if (name->isEqualToCString("location"))
+                readLocation(element);
+        }
+        if (!report(kReadShare)) return false;
         for (const TaskReferences& references : _references) {
             if (references.hasDelegate) references.task->setDelegate(find(_delegates, references.delegate));
             if (references.hasLocation) references.task->setLocation(find(_locations, references.location));
@@ -85,7 +94,14 @@ public:
         return true;
     }
 
+    bool cancelled() const { return _cancelled; }
+
 private:
+    // False once the caller cancelled.
+    bool report(double done) {
+        _cancelled = _progress && !_progress(done);
+        return !_cancelled;
+    }
     template <class T>
     static T* find(const std::unordered_map<std::string, T*>& registry, const std::string& id) {
         auto found = registry.find(id);
@@ -179,6 +195,8 @@ private:
     TaskPool* _pool;
     ZDatabase::Database* _database;
     LocalizationTable _table;
+    const ImportProgress& _progress;
+    bool _cancelled = false;
     double _now;
     TaskList* _list = nullptr;
     std::unordered_map<std::string, Task*> _tasks;
@@ -278,7 +296,7 @@ LocalizationTable readLocalizationTable(const String* path) {
     return readLocalizationTable(path, languages.empty() ? std::string() : languages.front());
 }
 
-bool importDataFromXMLFile(const String* path, TaskPool* pool) {
+bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgress& progress) {
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
     if (!path || !database) return false;
     LocalizationTable table = readLocalizationTable(path);
@@ -293,17 +311,21 @@ bool importDataFromXMLFile(const String* path, TaskPool* pool) {
     // process) before it is released leaves the file as it was.
     if (!database->commit() || !database->executeFormat("SAVEPOINT xml_import;")) return false;
     const uint64_t passesBefore = database->savedCommitPasses();
-    Importer importer(pool, database, std::move(table));
+    Importer importer(pool, database, std::move(table), progress);
     bool ok = importer.run(tree->root());
     // The first pass saves everything read; a later one only what observers
     // changed in turn, which stands as after any commit.
     ok = ok && (database->commit() || database->savedCommitPasses() != passesBefore);
     ok = ok && database->executeFormat("RELEASE xml_import;");
-    if (ok) return true;
+    if (ok) {
+        if (progress) progress(1);
+        return true;
+    }
     database->executeFormat("ROLLBACK TO xml_import;");
     database->executeFormat("RELEASE xml_import;");
-    std::fprintf(stderr, "XML data import: %s: the data could not be stored; nothing was imported\n",
-                 path->utf8().c_str());
+    if (!importer.cancelled())
+        std::fprintf(stderr, "XML data import: %s: the data could not be stored; nothing was imported\n",
+                     path->utf8().c_str());
     // New objects still pending are dropped; saved ones were taken back
     // with their rows, so objects and graphs read the file again.
     database->revert();

@@ -9,7 +9,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace TaskModelTest {
 
@@ -115,6 +117,32 @@ TEST_F(XMLDataImportTest, AnImportThatCannotBeStoredLeavesNothing) {
     reopen();
     EXPECT_EQ(sql(everything), "1 7 3 2 2 1 1\n");
     EXPECT_EQ(pool()->vertexCount(), 7u);
+}
+
+// Progress rises from 0 to 1 over an import; a caller that cancels, at
+// any point, gets nothing imported.
+TEST_F(XMLDataImportTest, ProgressIsToldAndCancellingImportsNothing) {
+    auto path = str(importFixture("trip.xml").c_str());
+    std::vector<double> told;
+    ASSERT_TRUE(importDataFromXMLFile(path.get(), pool(), [&](double done) {
+        told.push_back(done);
+        return true;
+    }));
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(told.front(), 0);
+    EXPECT_EQ(told.back(), 1);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    const std::string rows = "SELECT (SELECT count(*) FROM lists) || ' ' || (SELECT count(*) FROM tasks)";
+    ASSERT_EQ(sql(rows), "1 6\n");
+    // Cancelled at each report but the last (the import is stored by then).
+    for (size_t stop = 0; stop + 1 < told.size(); ++stop) {
+        SCOPED_TRACE(stop);
+        size_t calls = 0;
+        EXPECT_FALSE(importDataFromXMLFile(path.get(), pool(), [&](double) { return calls++ < stop; }));
+        EXPECT_EQ(sql(rows), "1 6\n");
+        EXPECT_EQ(pool()->vertexCount(), 6u);
+        EXPECT_FALSE(db()->hasPendingObjects());
+    }
 }
 
 TEST(XMLDataImportStringsTest, TheStringsFileComesFromASafeLanguageFolder) {

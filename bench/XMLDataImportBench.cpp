@@ -1,0 +1,77 @@
+// Importing an XML data file of N tasks (projects of 30 linked in a chain,
+// every tenth task tagged) into a new task database file, at 4,000 and
+// 40,000 tasks in one run: the larger should take at most 12 times the
+// smaller. Each import reports the process's peak resident memory so far
+// ("peak_rss_bytes") and the file's size ("file_bytes").
+
+#include "BenchFolder.h"
+#include "Foundation/String.h"
+#include "Model/DataManager.h"
+#include "Model/XMLDataImport.h"
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kProject = 30;
+
+std::string writeDataFile(int64_t tasks)
+{
+    std::string path = QuilloryBench::benchFile("data-" + std::to_string(tasks) + ".xml");
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\"?>\n<list title=\"Imported\">\n";
+    out << "<tag id=\"t\" title=\"Tagged\" color=\"2\"/>\n<delegate id=\"d\" name=\"Ann\"/>\n";
+    for (int64_t i = 0; i < tasks; ++i) {
+        out << "<task id=\"" << i << "\" complete=\"" << (i % 4 == 0 ? "true" : "false") << "\"><title>Task " << i
+            << "</title><notes>Notes of task " << i << "</notes>";
+        if (i % 10 == 0)
+            out << "<tag id=\"t\"/>";
+        if (i % 50 == 1)
+            out << "<delegate id=\"d\"/>";
+        out << "</task>\n";
+        if (i % kProject != 0)
+            out << "<edge source=\"" << i - 1 << "\" target=\"" << i << "\"/>\n";
+    }
+    out << "</list>\n";
+    return path;
+}
+
+void BM_XMLDataImport(benchmark::State& state)
+{
+    std::string file = writeDataFile(state.range(0));
+    auto path = ZFoundation::adopt(ZFoundation::String::fromUTF8(file));
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string data = QuilloryBench::benchFile("import-" + std::to_string(state.range(0)) + "-" +
+                                                    std::to_string(round++) + ".sqlite");
+        auto manager = ZFoundation::adopt(new DataManager());
+        if (!manager->init(ZFoundation::adopt(ZFoundation::String::fromUTF8(data)).get())) {
+            state.SkipWithError("cannot open the database");
+            break;
+        }
+        state.ResumeTiming();
+        if (!importDataFromXMLFile(path.get(), manager->taskPool()))
+            state.SkipWithError("import failed");
+        state.PauseTiming();
+        manager = nullptr;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            std::filesystem::remove(data + suffix);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_bytes"] = static_cast<double>(usage.ru_maxrss) * 1024;
+    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+
+} // namespace
+
+BENCHMARK(BM_XMLDataImport)->Arg(4000)->Arg(40000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
