@@ -357,12 +357,10 @@ void UserDefaults::registerDefaults(const std::map<std::string, std::string>& va
 
 bool UserDefaults::registerDefaultsFromFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string bytes;
+    if (!readRegularFile(path, bytes, kMaxFileBytes) || nestingDepth(bytes) > kMaxNesting)
         return false;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    json parsed = json::parse(bytes.str(), nullptr, false);
+    json parsed = json::parse(bytes, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
         return false;
     std::lock_guard<std::mutex> lock(_mutex);
