@@ -22,7 +22,7 @@ TEST(ReadersDuringMerge, TypedAndRetainedValuesStayValidWhileMergesReplaceThem)
     auto title = str("title");
     auto due = str("dueDate");
     auto done = str("complete");
-    auto order = str("orderIndex");
+    auto day = str("dueDay");
     std::vector<ZCRDT::CRDTObject*> written;
     for (int i = 0; i < kTasks; ++i) {
         ZCRDT::CRDTObject* task = source.create("task");
@@ -51,7 +51,7 @@ TEST(ReadersDuringMerge, TypedAndRetainedValuesStayValidWhileMergesReplaceThem)
                 if (found && date < 0)
                     ++malformed;
                 (void)task->boolForKey(done.get());
-                if (task->intForKey(order.get()) < 0 || task->longLongForKey(order.get()) < 0)
+                if (task->intForKey(day.get()) < 0 || task->longLongForKey(day.get()) < 0)
                     ++malformed;
             }
             ++reads;
@@ -69,7 +69,7 @@ TEST(ReadersDuringMerge, TypedAndRetainedValuesStayValidWhileMergesReplaceThem)
             task->setObject(title.get(), str(("task " + std::to_string(i) + " round " + std::to_string(round)).c_str()).get());
             task->setDouble(due.get(), 1000.0 * round + i);
             task->setBool(done.get(), round % 2);
-            task->setInt(order.get(), round);
+            task->setInt(day.get(), round);
         }
         ASSERT_TRUE(source.db->commit());
         int64_t newest = sent;
@@ -88,7 +88,7 @@ TEST(ReadersDuringMerge, TypedAndRetainedValuesStayValidWhileMergesReplaceThem)
     // The held objects show the last round.
     EXPECT_EQ(held[3]->retainedStringForKey(title.get())->utf8(), "task 3 round 30");
     EXPECT_EQ(held[3]->doubleForKey(due.get()).second, 30003.0);
-    EXPECT_EQ(held[3]->intForKey(order.get()), 30);
+    EXPECT_EQ(held[3]->intForKey(day.get()), 30);
 }
 
 } // namespace SyncTest
