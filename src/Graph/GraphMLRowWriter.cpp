@@ -1,5 +1,7 @@
 #include "Graph/GraphMLRowWriter.h"
 
+#include "Database/Column.h"
+
 #include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Database/Entity.h"
@@ -124,6 +126,12 @@ void GraphMLRowWriter::setVertexText(int index, std::string_view text)
     VertexValue& value = vertexValue(index);
     value.kind = VertexValue::Kind::Text;
     value.text.assign(text);
+    // The bound every text meets where it enters a row (a UTF-16 unit takes
+    // at least one byte, so a shorter text always fits).
+    if (text.size() > Column::kMinTextLimit)
+        if (Column* column = _vertexEntity->columnNamed(_freshVertexRow.columnName(static_cast<size_t>(index))))
+            if (auto fitted = adopt(column->fittedText(adopt(ZFoundation::String::fromUTF8(value.text)).get())))
+                value.text = fitted->utf8();
 }
 
 void GraphMLRowWriter::setVertexNumber(int index, const GraphMLNumber& number)

@@ -161,6 +161,31 @@ std::string committed(const std::string& file)
 
 } // namespace
 
+// A text longer than its column takes is cut as a local edit cuts it,
+// whether the rows are written straight from their values or as objects,
+// never inside a surrogate pair.
+TEST(GraphMLRowImport, ATextLongerThanItsColumnTakesIsCut)
+{
+    const std::string smile = "\xF0\x9F\x98\x80";
+    const std::string title = std::string(65535, 't') + smile + std::string(5000, 'u');
+    std::string stored[2];
+    for (bool subclass : {false, true}) {
+        TempFolder folder;
+        auto db = subclass ? adopt<Database>(new SubclassDatabase()) : adopt(new Database());
+        ASSERT_TRUE(db->init(folder.file("data.sqlite").c_str(), fixture("bound.xml").c_str()));
+        ObjPtr<RecordingGraph> graph = bindGraph(db.get());
+        std::string path = folder.file("in.graphml");
+        std::ofstream(path, std::ios::binary)
+            << graphml("<node id=\"long\"><data key=\"title\">" + title + "</data></node>");
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(graph->importGraphML(str(path.c_str()).get()));
+        testing::internal::GetCapturedStdout();
+        stored[subclass] = dump(db.get(), "SELECT length(title), length(CAST(title AS BLOB)) FROM vertices");
+    }
+    EXPECT_EQ(stored[0], "65535|65535\n") << "cut before the pair";
+    EXPECT_EQ(stored[1], stored[0]);
+}
+
 TEST(GraphMLRowImport, AFailurePartWayLeavesFileAndGraphAsTheyWere)
 {
     const std::string before = R"(<node id="p"><data key="title">fine</data></node>
