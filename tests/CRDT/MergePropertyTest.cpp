@@ -5,6 +5,7 @@
 // device, all three hold the same rows.
 
 #include "SyncTestSupport.h"
+#include "support/TestEnvironment.h"
 
 #include <cstdlib>
 #include <random>
@@ -130,11 +131,7 @@ private:
 
 namespace {
 
-unsigned environmentNumber(const char* name, unsigned fallback)
-{
-    const char* text = std::getenv(name);
-    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
-}
+using QuilloryTest::environmentNumber;
 
 // The random edits and exchanges of one seed, then the check that all three
 // devices hold the same content. A seed can rightly end with everything

@@ -14,6 +14,7 @@
 #include "Model/Tag.h"
 #include "Model/TaskList.h"
 #include "support/SyncedTaskModels.h"
+#include "support/TestEnvironment.h"
 #include "support/TestClock.h"
 
 #include <algorithm>
@@ -28,11 +29,7 @@ namespace {
 using namespace SyncedModels;
 using ZFoundation::UUID;
 
-unsigned environmentNumber(const char* name, unsigned fallback)
-{
-    const char* text = std::getenv(name);
-    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
-}
+using QuilloryTest::environmentNumber;
 
 // The compared columns of each table, as text.
 struct Table {

@@ -30,4 +30,12 @@ inline void offscreenWithoutDisplay()
 // The language the strings tables are read in.
 inline void pinLanguage(const char* language) { setenv("LANGUAGE", language, 1); }
 
+// A whole number from the environment (how many seeds a long run takes),
+// or the fallback when the variable is unset or empty.
+inline unsigned environmentNumber(const char* name, unsigned fallback)
+{
+    const char* text = std::getenv(name);
+    return text && *text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
 } // namespace QuilloryTest
