@@ -142,3 +142,28 @@ TEST_F(WindowControllerTest, CloseTellsObserversOnce)
     controller->close();
     EXPECT_EQ(closes, 1);
 }
+
+TEST_F(WindowControllerTest, FullScreenComesAndGoesWithNotifications)
+{
+    auto controller = adopt(new CountingController());
+    controller->setWindowFrameAutosaveName("FullWindow");
+    controller->showWindow(nullptr);
+    Window* window = controller->window();
+    window->setFrame({30, 40, 320, 240});
+    QCoreApplication::processEvents();
+    std::vector<std::string> log;
+    Platform::NotificationObservation enter, exit;
+    enter.observe(WindowDidEnterFullScreenNotification, window, [&](const std::string& n, const void*) { log.push_back(n); });
+    exit.observe(WindowDidExitFullScreenNotification, window, [&](const std::string& n, const void*) { log.push_back(n); });
+    EXPECT_FALSE(window->isFullScreen());
+    window->toggleFullScreen();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_EQ(Platform::UserDefaults::standard().stringForKey("WindowFrame FullWindow"), "30 40 320 240")
+        << "the full-screen frame is not stored";
+    window->toggleFullScreen();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_EQ(log, (std::vector<std::string>{WindowDidEnterFullScreenNotification, WindowDidExitFullScreenNotification}));
+}

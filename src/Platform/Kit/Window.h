@@ -54,6 +54,10 @@ public:
     void orderOut();
     // Hides the window as the close button does, after WindowWillClose.
     void performClose();
+    // Full screen on the window's screen, and back; the window system may
+    // take its time, and the notifications come when it has.
+    bool isFullScreen() const;
+    void toggleFullScreen();
 
     // The frame is kept in the standard user defaults under this name: set
     // while a frame is stored, the stored frame is applied (when it still
@@ -137,6 +141,7 @@ public:
     void floatingLayersDidChange();
     void hostMoved();
     void hostWillClose();
+    void hostStateChanged(bool wasFullScreen);
     // Runs layoutSubtreeIfNeeded on the content view soon (before drawing at the latest).
     void scheduleLayout();
     void layoutIfNeeded();

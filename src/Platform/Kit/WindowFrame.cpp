@@ -63,9 +63,32 @@ void Window::performClose()
     host()->close();
 }
 
+bool Window::isFullScreen() const
+{
+    return host()->isFullScreen();
+}
+
+void Window::toggleFullScreen()
+{
+    if (isFullScreen())
+        host()->showNormal();
+    else
+        host()->showFullScreen();
+}
+
+void Window::hostStateChanged(bool wasFullScreen)
+{
+    bool now = isFullScreen();
+    if (now == wasFullScreen)
+        return;
+    ZFoundation::ObjPtr<Window> keep(this);
+    Platform::NotificationCenter::defaultCenter().post(
+        now ? WindowDidEnterFullScreenNotification : WindowDidExitFullScreenNotification, this);
+}
+
 void Window::hostWillClose()
 {
-    if (!_frameAutosaveName.empty())
+    if (!_frameAutosaveName.empty() && !isFullScreen())
         saveFrameUsingName(_frameAutosaveName);
     ZFoundation::ObjPtr<Window> keep(this);
     Platform::NotificationCenter::defaultCenter().post(WindowWillCloseNotification, this);
@@ -125,14 +148,16 @@ bool Window::setFrameAutosaveName(const std::string& name)
 
 void Window::frameDidChange()
 {
-    if (_frameAutosaveName.empty() || _frameSaveScheduled)
+    // The full-screen frame is not the one to come back to.
+    if (_frameAutosaveName.empty() || _frameSaveScheduled || isFullScreen())
         return;
     _frameSaveScheduled = true;
     QMetaObject::invokeMethod(
         host(),
         [this] {
             _frameSaveScheduled = false;
-            saveFrameUsingName(_frameAutosaveName);
+            if (!isFullScreen())
+                saveFrameUsingName(_frameAutosaveName);
         },
         Qt::QueuedConnection);
 }

@@ -10,6 +10,7 @@
 #include "Platform/Kit/WindowNotifications.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -198,6 +199,15 @@ void WindowHost::resizeEvent(QResizeEvent*)
 void WindowHost::moveEvent(QMoveEvent*)
 {
     _window->hostMoved();
+}
+
+void WindowHost::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        _window->hostStateChanged(change->oldState() & Qt::WindowFullScreen);
+    }
+    QWidget::changeEvent(event);
 }
 
 void WindowHost::closeEvent(QCloseEvent* event)

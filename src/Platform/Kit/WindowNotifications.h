@@ -1,7 +1,7 @@
 #pragma once
 // Notifications a window posts, with the window as the object: it became
-// or stopped being the key window, it moved or changed size, or it is
-// about to close.
+// or stopped being the key window, it moved or changed size, it is about
+// to close, or it entered or left full screen.
 
 namespace Kit {
 
@@ -10,5 +10,7 @@ inline constexpr const char* WindowDidResignKeyNotification = "WindowDidResignKe
 inline constexpr const char* WindowDidResizeNotification = "WindowDidResize";
 inline constexpr const char* WindowDidMoveNotification = "WindowDidMove";
 inline constexpr const char* WindowWillCloseNotification = "WindowWillClose";
+inline constexpr const char* WindowDidEnterFullScreenNotification = "WindowDidEnterFullScreen";
+inline constexpr const char* WindowDidExitFullScreenNotification = "WindowDidExitFullScreen";
 
 } // namespace Kit
