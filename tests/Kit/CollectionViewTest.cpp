@@ -4,6 +4,8 @@
 #include "Platform/Kit/CollectionViewFlowLayout.h"
 #include "Platform/Kit/ScrollView.h"
 #include "support/KitTestSupport.h"
+#include "support/VirtualTimeSupport.h"
+#include "Platform/Kit/AnimationContext.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +235,70 @@ TEST_F(CollectionViewTest, ItemsFollowTheClipViewsWidth)
     EXPECT_EQ(collection->frame().size, (Size{200, 200})) << "four columns";
     EXPECT_EQ(collection->frameForItemAtIndexPath({0, 3}), (Rect{150, 0, 50, 20}));
     EXPECT_EQ(shown().size(), 20u);
+}
+
+// Batches: each call counts items as the calls before it left them; the
+// items in sight keep their objects and the selection follows its item.
+TEST_F(CollectionViewTest, BatchCallsApplyInTurnAndItemsKeepTheirViews)
+{
+    build({4, 2});
+    std::map<IndexPath, CollectionViewItem*> before;
+    for (CollectionViewItem* item : collection->visibleItems())
+        before[item->indexPath()] = item;
+    ASSERT_EQ(before.size(), 5u); // 100 points show five items of 20
+    collection->selectItemsAtIndexPaths({{0, 3}}, CollectionViewScrollPosition::None);
+
+    // [a b c d] -> delete b -> [a c d] -> insert x at 0 -> [x a c d]
+    // -> move 3 to 1 -> [x d a c] -> move 3 to 0 -> [c x d a]
+    source->counts = {4, 2};
+    collection->performBatchUpdates([&] {
+        collection->deleteItemsAtIndexPaths({{0, 1}});
+        collection->insertItemsAtIndexPaths({{0, 0}});
+        collection->moveItemAtIndexPath({0, 3}, {0, 1});
+        collection->moveItemAtIndexPath({0, 3}, {0, 0});
+    });
+    EXPECT_EQ((collection->itemAtIndexPath(IndexPath{0, 0})), (before[IndexPath{0, 2}]));
+    EXPECT_EQ((collection->itemAtIndexPath(IndexPath{0, 2})), (before[IndexPath{0, 3}]));
+    EXPECT_EQ((collection->itemAtIndexPath(IndexPath{0, 3})), (before[IndexPath{0, 0}]));
+    EXPECT_EQ(collection->selectionIndexPaths(), (std::set<IndexPath>{{0, 2}}));
+    EXPECT_TRUE(collection->itemAtIndexPath({0, 2})->isSelected());
+    EXPECT_EQ(collection->itemAtIndexPath({0, 3})->view()->frame(), collection->frameForItemAtIndexPath({0, 3}));
+    EXPECT_EQ(collection->itemAtIndexPath({0, 3})->indexPath(), (IndexPath{0, 3}));
+}
+
+TEST_F(CollectionViewTest, BatchOfSectionsAndAnInconsistentBatch)
+{
+    build({2, 1});
+    CollectionViewItem* lone = collection->itemAtIndexPath({1, 0});
+    source->counts = {1, 2, 1};
+    bool applied = false;
+    collection->performBatchUpdates([&] { collection->insertSections({0}); }, [&](bool ok) { applied = ok; });
+    EXPECT_TRUE(applied);
+    EXPECT_EQ(collection->numberOfSections(), 3);
+    EXPECT_EQ(collection->itemAtIndexPath(IndexPath{2, 0}), lone);
+
+    // Counts that do not match the data source: a reload, reported.
+    source->counts = {1, 2, 5};
+    collection->performBatchUpdates([&] { collection->deleteItemsAtIndexPaths({{0, 0}}); },
+                                    [&](bool ok) { applied = ok; });
+    EXPECT_FALSE(applied);
+    EXPECT_EQ(collection->numberOfItemsInSection(2), 5);
+}
+
+TEST_F(CollectionViewTest, BatchInAnAnimationGroupSlidesTheItems)
+{
+    QuilloryTest::VirtualMainLoop time;
+    build({3});
+    CollectionViewItem* first = collection->itemAtIndexPath({0, 0});
+    Rect start = first->view()->frame();
+    AnimationContext::runAnimationGroup([&](AnimationContext& context) {
+        context.setDuration(0.25);
+        collection->performBatchUpdates([&] { collection->moveItemAtIndexPath({0, 0}, {0, 2}); });
+    });
+    EXPECT_EQ(collection->itemAtIndexPath(IndexPath{0, 2}), first);
+    EXPECT_TRUE(Animator::isAnimating(first->view(), "frame"));
+    EXPECT_EQ(first->view()->frame(), start); // still where it was
+    time.run(0.3);
+    EXPECT_FALSE(Animator::isAnimating(first->view(), "frame"));
+    EXPECT_EQ(first->view()->frame(), collection->frameForItemAtIndexPath({0, 2}));
 }

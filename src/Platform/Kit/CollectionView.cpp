@@ -1,5 +1,6 @@
 #include "Platform/Kit/CollectionView.h"
 
+#include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/ClipView.h"
 #include "Platform/Kit/CollectionViewFlowLayout.h"
 #include "Platform/Kit/GraphicsContext.h"
@@ -91,6 +92,185 @@ void CollectionView::reloadData()
     tile();
 }
 
+// ---- batch updates
+
+void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)
+{
+    ObjPtr<CollectionView> keep(this);
+    if (_batchDepth++ == 0) {
+        _batchBroken = false;
+        _batch.assign(_counts.size(), {});
+        for (size_t s = 0; s < _counts.size(); ++s)
+            for (int i = 0; i < _counts[s]; ++i)
+                _batch[s].push_back({IndexPath{int(s), i}});
+    }
+    if (updates)
+        updates();
+    if (--_batchDepth > 0) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    const AnimationContext& outer = AnimationContext::current();
+    if (!outer.group() || outer.duration() <= 0) {
+        bool applied = applyBatch();
+        if (completion)
+            completion(applied);
+        return;
+    }
+    // A group of the same settings, so that the completion waits for the moves.
+    double duration = outer.duration();
+    TimingFunction timing = outer.timingFunction();
+    auto applied = std::make_shared<bool>(true);
+    AnimationContext::runAnimationGroup(
+        [&](AnimationContext& context) {
+            context.setDuration(duration);
+            context.setTimingFunction(timing);
+            *applied = applyBatch();
+        },
+        [completion = std::move(completion), applied] {
+            if (completion)
+                completion(*applied);
+        });
+}
+
+bool CollectionView::validBatchPath(const IndexPath& p) const
+{
+    return p.section >= 0 && p.section < int(_batch.size()) && p.item >= 0 && p.item < int(_batch[p.section].size());
+}
+
+void CollectionView::deleteSections(const std::set<int>& sections)
+{
+    performBatchUpdates([&] {
+        for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
+            if (*it < 0 || *it >= int(_batch.size())) {
+                _batchBroken = true;
+                continue;
+            }
+            _batch.erase(_batch.begin() + *it);
+        }
+    });
+}
+
+void CollectionView::insertSections(const std::set<int>& sections)
+{
+    performBatchUpdates([&] {
+        for (int s : sections) {
+            if (s < 0 || s > int(_batch.size())) {
+                _batchBroken = true;
+                continue;
+            }
+            // A new section's items are all new.
+            std::vector<BatchSlot> items;
+            if (_dataSource)
+                items.resize(size_t(std::max(0, _dataSource->numberOfItemsInSection(*this, s))));
+            _batch.insert(_batch.begin() + s, std::move(items));
+        }
+    });
+}
+
+void CollectionView::deleteItemsAtIndexPaths(const std::set<IndexPath>& indexPaths)
+{
+    performBatchUpdates([&] {
+        for (auto it = indexPaths.rbegin(); it != indexPaths.rend(); ++it) {
+            if (!validBatchPath(*it)) {
+                _batchBroken = true;
+                continue;
+            }
+            auto& items = _batch[it->section];
+            items.erase(items.begin() + it->item);
+        }
+    });
+}
+
+void CollectionView::insertItemsAtIndexPaths(const std::set<IndexPath>& indexPaths)
+{
+    performBatchUpdates([&] {
+        for (const IndexPath& p : indexPaths) {
+            if (p.section < 0 || p.section >= int(_batch.size()) || p.item < 0 ||
+                p.item > int(_batch[p.section].size())) {
+                _batchBroken = true;
+                continue;
+            }
+            auto& items = _batch[p.section];
+            items.insert(items.begin() + p.item, BatchSlot{});
+        }
+    });
+}
+
+void CollectionView::moveItemAtIndexPath(const IndexPath& from, const IndexPath& to)
+{
+    performBatchUpdates([&] {
+        if (!validBatchPath(from) || to.section < 0 || to.section >= int(_batch.size())) {
+            _batchBroken = true;
+            return;
+        }
+        BatchSlot slot = _batch[from.section][from.item];
+        auto& source = _batch[from.section];
+        source.erase(source.begin() + from.item);
+        auto& target = _batch[to.section];
+        if (to.item < 0 || to.item > int(target.size())) {
+            _batchBroken = true;
+            return;
+        }
+        target.insert(target.begin() + to.item, slot);
+    });
+}
+
+bool CollectionView::applyBatch()
+{
+    ObjPtr<CollectionView> keep(this);
+    std::vector<std::vector<BatchSlot>> batch = std::move(_batch);
+    _batch.clear();
+    bool consistent = !_batchBroken && _dataSource && _dataSource->numberOfSections(*this) == int(batch.size());
+    for (size_t s = 0; consistent && s < batch.size(); ++s)
+        consistent = _dataSource->numberOfItemsInSection(*this, int(s)) == int(batch[s].size());
+    if (!consistent) {
+        reloadData();
+        return false;
+    }
+
+    // Where each old item went.
+    std::map<IndexPath, IndexPath> moved;
+    for (size_t s = 0; s < batch.size(); ++s)
+        for (size_t i = 0; i < batch[s].size(); ++i)
+            if (batch[s][i].origin.section >= 0)
+                moved.emplace(batch[s][i].origin, IndexPath{int(s), int(i)});
+
+    std::map<IndexPath, ObjPtr<CollectionViewItem>> visible;
+    for (auto& [path, item] : _visible) {
+        auto to = moved.find(path);
+        if (to == moved.end()) {
+            recycle(item.get());
+            continue;
+        }
+        item->_indexPath = to->second;
+        visible.emplace(to->second, item);
+    }
+    _visible = std::move(visible);
+    std::set<IndexPath> selection;
+    for (const IndexPath& p : _selection)
+        if (auto to = moved.find(p); to != moved.end())
+            selection.insert(to->second);
+    _selection = std::move(selection);
+    _counts.assign(batch.size(), 0);
+    for (size_t s = 0; s < batch.size(); ++s)
+        _counts[s] = int(batch[s].size());
+
+    _layoutValid = false;
+    ensureLayout();
+    bool animated = AnimationContext::current().group() && AnimationContext::current().duration() > 0;
+    for (auto& [path, item] : _visible) {
+        Rect frame = _layout->frameForItem(path);
+        if (animated)
+            animator(item->view()).setFrame(frame);
+        else
+            item->view()->setFrame(frame);
+    }
+    tile();
+    return true;
+}
+
 int CollectionView::numberOfItemsInSection(int section) const
 {
     return section >= 0 && section < int(_counts.size()) ? _counts[section] : 0;
@@ -151,7 +331,8 @@ void CollectionView::tile()
             _visible.emplace(path, item);
         }
         View* view = item->view();
-        view->setFrame(frame);
+        if (!Animator::isAnimating(view, "frame"))
+            view->setFrame(frame);
         if (view->superview() != this)
             addSubview(view);
     }

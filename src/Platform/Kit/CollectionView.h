@@ -3,6 +3,14 @@
 // meet the visible rectangle have views; those that leave it go back to a
 // pool of their kind and are reused. Selection is single: a click selects
 // (and tells the delegate), the arrow keys move it.
+//
+// Sections and items are deleted, inserted and moved in batches
+// (performBatchUpdates): each call counts sections and items as they stand
+// after the calls before it, so moves apply one after another. At the end
+// the items in sight keep their views and slide to their new places,
+// animated when the batch runs inside an animation group; the selection
+// follows its item. A batch whose result disagrees with the data source's
+// counts falls back to a reload.
 
 #include "Platform/Kit/CollectionViewItem.h"
 #include "Platform/Kit/CollectionViewLayout.h"
@@ -62,6 +70,20 @@ public:
 
     // Asks the data source again for the counts and every visible item.
     void reloadData();
+
+    // Runs `updates`, whose calls below change the sections and items, as
+    // one batch; `completion` runs when its animations have ended (at once
+    // outside an animation group), with false when the batch fell back to
+    // a reload.
+    void performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion = {});
+    void deleteSections(const std::set<int>& sections);
+    // At these indexes after the insertion.
+    void insertSections(const std::set<int>& sections);
+    void deleteItemsAtIndexPaths(const std::set<IndexPath>& indexPaths);
+    // At these index paths after the insertion.
+    void insertItemsAtIndexPaths(const std::set<IndexPath>& indexPaths);
+    // Takes the item out and puts it back so that it ends up at `to`.
+    void moveItemAtIndexPath(const IndexPath& from, const IndexPath& to);
     int numberOfSections() const { return int(_counts.size()); }
     int numberOfItemsInSection(int section) const;
     bool containsIndexPath(const IndexPath& indexPath) const;
@@ -99,6 +121,15 @@ protected:
     ~CollectionView() override;
 
 private:
+    // One item's place during a batch: the item it started as (or -1 for
+    // an inserted one).
+    struct BatchSlot {
+        IndexPath origin{-1, -1};
+    };
+    bool validBatchPath(const IndexPath& path) const;
+    // Brings the items to the batch's result; false when it fell back to a reload.
+    bool applyBatch();
+
     void ensureLayout();
     void setSelection(const std::set<IndexPath>& selection);
     void recycle(CollectionViewItem* item);
@@ -117,6 +148,9 @@ private:
     std::set<IndexPath> _selection;
     bool _selectable = true;
     std::optional<Color> _background;
+    int _batchDepth = 0;
+    bool _batchBroken = false;
+    std::vector<std::vector<BatchSlot>> _batch;
 };
 
 } // namespace Kit
