@@ -4,10 +4,19 @@
 #include "Foundation/Container.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
+#include "Graph/EdgeDBData.h"
+#include "Graph/IGraph.h"
+#include "Graph/VertexDBData.h"
+#include "Model/ActualTasksRule.h"
 #include "Model/DataManager.h"
+#include "Model/Task.h"
 #include "Model/TaskGraphSupport.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
 
 using namespace TaskGraphSupport;
 using ZDatabase::DBObject;
@@ -65,7 +74,65 @@ const char* ActualTasksGraphContainer::vertexQuery()
 
 void ActualTasksGraphContainer::fillVertices(VertexMap& vertices)
 {
-    fillTasks(graph(), vertexQuery(), {}, vertices);
+    if (!_candidates) {
+        fillTasks(graph(), vertexQuery(), {}, vertices);
+        return;
+    }
+    // The members that were not in question, and the candidates the rule
+    // lets in, by id as the query yields them.
+    std::unordered_set<ZDatabase::Vertex*> tested(_candidates->begin(), _candidates->end());
+    std::vector<ZDatabase::Vertex*> members;
+    std::unique_ptr<ZDatabase::VertexIterator> current(vertexIterator());
+    while (current->next())
+        if (!tested.count(current->current()))
+            members.push_back(current->current());
+    for (ZDatabase::Vertex* candidate : tested)
+        if (ActualTasksRule::isActual(dynamic_cast<Task*>(candidate), _activeLocations.get()) &&
+            graph()->vertexWithId(candidate->identifier()) == candidate)
+            members.push_back(candidate);
+    std::sort(members.begin(), members.end(),
+              [](ZDatabase::Vertex* a, ZDatabase::Vertex* b) { return a->identifier() < b->identifier(); });
+    for (ZDatabase::Vertex* task : members)
+        vertices.setValueForKey(task->identifier(), task);
+}
+
+bool ActualTasksGraphContainer::collectCandidates(std::vector<ZDatabase::Vertex*>& candidates)
+{
+    ZDatabase::Database* db = database();
+    ZDatabase::Entity* tasks = entityNamed("task");
+    ZDatabase::Entity* links = entityNamed("edge");
+    if (!db || db->hasUntrackedChanges(tasks) || db->hasUntrackedChanges(links))
+        return false;
+    auto addRow = [&](DBObject* row) {
+        if (auto* task = dynamic_cast<ZDatabase::VertexDBData*>(row))
+            if (ZDatabase::Vertex* vertex = task->vertex())
+                candidates.push_back(vertex);
+        return false;
+    };
+    anyRow(db->insertedObjects(tasks), addRow);
+    anyRow(db->deletedObjects(tasks), addRow);
+    anyRow(db->updatedObjects(tasks), [&](DBObject* row) {
+        addRow(row);
+        const Set* columns = row->committedChangedColumns();
+        auto* task = dynamic_cast<ZDatabase::VertexDBData*>(row);
+        ZDatabase::Vertex* vertex = task ? task->vertex() : nullptr;
+        if (vertex && columns && columns->containsObject(TaskModelKeys::complete()) && graph()->hasOutgoingEdges(vertex)) {
+            std::unique_ptr<ZDatabase::EdgeIterator> out(graph()->outgoingEdgesIterator(vertex));
+            while (out->next())
+                candidates.push_back(out->current()->target());
+        }
+        return false;
+    });
+    auto addEnds = [&](DBObject* row) {
+        if (auto* link = dynamic_cast<ZDatabase::EdgeDBData*>(row))
+            for (ZDatabase::VertexDBData* end : {link->sourceRow(), link->targetRow()})
+                addRow(end);
+        return false;
+    };
+    anyRow(db->insertedObjects(links), addEnds);
+    anyRow(db->deletedObjects(links), addEnds);
+    anyRow(db->updatedObjects(links), addEnds);
+    return true;
 }
 
 bool ActualTasksGraphContainer::analyseTasks(bool& contentsChanged)
@@ -121,7 +188,15 @@ void ActualTasksGraphContainer::databaseDidCommit()
     bool contentsChanged = false;
     bool reloadNeeded = analyseTasks(contentsChanged);
     analyseLists(contentsChanged);
-    bool reloaded = reloadNeeded && reload(ReloadVertices);
+    bool reloaded = false;
+    if (reloadNeeded) {
+        // Loaded vertices take the commit in place; a first load reads them.
+        std::vector<ZDatabase::Vertex*> candidates;
+        if (vertexCount() > 0 && collectCandidates(candidates))
+            _candidates = &candidates;
+        reloaded = reload(ReloadVertices);
+        _candidates = nullptr;
+    }
     // A reload that changed the vertices rebuilt the sections already.
     if (sectioningDidChange() && !reloaded)
         rebuildSections();

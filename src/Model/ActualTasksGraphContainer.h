@@ -2,10 +2,14 @@
 // The actual tasks (incomplete, no delegate, no incomplete enabling task, no
 // location or an active one) and never any link. It reloads when tasks or
 // links come or go, when a task's completion, delegate or location changes,
-// and when the active locations change.
+// and when the active locations change. A commit's reload tests only the
+// tasks the commit may have let in or out, by the rule in memory; the
+// vertices are entered in the order the query gives them (by id).
 
 #include "Foundation/Container.h"
 #include "Model/BaseGraphContainerSectionedByList.h"
+
+#include <vector>
 
 class TaskPool;
 
@@ -30,6 +34,14 @@ private:
     // notes content and section changes on the way.
     bool analyseTasks(bool& contentsChanged);
     void analyseLists(bool& contentsChanged);
+    // The tasks whose membership the commit may have changed: its new,
+    // deleted and updated tasks, the tasks a task whose completion changed
+    // enables, both ends of every changed link. False when rows changed
+    // outside the change sets (the query is run then).
+    bool collectCandidates(std::vector<ZDatabase::Vertex*>& candidates);
+
+    // Set while a commit's candidates stand in for the query.
+    std::vector<ZDatabase::Vertex*>* _candidates = nullptr;
 
     ZFoundation::ObjPtr<ZFoundation::Container> _activeLocations;
 };

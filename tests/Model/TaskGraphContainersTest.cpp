@@ -32,6 +32,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -257,6 +259,48 @@ TEST_F(TaskGraphContainersTest, ActualFollowsDelegatesLocationsAndActiveLocation
     active->removeLocation(office);
     EXPECT_EQ(dump(actual), " |");
     EXPECT_EQ(structure["Actual"], 4);
+}
+
+// The actual graph takes a commit's tasks in place: its vertices then come
+// in the order of a graph made afresh, and each change posts one structure
+// change as before.
+TEST_F(TaskGraphContainersTest, ActualTakesCommitsInThePlaceAFreshGraphGivesThem)
+{
+    GraphContainer* actual = graph("Actual");
+    auto order = [](GraphContainer* g) {
+        std::string out;
+        std::unique_ptr<ZDatabase::VertexIterator> v(g->vertexIterator());
+        while (v->next())
+            out += TaskGraphDump::title(v->current());
+        return out;
+    };
+    for (int i = 0; i < 12; ++i)
+        makeTask(char('a' + i), i % 2 ? first : second, false, nullptr);
+    ASSERT_TRUE(db->commit());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    ObjPtr<Edge> added;
+    for (const Step& step : std::initializer_list<Step>{
+             {"B done: C and D come free", [&] { byName.at('B')->setComplete(true); }},
+             {"B open again", [&] { byName.at('B')->setComplete(false); }},
+             {"a link blocks c", [&] {
+                  added = adopt(pool->createEdge(&Edge::ownClass(), byName.at('b'), byName.at('c')));
+                  pool->addEdge(added.get());
+              }},
+             {"the link goes", [&] { db->deleteObject(added->row()); }},
+             {"a task goes", [&] { db->deleteObject(byName.at('d')->row()); }},
+             {"H delegated", [&] { byName.at('H')->setDelegate(byName.at('E')->delegate()); }}}) {
+        SCOPED_TRACE(step.what);
+        int before = structure["Actual"];
+        step.change();
+        ASSERT_TRUE(db->commit());
+        auto fresh = adopt((new ActualTasksGraphContainer())->initWithTaskPool(pool.get()));
+        EXPECT_EQ(order(actual), order(fresh.get()));
+        EXPECT_EQ(dump(actual), dump(fresh.get()));
+        EXPECT_EQ(structure["Actual"], before + 1);
+    }
 }
 
 TEST_F(TaskGraphContainersTest, CompletionModeHidesCompletedTasksAndTheirLinks)
