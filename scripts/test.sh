@@ -2,8 +2,8 @@
 # Builds everything and runs every test: the normal build, then every test
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, and the model
 # and layout tests under ThreadSanitizer (snapshots are walked and text is
-# measured on other threads). The Qt tests stay out of that run: Qt's own
-# locks are not instrumented.
+# measured on other threads). The Qt tests stay out of that build
+# (tests/CMakeLists.txt): Qt's own locks are not instrumented.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,4 +21,4 @@ ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" U
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TSAN=ON -DQUILLORY_BENCH=OFF -DQUILLORY_UI=ON
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 -LE "^(Kit|Controls|Services)$"
+  ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900
