@@ -222,6 +222,8 @@ std::optional<AnimatableProperty> ZXButton::animatablePropertyForKey(std::string
         return AnimatableProperty::number([this] { return _strokeWidth; }, [this](double v) { setStrokeWidth(v); });
     if (key == "cornerRadius")
         return AnimatableProperty::number([this] { return _cornerRadius; }, [this](double v) { setCornerRadius(v); });
+    if (key == "alphaValue")
+        return AnimatableProperty::number([this] { return alphaValue(); }, [this](double a) { setAlphaValue(a); });
     if (key == "normalBackgroundFillColor")
         return normalColor(_backgroundFillColors, &ZXButton::setBackgroundFillColor);
     if (key == "normalBackgroundStrokeColor")

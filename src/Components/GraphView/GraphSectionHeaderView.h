@@ -1,0 +1,64 @@
+#pragma once
+// The band at the top of each list section of the graph: the list's title
+// (18 points, bold, cut at the tail) 75 points from the leading edge and
+// "%d task(s)" ending 140 points before the trailing edge, over a band with
+// a separator line. The title always ends 10 points before the count, which
+// keeps its size. A sticky header (pinned to the top while its section
+// scrolls) lifts its band 1 point so that its top line leaves the view.
+
+#include "Components/GraphView/GenericGraphGroupView.h"
+#include "Controls/BaseViews/BackgroundView.h"
+#include "Platform/Kit/Font.h"
+
+#include <string>
+
+class GraphLayoutGroupSection;
+
+class GraphSectionHeaderView : public GraphGroupView {
+    ZF_CLASS(GraphSectionHeaderView)
+public:
+    static constexpr double titleLeading = 75;
+    static constexpr double titleToCount = 10;
+
+    // The title and count of the section group.
+    GraphSectionHeaderView(std::shared_ptr<GraphLayoutGroupSection> section, GraphGroupViewParent* parent);
+    // A header for a title and count directly, with no layout group.
+    GraphSectionHeaderView(std::u16string title, uint64_t objectsCount, GraphGroupViewParent* parent);
+
+    // The localised "%d task(s)" for the count.
+    static std::u16string countText(uint64_t objectsCount);
+
+    const std::u16string& title() const { return _title; }
+    const std::u16string& secondaryText() const { return _secondaryText; }
+    BackgroundView* backgroundView() const { return _backgroundView.get(); }
+
+    bool isSticky() const { return _isSticky; }
+    // A different value asks for a constraints pass.
+    void setSticky(bool sticky);
+    bool needsUpdateConstraints() const { return _needsUpdateConstraints; }
+    // Places the band for the sticky state (its top 1 point up when sticky).
+    void updateConstraints();
+    double bandTopConstant() const { return _bandTopConstant; }
+
+    // Where the two texts stand, in the header's coordinates.
+    Kit::Rect titleFrame() const;
+    Kit::Rect secondaryFrame() const;
+    // The title as drawn: cut at the tail to fit its frame.
+    std::u16string displayedTitle() const;
+
+    void resizeSubviewsWithOldSize(Kit::Size oldSize) override;
+    void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
+
+private:
+    void build();
+    void placeBand();
+
+    std::u16string _title;
+    std::u16string _secondaryText;
+    Kit::Font _titleFont = Kit::Font::boldSystemFont(18);
+    Kit::Font _secondaryFont = Kit::Font::systemFont(11);
+    ZFoundation::ObjPtr<BackgroundView> _backgroundView;
+    bool _isSticky = false;
+    bool _needsUpdateConstraints = false;
+    double _bandTopConstant = 0;
+};

@@ -1,0 +1,111 @@
+#include "Components/GraphView/GraphVertexView.h"
+
+#include "Controls/Tracking/ViewTrackingExtensions.h"
+#include <algorithm>
+#include "Platform/Kit/Event.h"
+
+#include <cmath>
+
+ZF_DEFINE_CLASS(GraphVertexView, GenericGraphVertexView)
+
+namespace {
+constexpr uint32_t kVertexTrackingOptions = Kit::TrackingOption::MouseEnteredAndExited |
+                                            Kit::TrackingOption::MouseMoved |
+                                            Kit::TrackingOption::ActiveAlways;
+
+bool insideRoundedRect(const Kit::Rect& rect, double radius, Kit::Point p)
+{
+    if (p.x < rect.minX() || p.x > rect.maxX() || p.y < rect.minY() || p.y > rect.maxY())
+        return false;
+    double r = std::min({radius, rect.size.width / 2, rect.size.height / 2});
+    double cx = std::clamp(p.x, rect.minX() + r, rect.maxX() - r);
+    double cy = std::clamp(p.y, rect.minY() + r, rect.maxY() - r);
+    return std::hypot(p.x - cx, p.y - cy) <= r;
+}
+} // namespace
+
+GraphVertexView::GraphVertexView(const Kit::Rect& frame) : GenericGraphVertexView(frame) {}
+
+bool GraphVertexView::isHoverPoint(Kit::Point point) const
+{
+    Kit::Rect box = contentInset().inset(bounds(), true);
+    if (insideRoundedRect(box, cornerRadius(), point))
+        return true;
+    if (_hoverCircle.size.width <= 0)
+        return false;
+    double radius = _hoverCircle.size.width / 2;
+    return std::hypot(point.x - _hoverCircle.midX(), point.y - _hoverCircle.midY()) <= radius;
+}
+
+bool GraphVertexView::linkDragEntered(const Platform::PasteboardReading& pasteboard)
+{
+    if (!_delegate || !_delegate->canAcceptLink(pasteboard))
+        return false;
+    setState(State::linkingTarget);
+    applyLook();
+    return true;
+}
+
+void GraphVertexView::linkDragExited()
+{
+    if (state() == State::selected)
+        return;
+    setState(State::normal);
+    applyLook();
+}
+
+void GraphVertexView::performLinkDrop(const Platform::PasteboardReading& pasteboard)
+{
+    if (_delegate)
+        _delegate->acceptLink(pasteboard);
+    setState(State::normal);
+    applyLook();
+}
+
+void GraphVertexView::applyLook()
+{
+    updateAppearance();
+    updateTrackingAreas();
+}
+
+void GraphVertexView::viewDidMoveToWindow()
+{
+    GenericGraphVertexView::viewDidMoveToWindow();
+    if (!window()) {
+        _beginObservation.reset();
+        _endObservation.reset();
+        _linkDragTracked = false;
+        pointerMoved(std::nullopt);
+        return;
+    }
+    _beginObservation.observe(kLinkOutletViewWillBeginTracking, nullptr, [this](const std::string&, const void*) {
+        pointerMoved(std::nullopt);
+        _linkDragTracked = true;
+    });
+    _endObservation.observe(kLinkOutletViewDidEndTracking, nullptr,
+                            [this](const std::string&, const void*) { _linkDragTracked = false; });
+}
+
+void GraphVertexView::updateTrackingAreas()
+{
+    GenericGraphVertexView::updateTrackingAreas();
+    rebuildMainTrackingArea(this, _mainTrackingArea, kVertexTrackingOptions);
+}
+
+void GraphVertexView::mouseEntered(const Kit::Event& event) { pointerMoved(event.locationInWindow()); }
+void GraphVertexView::mouseMoved(const Kit::Event& event) { pointerMoved(event.locationInWindow()); }
+void GraphVertexView::mouseExited(const Kit::Event&) { pointerMoved(std::nullopt); }
+
+void GraphVertexView::pointerMoved(std::optional<Kit::Point> windowPoint)
+{
+    bool inside = windowPoint && !_linkDragTracked && isHoverPoint(convertPointFromView(*windowPoint, nullptr));
+    if (inside == _pointerInside)
+        return;
+    _pointerInside = inside;
+    if (!_delegate)
+        return;
+    if (inside)
+        _delegate->mouseDidEnter();
+    else
+        _delegate->mouseDidExit();
+}

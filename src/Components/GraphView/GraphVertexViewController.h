@@ -1,0 +1,81 @@
+#pragma once
+// The task card: check box, title and a round plus button on a vertex view.
+// It never changes the model itself: the check box, the plus button and a
+// link dropped on the card each queue a command on the shared queue.
+//
+// The plus button shows on the selected card, and on a hovered one while
+// the card is not selected; a link drag from any card hides it everywhere.
+// The title sits 38 points from the card's leading edge, 71 from its
+// trailing edge and 16 below its top, so the card's height is the one
+// GraphVertexSizing gives for the same styled title.
+
+#include "Components/GraphView/GenericGraphVertexViewController.h"
+#include "Components/GraphView/GraphVertexView.h"
+#include "Components/GraphView/GraphVertexViewDelegate.h"
+#include "Controls/Button/ZXButton.h"
+#include "Controls/CheckBox/CheckBox.h"
+#include "Controls/StaticTextView/StaticTextView.h"
+#include "Platform/Core/NotificationCenter.h"
+
+class GraphVertexViewController : public GenericGraphVertexViewController, public GraphVertexViewDelegate {
+    ZF_CLASS(GraphVertexViewController)
+public:
+    static constexpr double addButtonDiameter = 22;
+
+    GraphVertexViewController() = default;
+
+    // The size of the task's card, from its styled title (main thread).
+    static Kit::Size optimalSize(const TaskWrapper* task);
+    // The card view's frame for a frame the layout gave: grown by the insets
+    // that hold the outline and the shadow.
+    static Kit::Rect viewFrameForLayoutFrame(const Kit::Rect& layoutFrame);
+
+    GraphVertexView* cardView() { return static_cast<GraphVertexView*>(view()); }
+    CheckBox* checkBox() const { return _checkBox.get(); }
+    StaticTextView* titleLabel() const { return _titleLabel.get(); }
+    ZXButton* buttonAdd() const { return _buttonAdd.get(); }
+
+    void setSelected(bool selected) override;
+    void selectionDidChange() override;
+    void updateFromTask() override;
+
+    // Set by the graph view while the card is dragged; then call the update.
+    bool isDraggingSource() const { return _isDraggingSource; }
+    void setDraggingSource(bool dragging) { _isDraggingSource = dragging; }
+    void updateDraggingSourceAppearance();
+
+    bool ignoresMouseTracking() const { return _ignoreMouseTracking; }
+    bool isLinkTrackingInProgress() const { return _linkTrackingInProgress; }
+    // The plus button's look for the card's selection.
+    virtual void applyAddButtonLook();
+    // A click on the check box: completes or uncompletes the task through a command.
+    virtual void statusCheckBoxButtonClicked(CheckBox* sender);
+    // The plus button: a new task that this one enables, in the same list.
+    void addNewTask();
+
+    bool canAcceptLink(const Platform::PasteboardReading& pasteboard) override;
+    void acceptLink(const Platform::PasteboardReading& pasteboard) override;
+    void mouseDidEnter() override;
+    void mouseDidExit() override;
+
+    void viewDidLoad() override;
+
+protected:
+    ~GraphVertexViewController() override;
+    GenericGraphVertexView* makeVertexView() override;
+
+private:
+    void layoutCard();
+    TaskWrapper* draggedTask(const Platform::PasteboardReading& pasteboard) const;
+
+    ZFoundation::ObjPtr<CheckBox> _checkBox;
+    ZFoundation::ObjPtr<StaticTextView> _titleLabel;
+    ZFoundation::ObjPtr<ZXButton> _buttonAdd;
+    bool _isDraggingSource = false;
+    bool _ignoreMouseTracking = false;
+    bool _linkTrackingInProgress = false;
+    // Bumped by every hover change, so a stale fade-out does not hide the button.
+    uint64_t _hoverGeneration = 0;
+    Platform::NotificationObservation _beginTracking;
+    Platform::NotificationObservation _endTracking;
+};
