@@ -17,7 +17,6 @@
 
 namespace {
 
-using Kit::IndexPath;
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 using Snapshots = SidebarPermutations::Snapshots;
@@ -85,7 +84,7 @@ bool applyBatchByHand(Arrangement& a, const SidebarPermutations::Batch& batch, c
             return false;
         a[it->section].erase(a[it->section].begin() + it->item);
     }
-    for (const IndexPath& p : batch.itemsToInsert) {
+    for (const Kit::IndexPath& p : batch.itemsToInsert) {
         if (p.section >= int(a.size()) || p.item > int(a[p.section].size()))
             return false;
         a[p.section].insert(a[p.section].begin() + p.item, to[p.section]->itemsForComparison()[p.item].get());
@@ -163,8 +162,8 @@ TEST(SidebarPermutations, SectionsComeAndGoWithoutTheirItems)
     EXPECT_TRUE(SidebarPermutations::changes(three, renamed).isEmpty());
     Snapshots replaced{snapshotOf("lists", {nodes['A'], nodes['Z']}), three[1], three[2]};
     auto swap = SidebarPermutations::changes(three, replaced);
-    EXPECT_EQ(swap.itemsToDelete, (std::set<IndexPath>{{0, 1}}));
-    EXPECT_EQ(swap.itemsToInsert, (std::set<IndexPath>{{0, 1}}));
+    EXPECT_EQ(swap.itemsToDelete, (std::set<Kit::IndexPath>{{0, 1}}));
+    EXPECT_EQ(swap.itemsToInsert, (std::set<Kit::IndexPath>{{0, 1}}));
 }
 
 // Random sidebars: the fixed sections in order, each present or not, with
@@ -220,7 +219,7 @@ public:
     {
         return int(sections[s]->itemsForComparison().size());
     }
-    ObjPtr<Kit::CollectionViewItem> itemForIndexPath(Kit::CollectionView& view, const IndexPath& p) override
+    ObjPtr<Kit::CollectionViewItem> itemForIndexPath(Kit::CollectionView& view, const Kit::IndexPath& p) override
     {
         auto item = view.makeItem("node", p);
         nodeOfItem[item.get()] = sections[p.section]->itemsForComparison()[p.item].get();
@@ -253,7 +252,7 @@ TEST(SidebarPermutations, ACollectionViewEndsWithEveryItemInItsNewPlace)
             [&](bool ok) { applied = ok; });
         ASSERT_TRUE(applied) << "round " << round;
         for (Kit::CollectionViewItem* item : collection->visibleItems()) {
-            const IndexPath& p = item->indexPath();
+            const Kit::IndexPath& p = item->indexPath();
             ASSERT_EQ(source.nodeOfItem[item], source.sections[p.section]->itemsForComparison()[p.item].get())
                 << "round " << round;
             ++checked;
