@@ -42,8 +42,8 @@ TEST(SectionHeader, ALongTitleIsCutAtTheTailTenPointsBeforeTheCount)
     for (double width : {1000.0, 500.0}) {
         auto header = ZFoundation::adopt(new GraphSectionHeaderView(longTitle, 12, nullptr));
         header->setFrame({0, 0, width, 62});
-        Kit::Rect title = header->titleFrame();
-        Kit::Rect count = header->secondaryFrame();
+        Kit::Rect title = header->label()->frame();
+        Kit::Rect count = header->secondaryLabel()->frame();
         EXPECT_EQ(title.minX(), 75);
         EXPECT_DOUBLE_EQ(title.maxX() + 10, count.minX());
         EXPECT_DOUBLE_EQ(count.maxX(), width - 140);

@@ -3,16 +3,10 @@
 #include "Components/GraphView/GraphViewConstants.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
 #include "Foundation/LocalizedString.h"
-#include "Layout/AttributedStringGeometry.h"
 #include "Layout/GraphLayoutGroupSection.h"
-#include "Platform/Kit/AttributedStringDrawing.h"
 #include "Platform/Kit/SystemColor.h"
 
-#include <QFontMetricsF>
-#include <QString>
-
-#include <cmath>
-#include <mutex>
+#include <algorithm>
 
 ZF_DEFINE_CLASS(GraphSectionHeaderView, GraphGroupView)
 
@@ -20,19 +14,15 @@ GraphSectionHeaderView::GraphSectionHeaderView(std::shared_ptr<GraphLayoutGroupS
                                                GraphGroupViewParent* parent)
     : GraphGroupView(section, parent)
 {
-    if (section) {
-        if (ZFoundation::String* title = section->title())
-            _title = title->text();
-        _secondaryText = countText(section->objectsCount());
-    }
-    build();
+    ZFoundation::String* title = section ? section->title() : nullptr;
+    build(title ? title->text() : std::u16string(), section ? section->objectsCount() : 0);
 }
 
 GraphSectionHeaderView::GraphSectionHeaderView(std::u16string title, uint64_t objectsCount,
                                                GraphGroupViewParent* parent)
-    : GraphGroupView(nullptr, parent), _title(std::move(title)), _secondaryText(countText(objectsCount))
+    : GraphGroupView(nullptr, parent)
 {
-    build();
+    build(std::move(title), objectsCount);
 }
 
 std::u16string GraphSectionHeaderView::countText(uint64_t objectsCount)
@@ -42,9 +32,12 @@ std::u16string GraphSectionHeaderView::countText(uint64_t objectsCount)
     return text->text();
 }
 
-void GraphSectionHeaderView::build()
+void GraphSectionHeaderView::build(std::u16string title, uint64_t objectsCount)
 {
-    _secondaryFont = TaskListViewConstants::secondaryFont();
+    _label = ZFoundation::adopt(
+        new GraphSectionHeaderLabel(std::move(title), Kit::Font::boldSystemFont(18), Kit::SystemColor::label()));
+    _secondaryLabel = ZFoundation::adopt(new GraphSectionHeaderLabel(
+        countText(objectsCount), TaskListViewConstants::secondaryFont(), TaskListViewConstants::secondaryTextColor()));
     _backgroundView = ZFoundation::adopt(new BackgroundView());
     _backgroundView->setFillColor(GraphViewConstants::sectionHeaderBackgroundColor());
     _backgroundView->setHasStroke(true);
@@ -54,7 +47,10 @@ void GraphSectionHeaderView::build()
     // appearances, with the dark "list-background".
     _backgroundView->setHasFill(true);
     addSubview(_backgroundView.get());
+    addSubview(_label.get());
+    addSubview(_secondaryLabel.get());
     placeBand();
+    placeLabels();
 }
 
 void GraphSectionHeaderView::setSticky(bool sticky)
@@ -78,44 +74,21 @@ void GraphSectionHeaderView::placeBand()
     _backgroundView->setFrame({b.minX() - 1, b.minY() - _bandTopConstant, b.width() + 2, b.height() + _bandTopConstant});
 }
 
+void GraphSectionHeaderView::placeLabels()
+{
+    Kit::Rect b = bounds();
+    Kit::Size count = _secondaryLabel->textSize();
+    Kit::Rect countFrame{b.maxX() - TaskListViewConstants::trailingInset - count.width, b.midY() - count.height / 2,
+                         count.width, count.height};
+    _secondaryLabel->setFrame(countFrame);
+    double height = _label->textSize().height;
+    double end = countFrame.minX() - titleToCount;
+    _label->setFrame({b.minX() + titleLeading, b.midY() - height / 2, std::max(0.0, end - b.minX() - titleLeading), height});
+}
+
 void GraphSectionHeaderView::resizeSubviewsWithOldSize(Kit::Size oldSize)
 {
     GraphGroupView::resizeSubviewsWithOldSize(oldSize);
     placeBand();
-}
-
-Kit::Rect GraphSectionHeaderView::secondaryFrame() const
-{
-    Kit::Size size = zx_size(Kit::AttributedString(_secondaryText, _secondaryFont));
-    Kit::Rect b = bounds();
-    return {b.maxX() - TaskListViewConstants::trailingInset - size.width, b.midY() - size.height / 2, size.width,
-            size.height};
-}
-
-Kit::Rect GraphSectionHeaderView::titleFrame() const
-{
-    Kit::Rect b = bounds();
-    double height = std::ceil(geom_heightForWidth(Kit::AttributedString(u"Mg", _titleFont), 1e6));
-    double end = secondaryFrame().minX() - titleToCount;
-    return {b.minX() + titleLeading, b.midY() - height / 2, std::max(0.0, end - b.minX() - titleLeading), height};
-}
-
-std::u16string GraphSectionHeaderView::displayedTitle() const
-{
-    double width = titleFrame().width();
-    std::lock_guard lock(typesetterLock());
-    QFontMetricsF metrics(_titleFont.qFont());
-    QString elided = metrics.elidedText(QString::fromStdU16String(_title), Qt::ElideRight, width);
-    return elided.toStdU16String();
-}
-
-void GraphSectionHeaderView::drawRect(Kit::GraphicsContext& context, const Kit::Rect&)
-{
-    Kit::TextAttributes titleLook;
-    titleLook.foreground = Kit::SystemColor::label();
-    Kit::drawAttributedString(context, Kit::AttributedString(displayedTitle(), _titleFont, titleLook), titleFrame());
-    Kit::TextAttributes countLook;
-    countLook.foreground = TaskListViewConstants::secondaryTextColor();
-    Kit::drawAttributedString(context, Kit::AttributedString(_secondaryText, _secondaryFont, countLook),
-                              secondaryFrame());
+    placeLabels();
 }

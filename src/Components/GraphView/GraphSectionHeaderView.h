@@ -7,6 +7,7 @@
 // scrolls) lifts its band 1 point so that its top line leaves the view.
 
 #include "Components/GraphView/GenericGraphGroupView.h"
+#include "Components/GraphView/GraphSectionHeaderLabel.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Platform/Kit/Font.h"
 
@@ -28,8 +29,10 @@ public:
     // The localised "%d task(s)" for the count.
     static std::u16string countText(uint64_t objectsCount);
 
-    const std::u16string& title() const { return _title; }
-    const std::u16string& secondaryText() const { return _secondaryText; }
+    const std::u16string& title() const { return _label->text(); }
+    const std::u16string& secondaryText() const { return _secondaryLabel->text(); }
+    GraphSectionHeaderLabel* label() const { return _label.get(); }
+    GraphSectionHeaderLabel* secondaryLabel() const { return _secondaryLabel.get(); }
     BackgroundView* backgroundView() const { return _backgroundView.get(); }
 
     bool isSticky() const { return _isSticky; }
@@ -40,23 +43,18 @@ public:
     void updateConstraints();
     double bandTopConstant() const { return _bandTopConstant; }
 
-    // Where the two texts stand, in the header's coordinates.
-    Kit::Rect titleFrame() const;
-    Kit::Rect secondaryFrame() const;
     // The title as drawn: cut at the tail to fit its frame.
-    std::u16string displayedTitle() const;
+    std::u16string displayedTitle() const { return _label->displayedText(); }
 
     void resizeSubviewsWithOldSize(Kit::Size oldSize) override;
-    void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
 
 private:
-    void build();
+    void build(std::u16string title, uint64_t objectsCount);
     void placeBand();
+    void placeLabels();
 
-    std::u16string _title;
-    std::u16string _secondaryText;
-    Kit::Font _titleFont = Kit::Font::boldSystemFont(18);
-    Kit::Font _secondaryFont = Kit::Font::systemFont(11);
+    ZFoundation::ObjPtr<GraphSectionHeaderLabel> _label;
+    ZFoundation::ObjPtr<GraphSectionHeaderLabel> _secondaryLabel;
     ZFoundation::ObjPtr<BackgroundView> _backgroundView;
     bool _isSticky = false;
     bool _needsUpdateConstraints = false;

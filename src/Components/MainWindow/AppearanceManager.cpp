@@ -7,7 +7,9 @@
 
 const Kit::Color& AppearanceManager::titleColor()
 {
-    static const Kit::Color color = Kit::SystemColor::controlText();
+    // A light and dark pair: a colour read from the palette once would keep
+    // the first appearance's text after a switch.
+    static const Kit::Color color = Kit::SystemColor::label();
     return color;
 }
 

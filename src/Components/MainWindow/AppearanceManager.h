@@ -16,7 +16,7 @@ class AppearanceManager {
 public:
     AppearanceManager() = delete;
 
-    static const Kit::Color& titleColor(); // the control text colour
+    static const Kit::Color& titleColor(); // label text, light and dark
     static constexpr QFont::Weight titleFontWeight = QFont::Medium;
 
     static Kit::AttributedString attributedTitle(const TaskWrapper* task, double fontSize);
