@@ -21,6 +21,8 @@ inline QPalette desktopPalette(Kit::Appearance appearance)
     QPalette palette;
     palette.setColor(QPalette::Window, dark ? QColor(50, 50, 50) : QColor(236, 236, 236));
     palette.setColor(QPalette::WindowText, dark ? QColor(240, 240, 240) : QColor(0, 0, 0));
+    palette.setColor(QPalette::Button, dark ? QColor(60, 60, 60) : QColor(236, 236, 236));
+    palette.setColor(QPalette::ButtonText, dark ? QColor(240, 240, 240) : QColor(0, 0, 0));
     palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
     palette.setColor(QPalette::Text, dark ? QColor(240, 240, 240) : QColor(0, 0, 0));
     palette.setColor(QPalette::Disabled, QPalette::Text, dark ? QColor(130, 130, 130) : QColor(160, 160, 160));
