@@ -1,7 +1,10 @@
 // The context's lock guards the queue, the operation list, the flags and the
 // completion. The callback holds the context weakly, so the queue never keeps
 // its owner alive; the call posted to the main loop holds it strongly until
-// it has run.
+// it has run. An operation that still runs when the owner lets go of a
+// cancelled run may hold the last reference: then the wrappers and the
+// picture (which remove model observers and release model objects as they
+// go) are handed to the main loop to be released there.
 
 #include "Layout/GraphLayoutContext.h"
 
@@ -23,7 +26,7 @@ std::shared_ptr<GraphLayoutContext> GraphLayoutContext::create(GraphContainerWra
 }
 
 GraphLayoutContext::GraphLayoutContext(GraphContainerWrapper* container, std::shared_ptr<GraphLayout> layout)
-    : _container(container),
+    : _madeOn(std::this_thread::get_id()), _container(container),
       _graph(container ? container->snapshot() : ZDatabase::GraphContainerSnapshot::empty()),
       _layout(std::move(layout)), _queue(std::make_unique<Platform::OperationQueue>("Layout"))
 {
@@ -64,8 +67,30 @@ void GraphLayoutContext::setUp()
 GraphLayoutContext::~GraphLayoutContext()
 {
     _termination.reset();
-    std::lock_guard lock(_mutex);
-    invalidateQueueLocked();
+    {
+        std::lock_guard lock(_mutex);
+        invalidateQueueLocked();
+    }
+    if (std::this_thread::get_id() != _madeOn)
+        releaseOnMainThread();
+}
+
+void GraphLayoutContext::releaseOnMainThread()
+{
+    // Raw references, so that no copy of the work can drop the last one here.
+    std::vector<ZFoundation::Object*> objects;
+    objects.push_back(_container.leak());
+    for (auto& list : _sectionLists)
+        objects.push_back(list.leak());
+    _sectionLists.clear();
+    auto* graph = new std::shared_ptr<const ZDatabase::GraphContainerSnapshot>(std::move(_graph));
+    auto* layout = new std::shared_ptr<GraphLayout>(std::move(_layout));
+    Platform::RunLoop::main()->perform([objects, graph, layout] {
+        delete layout;
+        delete graph;
+        for (ZFoundation::Object* object : objects)
+            ZFoundation::releaseObject(object);
+    });
 }
 
 int32_t GraphLayoutContext::environment() const { return GraphLayoutVertex::kScreen; }

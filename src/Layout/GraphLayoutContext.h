@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 class GraphContainerWrapper;
@@ -78,9 +79,12 @@ protected:
 
 private:
     const OperationPtr& callbackOperationLocked();
+    // The wrappers and the picture go to the main loop to be released.
+    void releaseOnMainThread();
     void queueDidFinishAllOperations();
     void invalidateQueueLocked();
 
+    std::thread::id _madeOn; // the main thread
     ZFoundation::ObjPtr<GraphContainerWrapper> _container;
     std::shared_ptr<const ZDatabase::GraphContainerSnapshot> _graph;
     std::vector<ZFoundation::ObjPtr<ZFoundation::Object>> _sectionLists;
