@@ -1,12 +1,14 @@
 // A whole layout run (fill, detection, clusterization, cluster and dot
 // layouts, on the run's threads and the Graphviz thread) beside Graphviz's dot
 // on the same graph: `dot -Tplain` as a process on a .gv file, and dot in
-// process on the whole graph as one component.
+// process on the whole graph as one component. The run reports how many
+// groups (and tasks) it gave to dot.
 
 #include "../../tests/support/LayoutRunSupport.h"
 #include "Layout/DotLayout.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
+#include "Layout/GraphLayoutGroupThirdParty.h"
 #include "Layout/GraphVisualizationDetectGroupsOperation.h"
 #include "Layout/GraphvizThread.h"
 #include "Platform/Core/RunLoop.h"
@@ -65,6 +67,27 @@ BenchGraph realistic(int tasks)
     return g;
 }
 
+// The realistic mix with every third group a cross-linked plan: a task
+// enabled by two that one enabler also enables, links that skip a step.
+// No reduction rule takes such a plan apart, so it goes to dot.
+BenchGraph crossLinked(int tasks)
+{
+    BenchGraph g = realistic(tasks * 2 / 3);
+    std::mt19937 random(17);
+    while (g.count < tasks) {
+        int base = g.count;
+        int size = 7 + random() % 6;
+        for (int i = 1; i < size; ++i) {
+            g.links.push_back({base + i, base + i + 1});
+            if (i + 2 <= size)
+                g.links.push_back({base + i, base + i + 2});
+        }
+        g.links.push_back({base + 1, base + size});
+        g.count += size;
+    }
+    return g;
+}
+
 // About 1.5 links per task, each from a lower to a higher identifier.
 BenchGraph randomDAG(int tasks)
 {
@@ -80,7 +103,10 @@ BenchGraph randomDAG(int tasks)
     return g;
 }
 
-BenchGraph graphFor(int kind, int tasks) { return kind == 0 ? realistic(tasks) : randomDAG(tasks); }
+BenchGraph graphFor(int kind, int tasks)
+{
+    return kind == 0 ? realistic(tasks) : kind == 1 ? randomDAG(tasks) : crossLinked(tasks);
+}
 
 std::string gvFile(const BenchGraph& g, int kind)
 {
@@ -113,6 +139,15 @@ void BM_LayoutRun(benchmark::State& state)
         context->start();
         Platform::RunLoop::main()->runUntil([&] { return done; }, 600);
         benchmark::DoNotOptimize(context->layout()->orderedGroups().size());
+        // How many groups dot laid out, and how many tasks they hold.
+        size_t dotGroups = 0, dotTasks = 0;
+        for (const auto& group : context->layout()->orderedGroups())
+            if (std::dynamic_pointer_cast<GraphLayoutGroupThirdParty>(group)) {
+                ++dotGroups;
+                dotTasks += group->vertices().size();
+            }
+        state.counters["dot groups"] = double(dotGroups);
+        state.counters["dot tasks"] = double(dotTasks);
     }
 }
 
@@ -140,10 +175,12 @@ void BM_DotInProcess(benchmark::State& state)
     }
 }
 
-// kind 0: realistic task graph; kind 1: random DAG.
+// kind 0: realistic task graph; kind 1: random DAG; kind 2: realistic with
+// cross-linked plans that reach dot.
 void shapes(benchmark::internal::Benchmark* b)
 {
-    b->Args({0, 1000})->Args({1, 1000})->Args({0, 5000})->Unit(benchmark::kMillisecond)->Iterations(2);
+    b->Args({0, 1000})->Args({1, 1000})->Args({0, 5000})->Args({2, 1000})->Args({2, 5000});
+    b->Unit(benchmark::kMillisecond)->Iterations(2);
 }
 
 } // namespace
