@@ -2,6 +2,7 @@
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
 #include "Layout/GraphLayoutGenericEdge.h"
+#include "Layout/GraphLayoutClusterType5.h"
 #include "Layout/GraphLayoutGroupCluster.h"
 #include "Layout/GraphLayoutGroupSingleStanding.h"
 #include "Layout/GraphLayoutGroupThirdParty.h"
@@ -10,6 +11,7 @@
 #include "support/LayoutRunSupport.h"
 #include "Platform/Core/RunLoop.h"
 #include "support/GraphFixtures.h"
+#include "LayoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,11 @@ TEST(LayoutRun, EachComponentTakesItsWay)
         {"a 3-cycle", 3, {{1, 2}, {2, 3}, {3, 1}}, {{"dot", {1, 2, 3}}}},
         {"a chain", 3, {{1, 2}, {2, 3}}, {{"cluster", {1, 2, 3}}}},
         {"a diamond under a fan", 5, {{1, 2}, {1, 3}, {2, 4}, {3, 4}, {4, 5}}, {{"cluster", {1, 2, 3, 4, 5}}}},
+        // Acyclic, yet neither chains, fans, paths nor diamonds take it apart.
+        {"a cross-linked plan",
+         7,
+         {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {1, 3}, {2, 4}, {3, 5}, {4, 6}, {5, 7}, {1, 7}},
+         {{"dot", {1, 2, 3, 4, 5, 6, 7}}}},
         {"a chain, a cycle and unlinked tasks",
          8,
          {{1, 2}, {2, 3}, {4, 5}, {5, 6}, {6, 4}},
@@ -168,4 +175,59 @@ TEST(LayoutRun, ComponentsLaidOutTogetherMatchEachLaidOutAlone)
         EXPECT_EQ(geometryOf(*together, ids), expected)
             << "component of " << *ids.begin() << (*ids.begin() > cycleStart ? " (the cycle)" : "");
     }
+}
+
+// The path clusters of a run, at any depth of its cluster trees.
+static std::vector<std::shared_ptr<GraphLayoutClusterType5>> pathLayoutsOf(const GraphLayout& layout)
+{
+    std::vector<std::shared_ptr<GraphLayoutClusterType5>> paths;
+    std::vector<std::shared_ptr<GraphLayoutGenericVertex>> pending;
+    for (auto& group : layout.orderedGroups())
+        if (auto cluster = std::dynamic_pointer_cast<GraphLayoutGroupCluster>(group))
+            pending.push_back(cluster->clusterLayout());
+    while (!pending.empty()) {
+        auto node = pending.back();
+        pending.pop_back();
+        if (auto path = std::dynamic_pointer_cast<GraphLayoutClusterType5>(node))
+            paths.push_back(path);
+        for (auto& child : node->childVertices())
+            pending.push_back(child);
+    }
+    return paths;
+}
+
+// A free-standing path reads from its earlier-made end, whichever end the
+// reduction walked from. Tasks 1..5 zigzag 1>2<3>4<5, made oldest first or
+// newest first; then 5 also enables a fan, which becomes the path's last
+// member: its date is that of the fan's deep task.
+TEST(LayoutRun, AFreeStandingPathReadsFromItsEarlierMadeEnd)
+{
+    const std::vector<std::pair<int, int>> zigzag = {{1, 2}, {3, 2}, {3, 4}, {5, 4}};
+    for (bool linkedOut : {false, true})
+        for (bool oldestFirst : {true, false}) {
+            SCOPED_TRACE(std::string(linkedOut ? "linked to a fan, " : "free-standing, ") +
+                         (oldestFirst ? "1 made first" : "5 made first"));
+            auto links = zigzag;
+            if (linkedOut)
+                links.insert(links.end(), {{5, 6}, {6, 7}, {6, 8}, {6, 9}});
+            auto graph = GraphTest::graphWith(linkedOut ? 9 : 5, links);
+            for (int id = 1; id <= (linkedOut ? 9 : 5); ++id)
+                LayoutTest::setCreationDate(graph->vertexWithId(id), oldestFirst ? id : 100 - id);
+            auto layout = layOut(graph.get());
+            ASSERT_TRUE(layout);
+            auto paths = pathLayoutsOf(*layout);
+            ASSERT_EQ(paths.size(), 1u);
+            const auto& path = paths[0];
+            if (linkedOut) {
+                ASSERT_EQ(path->childVertices().size(), 6u);
+                EXPECT_EQ(path->vertexIdentifierAtIndex(0) == 1, oldestFirst);
+                continue;
+            }
+            ASSERT_EQ(path->childVertices().size(), 5u);
+            // Read order: ends first and last, the earlier-made one first.
+            std::vector<int64_t> read;
+            for (size_t i = 0; i < path->childVertices().size(); ++i)
+                read.push_back(path->vertexIdentifierAtIndex(i));
+            EXPECT_EQ(read, oldestFirst ? std::vector<int64_t>({1, 2, 3, 4, 5}) : std::vector<int64_t>({5, 4, 3, 2, 1}));
+        }
 }
