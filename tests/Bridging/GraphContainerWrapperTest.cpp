@@ -21,6 +21,8 @@
 #include <set>
 #include <string>
 #include <thread>
+
+#include "Platform/Core/RunLoop.h"
 #include <vector>
 
 namespace {
@@ -462,6 +464,32 @@ TEST_F(GraphWrapperFixture, ReadersOnOtherThreadsSeeWholePicturesDuringCommits)
     late.join();
     EXPECT_EQ(edgesSeen, wrapper->edgesCount());
     EXPECT_EQ(edgesSeen, links.size());
+}
+
+// A wrapper read on another thread before the main thread ever asked for
+// its picture shows the graph, not an empty one; after a change the main
+// loop's next turn brings the new state to the reader.
+TEST_F(GraphWrapperFixture, AFirstReadOnAnotherThreadSeesTheGraph)
+{
+    ListWrapper* home = list("Home");
+    TaskWrapper* a = task(home);
+    TaskWrapper* b = task(home);
+    ASSERT_TRUE(facade->commitChanges());
+    auto wrapper = wrap(ux(completion(listGraph(home).get()).get()).get());
+    auto readElsewhere = [&] {
+        std::pair<uint64_t, uint64_t> seen;
+        std::thread reader([&] { seen = {wrapper->vertices()->count(), wrapper->edges()->count()}; });
+        reader.join();
+        return seen;
+    };
+    link(a, b);
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_EQ(readElsewhere().first, 2u);
+    Platform::RunLoop::main()->service();
+    EXPECT_EQ(readElsewhere(), std::make_pair(uint64_t(2), uint64_t(1)));
+    task(home);
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_EQ(readElsewhere().first, 3u);
 }
 
 } // namespace

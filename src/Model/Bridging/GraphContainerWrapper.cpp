@@ -4,6 +4,8 @@
 
 #include "Model/Bridging/GraphContainerWrapper.h"
 
+#include "Platform/Core/RunLoop.h"
+
 #include "Foundation/Notification.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
@@ -29,6 +31,9 @@ GraphContainerWrapper::GraphContainerWrapper(GraphContainer* container, WrapperF
         return;
     container->structureChangeNotification()->addObserver<&GraphContainerWrapper::structureDidChange>(this);
     container->contentChangeNotification()->addObserver<&GraphContainerWrapper::contentDidChange>(this);
+    // The first picture, so that another thread never reads an empty graph
+    // for a container the main thread has not asked about yet.
+    snapshot();
 }
 
 GraphContainerWrapper::GraphContainerWrapper(ZFoundation::Object* object, WrapperFactory* factory)
@@ -89,9 +94,13 @@ uint64_t GraphContainerWrapper::edgesCount() const
 std::shared_ptr<const GraphContainerSnapshot> GraphContainerWrapper::snapshot()
 {
     std::lock_guard<std::recursive_mutex> lock(_lock);
-    if (std::this_thread::get_id() != _mainThread)
+    if (std::this_thread::get_id() != _mainThread) {
+        // The main thread takes a new picture for the next read, and from
+        // now on one at each change.
+        if (!_readElsewhere && _stale && container())
+            Platform::RunLoop::main()->perform([self = ObjPtr<GraphContainerWrapper>(this)] { self->snapshot(); });
         _readElsewhere = true;
-    else if (_stale || !_snapshot) {
+    } else if (_stale || !_snapshot) {
         _snapshot = GraphContainerSnapshot::make(container());
         _stale = false;
     }

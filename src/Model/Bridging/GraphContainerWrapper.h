@@ -5,9 +5,10 @@
 //
 // Threads: the wrapper is made and changed on the main thread, and only the
 // main thread reads the containers. What other threads read is a
-// GraphContainerSnapshot: the main thread takes one (under the wrapper's
-// lock) when it asks and the container changed since the last one, and
-// once another thread has read the wrapper, again at each change. Another
+// GraphContainerSnapshot: the main thread takes the first when it makes the
+// wrapper, a new one when it asks and the container changed since the last
+// one, and once another thread has read the wrapper, again at each change
+// (the first such read asks the main loop for a new one if it is stale). Another
 // thread calling snapshot(), vertices(), edges() or verticesInSection()
 // gets the last one the main thread took, never a half-changed container.
 
