@@ -10,6 +10,12 @@
 #include "Model/TaskPool.h"
 #include "support/ActionCounter.h"
 #include "support/FacadeTestSupport.h"
+#include "Model/AllTasksContainer.h"
+#include "Model/Bridging/DelegateWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/DataManager.h"
+#include "Model/Delegate.h"
 
 #include <sys/stat.h>
 
@@ -255,6 +261,65 @@ TEST_F(FacadeFixture, DuplicatingKeepsWhatIsNotCommittedYet)
     };
     EXPECT_EQ(tagsOf(single), "blue|1.0\n");
     EXPECT_EQ(single->title(), u"Stays, renamed");
+}
+
+// What the sidebar and the windows ask of the facade beside the containers:
+// moving lists and tags by index, the object container under a decorated
+// one, a delegate's task graph, the title lengths, moving a selection.
+TEST_F(FacadeFixture, SidebarAndWindowOperations)
+{
+    ListWrapper* a = list("A");
+    ListWrapper* b = list("B");
+    list("C");
+    for (const char* title : {"x", "y", "z"})
+        facade->createNewTag()->setTitle(std::u16string(title, title + 1));
+    ASSERT_TRUE(facade->commitChanges());
+    const char* listOrder = "SELECT group_concat(title, ' ') FROM (SELECT title FROM lists ORDER BY orderWeight)";
+    const char* tagOrder = "SELECT group_concat(title, ' ') FROM (SELECT title FROM tags ORDER BY orderWeight)";
+    ASSERT_EQ(DatabaseTest::dump(facade->database(), listOrder), "Tasks A B C\n") << "the default list first";
+    facade->moveListAtIndex(1, 1);
+    facade->moveTagAtIndex(2, 2);
+    EXPECT_FALSE(facade->database()->hasPendingObjects()) << "equal indexes change nothing";
+    facade->moveListAtIndex(0, 2);
+    facade->moveTagAtIndex(2, 0);
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_EQ(DatabaseTest::dump(facade->database(), listOrder), "A B Tasks C\n");
+    EXPECT_EQ(DatabaseTest::dump(facade->database(), tagOrder), "z x y\n");
+
+    TasksContainerWrapper* all = facade->containerAllTasks();
+    EXPECT_NE(dynamic_cast<AllTasksContainer*>(MainDataProvider::dbObjectsContainerFromContainer(all->container())),
+              nullptr);
+    EXPECT_EQ(MainDataProvider::dbObjectsContainerFromContainer(nullptr), nullptr);
+
+    EXPECT_EQ(ListWrapper::maxLengthTitle(), 255);
+    EXPECT_EQ(TagWrapper::maxLengthTitle(), 255);
+
+    auto* row = dynamic_cast<Delegate*>(facade->database()->createObject(DataManager::delegateEntity()));
+    DelegateWrapper* ann = facade->wrapperFactory()->wrapperForDelegate(row);
+    TaskWrapper* first = task(a, "first");
+    TaskWrapper* second = task(a, "second");
+    TaskWrapper* stays = task(a, "stays");
+    first->setDelegate(ann);
+    second->setDelegate(ann);
+    facade->createNewEdge(first, second);
+    facade->createNewEdge(second, stays);
+    ASSERT_TRUE(facade->commitChanges());
+    TaskGraphContainerWrapper* graph = ann->tasksGraph();
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(ann->tasksGraph(), graph) << "made once";
+    EXPECT_EQ(graph->verticesCount(), 2u);
+    EXPECT_EQ(graph->edgesCount(), 1u);
+
+    // A selection gathered at run time.
+    std::vector<TaskWrapper*> selection;
+    for (TaskWrapper* t : {first, second})
+        selection.push_back(t);
+    b->moveTasks(selection);
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_EQ(first->list(), b);
+    EXPECT_EQ(second->list(), b);
+    EXPECT_TRUE(facade->isAdjacentTask(first, second)) << "links among the moved tasks stay";
+    EXPECT_FALSE(facade->isAdjacentTask(second, stays)) << "a link to a task left behind goes";
 }
 
 TEST_F(FacadeFixture, SyncControllerFollowsSyncStateUntilTheFacadeGoes)

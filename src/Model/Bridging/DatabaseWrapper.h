@@ -149,4 +149,10 @@ public:
 
     virtual void reorderTasks() = 0;
     virtual void regroupTasks() = 0;
+
+    // Gives the tag or list at index `from` of the shared tags or lists
+    // container the weight that puts it at `to` after the next commit;
+    // nothing when the indexes are equal or out of range.
+    virtual void moveTagAtIndex(uint64_t from, uint64_t to) = 0;
+    virtual void moveListAtIndex(uint64_t from, uint64_t to) = 0;
 };

@@ -4,7 +4,10 @@
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/ContainerWrapperBuilder.h"
 #include "Model/Bridging/DatabaseWrapperFactory.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/GenericGraphContainerSectionedByList.h"
+#include "Model/TaskPool.h"
 #include "Model/Bridging/WrapperTexts.h"
 #include "Model/OwnerTasksContainers.h"
 #include "Model/Delegate.h"
@@ -62,4 +65,16 @@ TasksContainerWrapper* DelegateWrapper::tasks()
                                                                       OverdueTracking | FlatSectioning | UI);
         }
     return _tasks.get();
+}
+
+TaskGraphContainerWrapper* DelegateWrapper::tasksGraph()
+{
+    TaskPool* pool = database()->taskPool();
+    DelegateTasksContainer* tasks = delegate() ? delegate()->tasksContainer() : nullptr;
+    if (!_tasksGraph && tasks && pool) {
+        auto graph = ZFoundation::adopt(new GenericGraphContainerSectionedByList());
+        if (graph->initWithContainer(tasks, pool))
+            _tasksGraph = ZFoundation::adopt(new TaskGraphContainerWrapper(graph.get(), database()->wrapperFactory()));
+    }
+    return _tasksGraph.get();
 }

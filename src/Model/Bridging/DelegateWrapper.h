@@ -9,6 +9,7 @@
 #include <string>
 
 class Delegate;
+class TaskGraphContainerWrapper;
 class TasksContainerWrapper;
 
 class DelegateWrapper : public ModelObjectWrapper {
@@ -32,8 +33,12 @@ public:
     // Its tasks, made on first request and kept: overdue tracking, header
     // rows and row moves. Borrowed.
     TasksContainerWrapper* tasks();
+    // The same tasks as a graph, undecorated, made on first request and
+    // kept. Borrowed.
+    TaskGraphContainerWrapper* tasksGraph();
 
 private:
     std::optional<Contact> _contact;
     ZFoundation::ObjPtr<TasksContainerWrapper> _tasks;
+    ZFoundation::ObjPtr<TaskGraphContainerWrapper> _tasksGraph;
 };

@@ -43,11 +43,17 @@ void ListWrapper::setTitle(const std::u16string& title)
 
 void ListWrapper::moveTasks(std::initializer_list<TaskWrapper*> tasks)
 {
+    moveTasks(std::vector<TaskWrapper*>(tasks));
+}
+
+void ListWrapper::moveTasks(const std::vector<TaskWrapper*>& tasks)
+{
     auto set = ZFoundation::adopt(new ZFoundation::Set());
     for (TaskWrapper* task : tasks)
-        if (task)
+        if (task && task->task())
             set->addObject(task->task());
-    list()->moveTasks(set.get());
+    if (list())
+        list()->moveTasks(set.get());
 }
 
 ListWrapper* ListWrapper::nextList() const { return database()->wrapperFactory()->wrapperForList(list()->nextList()); }

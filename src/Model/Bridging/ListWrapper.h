@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class TaskList;
 class TaskGraphContainerWrapper;
@@ -31,6 +32,8 @@ public:
     // Moves the tasks into this list; links between a moved task and one
     // that stays behind are deleted. Nothing is committed.
     void moveTasks(std::initializer_list<TaskWrapper*> tasks);
+    // The same for tasks gathered at run time (a selection, a drop).
+    void moveTasks(const std::vector<TaskWrapper*>& tasks);
     // The neighbouring stored list by order weight; null at either end.
     ListWrapper* nextList() const;
     ListWrapper* previousList() const;

@@ -4,6 +4,12 @@
 
 #include "Model/Bridging/MainDataProvider.h"
 
+#include "Model/EntityContainers.h"
+
+#include "Graph/DBObjectsContainer.h"
+
+#include "Foundation/ContainerDecorator.h"
+
 #include "Model/Bridging/DataOverrides.h"
 #include "Model/XMLDataImport.h"
 
@@ -528,6 +534,29 @@ ListWrapper* MainDataProvider::duplicateList(ListWrapper* source)
 bool MainDataProvider::isAdjacentTask(TaskWrapper* a, TaskWrapper* b)
 {
     return a && b && taskPool()->areConnected(a->task(), b->task());
+}
+
+void MainDataProvider::moveTagAtIndex(uint64_t from, uint64_t to)
+{
+    if (from != to && dataManager() && dataManager()->tagsContainer())
+        dataManager()->tagsContainer()->moveTag(from, to);
+}
+
+void MainDataProvider::moveListAtIndex(uint64_t from, uint64_t to)
+{
+    if (from != to && dataManager() && dataManager()->listsContainer())
+        dataManager()->listsContainer()->moveList(from, to);
+}
+
+ZDatabase::DBObjectsContainer* MainDataProvider::dbObjectsContainerFromContainer(ZFoundation::Container* container)
+{
+    while (container) {
+        if (auto* objects = dynamic_cast<ZDatabase::DBObjectsContainer*>(container))
+            return objects;
+        auto* decorator = dynamic_cast<ZFoundation::ContainerDecorator*>(container);
+        container = decorator ? decorator->decorated() : nullptr;
+    }
+    return nullptr;
 }
 
 void MainDataProvider::beginGroup() { taskPool()->beginUpdates(); }

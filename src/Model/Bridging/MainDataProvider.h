@@ -23,7 +23,11 @@
 #include <unordered_map>
 #include <vector>
 
+namespace ZDatabase {
+class DBObjectsContainer;
+}
 namespace ZFoundation {
+class Container;
 class Notification;
 class ObserverProxy;
 } // namespace ZFoundation
@@ -153,6 +157,11 @@ public:
 
     void reorderTasks() override;
     void regroupTasks() override;
+    void moveTagAtIndex(uint64_t from, uint64_t to) override;
+    void moveListAtIndex(uint64_t from, uint64_t to) override;
+    // From the container inward through its decorators, the first object
+    // container over the database; null when the chain has none.
+    static ZDatabase::DBObjectsContainer* dbObjectsContainerFromContainer(ZFoundation::Container* container);
 
     // CSV export (MainDataProviderCSV.cpp), pasteboard readers
     // (MainDataProviderPasteboard.cpp), sync and import (MainDataProviderSync.cpp).
