@@ -126,4 +126,36 @@ TEST_F(LayoutCancellation, RunsCancelledAtAnyMomentReleaseTheWrapperOnTheMainThr
     }
 }
 
+// A dot layout already running when its run is cancelled finishes on the
+// Graphviz thread but adds no group, and the run delivers nothing.
+TEST_F(LayoutCancellation, ADotLayoutRunningAtTheCancelAddsNoGroup)
+{
+    std::vector<std::pair<int, int>> links;
+    constexpr int kTasks = 240;
+    for (int i = 1; i < kTasks; ++i) {
+        links.push_back({i, i + 1});
+        if (i + 7 <= kTasks)
+            links.push_back({i, i + 7});
+    }
+    auto graph = GraphTest::graphWith(kTasks, links);
+    auto context = runOver(graph.get());
+    auto layout = context->layout();
+    context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
+        GraphVisualizationDetectGroupsOperation::kWholeContainer, layout, context));
+    bool delivered = false;
+    context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { delivered = true; });
+    context->start();
+    while (GraphvizThread::queue().operationCount() == 0)
+        std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    context->cancelAll();
+    GraphvizThread::queue().waitUntilAllOperationsAreFinished();
+    for (int turn = 0; turn < 20; ++turn)
+        RunLoop::main()->service();
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(layout->orderedGroups().empty());
+    context.reset();
+    EXPECT_TRUE(releasedOnMainThread());
+}
+
 } // namespace
