@@ -69,6 +69,112 @@ void CollectionView::recycle(CollectionViewItem* item)
         _pool[kind->second].push_back(keep);
 }
 
+void CollectionView::registerSupplementaryView(const std::string& kind, const std::string& identifier,
+                                               std::function<ObjPtr<View>()> factory)
+{
+    _supplementaryFactories[{kind, identifier}] = std::move(factory);
+}
+
+ObjPtr<View> CollectionView::makeSupplementaryView(const std::string& kind, const std::string& identifier,
+                                                   const IndexPath&)
+{
+    std::pair<std::string, std::string> key{kind, identifier};
+    if (auto& pool = _supplementaryPool[key]; !pool.empty()) {
+        ObjPtr<View> view = pool.back();
+        pool.pop_back();
+        return view;
+    }
+    auto factory = _supplementaryFactories.find(key);
+    if (factory == _supplementaryFactories.end())
+        return {};
+    ObjPtr<View> view = factory->second();
+    if (view)
+        _supplementaryKinds[view.get()] = key;
+    return view;
+}
+
+void CollectionView::recycleSupplementary(View* view)
+{
+    ObjPtr<View> keep(view);
+    view->removeFromSuperview();
+    if (auto kind = _supplementaryKinds.find(view); kind != _supplementaryKinds.end())
+        _supplementaryPool[kind->second].push_back(keep);
+}
+
+View* CollectionView::supplementaryViewForElementKind(const std::string& kind, const IndexPath& indexPath) const
+{
+    auto it = _visibleSupplementary.find({kind, indexPath});
+    return it == _visibleSupplementary.end() ? nullptr : it->second.get();
+}
+
+void CollectionView::tileSupplementaryViews(const Rect& visible)
+{
+    std::map<std::pair<std::string, IndexPath>, Rect> wanted;
+    if (!visible.isEmpty())
+        for (const CollectionViewLayoutAttributes& a : _layout->elementsInRect(visible))
+            if (a.category == CollectionElementCategory::SupplementaryView)
+                wanted.emplace(std::make_pair(a.kind, a.indexPath), a.frame);
+    for (auto it = _visibleSupplementary.begin(); it != _visibleSupplementary.end();) {
+        if (wanted.count(it->first)) {
+            ++it;
+            continue;
+        }
+        ObjPtr<View> view = it->second;
+        it = _visibleSupplementary.erase(it);
+        recycleSupplementary(view.get());
+    }
+    for (auto& [key, frame] : wanted) {
+        ObjPtr<View> view;
+        if (auto found = _visibleSupplementary.find(key); found != _visibleSupplementary.end()) {
+            view = found->second;
+        } else {
+            if (!_dataSource || !(view = _dataSource->viewForSupplementaryElement(*this, key.first, key.second)))
+                continue;
+            _visibleSupplementary.emplace(key, view);
+        }
+        if (!Animator::isAnimating(view.get(), "frame"))
+            view->setFrame(frame);
+        if (view->superview() != this)
+            addSubview(view.get());
+    }
+}
+
+// ---- drop targets
+
+std::optional<CollectionViewLayoutAttributes> CollectionView::dropTargetAtPoint(Point point) const
+{
+    return _layoutValid ? _layout->dropTargetAtPoint(point) : std::nullopt;
+}
+
+void CollectionView::setDropTarget(const std::optional<CollectionViewLayoutAttributes>& target)
+{
+    ObjPtr<CollectionView> keep(this);
+    if (_dropTarget && _dropTarget->category == CollectionElementCategory::Item)
+        if (CollectionViewItem* item = itemAtIndexPath(_dropTarget->indexPath))
+            item->setHighlightState(CollectionViewItemHighlightState::None);
+    _dropTarget = target;
+    if (_dropTarget && _dropTarget->category == CollectionElementCategory::Item)
+        if (CollectionViewItem* item = itemAtIndexPath(_dropTarget->indexPath))
+            item->setHighlightState(CollectionViewItemHighlightState::AsDropTarget);
+    bool gap = _dropTarget && _dropTarget->category == CollectionElementCategory::InterItemGap;
+    if (gap && !_gapIndicator) {
+        for (auto& [key, factory] : _supplementaryFactories)
+            if (key.first == CollectionElementKindInterItemGapIndicator) {
+                _gapIndicator = factory();
+                break;
+            }
+    }
+    if (!_gapIndicator)
+        return;
+    if (gap) {
+        _gapIndicator->setFrame(_dropTarget->frame);
+        if (_gapIndicator->superview() != this)
+            addSubview(_gapIndicator.get());
+    } else {
+        _gapIndicator->removeFromSuperview();
+    }
+}
+
 // ---- data
 
 void CollectionView::reloadData()
@@ -83,6 +189,9 @@ void CollectionView::reloadData()
     for (auto& [path, item] : std::map(_visible))
         recycle(item.get());
     _visible.clear();
+    for (auto& [key, view] : std::map(_visibleSupplementary))
+        recycleSupplementary(view.get());
+    _visibleSupplementary.clear();
     std::set<IndexPath> kept;
     for (const IndexPath& p : _selection)
         if (containsIndexPath(p))
@@ -257,6 +366,10 @@ bool CollectionView::applyBatch()
     for (size_t s = 0; s < batch.size(); ++s)
         _counts[s] = int(batch[s].size());
 
+    // Headers and footers are asked for again: their sections may have moved.
+    for (auto& [key, view] : std::map(_visibleSupplementary))
+        recycleSupplementary(view.get());
+    _visibleSupplementary.clear();
     _layoutValid = false;
     ensureLayout();
     bool animated = AnimationContext::current().group() && AnimationContext::current().duration() > 0;
@@ -336,6 +449,7 @@ void CollectionView::tile()
         if (view->superview() != this)
             addSubview(view);
     }
+    tileSupplementaryViews(visible);
     setNeedsLayout(false);
 }
 

@@ -37,6 +37,12 @@ public:
     // Usually collectionView.makeItem(kind, indexPath), then set up for that index path.
     virtual ZFoundation::ObjPtr<CollectionViewItem> itemForIndexPath(CollectionView& collectionView,
                                                                      const IndexPath& indexPath) = 0;
+    // Usually collectionView.makeSupplementaryView(kind, identifier, indexPath), then set up.
+    virtual ZFoundation::ObjPtr<View> viewForSupplementaryElement(CollectionView& collectionView,
+                                                                  const std::string& kind, const IndexPath& indexPath)
+    {
+        return {};
+    }
 };
 
 class CollectionViewDelegate {
@@ -67,6 +73,16 @@ public:
     // Items of a kind are made by the factory when the pool has none.
     void registerItemKind(const std::string& kind, std::function<ZFoundation::ObjPtr<CollectionViewItem>()> factory);
     ZFoundation::ObjPtr<CollectionViewItem> makeItem(const std::string& kind, const IndexPath& indexPath);
+    // Supplementary views of a kind (a header, a footer, the gap indicator)
+    // under an identifier; made by the factory when the pool has none. The
+    // gap indicator is made by the collection view itself, from the first
+    // factory registered for its kind.
+    void registerSupplementaryView(const std::string& kind, const std::string& identifier,
+                                   std::function<ZFoundation::ObjPtr<View>()> factory);
+    ZFoundation::ObjPtr<View> makeSupplementaryView(const std::string& kind, const std::string& identifier,
+                                                    const IndexPath& indexPath);
+    // The supplementary view on screen for the kind and index path, or null.
+    View* supplementaryViewForElementKind(const std::string& kind, const IndexPath& indexPath) const;
 
     // Asks the data source again for the counts and every visible item.
     void reloadData();
@@ -94,6 +110,14 @@ public:
     // Any item of the layout, on screen or not; the point is in this view's coordinates.
     std::optional<IndexPath> indexPathForItemAtPoint(Point point) const;
     Rect frameForItemAtIndexPath(const IndexPath& indexPath) const;
+
+    // What a drop at the point would target, as the layout answers.
+    std::optional<CollectionViewLayoutAttributes> dropTargetAtPoint(Point point) const;
+    // Marks the drop target while a drag is over the view: an item shows the
+    // drop-target highlight, a gap the gap indicator; none clears the mark.
+    void setDropTarget(const std::optional<CollectionViewLayoutAttributes>& target);
+    const std::optional<CollectionViewLayoutAttributes>& dropTarget() const { return _dropTarget; }
+    View* gapIndicatorView() const { return _gapIndicator.get(); }
 
     bool isSelectable() const { return _selectable; }
     void setSelectable(bool selectable) { _selectable = selectable; }
@@ -133,6 +157,8 @@ private:
     void ensureLayout();
     void setSelection(const std::set<IndexPath>& selection);
     void recycle(CollectionViewItem* item);
+    void recycleSupplementary(View* view);
+    void tileSupplementaryViews(const Rect& visible);
     // The item before or after the index path in all sections' order, skipping empty sections.
     std::optional<IndexPath> neighbour(const IndexPath& from, int direction) const;
 
@@ -145,6 +171,13 @@ private:
     std::unordered_map<std::string, std::function<ZFoundation::ObjPtr<CollectionViewItem>()>> _factories;
     std::unordered_map<std::string, std::vector<ZFoundation::ObjPtr<CollectionViewItem>>> _pool;
     std::unordered_map<const CollectionViewItem*, std::string> _kinds;
+    // Supplementary views by (kind, identifier), on screen by (kind, index path).
+    std::map<std::pair<std::string, std::string>, std::function<ZFoundation::ObjPtr<View>()>> _supplementaryFactories;
+    std::map<std::pair<std::string, std::string>, std::vector<ZFoundation::ObjPtr<View>>> _supplementaryPool;
+    std::unordered_map<const View*, std::pair<std::string, std::string>> _supplementaryKinds;
+    std::map<std::pair<std::string, IndexPath>, ZFoundation::ObjPtr<View>> _visibleSupplementary;
+    std::optional<CollectionViewLayoutAttributes> _dropTarget;
+    ZFoundation::ObjPtr<View> _gapIndicator;
     std::set<IndexPath> _selection;
     bool _selectable = true;
     std::optional<Color> _background;

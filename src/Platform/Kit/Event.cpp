@@ -75,6 +75,7 @@ bool Event::isMouseEvent() const
     switch (_type) {
     case EventType::LeftMouseDown:
     case EventType::LeftMouseUp:
+    case EventType::RightMouseDown:
     case EventType::LeftMouseDragged:
     case EventType::MouseMoved:
     case EventType::MouseEntered:

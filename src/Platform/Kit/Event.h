@@ -17,6 +17,7 @@ class TrackingArea;
 enum class EventType : int {
     LeftMouseDown = 1,
     LeftMouseUp = 2,
+    RightMouseDown = 3,
     MouseMoved = 5,
     LeftMouseDragged = 6,
     MouseEntered = 8,

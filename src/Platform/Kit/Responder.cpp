@@ -15,6 +15,7 @@ Responder::Responder() : _lifeToken(std::make_shared<const char>(0)) {}
 KIT_PASS_ON(mouseDown)
 KIT_PASS_ON(mouseDragged)
 KIT_PASS_ON(mouseUp)
+KIT_PASS_ON(rightMouseDown)
 KIT_PASS_ON(mouseMoved)
 KIT_PASS_ON(mouseEntered)
 KIT_PASS_ON(mouseExited)

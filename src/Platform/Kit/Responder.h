@@ -35,6 +35,8 @@ public:
     virtual void mouseDown(const Event& event);
     virtual void mouseDragged(const Event& event);
     virtual void mouseUp(const Event& event);
+    // A secondary-button press: the context menu (see View).
+    virtual void rightMouseDown(const Event& event);
     virtual void mouseMoved(const Event& event);
     virtual void mouseEntered(const Event& event);
     virtual void mouseExited(const Event& event);

@@ -2,6 +2,7 @@
 
 #include "Platform/Kit/GestureRecognizer.h"
 #include "Platform/Kit/Layer.h"
+#include "Platform/Kit/Menu.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/ViewController.h"
@@ -431,6 +432,24 @@ ViewAccessible* View::accessible()
     if (!_accessible)
         _accessible = createViewAccessible(this);
     return _accessible;
+}
+
+// ---- context menus
+
+void View::setMenu(Menu* menu) { _menu = menu; }
+
+ZFoundation::ObjPtr<Menu> View::menuForEvent(const Event&) { return _menu; }
+
+void View::rightMouseDown(const Event& event)
+{
+    ZFoundation::ObjPtr<View> keep(this);
+    ZFoundation::ObjPtr<Menu> menu = menuForEvent(event);
+    if (!menu) {
+        Responder::rightMouseDown(event);
+        return;
+    }
+    Menu::popUpContextMenu(menu.get(), event, this);
+    menuDidClose(menu.get());
 }
 
 } // namespace Kit

@@ -22,6 +22,7 @@ class GestureRecognizer;
 class GraphicsContext;
 class Layer;
 class TrackingArea;
+class Menu;
 class ViewController;
 class ViewAccessible;
 class Window;
@@ -131,6 +132,14 @@ public:
     virtual void viewWillMoveToSuperview(View* newSuperview) {}
     virtual void viewDidMoveToSuperview() {}
     virtual bool isOpaque() const { return false; }
+    // The context menu for a secondary press: the view's menu by default.
+    // rightMouseDown shows it (and tells menuDidClose when it closed), or
+    // passes the press on when there is none.
+    Menu* menu() const { return _menu.get(); }
+    void setMenu(Menu* menu);
+    virtual ZFoundation::ObjPtr<Menu> menuForEvent(const Event& event);
+    virtual void menuDidClose(Menu* menu) {}
+    void rightMouseDown(const Event& event) override;
     // A press here drags the window (the press is still delivered to the view).
     virtual bool mouseDownCanMoveWindow() const { return false; }
 
@@ -191,6 +200,7 @@ private:
     Window* _window = nullptr;
     std::vector<ZFoundation::ObjPtr<View>> _subviews;
     std::vector<ZFoundation::ObjPtr<TrackingArea>> _trackingAreas;
+    ZFoundation::ObjPtr<Menu> _menu;
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _recognizers;
     ViewAccessible* _accessible = nullptr;
     std::u16string _accessibilityIdentifier;

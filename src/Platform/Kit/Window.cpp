@@ -365,6 +365,14 @@ void Window::sendEvent(const Event& event)
         }
         break;
     }
+    case EventType::RightMouseDown: {
+        layoutIfNeeded();
+        FloatingLayer* hitLayer = nullptr;
+        ObjPtr<View> hit = hitTestWithLayers(event.locationInWindow(), &hitLayer);
+        if (hit && hit->window() == this)
+            hit->rightMouseDown(event);
+        break;
+    }
     case EventType::LeftMouseDragged:
     case EventType::LeftMouseUp: {
         bool up = event.type() == EventType::LeftMouseUp;

@@ -131,6 +131,10 @@ void WindowHost::handleMouse(QMouseEvent* qe)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
         // Qt may add a double-click event after the second press; we count clicks ourselves.
+        if (qe->button() == Qt::RightButton && !_leftDown && qe->type() == QEvent::MouseButtonPress) {
+            app->sendEvent(Event::mouseEvent(EventType::RightMouseDown, location, flags, timestamp, _window, 1, 1.0f));
+            return;
+        }
         if (qe->button() != Qt::LeftButton || (qe->type() == QEvent::MouseButtonDblClick && _leftDown))
             return;
         _leftDown = true;

@@ -1,0 +1,3 @@
+#include "Components/Sidebar/TopInsetCell.h"
+
+ZF_DEFINE_CLASS(TopInsetCell, Kit::View)
