@@ -158,3 +158,48 @@ TEST(LayerDrawing, TheWindowDrawsLayersOpacityAndTransformsToo)
     EXPECT_GT(c.blue(), c.red() + 60) << KitTest::describePixel(image, 15, 25);
     EXPECT_GE(view->layerUpdates, 1);
 }
+
+// A kept shadow is drawn again only while nothing it depends on changed:
+// moved by whole pixels it matches a fresh layer's, and a change of colour,
+// blur, size or a half-pixel move draws it anew.
+TEST(LayerDrawing, AReusedShadowMatchesAFreshOne)
+{
+    Application::shared();
+    auto shadowScene = [](Rect frame, Color shadow, double radius, Layer* reuse) {
+        auto view = adopt(new FillView({0, 0, 90, 90}, Color(0, 0, 0, 0)));
+        view->setWantsLayer(true);
+        ObjPtr<Layer> box = reuse ? ObjPtr<Layer>(reuse) : adopt(new Layer());
+        box->setFrame(frame);
+        box->setBackgroundColor(Color(1, 1, 1, 1));
+        box->setCornerRadius(6);
+        box->setShadowOpacity(1);
+        box->setShadowColor(shadow);
+        box->setShadowOffset({0, 2});
+        box->setShadowRadius(radius);
+        view->layer()->addSublayer(box.get());
+        QImage image = renderView(view.get(), 1);
+        box->removeFromSuperlayer();
+        return std::make_pair(image, box);
+    };
+    const Color dark(0, 0, 0, 0.5), green(0, 0.6, 0, 1);
+    auto [first, kept] = shadowScene({10, 10, 40, 30}, dark, 4, nullptr);
+    struct Case {
+        const char* what;
+        Rect frame;
+        Color shadow;
+        double radius;
+    };
+    const Case cases[] = {
+        {"moved by whole pixels", {30, 40, 40, 30}, dark, 4},
+        {"another colour", {30, 40, 40, 30}, green, 4},
+        {"another blur", {30, 40, 40, 30}, green, 8},
+        {"another size", {30, 40, 50, 30}, green, 8},
+        {"moved by half a pixel", {30.5, 40.5, 50, 30}, green, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage reused = shadowScene(c.frame, c.shadow, c.radius, kept.get()).first;
+        QImage fresh = shadowScene(c.frame, c.shadow, c.radius, nullptr).first;
+        EXPECT_TRUE(reused == fresh);
+    }
+}

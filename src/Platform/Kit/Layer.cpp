@@ -100,13 +100,18 @@ void blurAlpha(QImage& image, int radius)
     if (radius <= 0)
         return;
     int w = image.width(), h = image.height();
+    // The pixels are reached through one pointer: scanLine would check
+    // for a shared copy at every pixel.
+    uchar* bits = image.bits();
+    qsizetype stride = image.bytesPerLine();
     std::vector<int> line(std::max(w, h));
     int box = std::max(1, radius / 3);
     auto pass = [&](bool horizontal) {
         int outer = horizontal ? h : w, inner = horizontal ? w : h;
         for (int o = 0; o < outer; ++o) {
             auto at = [&](int i) -> QRgb& {
-                return reinterpret_cast<QRgb*>(image.scanLine(horizontal ? o : i))[horizontal ? i : o];
+                int x = horizontal ? i : o, y = horizontal ? o : i;
+                return reinterpret_cast<QRgb*>(bits + y * stride)[x];
             };
             for (int i = 0; i < inner; ++i)
                 line[i] = qAlpha(at(i));
@@ -139,23 +144,37 @@ void Layer::renderShadow(QPainter& painter) const
     QRect pixels = area.toAlignedRect();
     if (pixels.isEmpty())
         return;
-    QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-pixels.topLeft());
-        p.setTransform(device, true);
-        p.fillPath(shape, Qt::black);
+    QRgb color = _shadowColor->qColor().rgba();
+    // The same shape moved by whole device pixels blurs to the same image.
+    auto& cache = _shadowCache;
+    bool reusable = cache && cache->frameSize == _frame.size && cache->cornerRadius == _cornerRadius &&
+                    cache->blur == blur && cache->color == color && cache->pixels.size() == pixels.size() &&
+                    cache->device.m11() == device.m11() && cache->device.m12() == device.m12() &&
+                    cache->device.m21() == device.m21() && cache->device.m22() == device.m22() &&
+                    std::abs((cache->device.map(QPointF(_frame.minX(), _frame.minY())) - QPointF(cache->pixels.topLeft()) -
+                              (device.map(QPointF(_frame.minX(), _frame.minY())) - QPointF(pixels.topLeft())))
+                                 .manhattanLength()) < 1e-6;
+    if (!reusable) {
+        QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.translate(-pixels.topLeft());
+            p.setTransform(device, true);
+            p.fillPath(shape, Qt::black);
+        }
+        blurAlpha(mask, blur);
+        QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        shadow.fill(_shadowColor->qColor());
+        {
+            QPainter p(&shadow);
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.drawImage(0, 0, mask);
+        }
+        cache = std::make_shared<ShadowCache>(ShadowCache{shadow, pixels, device, _frame.size, _cornerRadius, blur, color});
     }
-    blurAlpha(mask, blur);
-    QImage shadow(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(_shadowColor->qColor());
-    {
-        QPainter p(&shadow);
-        p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        p.drawImage(0, 0, mask);
-    }
+    const QImage& shadow = cache->image;
     painter.save();
     painter.setOpacity(painter.opacity() * _shadowOpacity);
     QPointF offset = device.map(QPointF(_shadowOffset.width, _shadowOffset.height)) - device.map(QPointF(0, 0));

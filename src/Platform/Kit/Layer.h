@@ -9,7 +9,11 @@
 #include "Platform/Kit/Color.h"
 #include "Platform/Kit/Geometry.h"
 
+#include <QImage>
+#include <QTransform>
+
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -96,6 +100,19 @@ private:
     Size _shadowOffset;
     double _shadowRadius = 0;
     std::optional<Color> _shadowColor;
+
+    // The last blurred shadow drawn, reused while nothing it depends on
+    // changed but the place it is drawn at (whole device pixels).
+    struct ShadowCache {
+        QImage image;
+        QRect pixels;       // where it was drawn
+        QTransform device;  // the device transform it was drawn with
+        Size frameSize;
+        double cornerRadius = 0;
+        int blur = 0;
+        QRgb color = 0;
+    };
+    mutable std::shared_ptr<ShadowCache> _shadowCache;
 };
 
 } // namespace Kit
