@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 using namespace Kit;
 
 TEST(TagColors, HexChannelsAreBytesOver255)
@@ -38,8 +40,23 @@ TEST(TagColors, PaletteHasSevenColoursAndNoneBeyond)
     EXPECT_FALSE(ColorsManagerWrapper::colorForIndex(7));
     EXPECT_FALSE(ColorsManagerWrapper::darkBackgroundColorForIndex(7));
     EXPECT_FALSE(ColorsManagerWrapper::darkBackgroundColorForIndex(UINT64_MAX));
-    EXPECT_EQ(ColorsManagerWrapper::darkBackgroundColorForIndex(0)->rgba(Appearance::Dark),
-              Color::withHex(0x3F4F5C).rgba(Appearance::Dark));
-    EXPECT_EQ(ColorsManagerWrapper::darkBackgroundColorForIndex(6)->rgba(Appearance::Light),
-              Color::withHex(0x49060E).rgba(Appearance::Light));
+}
+
+TEST(TagColors, TheDarkColourIsThePaletteColourPressedKeepingItsHue)
+{
+    for (uint64_t i = 0; i < ColorsManagerWrapper::numberOfColors(); ++i) {
+        for (Appearance appearance : {Appearance::Light, Appearance::Dark}) {
+            Color colour = *ColorsManagerWrapper::colorForIndex(i);
+            Color dark = *ColorsManagerWrapper::darkBackgroundColorForIndex(i);
+            EXPECT_EQ(dark.rgba(appearance), colour.withPressedEffect().rgba(appearance)) << i;
+            auto hsv = [&](const Color& c) {
+                RGBA v = c.rgba(appearance);
+                return QColor::fromRgbF(float(v.red), float(v.green), float(v.blue)).toHsv();
+            };
+            QColor a = hsv(colour), b = hsv(dark);
+            EXPECT_LT(b.valueF(), a.valueF()) << i << ": darker";
+            if (a.saturationF() > 0.2f) // a grey has no hue to keep
+                EXPECT_NEAR(a.hueF(), b.hueF(), 0.01) << i << ": the same hue";
+        }
+    }
 }

@@ -15,14 +15,6 @@ Kit::Color literal(int red, int green, int blue)
 }
 
 
-Kit::RGBA pressed(const Kit::RGBA& c)
-{
-    QColor color = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
-    float h, s, v, a;
-    color.getHsvF(&h, &s, &v, &a);
-    QColor result = QColor::fromHsvF(h, std::clamp(s + 0.25f, 0.0f, 1.0f), std::clamp(v - 0.25f, 0.0f, 1.0f), a);
-    return {result.redF(), result.greenF(), result.blueF(), c.alpha};
-}
 } // namespace
 
 #define GRAPH_CONSTANT(Type, function, value)                                                                      \
@@ -61,8 +53,7 @@ Kit::Image* GraphViewConstants::backgroundPatternImage()
 const Kit::Color& GraphViewConstants::addButtonPressedColor()
 {
     static const Kit::Color color = [] {
-        const Kit::Color& selection = GlobalConstants::selectionNormalColor();
-        return Kit::Color(pressed(selection.rgba(Kit::Appearance::Light)), pressed(selection.rgba(Kit::Appearance::Dark)));
+        return GlobalConstants::selectionNormalColor().withPressedEffect();
     }();
     return color;
 }

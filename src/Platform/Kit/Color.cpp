@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 namespace Kit {
 
 std::optional<Color> Color::named(std::string_view name)
@@ -54,6 +56,22 @@ QColor Color::qColor() const
 {
     RGBA c = rgba();
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+}
+
+namespace {
+RGBA pressedRGBA(const RGBA& c)
+{
+    QColor color = QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(c.alpha));
+    float h, s, v, a;
+    color.getHsvF(&h, &s, &v, &a);
+    QColor result = QColor::fromHsvF(h, std::clamp(s + 0.25f, 0.0f, 1.0f), std::clamp(v - 0.25f, 0.0f, 1.0f), a);
+    return {result.redF(), result.greenF(), result.blueF(), c.alpha};
+}
+} // namespace
+
+Color Color::withPressedEffect() const
+{
+    return Color(pressedRGBA(_light), pressedRGBA(_dark));
 }
 
 Color Color::withAlphaComponent(double alpha) const

@@ -39,6 +39,9 @@ public:
     QColor qColor() const;
     // The same colour in both appearances with another alpha.
     Color withAlphaComponent(double alpha) const;
+    // The look of the colour on something pressed, in each appearance:
+    // saturation up and brightness down by a quarter (HSB, clamped).
+    Color withPressedEffect() const;
 
 private:
     RGBA _light;

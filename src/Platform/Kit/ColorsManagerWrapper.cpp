@@ -1,6 +1,5 @@
 #include "Platform/Kit/ColorsManagerWrapper.h"
 
-#include <array>
 #include <string>
 
 namespace Kit {
@@ -10,13 +9,16 @@ std::optional<Color> ColorsManagerWrapper::colorForIndex(uint64_t index)
     return Color::named("tag-color-" + std::to_string(index));
 }
 
+// The palette colour pressed: an older fixed table of seven darker colours
+// belongs to a different palette and would give a tag another hue.
 std::optional<Color> ColorsManagerWrapper::darkBackgroundColorForIndex(uint64_t index)
 {
-    static constexpr std::array<uint32_t, 7> dark = {0x3F4F5C, 0x014F90, 0x076000, 0x852700,
-                                                     0x7A0C0C, 0xAC5500, 0x49060E};
-    if (index >= dark.size())
+    if (index >= numberOfColors())
         return std::nullopt;
-    return Color::withHex(dark[index]);
+    std::optional<Color> colour = colorForIndex(index);
+    if (!colour)
+        return std::nullopt;
+    return colour->withPressedEffect();
 }
 
 } // namespace Kit

@@ -1,6 +1,7 @@
 #pragma once
 // The tag palette: seven colours, the asset catalogue's "tag-color-<i>",
-// and for each a darker one for drawing on a dark background.
+// and for each its pressed variant, darker, for pressed looks and for
+// drawing on a dark background.
 
 #include "Platform/Kit/Color.h"
 
