@@ -67,10 +67,10 @@ ObjPtr<XMLElement> rootOf(const Platform::XMLDocument& document, bool parsed)
 
 } // namespace
 
-XMLTree* XMLTree::loadXMLTree(const String* path)
+XMLTree* XMLTree::loadXMLTree(const String* path, size_t maxBytes)
 {
     Platform::XMLDocument document;
-    bool parsed = path && document.parseFile(path->utf8());
+    bool parsed = path && document.parseFile(path->utf8(), maxBytes);
     _root = rootOf(document, parsed);
     _error = parsed ? std::string() : path ? document.errorMessage() : std::string("no path given");
     return this;

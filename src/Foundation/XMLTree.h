@@ -14,9 +14,10 @@ class XMLTree : public XMLNode {
 public:
     XMLTree() = default;
 
-    // Reads the file at `path` and builds the nodes below root(). On failure
-    // root() stays null and errorMessage() says why. Returns this tree.
-    XMLTree* loadXMLTree(const String* path);
+    // Reads the file at `path` (at most `maxBytes`) and builds the nodes
+    // below root(). On failure root() stays null and errorMessage() says
+    // why. Returns this tree.
+    XMLTree* loadXMLTree(const String* path, size_t maxBytes = SIZE_MAX);
     // The same from XML text in memory.
     XMLTree* loadXMLData(const char* bytes, size_t length);
 

@@ -37,6 +37,8 @@ namespace {
 
 // Far more than any translation table; a larger file is refused.
 constexpr size_t kMaxStringsFileBytes = 16 << 20;
+// About 450,000 tasks, imported in about a minute; a larger file is refused.
+constexpr size_t kMaxDataFileBytes = 64 << 20;
 
 // One "task" element's references, resolved after the file is read.
 struct TaskReferences {
@@ -301,7 +303,7 @@ bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgr
     if (!path || !database) return false;
     LocalizationTable table = readLocalizationTable(path);
     auto tree = adopt(new XMLTree());
-    tree->loadXMLTree(path);
+    tree->loadXMLTree(path, kMaxDataFileBytes);
     if (!tree->root()) {
         std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(), tree->errorMessage().c_str());
         return false;

@@ -119,6 +119,20 @@ TEST_F(XMLDataImportTest, AnImportThatCannotBeStoredLeavesNothing) {
     EXPECT_EQ(pool()->vertexCount(), 7u);
 }
 
+// A file beyond what an import finishes in reasonable time is refused
+// before it is read.
+TEST_F(XMLDataImportTest, AFileLargerThanTheBoundIsRefusedUnread) {
+    DatabaseTest::TempFolder files;
+    std::string path = files.file("large.xml");
+    std::filesystem::copy_file(importFixture("trip.xml"), path);
+    std::filesystem::resize_file(path, (64u << 20) + 1);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(importDataFromXMLFile(str(path.c_str()).get(), pool()));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is larger than 67108864 bytes"), std::string::npos) << said;
+    EXPECT_EQ(sql("SELECT count(*) FROM lists"), "0\n");
+}
+
 // Progress rises from 0 to 1 over an import; a caller that cancels, at
 // any point, gets nothing imported.
 TEST_F(XMLDataImportTest, ProgressIsToldAndCancellingImportsNothing) {

@@ -171,11 +171,11 @@ bool XMLDocument::parse(const char* data, size_t length)
     return true;
 }
 
-bool XMLDocument::parseFile(const std::string& path)
+bool XMLDocument::parseFile(const std::string& path, size_t maxBytes)
 {
     _source = path;
     std::string bytes;
-    if (FileRead read = readRegularFile(path, bytes); !read) {
+    if (FileRead read = readRegularFile(path, bytes, maxBytes); !read) {
         clear();
         _error = read.message;
         return false;

@@ -5,6 +5,7 @@
 // undeclared one is refused, and so is nesting deeper than kMaxDepth.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,8 +47,8 @@ public:
 
     // False with errorMessage() set when the text is not an acceptable document.
     bool parse(const char* data, size_t length);
-    // Reads the whole file, then parses it.
-    bool parseFile(const std::string& path);
+    // Reads the whole file (a regular file of at most `maxBytes`), then parses it.
+    bool parseFile(const std::string& path, size_t maxBytes = SIZE_MAX);
 
     Node rootElement() const;
     // "<where>:<line>: <reason>" for the first problem met.
