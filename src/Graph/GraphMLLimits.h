@@ -6,10 +6,12 @@
 
 namespace ZDatabase {
 
+// The defaults are what an import finishes with: a chain of 300,000 nodes
+// takes about 4 s and 420 MB here, so a million about 15 s and 1.4 GB.
 struct GraphMLLimits {
     uint64_t maxFileBytes = uint64_t(512) << 20;
-    uint64_t maxNodes = 4'000'000;
-    uint64_t maxEdges = 4'000'000;
+    uint64_t maxNodes = 1'000'000;
+    uint64_t maxEdges = 1'000'000;
 };
 
 } // namespace ZDatabase
