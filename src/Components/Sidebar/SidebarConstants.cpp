@@ -1,6 +1,7 @@
 #include "Components/Sidebar/SidebarConstants.h"
 
 #include "Components/MainWindow/GlobalConstants.h"
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/SystemColor.h"
 
 #define SIDEBAR_NAMED_COLOR(function, name)                                                                        \
@@ -22,7 +23,13 @@ const Kit::Color& SidebarConstants::selectionColor() { return GlobalConstants::s
 // The system colours follow the desktop's palette, so they are read anew.
 Kit::Color SidebarConstants::itemTextSelectedColor() { return Kit::Color(1, 1, 1, 1); }
 
-Kit::Color SidebarConstants::headerTextColor() { return Kit::SystemColor::secondaryLabel(); }
+// Headers sit on the sidebar's dark panel in either appearance: the dark
+// value of the system's secondary label.
+Kit::Color SidebarConstants::headerTextColor()
+{
+    Kit::RGBA dark = Kit::SystemColor::secondaryLabel().rgba(Kit::Appearance::Dark);
+    return Kit::Color(dark, dark);
+}
 
 const Kit::Color& SidebarConstants::footerTitleColor()
 {
