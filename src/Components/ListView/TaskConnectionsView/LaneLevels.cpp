@@ -57,13 +57,25 @@ void assignLaneLevels(const std::vector<ConnectionLayoutRef>& links, const std::
             position[i] = found->second;
 
     // The rule answers the same for both roles of a pair: one visit each.
+    // Taken by their top rows, a link can only be ordered with the links
+    // that start above its bottom row; the others meet it at most at a row.
+    std::vector<size_t> byTop(n);
     for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j)
+        byTop[i] = i;
+    std::sort(byTop.begin(), byTop.end(),
+              [&](size_t a, size_t b) { return RowSpan(*vertices[a]).top < RowSpan(*vertices[b]).top; });
+    for (size_t a = 0; a < n; ++a) {
+        size_t i = byTop[a];
+        int64_t bottom = RowSpan(*vertices[i]).bottom;
+        for (size_t b = a + 1; b < n && RowSpan(*vertices[byTop[b]]).top < bottom; ++b) {
+            size_t j = byTop[b];
             switch (laneEdgeBetween(*vertices[i], *vertices[j], position[i], position[j])) {
             case LaneEdge::FirstNearer: graph.addEdge(i, j); break;
             case LaneEdge::SecondNearer: graph.addEdge(j, i); break;
             case LaneEdge::None: break;
             }
+        }
+    }
 
     double level = 0;
     while (graph.verticesCount() != 0) {

@@ -96,6 +96,7 @@ void TaskLinksModel::setConnections(std::vector<ConnectionLayoutRef> links)
     std::sort(_sortedOutletConnections.begin(), _sortedOutletConnections.end(),
               [](const ConnectionLayoutRef& x, const ConnectionLayoutRef& y) { return outletOrderLess(*x, *y); });
     _sortedPerCell.clear();
+    _outletLinksByRow.clear();
 
     keepSelection();
     _environment->setHighlightedConnection(nullptr);
@@ -150,10 +151,14 @@ const std::vector<ConnectionLayoutRef>& TaskLinksModel::connectionsTouchingRow(i
     auto cached = _sortedPerCell.find(row);
     if (cached != _sortedPerCell.end())
         return cached->second;
+    if (_outletLinksByRow.empty() && !_sortedOutletConnections.empty())
+        for (const ConnectionLayoutRef& link : _sortedOutletConnections) {
+            _outletLinksByRow[link->from()].push_back(link);
+            _outletLinksByRow[link->to()].push_back(link);
+        }
     std::vector<ConnectionLayoutRef> list;
-    for (const ConnectionLayoutRef& link : _sortedOutletConnections)
-        if (link->from() == row || link->to() == row)
-            list.push_back(link);
+    if (auto touching = _outletLinksByRow.find(row); touching != _outletLinksByRow.end())
+        list = touching->second;
     std::stable_sort(list.begin(), list.end(), [row](const ConnectionLayoutRef& x, const ConnectionLayoutRef& y) {
         return rowAttachOrderLess(*x, *y, row);
     });

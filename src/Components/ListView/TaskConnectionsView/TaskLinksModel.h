@@ -76,5 +76,7 @@ private:
     std::vector<ConnectionLayoutRef> _sortedConnections;
     std::vector<ConnectionLayoutRef> _sortedOutletConnections;
     std::unordered_map<int64_t, std::vector<ConnectionLayoutRef>> _sortedPerCell;
+    // Every row's links in outlet order, made with the first row's list.
+    std::unordered_map<int64_t, std::vector<ConnectionLayoutRef>> _outletLinksByRow;
     std::vector<ConnectionLayoutRef> _connections;
 };
