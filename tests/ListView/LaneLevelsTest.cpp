@@ -113,6 +113,28 @@ TEST(LaneOrderingGraph, EdgesSourcesAndRemoval)
     EXPECT_EQ(graph.sources(), std::vector<ConnectionLayoutRef>{c});
 }
 
+// Large graphs keep their edges in another table: the same answers.
+TEST(LaneOrderingGraph, RepeatedEdgesCountOnceInLargeGraphs)
+{
+    for (int64_t count : {3, 5000}) {
+        SCOPED_TRACE(count);
+        std::vector<ConnectionLayoutRef> links;
+        for (int64_t i = 0; i < count; ++i)
+            links.push_back(makeLink(i, i + 1));
+        HlpGraph graph(links);
+        graph.addEdge(0, 1);
+        graph.addEdge(0, 1);
+        graph.addEdge(2, 1);
+        EXPECT_TRUE(graph.hasEdge(0, 1));
+        EXPECT_FALSE(graph.hasEdge(1, 0));
+        graph.remove({links[0]});
+        EXPECT_EQ(graph.sources().size(), size_t(count - 2)); // 1 still waits for 2
+        graph.remove({links[2]});
+        EXPECT_EQ(graph.sources().size(), size_t(count - 2));
+        EXPECT_EQ(graph.verticesCount(), size_t(count - 2));
+    }
+}
+
 TEST(LaneLevels, PeelingEndsOnACycle)
 {
     ConnectionLayoutRef a = makeLink(1, 2), b = makeLink(3, 4);

@@ -10,7 +10,8 @@ HlpGraph::HlpGraph(const std::vector<ConnectionLayoutRef>& vertices)
     _outgoings.resize(n);
     _incomingCounts.assign(n, 0);
     _present.assign(n, true);
-    _edgeBits.assign(n * n, false);
+    if (n <= maxVerticesForEdgeBits)
+        _edgeBits.assign(n * n, false);
     _remaining = n;
 }
 
@@ -30,9 +31,8 @@ void HlpGraph::addEdge(size_t from, size_t to)
     size_t n = _links.size();
     if (from >= n || to >= n || !_present[from] || !_present[to])
         return;
-    if (_edgeBits[from * n + to])
+    if (!markEdge(from, to))
         return;
-    _edgeBits[from * n + to] = true;
     _outgoings[from].push_back(to);
     ++_incomingCounts[to];
 }
@@ -40,7 +40,20 @@ void HlpGraph::addEdge(size_t from, size_t to)
 bool HlpGraph::hasEdge(size_t from, size_t to) const
 {
     size_t n = _links.size();
-    return from < n && to < n && _edgeBits[from * n + to];
+    if (from >= n || to >= n)
+        return false;
+    return _edgeBits.empty() ? _edgeSet.contains(uint64_t(from) * n + to) : bool(_edgeBits[from * n + to]);
+}
+
+bool HlpGraph::markEdge(size_t from, size_t to)
+{
+    size_t key = from * _links.size() + to;
+    if (_edgeBits.empty())
+        return _edgeSet.insert(key).second;
+    if (_edgeBits[key])
+        return false;
+    _edgeBits[key] = true;
+    return true;
 }
 
 std::vector<ConnectionLayoutRef> HlpGraph::vertices() const

@@ -9,6 +9,8 @@
 #include "Components/ListView/TaskConnectionsView/ConnectionLayout.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class HlpGraph {
@@ -34,12 +36,18 @@ public:
     void remove(const std::vector<ConnectionLayoutRef>& links);
 
 private:
+    // Up to this many vertices (2 MB of bits) the edges are marked in a
+    // table of all ordered pairs, beyond in a hash set.
+    static constexpr size_t maxVerticesForEdgeBits = 4096;
+    // False when the edge was there already.
+    bool markEdge(size_t from, size_t to);
+
     std::vector<ConnectionLayoutRef> _links;
     ConnectionLayoutMap<size_t> _indexes;
     std::vector<std::vector<size_t>> _outgoings;
     std::vector<size_t> _incomingCounts;
     std::vector<bool> _present;
-    // One bit per ordered pair of vertices.
     std::vector<bool> _edgeBits;
+    std::unordered_set<uint64_t> _edgeSet;
     size_t _remaining = 0;
 };
