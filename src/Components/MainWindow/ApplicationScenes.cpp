@@ -1,6 +1,7 @@
 // The scenes of the application's storyboards, by the identifiers the
 // controllers ask for.
 #include "Components/MainWindow/PlaceholderViewController.h"
+#include "Controls/ColorPicker/ColorPickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 
@@ -11,6 +12,8 @@ void registerApplicationScenes()
     // The intro's own scene comes later; until then a plain placeholder stands in.
     Kit::Storyboard::registerScene(AuxStoryboardName, "IntroViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+    Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new ColorPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new SidebarSplitViewController()); });
 }

@@ -27,3 +27,15 @@ void logAnalyticsTiming(const std::string& category, const std::string& variable
     if (s_recorder)
         s_recorder->logTiming(category, variable, milliseconds);
 }
+
+void logAnalyticsScreenView(const std::string& screen)
+{
+    if (s_recorder)
+        s_recorder->logScreenView(screen);
+}
+
+void endAnalyticsScreenView()
+{
+    if (s_recorder)
+        s_recorder->endScreenView();
+}

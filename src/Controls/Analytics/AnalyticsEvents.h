@@ -13,6 +13,9 @@ public:
                           std::optional<int64_t> value) = 0;
     // A measured time in milliseconds; dropped unless the recorder keeps timings.
     virtual void logTiming(const std::string& /*category*/, const std::string& /*variable*/, int64_t /*milliseconds*/) {}
+    // A screen the user now sees, and the end of the latest one (the one before becomes current again).
+    virtual void logScreenView(const std::string& /*screen*/) {}
+    virtual void endScreenView() {}
 };
 
 // Not owned; null removes the recorder.
@@ -21,3 +24,5 @@ AnalyticsEventRecorder* analyticsEventRecorder();
 void logAnalyticsEvent(const std::string& category, const std::string& action, const std::string& label,
                        std::optional<int64_t> value = std::nullopt);
 void logAnalyticsTiming(const std::string& category, const std::string& variable, int64_t milliseconds);
+void logAnalyticsScreenView(const std::string& screen);
+void endAnalyticsScreenView();

@@ -1,5 +1,6 @@
 #include "Controls/CheckBox/CheckBox.h"
 
+#include "Controls/BaseViews/KeyViewLoop.h"
 #include "Controls/Tracking/TrackingAreasDisabler.h"
 #include "Controls/Tracking/ViewTrackingExtensions.h"
 #include "Foundation/LocalizedString.h"
@@ -117,12 +118,7 @@ void CheckBox::keyDown(const Event& event)
 {
     switch (event.keyCode()) {
     case KeyCode::Tab:
-        if (Window* w = window()) {
-            if (event.modifierFlags() & ModifierFlag::Shift)
-                w->selectPreviousKeyView(this);
-            else
-                w->selectNextKeyView(this);
-        }
+        selectKeyViewForTab(this, event);
         break;
     case KeyCode::Space:
         // A held key toggles once: its repeats are not new presses.

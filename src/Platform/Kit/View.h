@@ -20,6 +20,7 @@ namespace Kit {
 
 class GestureRecognizer;
 class GraphicsContext;
+class AccessibilityElement;
 class Layer;
 class TrackingArea;
 class Menu;
@@ -124,6 +125,10 @@ public:
     ViewAccessible* accessible(); // created on first use
     // The part of the view assistive technology outlines, in the view's coordinates.
     virtual Rect accessibilityFrameInView() const { return bounds(); }
+    // Elements of the view's own parts, before the elements of its subviews;
+    // asked each time assistive technology lists the children, so a view may
+    // bring them up to date here.
+    virtual std::vector<AccessibilityElement*> accessibilityChildElements() { return {}; }
     // The stable name assistive tools and tests find the element by; empty: none.
     const std::u16string& accessibilityIdentifier() const { return _accessibilityIdentifier; }
     void setAccessibilityIdentifier(std::u16string identifier) { _accessibilityIdentifier = std::move(identifier); }

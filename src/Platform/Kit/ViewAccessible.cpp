@@ -1,6 +1,7 @@
 #include "Platform/Kit/ViewAccessible.h"
 
 #include "Foundation/Value.h"
+#include "Platform/Kit/AccessibilityElement.h"
 #include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/Window.h"
@@ -9,6 +10,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <vector>
 
 namespace Kit {
@@ -151,23 +153,41 @@ QAccessibleInterface* ViewAccessible::parent() const
     return w ? QAccessible::queryAccessibleInterface(w->host()) : nullptr;
 }
 
+// The view's own part elements, then the elements of its subviews.
+static std::vector<QAccessibleInterface*> childInterfaces(View* view)
+{
+    std::vector<QAccessibleInterface*> children;
+    for (AccessibilityElement* part : view->accessibilityChildElements())
+        children.push_back(part->accessible());
+    for (View* sub : elementsBelow(view))
+        children.push_back(sub->accessible());
+    return children;
+}
+
 QAccessibleInterface* ViewAccessible::child(int index) const
 {
-    return elementAt(elementsBelow(_view), index);
+    auto children = childInterfaces(_view);
+    return index >= 0 && index < int(children.size()) ? children[index] : nullptr;
 }
 
 int ViewAccessible::childCount() const
 {
-    return int(elementsBelow(_view).size());
+    return int(childInterfaces(_view).size());
 }
 
 int ViewAccessible::indexOfChild(const QAccessibleInterface* child) const
 {
-    return indexOfElement(elementsBelow(_view), child);
+    auto children = childInterfaces(_view);
+    auto it = std::find(children.begin(), children.end(), child);
+    return it == children.end() ? -1 : int(it - children.begin());
 }
 
 QAccessibleInterface* ViewAccessible::childAt(int x, int y) const
 {
+    // The first part, in order, whose frame holds the point.
+    for (AccessibilityElement* part : _view->accessibilityChildElements())
+        if (screenRectInView(_view, part->accessibilityFrameInParentSpace()).contains(x, y))
+            return part->accessible();
     return elementAtScreenPoint(_view, _view->window(), x, y);
 }
 
@@ -187,20 +207,35 @@ QString ViewAccessible::text(QAccessible::Text t) const
     }
 }
 
-QRect ViewAccessible::rect() const
+QRect screenRectInView(const View* view, const Rect& rectInView)
 {
-    Window* w = _view->window();
+    Window* w = view->window();
     if (!w)
         return {};
     auto* host = static_cast<WindowHost*>(w->host());
-    Rect r = _view->convertRectToView(_view->accessibilityFrameInView(), nullptr);
+    Rect r = view->convertRectToView(rectInView, nullptr);
     QPointF topLeft = host->mapToGlobal(host->localPointFromWindow({r.minX(), r.maxY()}));
     return QRectF(topLeft, QSizeF(r.width(), r.height())).toAlignedRect();
 }
 
+QRect ViewAccessible::rect() const
+{
+    return screenRectInView(_view, _view->accessibilityFrameInView());
+}
+
 QAccessible::Role ViewAccessible::role() const
 {
-    switch (_view->accessibilityRole()) {
+    return qtAccessibleRole(_view->accessibilityRole());
+}
+
+QAccessible::Role qtAccessibleRole(AccessibilityRole role)
+{
+    switch (role) {
+    case AccessibilityRole::RadioGroup:
+        // Qt has no radio group: a grouping of radio buttons.
+        return QAccessible::Grouping;
+    case AccessibilityRole::RadioButton:
+        return QAccessible::RadioButton;
     case AccessibilityRole::CheckBox:
         return QAccessible::CheckBox;
     case AccessibilityRole::Button:

@@ -2,6 +2,9 @@
 // The accessibility element of a view, as Qt's accessibility layer sees it,
 // and the element of a window that lists the views inside it.
 
+#include "Platform/Kit/Accessibility.h"
+#include "Platform/Kit/Geometry.h"
+
 #include <QAccessibleActionInterface>
 #include <QAccessibleInterface>
 
@@ -45,6 +48,10 @@ public:
 private:
     View* _view;
 };
+
+// A rectangle of the view's on screen, for Qt; empty when the view is in no window.
+QRect screenRectInView(const View* view, const Rect& rectInView);
+QAccessible::Role qtAccessibleRole(AccessibilityRole role);
 
 ViewAccessible* createViewAccessible(View* view);
 void destroyViewAccessible(ViewAccessible* element);
