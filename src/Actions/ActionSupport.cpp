@@ -2,7 +2,7 @@
 
 #include "Actions/Action.h"
 
-#include "Controls/Analytics/AnalyticsEvents.h"
+#include "Controls/Analytics/Analytics.h"
 #include "Foundation/LocalizedString.h"
 #include "Model/Bridging/ContainerWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
@@ -68,7 +68,10 @@ std::u16string localizedPlural(const char* key, int64_t count)
     return WrapperTexts::text(string.get());
 }
 
-void logActionEvent(const char* action, const std::string& label) { logAnalyticsEvent("Action", action, label); }
+void logActionEvent(const char* action, const std::string& label)
+{
+    Analytics::logEvent("Action", action, label.empty() ? std::nullopt : std::optional<std::string>(label));
+}
 
 ZFoundation::ObjPtr<Kit::Alert> makeConfirmation(const std::u16string& message, const std::u16string& informative,
                                                  Kit::AlertStyle style, const char* confirmKey)

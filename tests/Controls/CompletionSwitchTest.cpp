@@ -23,7 +23,7 @@ using QuilloryTest::note;
 
 struct NotingRecorder : AnalyticsEventRecorder {
     void logEvent(const std::string& category, const std::string& action, const std::string& label,
-                  std::optional<int64_t> value) override
+                  const std::optional<std::string>& value) override
     {
         note("analytics " + category + " / " + action + " / " + label + (value ? " with a value" : ""));
     }

@@ -142,7 +142,7 @@ public:
     ~RecordingAnalytics() override { setAnalyticsEventRecorder(nullptr); }
     std::vector<std::string> events;
     void logEvent(const std::string& category, const std::string& action, const std::string& label,
-                  std::optional<int64_t>) override
+                  const std::optional<std::string>&) override
     {
         std::string entry = category + "/" + action + (label.empty() ? "" : "/" + label);
         events.push_back(entry);

@@ -9,12 +9,13 @@
 #include "Components/MainWindow/AppDelegate.h"
 
 #include "Actions/ActionSupport.h"
+#include "Components/MainWindow/AnalyticsSetup.h"
 #include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 #include "Components/MainWindow/UITweaks.h"
-#include "Controls/Analytics/AnalyticsEvents.h"
+#include "Controls/Analytics/Analytics.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/DatabaseError.h"
 #include "Model/Bridging/MainDataProvider.h"
@@ -86,6 +87,7 @@ AppDelegate* AppDelegate::shared()
 void AppDelegate::applicationDidFinishLaunching()
 {
     ZFoundation::NotificationQueue::shared().setDelegate(this);
+    AnalyticsSetup::install();
     registerUserDefaults();
     countLaunch();
     setupUpdater();
@@ -107,7 +109,7 @@ void AppDelegate::registerUserDefaults()
     // A sharing flag kept by earlier versions in the standard suite moves,
     // once, to the shared suite where the analytics read it.
     if (std::optional<bool> sharing = defaults.booleanForKey(SharingKey)) {
-        Platform::UserDefaults::shared().setBool(SharingKey, *sharing);
+        Analytics::setSharingAnonymousUsageData(*sharing);
         defaults.removeKey(SharingKey);
     }
 }
@@ -160,8 +162,9 @@ void AppDelegate::warnIfReadOnly()
 
 void AppDelegate::recordLaunchTiming()
 {
-    auto elapsed = std::chrono::steady_clock::now() - s_processStart;
-    logAnalyticsTiming("Launch", "All", std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+    // Wall-clock time since the process started, not processor time.
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - s_processStart;
+    Analytics::logTiming("Launch", "All", elapsed.count());
 }
 
 MainDataProvider* AppDelegate::dataProvider()
@@ -272,7 +275,7 @@ void AppDelegate::notificationQueueDidFinish()
 
 void AppDelegate::activateNotification(TaskWrapper* task)
 {
-    logAnalyticsEvent("Notification", "Activate Notification", "");
+    Analytics::logEvent("Notification", "Activate Notification");
     MainWindowController* controller = mainWindowController();
     if (!controller || !task)
         return;

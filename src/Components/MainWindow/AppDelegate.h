@@ -7,6 +7,7 @@
 // A model that cannot be opened is reported in an alert that names the
 // file, and the program then ends without touching it.
 
+#include "Controls/Analytics/Analytics.h"
 #include "Foundation/NotificationQueue.h"
 #include "Platform/Kit/ApplicationDelegate.h"
 
@@ -24,7 +25,7 @@ class AppDelegate : public Kit::ApplicationDelegate, public ZFoundation::Notific
 public:
     static constexpr const char* UpdateUserInterfaceNotification = "UpdateUserInterface";
     static constexpr const char* LaunchCounterKey = "AppLaunchCounter";
-    static constexpr const char* SharingKey = "ShareAnonymousUsageDataKey";
+    static constexpr const char* SharingKey = ShareAnonymousUsageDataKey;
 
     AppDelegate();
 

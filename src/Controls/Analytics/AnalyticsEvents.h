@@ -1,6 +1,6 @@
 #pragma once
-// Where controls record analytics events and timings: a recorder the
-// application installs. Without one, they are dropped.
+// An observer of the usage events and timings that pass the analytics gate
+// (see Analytics.h), for tests and diagnostics. Not owned; null removes it.
 
 #include <cstdint>
 #include <optional>
@@ -9,8 +9,9 @@
 class AnalyticsEventRecorder {
 public:
     virtual ~AnalyticsEventRecorder() = default;
+    // An empty label means none.
     virtual void logEvent(const std::string& category, const std::string& action, const std::string& label,
-                          std::optional<int64_t> value) = 0;
+                          const std::optional<std::string>& value) = 0;
     // A measured time in milliseconds; dropped unless the recorder keeps timings.
     virtual void logTiming(const std::string& /*category*/, const std::string& /*variable*/, int64_t /*milliseconds*/) {}
     // A screen the user now sees, and the end of the latest one (the one before becomes current again).
@@ -18,11 +19,5 @@ public:
     virtual void endScreenView() {}
 };
 
-// Not owned; null removes the recorder.
 void setAnalyticsEventRecorder(AnalyticsEventRecorder* recorder);
 AnalyticsEventRecorder* analyticsEventRecorder();
-void logAnalyticsEvent(const std::string& category, const std::string& action, const std::string& label,
-                       std::optional<int64_t> value = std::nullopt);
-void logAnalyticsTiming(const std::string& category, const std::string& variable, int64_t milliseconds);
-void logAnalyticsScreenView(const std::string& screen);
-void endAnalyticsScreenView();

@@ -1,6 +1,6 @@
 #include "Controls/ColorPicker/ColorPickerViewController.h"
 
-#include "Controls/Analytics/AnalyticsEvents.h"
+#include "Controls/Analytics/Analytics.h"
 
 ZF_DEFINE_CLASS(ColorPickerViewController, Kit::ViewController)
 
@@ -18,7 +18,7 @@ void ColorPickerViewController::viewDidAppear()
         _colorButton->pickerVisible = true;
         _colorButton->setNeedsDisplay();
     }
-    logAnalyticsScreenView("Color Picker");
+    Analytics::logScreenView("Color Picker");
 }
 
 void ColorPickerViewController::viewWillDisappear()
@@ -28,5 +28,5 @@ void ColorPickerViewController::viewWillDisappear()
         _colorButton->pickerVisible = false;
         _colorButton->setNeedsDisplay();
     }
-    endAnalyticsScreenView();
+    Analytics::endScreenView();
 }

@@ -1,6 +1,6 @@
 #include "Controls/CompletionSwitch/CompletionSwitch.h"
 
-#include "Controls/Analytics/AnalyticsEvents.h"
+#include "Controls/Analytics/Analytics.h"
 #include "Foundation/LocalizedString.h"
 #include "Foundation/Value.h"
 #include "Platform/Kit/AnimationContext.h"
@@ -231,7 +231,7 @@ void CompletionSwitch::sendAction()
     if (!_action)
         return;
     int reported = mode();
-    logAnalyticsEvent("Completion Switch", "Change Completion Switch Value", analyticsLabel(reported));
+    Analytics::logEvent("Completion Switch", "Change Completion Switch Value", std::string(analyticsLabel(reported)));
     Responder* target = _target.get();
     // A target that is gone is skipped, not replaced by whoever answers the action.
     if (_hasTarget && !target)
