@@ -9,7 +9,7 @@ packages=(
   libgraphviz-dev libcurl4-openssl-dev qt6-base-dev libxss-dev dbus-daemon
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
-  xvfb xdotool x11-utils imagemagick sqlite3
+  xvfb xdotool x11-utils imagemagick sqlite3 openssl
 )
 
 missing=()
