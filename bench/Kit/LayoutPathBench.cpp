@@ -1,9 +1,18 @@
 // The graph layout's per-task and per-link costs at 10,000 tasks: measuring
 // every title at the vertex width, and the hit-test outline and hit test of
 // every link path, each beside Qt doing the same directly.
+//
+// The directed-path reduction on zigzags (links alternating direction) of
+// 1,000, 4,000 and 16,000 tasks, beside a plain walk along the same graph's
+// edge tables, whose growth is the input's own. The clusterizer's copy of
+// the graph is made outside the timing.
 #include "BenchOffscreen.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Layout/BezierPathExtensions.h"
+#include "Layout/Clusterizer.h"
+#include "Graph/Edge.h"
+#include "Graph/Graph.h"
+#include "Graph/Vertex.h"
 #include "Platform/Kit/Application.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +22,7 @@
 #include <QPainterPathStroker>
 
 #include <cfloat>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,5 +167,77 @@ void BM_LinkHitTest_QPainterPath(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCount);
 }
 BENCHMARK(BM_LinkHitTest_QPainterPath)->Unit(benchmark::kMillisecond);
+
+// Tasks 0..n-1, task i linked to i + 1 forwards when i is even.
+ZFoundation::ObjPtr<ZDatabase::Graph> zigzag(int n)
+{
+    using namespace ZDatabase;
+    auto graph = ZFoundation::adopt((new Graph())->initInMemory());
+    std::vector<Vertex*> vertices;
+    for (int i = 0; i < n; ++i) {
+        auto vertex = ZFoundation::adopt(graph->createVertex(&Vertex::ownClass()));
+        graph->addVertex(vertex.get());
+        vertices.push_back(vertex.get());
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        Vertex* s = vertices[i % 2 ? i + 1 : i];
+        Vertex* t = vertices[i % 2 ? i : i + 1];
+        graph->addEdge(ZFoundation::adopt(graph->createEdge(&Edge::ownClass(), s, t)).get());
+    }
+    return graph;
+}
+
+void BM_ZigzagPathReduction(benchmark::State& state)
+{
+    auto graph = zigzag(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto clusterizer = std::make_unique<Clusterizer>(graph.get());
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(clusterizer->reduceDirectedPaths());
+        state.PauseTiming();
+        clusterizer.reset();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ZigzagPathReduction)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// Baseline: from the first task to the last, each step looking up the
+// current task's edges and taking the one not arrived along.
+void BM_ZigzagPathReduction_PlainWalk(benchmark::State& state)
+{
+    using namespace ZDatabase;
+    auto graph = zigzag(static_cast<int>(state.range(0)));
+    Vertex* first = nullptr;
+    {
+        std::unique_ptr<VertexIterator> vertices(graph->vertexIterator());
+        while (!first && vertices->next())
+            if (graph->incomingEdgesCount(vertices->current()) + graph->outgoingEdgesCount(vertices->current()) == 1)
+                first = vertices->current();
+    }
+    for (auto _ : state) {
+        Vertex* at = first;
+        Edge* arrived = nullptr;
+        int64_t steps = 0;
+        while (at) {
+            Edge* next = nullptr;
+            auto take = [&](Edge* edge) {
+                if (edge != arrived)
+                    next = edge;
+            };
+            graph->forEachIncomingEdge(at, take);
+            graph->forEachOutgoingEdge(at, take);
+            if (!next)
+                break;
+            arrived = next;
+            at = next->source() == at ? next->target() : next->source();
+            ++steps;
+        }
+        benchmark::DoNotOptimize(steps);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ZigzagPathReduction_PlainWalk)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "Layout/SingleConnectionVertex.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -98,6 +99,14 @@ private:
     // Walks from the starting point; true when the path is a candidate
     // (its contraction not yet checked).
     bool walkPath(const ZDatabase::DirectedPathComponent& start, PathCandidate& candidate) const;
+    // The edge count of the walk from each start, in one pass over the
+    // runs of two-edge vertices.
+    std::vector<uint64_t> walkLengths(const std::vector<ZDatabase::DirectedPathComponent>& starts) const;
+    // The candidates of the walks from starts[positions] (all one length),
+    // with the free ones, in insertion order, in `chosen`.
+    std::vector<std::unique_ptr<PathCandidate>>
+    sizeCandidates(const std::vector<ZDatabase::DirectedPathComponent>& starts, const std::vector<size_t>& positions,
+                   std::vector<PathCandidate*>& chosen) const;
     // Whether contracting the path into a cluster identified by
     // `clusterId` makes no edge to or from itself and no vertex joined to it
     // both ways.

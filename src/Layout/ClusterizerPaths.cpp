@@ -7,6 +7,12 @@
 // the free candidates of the largest size are inserted, in the order they
 // were found.
 //
+// Walk lengths are remembered per edge and direction (every walk along a
+// run of two-edge vertices ends where the walk from its next vertex ends), so
+// all lengths take time in the number of starts and edges. Candidates are
+// then built size by size, largest first, only until a size has a free one:
+// smaller sizes cannot decide.
+//
 // Grouping uses, per size, the one free candidate holding each vertex (free
 // candidates of one size are disjoint) and the set of vertices held by
 // set-aside candidates, so it runs in the total size of the candidates.
@@ -41,6 +47,17 @@ struct Clusterizer::PathCandidate {
     bool free = false;
 };
 
+namespace {
+
+// Whether a walk arriving at `k` along `w` goes on through `k`, which has
+// `in` incoming and `out` outgoing edges.
+bool walkPasses(const Edge* w, const Vertex* k, uint64_t in, uint64_t out)
+{
+    return w->target() == k ? in == 1 || (in == 2 && out == 0) : in == 0 || (in == 1 && out == 1);
+}
+
+} // namespace
+
 HashTableDirectedPathComponent* Clusterizer::findDirectedPathStarts() const
 {
     auto* starts = new HashTableDirectedPathComponent();
@@ -65,7 +82,7 @@ bool Clusterizer::walkPath(const DirectedPathComponent& start, PathCandidate& ca
     while (true) {
         uint64_t in = _graph->incomingEdgesCount(k);
         uint64_t out = _graph->outgoingEdgesCount(k);
-        bool passes = w->target() == k ? in == 1 || (in == 2 && out == 0) : in == 0 || (in == 1 && out == 1);
+        bool passes = walkPasses(w, k, in, out);
         if (!passes || path->containsEdge(w))
             break;
         path->appendEdge(w);
@@ -128,21 +145,98 @@ bool Clusterizer::checkPathContraction(const Vertex* first, const Vertex* last, 
     return sideIsClean(last, false) && clean;
 }
 
+std::vector<uint64_t> Clusterizer::walkLengths(const std::vector<DirectedPathComponent>& starts) const
+{
+    // Keyed by the edge arrived along and whether it was arrived at its target.
+    auto keyOf = [](const Edge* w, const Vertex* k) {
+        return (reinterpret_cast<uintptr_t>(w) << 1) | uintptr_t(w->target() == k);
+    };
+    constexpr int64_t kWalking = -1;
+    std::unordered_map<uintptr_t, int64_t> known;
+    std::vector<uintptr_t> chain;
+    std::vector<uint64_t> lengths;
+    lengths.reserve(starts.size());
+    for (const DirectedPathComponent& start : starts) {
+        Edge* w = start.edge.get();
+        Vertex* k = start.vertex.get();
+        chain.clear();
+        int64_t tail = 0;
+        bool closed = false;
+        while (true) {
+            uintptr_t key = keyOf(w, k);
+            auto [slot, isNew] = known.try_emplace(key, kWalking);
+            if (!isNew) {
+                // Walks never turn back, so the only state met again is the
+                // start: the walk went round a cycle.
+                closed = slot->second == kWalking;
+                tail = closed ? 0 : slot->second;
+                break;
+            }
+            uint64_t in = _graph->incomingEdgesCount(k);
+            uint64_t out = _graph->outgoingEdgesCount(k);
+            bool passes = walkPasses(w, k, in, out);
+            if (!passes) {
+                slot->second = 0;
+                break;
+            }
+            chain.push_back(key);
+            Edge* next = nullptr;
+            if (in + out == 2)
+                for (const ObjPtr<Edge>& edge : edgesOf(k, true, true))
+                    if (edge.get() != w)
+                        next = edge.get();
+            if (!next)
+                break;
+            k = next->source() == k ? next->target() : next->source();
+            w = next;
+        }
+        if (closed)
+            for (uintptr_t key : chain)
+                known[key] = static_cast<int64_t>(chain.size());
+        else
+            for (auto key = chain.rbegin(); key != chain.rend(); ++key)
+                known[*key] = ++tail;
+        lengths.push_back(static_cast<uint64_t>(known[keyOf(start.edge.get(), start.vertex.get())]));
+    }
+    return lengths;
+}
+
 bool Clusterizer::reduceDirectedPaths()
 {
-    std::unique_ptr<HashTableDirectedPathComponent> starts(findDirectedPathStarts());
+    std::unique_ptr<HashTableDirectedPathComponent> table(findDirectedPathStarts());
+    std::vector<DirectedPathComponent> starts;
+    for (const DirectedPathComponent& start : *table)
+        starts.push_back(start);
+    std::vector<uint64_t> lengths = walkLengths(starts);
+    // Start positions by walk length, longest first; a size is walked only
+    // when no longer one decided.
+    std::map<uint64_t, std::vector<size_t>, std::greater<>> bySize;
+    for (size_t i = 0; i < starts.size(); ++i)
+        if (lengths[i] > 0)
+            bySize[lengths[i]].push_back(i);
+    for (const auto& size : bySize) {
+        std::vector<PathCandidate*> chosen;
+        std::vector<std::unique_ptr<PathCandidate>> candidates = sizeCandidates(starts, size.second, chosen);
+        if (!chosen.empty())
+            return insertPathClusters(chosen);
+    }
+    return false;
+}
+
+std::vector<std::unique_ptr<Clusterizer::PathCandidate>>
+Clusterizer::sizeCandidates(const std::vector<DirectedPathComponent>& starts, const std::vector<size_t>& positions,
+                            std::vector<PathCandidate*>& chosen) const
+{
     std::vector<std::unique_ptr<PathCandidate>> candidates;
     std::set<std::vector<const Edge*>> known;
-    int64_t passed = 0;
-    for (const DirectedPathComponent& start : *starts) {
+    for (size_t position : positions) {
         auto candidate = std::make_unique<PathCandidate>();
-        if (!walkPath(start, *candidate))
+        if (!walkPath(starts[position], *candidate))
             continue;
-        int64_t provisionalId = _nextClusterId - (passed + 1);
+        // No vertex has the next cluster identifier yet.
         if (!checkPathContraction(candidate->first, candidate->last, candidate->path.get(), candidate->vertexSet,
-                                  provisionalId))
+                                  _nextClusterId))
             continue;
-        ++passed;
         std::vector<const Edge*> edges;
         for (uint64_t i = 0; i < candidate->path->edgeCount(); ++i)
             edges.push_back(candidate->path->edgeAtIndex(i));
@@ -151,56 +245,45 @@ bool Clusterizer::reduceDirectedPaths()
         if (known.insert(std::move(edges)).second)
             candidates.push_back(std::move(candidate));
     }
-    if (candidates.empty())
-        return false;
 
-    struct SizeGroup {
-        std::unordered_map<const Vertex*, PathCandidate*> freeHolder;
-        VertexSet setAside;
-        std::vector<PathCandidate*> freeInOrder;
+    std::unordered_map<const Vertex*, PathCandidate*> freeHolder;
+    VertexSet setAside;
+    std::vector<PathCandidate*> freeInOrder;
+    auto putAside = [&](PathCandidate* candidate) {
+        candidate->free = false;
+        for (Vertex* v : candidate->vertices) {
+            setAside.insert(v);
+            if (auto holder = freeHolder.find(v); holder != freeHolder.end() && holder->second == candidate)
+                freeHolder.erase(holder);
+        }
     };
-    std::map<uint64_t, SizeGroup> sizes;
     // Newest first.
     for (auto it = candidates.rbegin(); it != candidates.rend(); ++it) {
         PathCandidate* c = it->get();
-        SizeGroup& group = sizes[c->vertices.size()];
-        auto setAside = [&](PathCandidate* candidate) {
-            candidate->free = false;
-            for (Vertex* v : candidate->vertices) {
-                group.setAside.insert(v);
-                if (group.freeHolder.count(v) && group.freeHolder[v] == candidate)
-                    group.freeHolder.erase(v);
-            }
-        };
-        bool meetsSetAside = std::any_of(c->vertices.begin(), c->vertices.end(),
-                                         [&](Vertex* v) { return group.setAside.count(v) != 0; });
+        bool meetsSetAside =
+            std::any_of(c->vertices.begin(), c->vertices.end(), [&](Vertex* v) { return setAside.count(v) != 0; });
         std::vector<PathCandidate*> overlapping;
         if (!meetsSetAside)
             for (Vertex* v : c->vertices)
-                if (auto holder = group.freeHolder.find(v); holder != group.freeHolder.end() &&
+                if (auto holder = freeHolder.find(v); holder != freeHolder.end() &&
                     std::find(overlapping.begin(), overlapping.end(), holder->second) == overlapping.end())
                     overlapping.push_back(holder->second);
         if (meetsSetAside || !overlapping.empty()) {
             for (PathCandidate* other : overlapping)
-                setAside(other);
-            setAside(c);
+                putAside(other);
+            putAside(c);
             continue;
         }
         c->free = true;
         for (Vertex* v : c->vertices)
-            group.freeHolder[v] = c;
-        group.freeInOrder.push_back(c);
+            freeHolder[v] = c;
+        freeInOrder.push_back(c);
     }
-    for (auto it = sizes.rbegin(); it != sizes.rend(); ++it) {
-        std::vector<PathCandidate*> chosen;
-        // Inserted oldest first: the order the free table hands them out.
-        for (auto c = it->second.freeInOrder.rbegin(); c != it->second.freeInOrder.rend(); ++c)
-            if ((*c)->free)
-                chosen.push_back(*c);
-        if (!chosen.empty())
-            return insertPathClusters(chosen);
-    }
-    return false;
+    // Inserted oldest first: the order the free table hands them out.
+    for (auto c = freeInOrder.rbegin(); c != freeInOrder.rend(); ++c)
+        if ((*c)->free)
+            chosen.push_back(*c);
+    return candidates;
 }
 
 bool Clusterizer::insertPathClusters(const std::vector<PathCandidate*>& chosen)
