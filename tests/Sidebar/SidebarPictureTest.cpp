@@ -1,5 +1,6 @@
 // Draws a sidebar of lists (with the add footer), the overview, the smart
-// views and tags, with a selected list and a drop gap between two tags, into
+// views and tags, with a selected list and a drop gap between two tags, held
+// in the fading mask, into
 // build/sidebar-light.png and build/sidebar-dark.png; checks that the
 // headers, footer and gap indicator stand where the layout put them and that
 // the gap bar has the selection colour.
@@ -10,6 +11,7 @@
 #include "Components/Sidebar/SidebarLayout.h"
 #include "Components/Sidebar/SupplementaryViews/SidebarCollectionHeaderView.h"
 #include "Components/Sidebar/SupplementaryViews/SidebarInterItemGapView.h"
+#include "Components/Sidebar/SupplementaryViews/SidebarMaskView.h"
 #include "Components/Sidebar/SupplementaryViews/SidebarPlusButtonFooterView.h"
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/GraphicsContext.h"
@@ -151,7 +153,11 @@ TEST_P(SidebarPicture, ListsOverviewSmartViewsAndTagsWithADropGap)
     PictureSidebar sidebar;
     view->setDelegate(&sidebar);
     view->setDataSource(&sidebar);
-    background->addSubview(view.get());
+    // The content fades under the mask's bands, as it scrolls in the sidebar.
+    auto mask = adopt(new SidebarMaskView(background->bounds()));
+    background->addSubview(mask.get());
+    mask->awakeFromNib();
+    mask->addSubview(view.get());
     window->layoutIfNeeded();
     view->selectItemsAtIndexPaths({{0, 1}}, Kit::CollectionViewScrollPosition::None);
 

@@ -91,6 +91,11 @@ public:
     void setNeedsDisplay() { setNeedsDisplayInRect(bounds()); }
     void setNeedsDisplayInRect(const Rect& rect);
     virtual void drawRect(GraphicsContext& context, const Rect& dirtyRect) {}
+    // A mask over the view and its subviews, drawn in the view's coordinates:
+    // they show where it is opaque, fade where it is translucent and are
+    // hidden where nothing is drawn. Only views that answer true are asked.
+    virtual bool hasContentMask() const { return false; }
+    virtual void drawContentMask(GraphicsContext& context) const {}
 
     // The focus ring shown while the view is first responder of the key window.
     virtual FocusRingType focusRingType() const { return FocusRingType::Default; }

@@ -40,7 +40,7 @@ void ViewPainter::paint(View* view, const QTransform& superToDevice, const QRect
     QTransform toDevice = viewToDevice(view, superToDevice);
     QRectF viewClip = toDevice.mapRect(toQRect(view->bounds())).intersected(clip);
     if (!viewClip.isEmpty() && viewClip.intersects(dirty)) {
-        if (view->alphaValue() < 1 && view != _group) {
+        if ((view->alphaValue() < 1 || view->hasContentMask()) && view != _group) {
             paintGroup(view, superToDevice, clip, viewClip.intersected(dirty));
             return;
         }
@@ -81,6 +81,20 @@ void ViewPainter::paintGroup(View* view, const QTransform& superToDevice, const 
         ViewPainter inner(painter, _focused);
         inner._group = view;
         inner.paint(view, superToDevice * shift, shift.mapRect(clip), shift.mapRect(QRectF(pixels)));
+    }
+    if (view->hasContentMask()) {
+        QImage mask(image.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter painter(&mask);
+            painter.setRenderHints(_painter.renderHints());
+            painter.setTransform(viewToDevice(view, superToDevice) * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            GraphicsContext context(painter);
+            view->drawContentMask(context);
+        }
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, mask);
     }
     _painter.save();
     _painter.setTransform(QTransform());

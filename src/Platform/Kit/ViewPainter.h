@@ -1,7 +1,8 @@
 #pragma once
 // Draws a tree of views into a QPainter: each view clipped to its bounds and
 // its ancestors', its layer below its own drawing, subviews over their
-// superview, then the focus ring; views with an alpha below 1 as one group.
+// superview, then the focus ring; views with an alpha below 1 or a content
+// mask as one group.
 
 #include "Platform/Kit/View.h"
 
@@ -21,7 +22,8 @@ public:
 
 private:
     static QTransform viewToDevice(const View* view, const QTransform& superToDevice);
-    // A view with an alpha below 1 drawn, with its subviews, into an image first.
+    // A view with an alpha below 1 or a content mask drawn, with its
+    // subviews, into an image first.
     void paintGroup(View* view, const QTransform& superToDevice, const QRectF& clip, const QRectF& area);
     void drawFocusRing(View* view, const QTransform& toDevice, const QRectF& clip);
 

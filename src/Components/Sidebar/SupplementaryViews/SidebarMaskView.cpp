@@ -3,6 +3,10 @@
 #include "Components/Sidebar/SupplementaryViews/SidebarMaskView.h"
 
 #include "Components/Sidebar/SidebarConstants.h"
+#include "Platform/Kit/GraphicsContext.h"
+
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -31,4 +35,25 @@ Kit::Rect SidebarMaskView::rightStripFrame() const
     Kit::Rect b = bounds();
     double width = SidebarConstants::rightInset;
     return Kit::Rect(b.width() - width, 0, width, b.height());
+}
+
+void SidebarMaskView::drawContentMask(Kit::GraphicsContext& context) const
+{
+    QPainter& painter = context.painter();
+    const QColor shown(0, 0, 0, 255), hidden(0, 0, 0, 0);
+    auto fill = [&](const Kit::Rect& r) { painter.fillRect(QRectF(r.minX(), r.minY(), r.width(), r.height()), shown); };
+    // y grows upwards here: each gradient runs from its start line to its end
+    // line and keeps the end colours beyond them.
+    auto fade = [&](const Kit::Rect& r, double from, const QColor& fromColor, double to, const QColor& toColor) {
+        QLinearGradient gradient(0, r.minY() + from * r.height(), 0, r.minY() + to * r.height());
+        gradient.setColorAt(0, fromColor);
+        gradient.setColorAt(1, toColor);
+        painter.fillRect(QRectF(r.minX(), r.minY(), r.width(), r.height()), gradient);
+    };
+    // Opaque through the lowest quarter's start, gone by its end.
+    fade(_topBand, 0, shown, 0.25, hidden);
+    if (_showBottomGradient)
+        fade(_bottomBand, 0.55, hidden, 1, shown);
+    fill(_middle);
+    fill(rightStripFrame());
 }

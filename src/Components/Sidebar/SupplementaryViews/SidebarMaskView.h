@@ -34,6 +34,9 @@ public:
     // The bands follow the view's size and keep their heights.
     void layout() override { layoutGradientLayers(); }
 
+    bool hasContentMask() const override { return _hasLayers; }
+    void drawContentMask(Kit::GraphicsContext& context) const override;
+
 private:
     bool _showBottomGradient = true;
     double _topInsetShift = 0;

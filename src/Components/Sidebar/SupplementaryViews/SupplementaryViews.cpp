@@ -62,7 +62,13 @@ SidebarPlusButtonFooterView::SidebarPlusButtonFooterView(const Kit::Rect& frame)
     _button->setTintColor(add, ZXButtonState::normal);
     _button->setTintColor(pressedTint(add), ZXButtonState::highlighted);
     _button->setTintColor(disabledTint(add), ZXButtonState::inactive);
-    _button->setImage(Kit::Image::named("button-plus-normal"), ZXButtonState::normal);
+    // The plus is a white shape the button paints in its tint colours; a copy,
+    // so the catalogue's image stays as it is for everyone else.
+    if (auto plus = Kit::Image::named("button-plus-normal")) {
+        auto shape = Kit::Image::withBitmaps(plus->size(), plus->bitmaps());
+        shape->setTemplate(true);
+        _button->setImage(shape, ZXButtonState::normal);
+    }
     _button->setTitleColor(SidebarConstants::footerTitleColor(), ZXButtonState::normal);
     _button->setTitleColor(SidebarConstants::footerTitleHighlightedColor(), ZXButtonState::highlighted);
     _button->setTitleColor(SidebarConstants::itemTextInactiveColor(), ZXButtonState::inactive);
