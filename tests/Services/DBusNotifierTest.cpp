@@ -92,7 +92,8 @@ TEST_F(NotificationsService, ReminderReachesTheServerAtItsFireTime)
     EXPECT_DOUBLE_EQ(shown.hints.value("x-quillory-fire-time").toDouble(), start + 0.2);
     EXPECT_EQ(shown.hints.value("sound-name").toString(), QStringLiteral("message-new-instant"));
     EXPECT_EQ(manager->notifier()->pendingRequestIdentifiers(), std::vector<std::string>{uuidOf(later)});
-    ASSERT_EQ(manager->notifier()->deliveredNotifications().size(), 1u);
+    // Delivered once the server has answered, which may come after it shows.
+    ASSERT_TRUE(waitUntil([&] { return manager->notifier()->deliveredNotifications().size() == 1; }));
     EXPECT_EQ(manager->notifier()->deliveredNotifications()[0].requestIdentifier, uuidOf(soon));
 }
 
