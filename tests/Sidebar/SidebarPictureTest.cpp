@@ -135,10 +135,13 @@ protected:
 
 TEST_P(SidebarPicture, ListsOverviewSmartViewsAndTagsWithADropGap)
 {
-    auto window = KitTest::shownWindow({100, 100, 240, 640});
+    auto window = KitTest::shownWindow({100, 100, 240, 720});
     auto background = adopt(new PictureSidebarPanel(window->contentView()->bounds()));
     window->contentView()->addSubview(background.get());
-    auto view = adopt(new SidebarCollectionView(window->contentView()->bounds()));
+    // The content starts below the top inset, as under the sidebar's top cell.
+    Kit::Rect content = window->contentView()->bounds();
+    content.size.height -= SidebarConstants::topInset;
+    auto view = adopt(new SidebarCollectionView(content));
     view->setCollectionViewLayout(std::make_unique<SidebarLayout>());
     view->registerItemKind("item", [] { return adopt(new PictureItem()); });
     view->registerSupplementaryView(Kit::CollectionElementKindSectionHeader,

@@ -29,7 +29,7 @@ inline void startApplication()
 // A window on screen, key, with the given content rectangle (screen coordinates).
 inline ObjPtr<Kit::Window> shownWindow(const Kit::Rect& contentRect = {100, 100, 300, 200})
 {
-    Kit::Application::shared();
+    startApplication();
     auto window = adopt(new Kit::Window(contentRect));
     window->makeKeyAndOrderFront();
     (void)QTest::qWaitForWindowActive(window->host());
