@@ -2,6 +2,7 @@
 // controllers ask for.
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
+#include "Controls/PickerControl/DatePickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 
@@ -12,6 +13,8 @@ void registerApplicationScenes()
     // The intro's own scene comes later; until then a plain placeholder stands in.
     Kit::Storyboard::registerScene(AuxStoryboardName, "IntroViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, "DatePickerViewController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new DatePickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ColorPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",
