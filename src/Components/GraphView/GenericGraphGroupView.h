@@ -3,16 +3,11 @@
 // it reports to, and whether a new layout is being animated in. The base of
 // the group views and of the section headers.
 
+#include "Components/GraphView/GraphGroupViewParent.h"
 #include "Controls/BaseViews/GenericView.h"
 #include "Layout/GraphLayoutGroup.h"
 
 #include <memory>
-
-// What a group view asks of the canvas it stands on.
-class GraphGroupViewParent {
-public:
-    virtual ~GraphGroupViewParent() = default;
-};
 
 class GenericGraphGroupView : public GenericView {
     ZF_CLASS(GenericGraphGroupView)

@@ -28,6 +28,8 @@ public:
     virtual void selectionDidChange() {}
     // Shows the task's current state; nothing here.
     virtual void updateFromTask() {}
+    // The size the card's task asks for; none here.
+    virtual Kit::Size optimalTaskSize() const { return {}; }
 
     GenericGraphVertexView* vertexView() { return static_cast<GenericGraphVertexView*>(view()); }
 

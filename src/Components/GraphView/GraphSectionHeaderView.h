@@ -8,6 +8,7 @@
 
 #include "Components/GraphView/GenericGraphGroupView.h"
 #include "Components/GraphView/GraphSectionHeaderLabel.h"
+#include "Components/GraphView/GraphViewDelegate.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Platform/Kit/Font.h"
 
@@ -15,7 +16,7 @@
 
 class GraphLayoutGroupSection;
 
-class GraphSectionHeaderView : public GraphGroupView {
+class GraphSectionHeaderView : public GraphGroupView, public IGraphSectionHeaderView {
     ZF_CLASS(GraphSectionHeaderView)
 public:
     static constexpr double titleLeading = 75;
@@ -35,9 +36,9 @@ public:
     GraphSectionHeaderLabel* secondaryLabel() const { return _secondaryLabel.get(); }
     BackgroundView* backgroundView() const { return _backgroundView.get(); }
 
-    bool isSticky() const { return _isSticky; }
+    bool isSticky() const override { return _isSticky; }
     // A different value asks for a constraints pass.
-    void setSticky(bool sticky);
+    void setSticky(bool sticky) override;
     bool needsUpdateConstraints() const { return _needsUpdateConstraints; }
     // Places the band for the sticky state (its top 1 point up when sticky).
     void updateConstraints();

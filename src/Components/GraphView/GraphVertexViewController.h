@@ -38,6 +38,7 @@ public:
     void setSelected(bool selected) override;
     void selectionDidChange() override;
     void updateFromTask() override;
+    Kit::Size optimalTaskSize() const override { return optimalSize(task()); }
 
     // Set by the graph view while the card is dragged; then call the update.
     bool isDraggingSource() const { return _isDraggingSource; }

@@ -1,0 +1,433 @@
+// The canvas's layout runs and results. At most one run is current; setting
+// a new one first clears the old one's completion and cancels it, so a
+// result that a replaced run already posted to the main loop finds no
+// completion and changes nothing. Only the current run's completion applies
+// a result, and an empty container gets an empty result at once.
+#include "Components/GraphView/GenericGraphView.h"
+
+#include "Components/GraphView/GenericGraphGroupView.h"
+#include "Components/GraphView/GraphVertexSizeProvider.h"
+#include "Components/Sidebar/SidebarStructureNode.h"
+#include "Foundation/Set.h"
+#include "Layout/BezierPathExtensions.h"
+#include "Layout/GraphLayout.h"
+#include "Layout/GraphLayoutContext.h"
+#include "Layout/GraphLayoutGenericEdge.h"
+#include "Layout/GraphLayoutGroup.h"
+#include "Layout/GraphLayoutVertex.h"
+#include "Layout/GraphVisualizationDetectGroupsOperation.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Bridging/WrapperFactory.h"
+#include "Model/Task.h"
+
+#include <typeinfo>
+
+ZF_DEFINE_CLASS(GenericGraphView, GenericView)
+
+GenericGraphView::GenericGraphView(const Kit::Rect& frame) : GenericView(frame) {}
+
+GenericGraphView::~GenericGraphView()
+{
+    if (_currentLayoutContext) {
+        _currentLayoutContext->setCompletion(nullptr);
+        _currentLayoutContext->cancelAll();
+    }
+    if (TaskGraphContainerWrapper* shown = container())
+        stopObserving(shown);
+}
+
+TaskGraphContainerWrapper* GenericGraphView::container() const
+{
+    return _source ? _source->graphContainer() : nullptr;
+}
+
+void GenericGraphView::observe(TaskGraphContainerWrapper* shown)
+{
+    shown->addStructureChangeObserver(this, &GenericGraphView::structureDidChange);
+    shown->addContentChangeObserver(this, &GenericGraphView::contentsDidChange);
+}
+
+void GenericGraphView::stopObserving(TaskGraphContainerWrapper* shown)
+{
+    shown->removeStructureChangeObserver(this);
+    shown->removeContentChangeObserver(this);
+}
+
+void GenericGraphView::structureDidChange(ZFoundation::Object* observer)
+{
+    static_cast<GenericGraphView*>(observer)->containerStructureDidChange();
+}
+
+void GenericGraphView::contentsDidChange(ZFoundation::Object* observer)
+{
+    static_cast<GenericGraphView*>(observer)->containerContentsDidChange();
+}
+
+void GenericGraphView::setSource(SidebarStructureNode* source)
+{
+    ZFoundation::ObjPtr<SidebarStructureNode> keep(source);
+    TaskGraphContainerWrapper* oldContainer = container();
+    TaskGraphContainerWrapper* newContainer = source ? source->graphContainer() : nullptr;
+    const bool containerChanged = oldContainer != newContainer;
+    if (containerChanged && oldContainer) {
+        stopObserving(oldContainer);
+        if (window())
+            if (GraphContainerWrapperUX* ux = oldContainer->interfaceUX())
+                ux->unlock();
+    }
+    if (TaskWrapper* task = selectedTask())
+        if (GraphLayoutVertex* vertex = vertexLayoutOf(task))
+            if (auto* controller = existingVertexViewController(*vertex))
+                closeEditingView(controller, *vertex, false);
+    clearSelection();
+
+    _source = std::move(keep);
+    if (!containerChanged || !newContainer)
+        return;
+    if (window())
+        if (GraphContainerWrapperUX* ux = newContainer->interfaceUX())
+            ux->lock();
+    observe(newContainer);
+    relayout();
+    setNeedsDisplay();
+}
+
+void GenericGraphView::relayout()
+{
+    if (_ignoreUpdates) {
+        _hasIgnoredUpdates = true;
+        return;
+    }
+    TaskGraphContainerWrapper* shown = container();
+    if (!shown)
+        return;
+    if (shown->isEmpty()) {
+        setCurrentLayoutContext(nullptr);
+        std::shared_ptr<GraphLayout> previous = std::move(_graphLayout);
+        _graphLayout = std::make_shared<GraphLayout>();
+        applyLayout(previous);
+    } else {
+        hideActivityIndicator();
+        // The workers size the cards from titles recorded here.
+        GraphVertexSizeProvider& sizes = GraphVertexSizeProvider::shared();
+        sizes.install();
+        ZFoundation::ObjPtr<ZFoundation::Set> tasks = shown->vertices();
+        for (ZFoundation::Object* object : *tasks)
+            sizes.recordTask(dynamic_cast<TaskWrapper*>(object));
+        auto context = GraphLayoutContext::create(shown, std::make_shared<GraphLayout>());
+        using Detect = GraphVisualizationDetectGroupsOperation;
+        if (shown->supportsSectioning()) {
+            for (uint64_t index = 0; index < shown->sectionsCount(); ++index)
+                context->enqueueOperation(std::make_shared<Detect>(index, context->layout(), context));
+        } else {
+            context->enqueueOperation(std::make_shared<Detect>(Detect::kWholeContainer, context->layout(), context));
+        }
+        setCurrentLayoutContext(std::move(context));
+        scheduleActivityIndicator();
+    }
+    _hasIgnoredUpdates = false;
+}
+
+void GenericGraphView::setCurrentLayoutContext(std::shared_ptr<GraphLayoutContext> context)
+{
+    if (_currentLayoutContext) {
+        _currentLayoutContext->setCompletion(nullptr);
+        _currentLayoutContext->cancelAll();
+    }
+    hideActivityIndicator();
+    _currentLayoutContext = std::move(context);
+    if (!_currentLayoutContext || isApplicationTerminating())
+        return;
+    // The canvas clears the completion before it lets a run go (and when it
+    // is destroyed), so the completion never outlives it.
+    std::weak_ptr<GraphLayoutContext> run = _currentLayoutContext;
+    _currentLayoutContext->setCompletion([this, run](const std::shared_ptr<GraphLayout>& layout) {
+        if (auto context = run.lock())
+            layoutDidFinish(layout, *context);
+    });
+    _currentLayoutContext->start();
+}
+
+void GenericGraphView::layoutDidFinish(const std::shared_ptr<GraphLayout>& layout, const GraphLayoutContext& context)
+{
+    if (context.isCancelled() || &context != _currentLayoutContext.get())
+        return;
+    std::shared_ptr<GraphLayout> previous = std::move(_graphLayout);
+    _graphLayout = layout;
+    applyLayout(previous);
+    hideActivityIndicator();
+}
+
+void GenericGraphView::applyLayout(const std::shared_ptr<GraphLayout>& previous)
+{
+    markReusedEdges(previous.get());
+    for (const auto& [group, view] : _groupViews)
+        view->removeFromSuperview();
+    _groupViews.clear();
+    layoutGroups(true);
+    evictAbsentControllers();
+    updatePlaceholder();
+}
+
+namespace {
+template <class PathPtr>
+bool samePath(const PathPtr& path, const PathPtr& other)
+{
+    if (!path || !other)
+        return !path && !other;
+    return zx_isEqualToPath(*path, *other);
+}
+} // namespace
+
+void GenericGraphView::markReusedEdges(const GraphLayout* previous) const
+{
+    if (!_graphLayout || !previous)
+        return;
+    // Keyed by link: the previous result's layout of the same link, if any.
+    for (const auto& edge : _graphLayout->allEdges()) {
+        if (!edge->link())
+            continue;
+        auto before = previous->edgeLayoutForEdge(*edge->link());
+        if (!before)
+            continue;
+        const Kit::Size offset = edge->parentOffset(), beforeOffset = before->parentOffset();
+        if (offset.width == beforeOffset.width && offset.height == beforeOffset.height &&
+            samePath(edge->path(), before->path()))
+            edge->setReused(true);
+    }
+}
+
+void GenericGraphView::layoutGroups(bool animated)
+{
+    stopAnimations();
+    if (!_graphLayout)
+        return;
+    updateGroupViews();
+    // Only a subclass sizes the canvas and places the cards.
+    if (typeid(*this) == typeid(GenericGraphView))
+        return;
+    const Kit::Rect bounds = _graphLayout->bounds();
+    setContentSize(bounds.maxX(), bounds.maxY());
+    updateVertexViews(animated);
+    positionInvertEdgeButton();
+}
+
+void GenericGraphView::updateGroupViews()
+{
+    GraphViewFactory* factory = graphViewFactory();
+    if (!_graphLayout || !factory)
+        return;
+    for (const auto& group : _graphLayout->orderedGroups()) {
+        auto& view = _groupViews[group.get()];
+        if (!view) {
+            view = ZFoundation::adopt(factory->makeGroupView(group));
+            if (!view) {
+                _groupViews.erase(group.get());
+                continue;
+            }
+            addSubview(view.get());
+        }
+        view->setFrame({group->origin(), group->size()});
+    }
+}
+
+void GenericGraphView::placeVertexViews()
+{
+    if (!_graphLayout)
+        return;
+    forEachOrphanedVertexView([](GenericGraphVertexView* view) { view->removeFromSuperview(); });
+    for (const auto& vertex : _graphLayout->allVertices()) {
+        ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
+        std::optional<Kit::Rect> frame = vertexViewFrame(task.get());
+        GenericGraphVertexViewController* controller = frame ? vertexViewController(task.get()) : nullptr;
+        if (!controller)
+            continue;
+        GenericGraphVertexView* view = controller->vertexView();
+        view->setFrame(*frame);
+        if (view->superview() != this)
+            addSubview(view);
+    }
+}
+
+void GenericGraphView::evictAbsentControllers()
+{
+    for (auto entry = _viewCache.begin(); entry != _viewCache.end();) {
+        TaskWrapper* task = entry->second.task.get();
+        const bool shown = entry->second.controller->isViewLoaded() &&
+                           entry->second.controller->vertexView()->superview() == this;
+        if (!shown && (task->isDeleted() || !vertexLayoutOf(task)))
+            entry = _viewCache.erase(entry);
+        else
+            ++entry;
+    }
+}
+
+void GenericGraphView::containerStructureDidChange()
+{
+    TaskGraphContainerWrapper* shown = container();
+    if (TaskWrapper* task = selectedTask()) {
+        if (task->isDeleted() || !shown || !shown->hasVertexWithIdentifier(task->objectID()))
+            clearSelection();
+    } else if (EdgeWrapper* edge = selectedEdge()) {
+        if (edge->isDeleted() || !shown || !shown->hasEdge(edge))
+            clearSelection();
+    }
+    relayout();
+}
+
+void GenericGraphView::containerContentsDidChange()
+{
+    TaskGraphContainerWrapper* shown = container();
+    bool needsLayout = shown && shown->sectioningDidChange();
+    for (auto& [key, entry] : _viewCache) {
+        GenericGraphVertexViewController* controller = entry.controller.get();
+        if (!controller->isViewLoaded() || controller->vertexView()->superview() != this)
+            continue;
+        GenericGraphVertexView* view = controller->vertexView();
+        const Kit::EdgeInsets in = view->alignmentRectInsets();
+        const double shownHeight = view->frame().height() - in.top - in.bottom;
+        controller->updateFromTask();
+        if (shownHeight != controller->optimalTaskSize().height)
+            needsLayout = true;
+    }
+    if (needsLayout)
+        relayout();
+}
+
+void GenericGraphView::setChangingLayout(int changing)
+{
+    if (changing == _changingLayout)
+        return;
+    _changingLayout = changing;
+    for (const auto& [group, view] : _groupViews)
+        view->setChangingLayout(changing > 0);
+    if (changing == 0)
+        applyPendingSelectionAndEdit();
+    positionInvertEdgeButton();
+    setInvertEdgeButtonHidden(changing != 0);
+}
+
+GenericGraphVertexViewController* GenericGraphView::vertexViewController(TaskWrapper* task)
+{
+    if (!task)
+        return nullptr;
+    auto found = _viewCache.find(task);
+    if (found != _viewCache.end())
+        return found->second.controller.get();
+    if (!_delegate)
+        return nullptr;
+    auto controller = ZFoundation::adopt(_delegate->makeVertexViewController(this, task));
+    if (!controller)
+        return nullptr;
+    _viewCache.emplace(task, CacheEntry{ZFoundation::ObjPtr<TaskWrapper>(task), controller});
+    controller->setTask(task);
+    if (_source)
+        controller->setNewTaskHandler(_source->newTaskHandler());
+    return controller.get();
+}
+
+GenericGraphVertexViewController* GenericGraphView::existingVertexViewController(const GraphLayoutVertex& vertex) const
+{
+    ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(vertex);
+    auto found = _viewCache.find(task.get());
+    return found == _viewCache.end() ? nullptr : found->second.controller.get();
+}
+
+GenericGraphVertexViewController* GenericGraphView::selectedVertexViewController() const
+{
+    auto found = _viewCache.find(selectedTask());
+    return found == _viewCache.end() ? nullptr : found->second.controller.get();
+}
+
+GraphLayoutVertex* GenericGraphView::vertexLayoutOf(TaskWrapper* task) const
+{
+    if (!_graphLayout || !task || !task->task())
+        return nullptr;
+    return _graphLayout->vertexLayoutForVertex(task->task()).get();
+}
+
+ZFoundation::ObjPtr<TaskWrapper> GenericGraphView::taskOfVertex(const GraphLayoutVertex& vertex) const
+{
+    TaskGraphContainerWrapper* shown = container();
+    WrapperFactory* factory = shown ? shown->wrapperFactory() : nullptr;
+    if (!factory || !vertex.vertex())
+        return {};
+    ZFoundation::ObjPtr<ObjectWrapper> wrapper = factory->retainedWrapperForObject(vertex.vertex());
+    return ZFoundation::ObjPtr<TaskWrapper>(dynamic_cast<TaskWrapper*>(wrapper.get()));
+}
+
+std::optional<Kit::Rect> GenericGraphView::vertexViewFrame(TaskWrapper* task)
+{
+    GraphLayoutVertex* vertex = vertexLayoutOf(task);
+    if (!vertex)
+        return std::nullopt;
+    GenericGraphVertexViewController* controller = vertexViewController(task);
+    if (!controller)
+        return std::nullopt;
+    Kit::Rect frame = vertex->frame();
+    if (GraphLayoutGroup* group = vertex->group()) {
+        const Kit::Point origin = group->origin();
+        frame.origin.x += origin.x;
+        frame.origin.y += origin.y;
+    }
+    const Kit::EdgeInsets in = controller->vertexView()->contentInset();
+    return Kit::Rect{frame.minX() - in.left, frame.minY() - in.top, frame.width() + in.left + in.right,
+                     frame.height() + in.top + in.bottom};
+}
+
+bool GenericGraphView::isVertexViewInPlace(const GraphLayoutVertex& vertex) const
+{
+    if (!_graphLayout)
+        return false;
+    ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(vertex);
+    auto found = _viewCache.find(task.get());
+    if (found == _viewCache.end() || !vertexLayoutOf(task.get()))
+        return false;
+    // The frame is asked of a cached controller only, so nothing is made.
+    std::optional<Kit::Rect> frame = const_cast<GenericGraphView*>(this)->vertexViewFrame(task.get());
+    return frame && found->second.controller->vertexView()->frame() == *frame;
+}
+
+void GenericGraphView::forEachOrphanedVertexView(const std::function<void(GenericGraphVertexView*)>& body)
+{
+    TaskGraphContainerWrapper* shown = container();
+    if (!shown)
+        return;
+    std::vector<GenericGraphVertexView*> orphans;
+    for (const auto& [key, entry] : _viewCache) {
+        if (!entry.controller->isViewLoaded())
+            continue;
+        auto* view = dynamic_cast<GenericGraphVertexView*>(entry.controller->view());
+        if (!view || view->superview() != this)
+            continue;
+        if (entry.task->isDeleted() || !shown->hasVertexWithIdentifier(entry.task->objectID()))
+            orphans.push_back(view);
+    }
+    for (GenericGraphVertexView* view : orphans)
+        body(view);
+}
+
+TaskWrapper* GenericGraphView::selectedTask() const
+{
+    return dynamic_cast<TaskWrapper*>(_selectedObject.get());
+}
+
+EdgeWrapper* GenericGraphView::selectedEdge() const
+{
+    return dynamic_cast<EdgeWrapper*>(_selectedObject.get());
+}
+
+void GenericGraphView::clearSelection()
+{
+    if (!_selectedObject)
+        return;
+    removeInvertEdgeButton();
+    if (auto* controller = selectedVertexViewController())
+        controller->setSelected(false);
+    _selectedObject = nullptr;
+    _semiSelectedEdges.clear();
+    setNeedsDisplay();
+    selectionDidChange();
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The canvas that turns one task graph container into laid-out views: it
+// shows the graph container of its source node, asks the layout for a new
+// result at every structure change (a new run cancels the one in progress,
+// so only the last run delivers), and applies each result it receives: one
+// group view per layout group, one card per task. Card controllers come
+// from the delegate once per task and are reused across layouts; a task the
+// applied layout no longer holds loses its controller once its card is off
+// the canvas, so the cache never outgrows the graph.
+//
+// The subclass answers the hooks: the group-view factory, the relayout
+// animation, the activity indicator, the editors and the placeholder. A
+// bare canvas has no factory and makes no group views.
+//
+// Main thread only; the layout runs on its own queue and hands its result
+// back on the main loop.
+
+#include "Components/GraphView/GenericGraphGroupView.h"
+#include "Components/GraphView/GenericGraphVertexViewController.h"
+#include "Components/GraphView/GraphGroupViewParent.h"
+#include "Components/GraphView/GraphViewDelegate.h"
+#include "Controls/BaseViews/GenericView.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class GraphLayout;
+class GraphLayoutContext;
+class GraphLayoutGenericEdge;
+class GraphLayoutGroup;
+class GraphLayoutVertex;
+class ModelObjectWrapper;
+class SidebarStructureNode;
+class TaskGraphContainerWrapper;
+
+class GenericGraphView : public GenericView, public GraphGroupViewParent {
+    ZF_CLASS(GenericGraphView)
+public:
+    using GroupViews = std::unordered_map<const GraphLayoutGroup*, ZFoundation::ObjPtr<GenericGraphGroupView>>;
+
+    explicit GenericGraphView(const Kit::Rect& frame = {});
+    ~GenericGraphView() override;
+
+    // Not retained.
+    GraphViewDelegate* delegate() const { return _delegate; }
+    void setDelegate(GraphViewDelegate* delegate) { _delegate = delegate; }
+
+    SidebarStructureNode* source() const { return _source.get(); }
+    // A node with another graph container moves the observers and the
+    // interface lock to it and lays it out; the same container only clears
+    // the selection.
+    void setSource(SidebarStructureNode* source);
+
+    // Lays the source's container out again: at once when it is empty,
+    // otherwise by a new run that replaces the one in progress.
+    virtual void relayout();
+    const std::shared_ptr<GraphLayoutContext>& currentLayoutContext() const { return _currentLayoutContext; }
+    // Abandons the run in progress (its completion is dropped) and starts
+    // the new one, if any.
+    void setCurrentLayoutContext(std::shared_ptr<GraphLayoutContext> context);
+    // The result shown; null before the first one.
+    const std::shared_ptr<GraphLayout>& graphLayout() const { return _graphLayout; }
+    const GroupViews& groupViews() const { return _groupViews; }
+
+    // Layout requests are only noted while updates are ignored.
+    bool ignoresUpdates() const { return _ignoreUpdates; }
+    void setIgnoreUpdates(bool ignore) { _ignoreUpdates = ignore; }
+    bool hasIgnoredUpdates() const { return _hasIgnoredUpdates; }
+
+    // How many layout changes (animations) are in progress.
+    int changingLayout() const { return _changingLayout; }
+    void setChangingLayout(int changing);
+
+    // The task's controller, made through the delegate the first time (null
+    // without a delegate or a task).
+    GenericGraphVertexViewController* vertexViewController(TaskWrapper* task);
+    // The cached controller of the vertex's task; never makes one.
+    GenericGraphVertexViewController* existingVertexViewController(const GraphLayoutVertex& vertex) const;
+    GenericGraphVertexViewController* selectedVertexViewController() const;
+    size_t cachedControllerCount() const { return _viewCache.size(); }
+    // The card's frame on the canvas: the vertex's frame moved by its group's
+    // origin and grown by the card's content inset. None without a layout or
+    // when the task is not in it.
+    std::optional<Kit::Rect> vertexViewFrame(TaskWrapper* task);
+    // Every cached card on the canvas whose task is deleted or left the graph.
+    void forEachOrphanedVertexView(const std::function<void(GenericGraphVertexView*)>& body);
+    // The task of a vertex layout, as the source's container wraps it.
+    ZFoundation::ObjPtr<TaskWrapper> taskOfVertex(const GraphLayoutVertex& vertex) const;
+
+    // The group views' questions.
+    TaskWrapper* selectedTask() const override;
+    EdgeWrapper* selectedEdge() const override;
+    const GraphLayoutGenericEdge* highlightedEdge() const override { return _highlightedEdge.get(); }
+    const EdgeSet& semiSelectedEdges() const override { return _semiSelectedEdges; }
+    bool isVertexViewInPlace(const GraphLayoutVertex& vertex) const override;
+
+    bool isFlipped() const override { return true; }
+
+protected:
+    // Hooks the subclass answers; nothing here unless noted.
+    virtual GraphViewFactory* graphViewFactory() { return nullptr; }
+    virtual void removeInvertEdgeButton() {}
+    virtual void setInvertEdgeButtonHidden(bool) {}
+    virtual void updatePlaceholder() {}
+    virtual void selectionDidChange() {}
+    virtual void closeEditingView(GenericGraphVertexViewController*, const GraphLayoutVertex&, bool /*animated*/) {}
+    virtual void setContentSize(double /*width*/, double /*height*/) {}
+    virtual bool isApplicationTerminating() const { return false; }
+    virtual void scheduleActivityIndicator() {}
+    virtual void hideActivityIndicator() {}
+    virtual void positionInvertEdgeButton() {}
+    virtual void stopAnimations() {}
+    // Moves, fades in and fades out the cards at the end of the pass.
+    virtual void updateVertexViews(bool /*animated*/) {}
+    virtual void applyPendingSelectionAndEdit() {}
+
+    // The container's changes, as its observer.
+    virtual void containerStructureDidChange();
+    virtual void containerContentsDidChange();
+
+    // Replaces the group views and runs the layout pass for the current
+    // result; `previous` is the result it replaces.
+    void applyLayout(const std::shared_ptr<GraphLayout>& previous);
+    virtual void layoutGroups(bool animated);
+    // One view per group of the current result, made by the factory.
+    virtual void updateGroupViews();
+    // The base placement: every card of the result at its frame, the cards
+    // of tasks that left the graph off the canvas.
+    void placeVertexViews();
+    // Drops the selection, telling the subclass.
+    void clearSelection();
+
+private:
+    static void structureDidChange(ZFoundation::Object* observer);
+    static void contentsDidChange(ZFoundation::Object* observer);
+    TaskGraphContainerWrapper* container() const;
+    void observe(TaskGraphContainerWrapper* container);
+    void stopObserving(TaskGraphContainerWrapper* container);
+    void layoutDidFinish(const std::shared_ptr<GraphLayout>& layout, const GraphLayoutContext& context);
+    // Marks the links whose geometry the previous result already had.
+    void markReusedEdges(const GraphLayout* previous) const;
+    // Forgets the controllers of tasks the current result lacks whose cards
+    // are off the canvas.
+    void evictAbsentControllers();
+    GraphLayoutVertex* vertexLayoutOf(TaskWrapper* task) const;
+
+    struct CacheEntry {
+        ZFoundation::ObjPtr<TaskWrapper> task;
+        ZFoundation::ObjPtr<GenericGraphVertexViewController> controller;
+    };
+
+    GraphViewDelegate* _delegate = nullptr;
+    std::unordered_map<const TaskWrapper*, CacheEntry> _viewCache;
+    ZFoundation::ObjPtr<ModelObjectWrapper> _selectedObject;
+    std::shared_ptr<GraphLayoutGenericEdge> _highlightedEdge;
+    EdgeSet _semiSelectedEdges;
+    GroupViews _groupViews;
+    std::shared_ptr<GraphLayout> _graphLayout;
+    ZFoundation::ObjPtr<SidebarStructureNode> _source;
+    bool _hasIgnoredUpdates = false;
+    bool _ignoreUpdates = false;
+    std::shared_ptr<GraphLayoutContext> _currentLayoutContext;
+    int _changingLayout = 0;
+};
