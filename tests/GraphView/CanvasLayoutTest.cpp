@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -147,6 +149,27 @@ TEST_F(CanvasLayoutTest, OnlyTheLastOfTwoQuickRunsDelivers)
     EXPECT_EQ(canvas->graphLayout(), second->layout());
 }
 
+TEST_F(CanvasLayoutTest, TheSameContainerAgainKeepsItsObservers)
+{
+    committedTask("First");
+    show();
+    ASSERT_TRUE(waitForApplied(1));
+    canvas->setSource(node.get());
+    EXPECT_EQ(canvas->currentLayoutContext()->layout(), canvas->graphLayout()); // no new run
+    committedTask("Second");
+    ASSERT_TRUE(waitForApplied(2));
+    EXPECT_EQ(vertexCount(), 2u);
+
+    // A node over another list moves the observers there.
+    ListWrapper* other = list("Other");
+    auto otherNode = ZFoundation::adopt(new ListContainerNode(other));
+    canvas->setSource(otherNode.get());
+    EXPECT_EQ(canvas->applied, 3); // the other list is empty
+    committedTask("Third, in the old list");
+    EXPECT_EQ(canvas->currentLayoutContext(), nullptr);
+    canvas->setSource(nullptr);
+}
+
 TEST_F(CanvasLayoutTest, AnIgnoredRequestIsOnlyNoted)
 {
     committedTask("First");
@@ -226,6 +249,37 @@ TEST_F(CanvasLayoutTest, ControllersAreMadeOncePerTaskAndLeaveWithTheirTasks)
     EXPECT_EQ(goneView->superview(), nullptr);
     EXPECT_EQ(canvas->cachedControllerCount(), 1u);
     EXPECT_EQ(delegate.made[keep], 1);
+}
+
+TEST_F(CanvasLayoutTest, RandomCommitsLeaveNoMoreControllersThanTasksShown)
+{
+    std::mt19937 random(71);
+    std::vector<TaskWrapper*> alive;
+    std::vector<ZFoundation::ObjPtr<TaskWrapper>> held; // deleted wrappers stay valid
+    show();
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        for (int change = 0; change < 1000; ++change) {
+            const unsigned kind = random() % 4;
+            if (kind == 0 && alive.size() > 1) {
+                const size_t at = random() % alive.size();
+                held.emplace_back(alive[at]);
+                facade->deleteObject(alive[at]);
+                alive.erase(alive.begin() + at);
+            } else if (kind == 1 && alive.size() > 1) {
+                TaskWrapper* from = alive[random() % alive.size()];
+                TaskWrapper* to = alive[random() % alive.size()];
+                if (from->canConnectTo(to))
+                    facade->createNewEdge(from, to);
+            } else if (alive.size() < 300) {
+                alive.push_back(task(home, "Random"));
+            }
+        }
+        ASSERT_TRUE(facade->commitChanges());
+        ASSERT_TRUE(waitForApplied(round + 1));
+        EXPECT_EQ(vertexCount(), alive.size());
+        EXPECT_LE(canvas->cachedControllerCount(), vertexCount());
+    }
 }
 
 TEST_F(CanvasLayoutTest, ContentChangesRelayOutOnlyWhenACardChangesHeight)
