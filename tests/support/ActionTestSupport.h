@@ -31,7 +31,15 @@ inline std::string utf8(const std::u16string& text)
 class ScriptedAlertPresenter : public Kit::AlertPresenter {
 public:
     ScriptedAlertPresenter() { Kit::setAlertPresenter(this); }
-    ~ScriptedAlertPresenter() override { Kit::setAlertPresenter(nullptr); }
+    // Sheets a test leaves open are dismissed, as the second button would,
+    // so that they let go of themselves.
+    ~ScriptedAlertPresenter() override
+    {
+        for (auto& s : shown)
+            if (s.alert->isShown())
+                s.alert->finishSheet(Kit::AlertSecondButtonReturn);
+        Kit::setAlertPresenter(nullptr);
+    }
 
     struct Shown {
         ZFoundation::ObjPtr<Kit::Alert> alert;

@@ -8,7 +8,6 @@
 #include "Platform/Kit/CollectionView.h"
 
 #include <algorithm>
-#include <cassert>
 
 using Kit::CollectionElementCategory;
 using Kit::CollectionViewLayoutAttributes;
@@ -25,8 +24,8 @@ void SidebarLayout::prepare(const Kit::CollectionView& view)
     _bottom = -1;
     _width = view.bounds().width();
     _sections = view.numberOfSections();
+    // Until the view has its delegate there is nothing to lay out.
     auto* delegate = dynamic_cast<SidebarLayoutDelegate*>(view.delegate());
-    assert(delegate && "the sidebar's collection view delegate lays it out");
     if (!delegate)
         return;
 
