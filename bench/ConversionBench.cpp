@@ -8,6 +8,7 @@
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/DatabaseFiles.h"
 #include "Platform/Core/Paths.h"
+#include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -39,7 +40,7 @@ const std::string& templateFile() {
         std::string path = QuilloryBench::benchFile("presync-template.sqlite");
         sqlite3* connection = nullptr;
         std::string schema =
-            readText(std::string(QUILLORY_SOURCE_RESOURCES) + "/../tests/fixtures/database/presync.sql");
+            readText(QuilloryTest::fixturesFolder() + "/database/presync.sql");
         bool ok =
             sqlite3_open(path.c_str(), &connection) == SQLITE_OK && exec(connection, schema) &&
             exec(connection, "BEGIN; DELETE FROM edges; DELETE FROM tag_links; DELETE FROM tasks; "

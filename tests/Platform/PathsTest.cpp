@@ -1,4 +1,5 @@
 #include "Platform/Core/Paths.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ TEST(Paths, GroupContainerLivesInTheDataHomeAndRefusesOtherFolders)
 
 TEST(Paths, BundleResourcesComeFromTheSourceTreeWhenNoneSitBesideTheExecutable)
 {
-    EXPECT_EQ(Platform::bundleResourceDirectory(), std::string(QUILLORY_SOURCE_RESOURCES));
+    EXPECT_EQ(Platform::bundleResourceDirectory(), QuilloryTest::sourceResourcesFolder());
     EXPECT_FALSE(Platform::bundleResourcePath("../CMakeLists", "txt"));
     EXPECT_FALSE(Platform::bundleResourcePath("no-such-resource", "model"));
 }

@@ -20,4 +20,10 @@ const std::string& testLocalesFolder()
     return folder;
 }
 
+const std::string& sourceResourcesFolder()
+{
+    static const std::string folder = QUILLORY_SOURCE_RESOURCES;
+    return folder;
+}
+
 } // namespace QuilloryTest

@@ -13,5 +13,7 @@ const std::string& fixturesFolder();
 const std::string& buildFolder();
 // Where the build compiles a comma-decimal locale when the system has none.
 const std::string& testLocalesFolder();
+// resources/ of the source tree.
+const std::string& sourceResourcesFolder();
 
 } // namespace QuilloryTest
