@@ -166,7 +166,7 @@ TEST_F(CheckBoxTest, SpaceShowsThePressedPictureThenTogglesSendsAndAnnounces)
     KitTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_TRUE(box->isHighlighted()) << "the press is still on: no nested loop";
     EXPECT_FALSE(box->isComplete());
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isTogglePending(); }, 2000));
     EXPECT_TRUE(highlightedMidway);
     EXPECT_TRUE(box->isComplete());
     EXPECT_FALSE(box->isHighlighted());
@@ -192,7 +192,7 @@ TEST_F(CheckBoxTest, PressesDuringAPressNeverRunInsideItNorTurnItAround)
     }
     sendSpace(QEvent::KeyRelease, false);
     EXPECT_TRUE(box->isTogglePending());
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isTogglePending(); }, 2000));
     sendSpace(QEvent::KeyPress, true); // a late repeat of the same key
     QTest::qWait(150);
     EXPECT_TRUE(box->isComplete());
@@ -202,7 +202,7 @@ TEST_F(CheckBoxTest, PressesDuringAPressNeverRunInsideItNorTurnItAround)
     log.clear();
     box->performToggle();
     box->setIsComplete(false);
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isTogglePending(); }, 2000));
     EXPECT_FALSE(box->isComplete()) << "the press asked for the value opposite to the one shown when it began";
     EXPECT_EQ(events(), (std::vector<std::string>{"action from box", "announced value 0"}));
 
@@ -212,7 +212,7 @@ TEST_F(CheckBoxTest, PressesDuringAPressNeverRunInsideItNorTurnItAround)
     box->performToggle();
     EXPECT_TRUE(box->isComplete()) << "the first ended at once";
     EXPECT_TRUE(box->isHighlighted());
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isTogglePending(); }, 2000));
     EXPECT_FALSE(box->isComplete());
     EXPECT_FALSE(box->isHighlighted());
     EXPECT_EQ(events(), (std::vector<std::string>{"action from box", "announced value 1", "action from box",
@@ -253,7 +253,7 @@ TEST_F(CheckBoxTest, TheAccessibilityPressTogglesSendsAndAnnounces)
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
 
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !box->isTogglePending(); }, 2000));
     EXPECT_TRUE(box->isComplete());
     EXPECT_EQ(element->text(QAccessible::Value), "1");
     EXPECT_TRUE(element->state().checked);

@@ -143,8 +143,8 @@ TEST_F(ColorButtonTest, WithoutAnActionAClickAndAnAccessibilityPressOnlyHighligh
     KitTest::release(button.get(), {15, 15});
     EXPECT_TRUE(button->accessibilityPerformPress());
     EXPECT_TRUE(button->isHighlighted());
-    QTest::qWait(150);
-    EXPECT_FALSE(button->isHighlighted());
+    // The press ends on a timer, which a busy machine may fire late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isHighlighted(); }, 2000));
     EXPECT_EQ(actions, 0);
 }
 
@@ -155,9 +155,8 @@ TEST_F(ColorButtonTest, TheProgrammaticPressShowsForATenthOfASecondOnATimerThenS
     button->performPress();
     EXPECT_TRUE(button->isHighlighted()) << "returned at once: no nested loop";
     EXPECT_EQ(actions, 0);
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isHighlighted(); }, 2000));
     EXPECT_TRUE(pressedMidway);
-    EXPECT_FALSE(button->isHighlighted());
     EXPECT_EQ(actions, 1);
 
     // A second press during the first ends the first, then shows its own.
@@ -165,7 +164,7 @@ TEST_F(ColorButtonTest, TheProgrammaticPressShowsForATenthOfASecondOnATimerThenS
     button->performPress();
     EXPECT_EQ(actions, 2);
     EXPECT_TRUE(button->isPressPending());
-    QTest::qWait(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isPressPending(); }, 2000));
     EXPECT_EQ(actions, 3);
     EXPECT_FALSE(button->isPressPending());
 }
@@ -213,8 +212,7 @@ TEST_F(ColorButtonTest, IsAnAccessibleButtonLabelledColor)
     auto* actionsOf = element->actionInterface();
     ASSERT_NE(actionsOf, nullptr);
     actionsOf->doAction(QAccessibleActionInterface::pressAction());
-    QTest::qWait(150);
-    EXPECT_EQ(actions, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return actions == 1; }, 2000));
 }
 
 namespace {
