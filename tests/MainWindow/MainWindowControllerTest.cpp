@@ -33,6 +33,7 @@ public:
     size_t selectedTabIndex() const override { return selected; }
     void selectTab(size_t index) override { selected = index; }
     Kit::ViewController* tabViewController(size_t) const override { return nullptr; }
+    void setSource(SidebarStructureNode*, DatabaseWrapper*) override {}
     void editNewTask(TaskWrapper* task) override { edited.push_back(task); }
 };
 

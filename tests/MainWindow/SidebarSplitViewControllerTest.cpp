@@ -1,4 +1,7 @@
 #include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Components/Sidebar/ContainerNode.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
 
 #include "support/AppShellSupport.h"
 
@@ -56,6 +59,13 @@ public:
     {
         return index == 0 ? graph.get() : index == 1 ? list.get() : nullptr;
     }
+    SidebarStructureNode* source = nullptr;
+    DatabaseWrapper* sourceDatabase = nullptr;
+    void setSource(SidebarStructureNode* node, DatabaseWrapper* database) override
+    {
+        source = node;
+        sourceDatabase = database;
+    }
     void editNewTask(TaskWrapper*) override {}
 };
 
@@ -66,7 +76,11 @@ public:
     std::set<ModelObjectWrapper*> items;
     DatabaseWrapper* database = nullptr;
 
+    SidebarViewControllerDelegate* delegate = nullptr;
+
     void setDatabase(DatabaseWrapper* d) override { database = d; }
+    void setDelegate(SidebarViewControllerDelegate* d) override { delegate = d; }
+    SidebarStructureNode* selectedNode() const override { return nullptr; }
     bool selectTagItemIfPresent(ModelObjectWrapper* object) override
     {
         bool found = items.count(object) > 0;
@@ -150,6 +164,15 @@ TEST_F(SidebarSplitViewControllerTest, SplitItemsAreTheSidebarBetween200And300Po
     EXPECT_EQ(split->splitView()->autosaveName(), "MainSplitView");
     EXPECT_EQ(split->splitView()->dividerColor().rgba(), Kit::Color(0, 0, 0).rgba());
     EXPECT_EQ(sidebar->database, &model);
+}
+
+TEST_F(SidebarSplitViewControllerTest, TheSidebarsSelectionBecomesTheSourceOfTheTabs)
+{
+    ASSERT_EQ(sidebar->delegate, split.get());
+    auto node = adopt(new ContainerNode(u"Work", u"List", u"List", {}, {}, work->container(), work->graphContainer()));
+    sidebar->delegate->sidebarViewControllerDidSelect(*sidebar, node.get());
+    EXPECT_EQ(tabs->source, node.get());
+    EXPECT_EQ(tabs->sourceDatabase, &model);
 }
 
 TEST_F(SidebarSplitViewControllerTest, RevealAsksTheCurrentTabThenSelectsTheObjectsListAndAsksAgain)

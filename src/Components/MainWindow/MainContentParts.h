@@ -8,6 +8,8 @@
 
 class DatabaseWrapper;
 class ListWrapper;
+class SidebarStructureNode;
+class SidebarViewControllerDelegate;
 class ModelObjectWrapper;
 class TaskWrapper;
 
@@ -19,6 +21,9 @@ class SidebarControlling {
 public:
     virtual ~SidebarControlling() = default;
     virtual void setDatabase(DatabaseWrapper* database) = 0;
+    // Held weakly; told of every selection.
+    virtual void setDelegate(SidebarViewControllerDelegate* delegate) = 0;
+    virtual SidebarStructureNode* selectedNode() const = 0;
     // Selects the item of a tag or a list when the sidebar shows one; false
     // for other objects and for items it does not show.
     virtual bool selectTagItemIfPresent(ModelObjectWrapper* object) = 0;
@@ -37,6 +42,8 @@ public:
     virtual void selectTab(size_t index) = 0;
     // The controller of a tab, or null for an index past the last.
     virtual Kit::ViewController* tabViewController(size_t index) const = 0;
+    // Both tabs show the node's tasks (the sidebar's selection).
+    virtual void setSource(SidebarStructureNode* node, DatabaseWrapper* database) = 0;
     // The task opens for editing as soon as the selected tab shows it.
     virtual void editNewTask(TaskWrapper* task) = 0;
 };

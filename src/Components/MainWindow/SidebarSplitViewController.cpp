@@ -61,6 +61,8 @@ SidebarSplitViewController::~SidebarSplitViewController() = default;
 void SidebarSplitViewController::viewDidLoad()
 {
     Kit::SplitViewController::viewDidLoad();
+    if (SidebarControlling* s = sidebar())
+        s->setDelegate(this);
     splitView()->setVertical(true);
     setMinimumThicknessForInlineSidebars(1000);
 
@@ -95,6 +97,12 @@ void SidebarSplitViewController::setDatabase(DatabaseWrapper* database)
     _database = database;
     if (SidebarControlling* s = sidebar())
         s->setDatabase(database);
+}
+
+void SidebarSplitViewController::sidebarViewControllerDidSelect(Kit::ViewController&, SidebarStructureNode* node)
+{
+    if (TasksTabControlling* t = tabs())
+        t->setSource(node, _database);
 }
 
 Kit::ViewController* SidebarSplitViewController::currentContentViewController() const

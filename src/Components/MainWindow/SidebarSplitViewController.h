@@ -7,6 +7,7 @@
 // the tabs exist, placeholders take their places.
 
 #include "Components/MainWindow/SelectionConsumer.h"
+#include "Components/Sidebar/SidebarViewControllerDelegate.h"
 #include "Platform/Kit/SplitViewController.h"
 
 class ContainerViewController;
@@ -21,7 +22,9 @@ public:
     Kit::Color dividerColor() const override;
 };
 
-class SidebarSplitViewController : public Kit::SplitViewController, public SelectionConsumer {
+class SidebarSplitViewController : public Kit::SplitViewController,
+                                   public SelectionConsumer,
+                                   public SidebarViewControllerDelegate {
     ZF_CLASS(SidebarSplitViewController)
 public:
     static constexpr double sidebarMinimumWidth = 200;
@@ -43,6 +46,9 @@ public:
     Kit::ViewController* currentContentViewController() const;
 
     void viewDidLoad() override;
+
+    // The node becomes the source of both tabs.
+    void sidebarViewControllerDidSelect(Kit::ViewController& sidebar, SidebarStructureNode* node) override;
 
     bool reveal(ModelObjectWrapper* object) override;
     bool revealInCurrentTab(ModelObjectWrapper* object);
