@@ -2,8 +2,10 @@
 #include "Controls/StaticTextView/StaticTextView.h"
 #include "Foundation/String.h"
 #include "Layout/AttributedStringGeometry.h"
+#include "Platform/Kit/AttributedStringDrawing.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/ViewPainter.h"
+#include "Platform/Kit/Workspace.h"
 #include "support/KitTestSupport.h"
 #include "support/RecordingView.h"
 
@@ -90,5 +92,82 @@ TEST(StaticTextView, PassesClicksOnUnlessAllowedAndReadsAsStaticText)
     // The text wraps over several lines inside the view.
     auto [first, last] = inkRows(renderView(text.get(), 1));
     EXPECT_GT(last - first, 30);
+    window->orderOut();
+}
+
+TEST(StaticTextView, AClickOnALinkGoesToTheDelegateOrElseTheDesktop)
+{
+    struct Opener : Kit::URLOpener {
+        std::vector<std::string> opened;
+        bool openURL(const std::string& url) override
+        {
+            opened.push_back(url);
+            return true;
+        }
+    } opener;
+    Kit::Workspace::shared().setURLOpener(&opener);
+    struct Delegate : StaticTextViewDelegate {
+        bool handles = false;
+        std::vector<std::pair<std::string, size_t>> clicks;
+        bool textViewClickedOnLink(StaticTextView*, const std::string& link, size_t index) override
+        {
+            clicks.push_back({link, index});
+            return handles;
+        }
+    } delegate;
+
+    auto window = KitTest::shownWindow({100, 100, 300, 200});
+    std::vector<std::string> log;
+    auto behind = adopt(new KitTest::RecordingView("behind", {0, 0, 300, 200}, &log));
+    // Narrow enough that the link starts the second line.
+    auto text = adopt(new StaticTextView({20, 20, 120, 100}));
+    std::u16string words = u"Read about it in our privacy policy.";
+    size_t start = words.find(u"privacy");
+    TextAttributes plain;
+    plain.foreground = Color(0, 0, 0);
+    AttributedString styled(words, Font::systemFont(13), plain);
+    TextAttributes linked = plain;
+    linked.link = "https://example.org/privacy";
+    styled.setAttributes(linked, start, 14);
+    text->setAttributedString(styled);
+    text->allowsMouseEvents = true;
+    text->delegate = &delegate;
+    window->contentView()->addSubview(behind.get());
+    behind->addSubview(text.get());
+
+    // Where each character lies: the link wrapped onto a later line than "Read".
+    size_t index = 0;
+    Point onLink{-1, -1}, onRead{-1, -1};
+    for (double y = 1; y < 100; y += 2)
+        for (double x = 1; x < 120; x += 1) {
+            std::optional<std::string> link = text->linkAtPoint({x, y}, &index);
+            if (link && index == start + 2 && onLink.x < 0)
+                onLink = {x, y};
+            if (!link && onRead.x < 0 && characterIndexAtPoint(styled, text->bounds(), {x, y}, true) == size_t(1))
+                onRead = {x, y};
+        }
+    ASSERT_GE(onLink.x, 0);
+    ASSERT_GE(onRead.x, 0);
+    EXPECT_GT(onLink.y, onRead.y + 5);
+    // Beside the text and below its last line there is no character.
+    EXPECT_FALSE(characterIndexAtPoint(styled, text->bounds(), {118, onRead.y}, true));
+    EXPECT_FALSE(characterIndexAtPoint(styled, text->bounds(), {5, 98}, true));
+
+    KitTest::click(text.get(), onRead);
+    KitTest::click(text.get(), onLink);
+    EXPECT_EQ(delegate.clicks, (std::vector<std::pair<std::string, size_t>>{{"https://example.org/privacy", start + 2}}));
+    EXPECT_EQ(opener.opened, std::vector<std::string>{"https://example.org/privacy"});
+    delegate.handles = true;
+    KitTest::click(text.get(), onLink);
+    EXPECT_EQ(opener.opened.size(), 1u);
+    // Every click stayed with the text.
+    EXPECT_EQ(log, (std::vector<std::string>{"behind mouseUp", "behind mouseUp", "behind mouseUp"}));
+
+    // Links are drawn underlined in the link colour; plain text again drops them.
+    EXPECT_TRUE(text->displayedString().attributesAt(start).underline);
+    EXPECT_EQ(text->displayedString().attributesAt(start).foreground->rgba(), Color::named("link")->rgba());
+    text->setString(words);
+    EXPECT_FALSE(text->linkAtPoint(onLink));
+    Kit::Workspace::shared().setURLOpener(nullptr);
     window->orderOut();
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The program as a new user meets it, on a private X server this script
-# starts: the main window opens, Ctrl+N adds a task, closing the window
+# starts: the main window opens with the consent dialog above it, Return
+# closes the dialog and marks it, Ctrl+N adds a task, closing the window
 # leaves the program running, a second start brings the window back and
 # exits, Ctrl+Q quits, and the task is in the database file when the
 # program starts again. Saves a screenshot of the window.
@@ -61,9 +62,13 @@ start() { # start <log name> [through-run.sh]: the process id in $started
 }
 
 window_of() { # the program's visible main window, waiting up to $1 seconds
-  local deadline=$((SECONDS + $1)) id
+  named_window '^Quillory$' "$1"
+}
+
+named_window() { # named_window <title pattern> <seconds>: a visible window of that title
+  local deadline=$((SECONDS + $2)) id
   while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --onlyvisible --name '^Quillory$' 2>/dev/null | head -n1 || true)
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.2
   done
@@ -100,6 +105,18 @@ width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || fail "the window is ${width}x${height}, not at least 800x600"
 
+# The first launch asks about usage data; Return closes the dialog as Done does.
+settings="$XDG_CONFIG_HOME/quillory/standard.json"
+consent=$(named_window '^Help make Quillory better$' 20) || fail "no consent dialog on the first launch"
+sleep 0.5
+import -window "$consent" "$pictures/journey-consent-dialog.png" || fail "no screenshot of the consent dialog"
+press "$consent" Return
+for _ in $(seq 25); do named_window '^Help make Quillory better$' 0 >/dev/null || break; sleep 0.2; done
+named_window '^Help make Quillory better$' 0 >/dev/null && fail "Return did not close the consent dialog"
+for _ in $(seq 25); do grep -q '"ConsentDialogWasDismissed": *true' "$settings" 2>/dev/null && break; sleep 0.2; done
+grep -q '"ConsentDialogWasPresented": *true' "$settings" 2>/dev/null || fail "the settings do not mark the dialog presented"
+grep -q '"ConsentDialogWasDismissed": *true' "$settings" 2>/dev/null || fail "the settings do not mark the dialog dismissed"
+
 press "$window" ctrl+n
 for _ in $(seq 50); do [ "$(tasks)" -ge 1 ] && break; sleep 0.2; done
 [ "$(tasks)" -eq 1 ] || fail "Ctrl+N left $(tasks) tasks in the database, not 1"
@@ -124,6 +141,7 @@ code=0; wait_for_exit "$first" 20 || code=$?
 # Started again, the program opens the same file with the task in it.
 start third; third=$started
 window=$(window_of 60) || fail "no main window on the second launch"
+named_window '^Help make Quillory better$' 2 >/dev/null && fail "the consent dialog came back on a later launch"
 [ "$(tasks)" -eq 1 ] || fail "the database holds $(tasks) tasks after a restart, not 1"
 import -window "$window" "$pictures/journey-second-launch.png" || fail "no screenshot"
 press "$window" ctrl+q

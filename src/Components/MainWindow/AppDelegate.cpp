@@ -1,7 +1,7 @@
 // The launch sequence runs in a fixed order: the notification queue's
 // delegate, the registered defaults and the one-time move of the sharing
-// flag, the launch counter, the updater, the debug menu, the main window,
-// the launch timing. The model opens while the window is built (the intro
+// flag, the launch counter, the updater, the debug menu, the main window
+// (and above it, once, the consent dialog), the launch timing. The model opens while the window is built (the intro
 // decision asks whether it holds tasks); when it cannot be opened, the
 // alert says why and where the file is, and the program ends with that
 // file as it was.
@@ -10,6 +10,7 @@
 
 #include "Actions/ActionSupport.h"
 #include "Components/MainWindow/AnalyticsSetup.h"
+#include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
@@ -144,6 +145,7 @@ void AppDelegate::showMainWindowAtLaunch()
     _applicationDidLaunch = true;
     controller->showWindow(this);
     warnIfReadOnly();
+    ConsentDialogWindowController::presentIfNotYetPresented();
 }
 
 void AppDelegate::warnIfReadOnly()

@@ -1,5 +1,6 @@
 // The scenes of the application's storyboards, by the identifiers the
 // controllers ask for.
+#include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
 #include "Controls/PickerControl/DatePickerViewController.h"
@@ -13,6 +14,8 @@ void registerApplicationScenes()
     // The intro's own scene comes later; until then a plain placeholder stands in.
     Kit::Storyboard::registerScene(AuxStoryboardName, "IntroViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, "ConsentDialogWindowController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new ConsentDialogWindowController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "DatePickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new DatePickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",

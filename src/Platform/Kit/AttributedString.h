@@ -1,7 +1,7 @@
 #pragma once
 // Text with a font over every part of it: the attributes that decide how
-// much room the text takes. Colour, underline, baseline offset and shadow
-// are kept in runs of their own, which may leave parts of the text plain.
+// much room the text takes. Colour, underline, baseline offset, shadow and
+// link are kept in runs of their own, which may leave parts of the text plain.
 
 #include "Platform/Kit/Color.h"
 #include "Platform/Kit/Font.h"
@@ -26,6 +26,8 @@ struct TextAttributes {
     // Points above the baseline (negative: below).
     double baselineOffset = 0;
     std::optional<TextShadow> shadow;
+    // The address a click on these characters opens (text views that take clicks).
+    std::optional<std::string> link;
 };
 
 class AttributedString {

@@ -69,24 +69,21 @@ QTextCharFormat formatFor(const Piece& piece)
     return format;
 }
 
-} // namespace
-
-void drawAttributedString(GraphicsContext& context, const AttributedString& text, const Rect& rect)
+// Sets the text and its formats on `layout` and breaks it into lines of the
+// rectangle's width; answers the height of the lines shown: every line is
+// laid out, and those after the first that end below the rectangle are
+// clipped away whole.
+double layOut(QTextLayout& layout, const AttributedString& text, const std::vector<Piece>& list, const Rect& rect)
 {
-    if (text.length() == 0 || rect.width() <= 0)
-        return;
-    std::vector<Piece> list = pieces(text);
     QList<QTextLayout::FormatRange> formats;
     for (const Piece& piece : list)
         formats.append({int(piece.start), int(piece.length), formatFor(piece)});
-
-    QTextLayout layout(layoutText(text.string()), text.fontAt(0).qFont());
+    layout.setText(layoutText(text.string()));
+    layout.setFont(text.fontAt(0).qFont());
     layout.setFormats(formats);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
-    // Every line is laid out; those after the first that end below the
-    // rectangle are clipped away whole.
     double y = 0;
     double shown = 0;
     layout.beginLayout();
@@ -99,6 +96,18 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
             shown = y;
     }
     layout.endLayout();
+    return std::min(shown, rect.height());
+}
+
+} // namespace
+
+void drawAttributedString(GraphicsContext& context, const AttributedString& text, const Rect& rect)
+{
+    if (text.length() == 0 || rect.width() <= 0)
+        return;
+    std::vector<Piece> list = pieces(text);
+    QTextLayout layout;
+    double shown = layOut(layout, text, list, rect);
 
     QPainter& painter = context.painter();
     painter.save();
@@ -109,7 +118,7 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
         painter.translate(rect.minX(), rect.maxY());
         painter.scale(1, -1);
     }
-    painter.setClipRect(QRectF(0, 0, rect.width(), std::min(shown, rect.height())), Qt::IntersectClip);
+    painter.setClipRect(QRectF(0, 0, rect.width(), shown), Qt::IntersectClip);
     // Shadows first: the same glyphs moved by the offset, in the shadow's
     // colour; the text without a shadow is transparent in this pass.
     std::vector<Size> offsets;
@@ -131,6 +140,31 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
     }
     layout.draw(&painter, QPointF(0, 0));
     painter.restore();
+}
+
+std::optional<size_t> characterIndexAtPoint(const AttributedString& text, const Rect& rect, Point point, bool flipped)
+{
+    if (text.length() == 0 || rect.width() <= 0)
+        return std::nullopt;
+    QTextLayout layout;
+    double shown = layOut(layout, text, pieces(text), rect);
+    // Into the layout's own coordinates: from the top left, y down.
+    QPointF at(point.x - rect.minX(), flipped ? point.y - rect.minY() : rect.maxY() - point.y);
+    if (at.x() < 0 || at.y() < 0 || at.y() >= shown)
+        return std::nullopt;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        QTextLine line = layout.lineAt(i);
+        if (at.y() < line.y() || at.y() >= line.y() + line.height())
+            continue;
+        if (at.x() >= line.naturalTextWidth())
+            return std::nullopt;
+        // The glyph whose box holds the point: the cursor position left of it.
+        int cursor = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
+        if (cursor < line.textStart() || cursor >= line.textStart() + line.textLength())
+            return std::nullopt;
+        return size_t(cursor);
+    }
+    return std::nullopt;
 }
 
 } // namespace Kit

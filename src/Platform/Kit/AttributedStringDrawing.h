@@ -6,11 +6,18 @@
 #include "Platform/Kit/AttributedString.h"
 #include "Platform/Kit/GraphicsContext.h"
 
+#include <optional>
+
 namespace Kit {
 
 // Lays the text out from the top left of the rectangle (the top being the
 // side y = maxY in an unflipped view) wrapped to its width; lines after the
 // first that would end below the rectangle are left out.
 void drawAttributedString(GraphicsContext& context, const AttributedString& text, const Rect& rect);
+
+// The character under `point` in the text as drawInRect lays it out in
+// `rect` (both in coordinates whose y runs down from the rectangle's top when
+// `flipped`, up otherwise); none when the point lies beside every glyph.
+std::optional<size_t> characterIndexAtPoint(const AttributedString& text, const Rect& rect, Point point, bool flipped);
 
 } // namespace Kit
