@@ -3,6 +3,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ApplicationDelegate.h"
 #include "Platform/Kit/EventLoop.h"
+#include "Platform/Kit/LocalEventMonitor.h"
 #include "Platform/Kit/Menu.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/Window.h"
@@ -116,6 +117,8 @@ bool Application::sendAction(Selector action, Responder* target, ZFoundation::Ob
 void Application::sendEvent(const Event& event)
 {
     _currentEvent = event;
+    if (!LocalEventMonitor::pass(event))
+        return;
     if (Window* window = event.window())
         window->sendEvent(event);
 }

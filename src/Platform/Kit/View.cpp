@@ -49,6 +49,7 @@ void View::setFrame(const Rect& frame)
         resizeSubviewsWithOldSize(oldSize);
         setNeedsLayout(true);
     }
+    notifyChange(Change::Frame);
 }
 
 void View::setBoundsOrigin(Point origin)
@@ -58,6 +59,7 @@ void View::setBoundsOrigin(Point origin)
     _boundsOrigin = origin;
     setNeedsDisplay();
     markTrackingUpdate();
+    notifyChange(Change::Bounds);
 }
 
 void View::setHidden(bool hidden)
@@ -72,6 +74,41 @@ void View::setHidden(bool hidden)
     markTrackingUpdate();
     if (hidden && _window)
         _window->viewBecameUnavailable(this, false);
+    notifyChange(Change::Hidden);
+}
+
+int View::addChangeObserver(ChangeObserver observer)
+{
+    static int nextToken = 1;
+    if (!_changeObservers)
+        _changeObservers = std::make_unique<std::vector<std::pair<int, ChangeObserver>>>();
+    int token = nextToken++;
+    _changeObservers->emplace_back(token, std::move(observer));
+    return token;
+}
+
+void View::removeChangeObserver(int token)
+{
+    if (_changeObservers)
+        std::erase_if(*_changeObservers, [token](const auto& entry) { return entry.first == token; });
+}
+
+void View::notifyChange(Change change)
+{
+    if (!_changeObservers || _changeObservers->empty())
+        return;
+    ObjPtr<View> keep(this);
+    std::vector<int> tokens;
+    for (const auto& entry : *_changeObservers)
+        tokens.push_back(entry.first);
+    for (int token : tokens) {
+        auto it = std::find_if(_changeObservers->begin(), _changeObservers->end(),
+                               [token](const auto& entry) { return entry.first == token; });
+        if (it == _changeObservers->end())
+            continue; // removed by an observer called before it
+        ChangeObserver observer = it->second; // copied: it may remove itself
+        observer(this, change);
+    }
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const

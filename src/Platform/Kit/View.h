@@ -11,6 +11,8 @@
 #include "Platform/Kit/Geometry.h"
 #include "Platform/Kit/Responder.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +62,14 @@ public:
     bool isHidden() const { return _hidden; }
     void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
+
+    // Observers of the view's own geometry and hidden flag (the frame and
+    // bounds change notifications, and observing `hidden`), called after each
+    // change; they may add or remove observers while they run.
+    enum class Change { Frame, Bounds, Hidden };
+    using ChangeObserver = std::function<void(View* view, Change change)>;
+    int addChangeObserver(ChangeObserver observer);
+    void removeChangeObserver(int token);
 
     // Hierarchy: a superview keeps its subviews retained.
     View* superview() const { return _superview; }
@@ -201,6 +211,7 @@ protected:
 private:
     void setWindowRecursively(Window* window);
     void markTrackingUpdate();
+    void notifyChange(Change change);
 
     Rect _frame;
     Point _boundsOrigin;
@@ -222,6 +233,8 @@ private:
     uint32_t _autoresizingMask = 0;
     ZFoundation::ObjPtr<Layer> _layer;
     ViewController* _viewController = nullptr;
+    // Few views are observed: the list exists only for those.
+    std::unique_ptr<std::vector<std::pair<int, ChangeObserver>>> _changeObservers;
 
     friend class Window;
     friend class ViewController;

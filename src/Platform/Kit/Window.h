@@ -96,6 +96,9 @@ public:
     FloatingLayer* floatingLayerForView(const View* view) const;
     // The frames (window coordinates) of the layers drawn above the view.
     std::vector<Rect> floatingLayerFramesAbove(const View* view) const;
+    // The view a press at the point would reach: the front layer's first,
+    // then the content's; `layer` is set to the layer hit, or null.
+    View* hitTestWithLayers(Point locationInWindow, FloatingLayer** layer) const;
     // Moves every anchored layer to its anchor.
     void placeFloatingLayers();
     // The key-view loop: the views that accept first responder, in tree order.
@@ -160,7 +163,6 @@ private:
     std::vector<View*> allViewsInOrder() const;
     // The front layer holding the point, or null.
     FloatingLayer* floatingLayerAt(Point locationInWindow) const;
-    View* hitTestWithLayers(Point locationInWindow, FloatingLayer** layer) const;
     void selectKeyView(int direction);
     bool sequenceRecognized() const;
     void invalidateFocusRing(Responder* responder);
