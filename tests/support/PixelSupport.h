@@ -4,6 +4,8 @@
 #include "support/TestPaths.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
 
@@ -41,10 +43,13 @@ inline double contrastRatio(QColor a, QColor b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// Saves the picture as build/<name>.png for a person to look at.
+// Saves the picture as build/<name>.png for a person to look at; a name
+// with folders ("pictures/...") makes them.
 inline bool savePicture(const QImage& image, const std::string& name)
 {
-    return image.save(QString::fromStdString(QuilloryTest::buildFolder() + "/" + name + ".png"));
+    QString path = QString::fromStdString(QuilloryTest::buildFolder() + "/" + name + ".png");
+    QDir().mkpath(QFileInfo(path).path());
+    return image.save(path);
 }
 
 } // namespace KitTest

@@ -1,0 +1,42 @@
+#pragma once
+// The base of a picker's rows. A hidden row keeps its place and shows
+// nothing (its copy is flying to the token field); a highlighted row is the
+// picker's selected suggestion. Subclasses colour the two states in
+// updateAppearance after calling this one.
+
+#include "Platform/Kit/CollectionViewItem.h"
+
+namespace Kit {
+class ImageView;
+}
+class ZXLabel;
+
+class PickerCollectionViewItem : public Kit::CollectionViewItem {
+    ZF_CLASS(PickerCollectionViewItem)
+public:
+    PickerCollectionViewItem() = default;
+
+    bool isHidden() const { return _isHidden; }
+    void setIsHidden(bool hidden);
+    bool isHighlighted() const { return _isHighlighted; }
+    void setIsHighlighted(bool highlighted);
+
+    // The row's title and picture, when it has them.
+    ZXLabel* textField() const { return _textField.get(); }
+    void setTextField(ZXLabel* label);
+    Kit::ImageView* imageView() const { return _imageView.get(); }
+    void setImageView(Kit::ImageView* imageView);
+
+    // Runs whenever either state changes. Here: a hidden row's background and
+    // title turn clear and its picture hides.
+    virtual void updateAppearance();
+
+    void viewDidLoad() override;
+    void prepareForReuse() override;
+
+private:
+    bool _isHidden = false;
+    bool _isHighlighted = false;
+    ZFoundation::ObjPtr<ZXLabel> _textField;
+    ZFoundation::ObjPtr<Kit::ImageView> _imageView;
+};
