@@ -231,3 +231,38 @@ TEST(LayoutRun, AFreeStandingPathReadsFromItsEarlierMadeEnd)
             EXPECT_EQ(read, oldestFirst ? std::vector<int64_t>({1, 2, 3, 4, 5}) : std::vector<int64_t>({5, 4, 3, 2, 1}));
         }
 }
+
+// A path of one link lists the cluster's entry and then its exit task,
+// whichever way the link points, and the link as its one edge. Tasks 3 and
+// 4 each enable one task of 1's fan (1>2, 1>5, 1>6, 3>5, 4>6): each becomes
+// a one-link path entered at the fan's side. Joined to the fan, neither is
+// read in reverse, whatever the tasks' ages.
+TEST(LayoutRun, AOneLinkPathListsItsEntryThenItsExit)
+{
+    for (bool oldestFirst : {true, false}) {
+        SCOPED_TRACE(oldestFirst ? "1 made first" : "6 made first");
+        auto graph = GraphTest::graphWith(6, {{1, 2}, {1, 5}, {1, 6}, {3, 5}, {4, 6}});
+        for (int id = 1; id <= 6; ++id)
+            LayoutTest::setCreationDate(graph->vertexWithId(id), oldestFirst ? id : 100 - id);
+        auto layout = layOut(graph.get());
+        ASSERT_TRUE(layout);
+        std::set<std::vector<int64_t>> read;
+        for (auto& path : pathLayoutsOf(*layout)) {
+            auto* cluster = static_cast<ClusterType5*>(path->cluster());
+            ASSERT_EQ(cluster->path()->edgeCount(), 1u);
+            ASSERT_EQ(path->childVertices().size(), 2u);
+            ASSERT_EQ(path->childEdges().size(), 1u);
+            EXPECT_FALSE(path->readInReverseDirection());
+            EXPECT_EQ(path->vertexIdentifierAtIndex(0), cluster->entryVertex(false)->identifier());
+            EXPECT_EQ(path->vertexIdentifierAtIndex(1), cluster->exitVertex(false)->identifier());
+            Edge* link = cluster->path()->edgeAtIndex(0);
+            Edge* drawn = path->edgeAtIndex(0);
+            ASSERT_TRUE(drawn);
+            EXPECT_EQ(drawn->source()->identifier(), link->source()->identifier());
+            EXPECT_EQ(drawn->target()->identifier(), link->target()->identifier());
+            read.insert({path->vertexIdentifierAtIndex(0), path->vertexIdentifierAtIndex(1), link->source()->identifier()});
+        }
+        // Entered at the enabled task: (entry, exit, the link's source).
+        EXPECT_EQ(read, (std::set<std::vector<int64_t>>{{5, 3, 3}, {6, 4, 4}}));
+    }
+}
