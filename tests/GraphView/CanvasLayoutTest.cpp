@@ -15,6 +15,7 @@
 #include "Model/Task.h"
 #include "Platform/Core/RunLoop.h"
 #include "support/FacadeTestSupport.h"
+#include "support/GraphCanvasSupport.h"
 #include "support/KitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,29 +26,7 @@
 
 namespace {
 
-// Makes plain task cards and counts what it is asked.
-class CardMakingDelegate : public GraphViewDelegate {
-public:
-    GenericGraphVertexEditingViewController* makeEditingViewController(GenericGraphView*, TaskWrapper*) override
-    {
-        return nullptr;
-    }
-    void didAddEditingViewController(GenericGraphView*, GenericGraphVertexEditingViewController*) override {}
-    void didSelectTask(GenericGraphView*, TaskWrapper*) override {}
-    void didSelectEdge(GenericGraphView*, EdgeWrapper*) override {}
-    void didClearSelection(GenericGraphView*) override {}
-    void deleteTask(GenericGraphView*, TaskWrapper*) override {}
-    void deleteEdge(GenericGraphView*, EdgeWrapper*) override {}
-    void invertEdge(GenericGraphView*, EdgeWrapper*) override {}
-    void insertTask(GenericGraphView*, EdgeWrapper*) override {}
-    void addTask(GenericGraphView*, ListWrapper*) override {}
-    GenericGraphVertexViewController* makeVertexViewController(GenericGraphView*, TaskWrapper* task) override
-    {
-        ++made[task];
-        return new GraphVertexViewController();
-    }
-    std::map<const TaskWrapper*, int> made;
-};
+using GraphCanvasTest::CardMakingDelegate;
 
 // A canvas with plain group views that places its cards without animation
 // and counts the results it applied.
@@ -73,6 +52,7 @@ protected:
         KitTest::startApplication();
         home = list("Home");
         canvas = ZFoundation::adopt(new PlacingCanvas());
+        canvas->setFrame({0, 0, 5000, 200000}); // every card in sight
         canvas->setDelegate(&delegate);
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 
 #include "Components/GraphView/GenericGraphGroupView.h"
 #include "Components/GraphView/GraphVertexSizeProvider.h"
+#include "Components/GraphView/GraphViewConstants.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Foundation/Set.h"
 #include "Layout/BezierPathExtensions.h"
@@ -14,6 +15,7 @@
 #include "Layout/GraphLayoutContext.h"
 #include "Layout/GraphLayoutGenericEdge.h"
 #include "Layout/GraphLayoutGroup.h"
+#include "Layout/GraphLayoutGroupSection.h"
 #include "Layout/GraphLayoutVertex.h"
 #include "Layout/GraphVisualizationDetectGroupsOperation.h"
 #include "Model/Bridging/EdgeWrapper.h"
@@ -21,7 +23,11 @@
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/WrapperFactory.h"
 #include "Model/Task.h"
+#include "Platform/Kit/ScrollView.h"
 
+#include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <typeinfo>
 
 ZF_DEFINE_CLASS(GenericGraphView, GenericView)
@@ -105,9 +111,7 @@ void GenericGraphView::relayout()
         return;
     if (shown->isEmpty()) {
         setCurrentLayoutContext(nullptr);
-        std::shared_ptr<GraphLayout> previous = std::move(_graphLayout);
-        _graphLayout = std::make_shared<GraphLayout>();
-        applyLayout(previous);
+        showLayout(std::make_shared<GraphLayout>());
     } else {
         hideActivityIndicator();
         // The workers size the cards from titles recorded here.
@@ -154,10 +158,15 @@ void GenericGraphView::layoutDidFinish(const std::shared_ptr<GraphLayout>& layou
 {
     if (context.isCancelled() || &context != _currentLayoutContext.get())
         return;
-    std::shared_ptr<GraphLayout> previous = std::move(_graphLayout);
-    _graphLayout = layout;
-    applyLayout(previous);
+    showLayout(layout);
     hideActivityIndicator();
+}
+
+void GenericGraphView::showLayout(std::shared_ptr<GraphLayout> layout)
+{
+    std::shared_ptr<GraphLayout> previous = std::move(_graphLayout);
+    _graphLayout = std::move(layout);
+    applyLayout(previous);
 }
 
 void GenericGraphView::applyLayout(const std::shared_ptr<GraphLayout>& previous)
@@ -199,19 +208,132 @@ void GenericGraphView::markReusedEdges(const GraphLayout* previous) const
     }
 }
 
+Kit::Rect GenericGraphView::visibleCanvasRect() const
+{
+    if (Kit::ScrollView* scroll = Kit::enclosingScrollView(this)) {
+        Kit::ClipView* clip = scroll->contentView();
+        return convertRectFromView(clip->bounds(), clip);
+    }
+    return bounds();
+}
+
+Kit::Size GenericGraphView::scrollContentSize() const
+{
+    Kit::ScrollView* scroll = Kit::enclosingScrollView(this);
+    if (!scroll)
+        return {};
+    Kit::Size size = scroll->frame().size;
+    // Legacy scrollers take their strip from the document's room; overlay
+    // ones float above it.
+    if (scroll->scrollerStyle() == Kit::ScrollerStyle::Legacy) {
+        size.width -= Kit::Scroller::scrollerWidth();
+        size.height -= Kit::Scroller::scrollerWidth();
+    }
+    return {std::max(size.width, 0.0), std::max(size.height, 0.0)};
+}
+
+Kit::Rect GenericGraphView::scrollTopDownRect(const Kit::Rect& frame) const
+{
+    Kit::ScrollView* scroll = Kit::enclosingScrollView(this);
+    if (!scroll || scroll->isFlipped())
+        return frame;
+    Kit::Rect topDown = frame;
+    topDown.origin.y = scroll->bounds().maxY() - frame.maxY();
+    return topDown;
+}
+
+Kit::Rect GenericGraphView::scrollFrameForTopDown(const Kit::Rect& topDown) const
+{
+    // The same flip both ways.
+    return scrollTopDownRect(topDown);
+}
+
+namespace {
+bool isSection(const GraphLayoutGroup& group)
+{
+    return dynamic_cast<const GraphLayoutGroupSection*>(&group) != nullptr;
+}
+
+double roundedHalfAway(double value)
+{
+    return std::round(value);
+}
+} // namespace
+
 void GenericGraphView::layoutGroups(bool animated)
 {
     stopAnimations();
     if (!_graphLayout)
         return;
+    const auto groups = _graphLayout->orderedGroups();
+    const Kit::Rect visible = visibleCanvasRect();
+    double top = !groups.empty() && isSection(*groups.front()) ? 0 : GraphViewConstants::groupSpacing;
+    double growth = 0, widest = 0;
+    for (const auto& group : groups) {
+        auto [next, grown] = placeGroup(*group, visible, top);
+        top = next;
+        growth += grown;
+        if (group->mode() != GraphLayoutGroup::kSpanning)
+            widest = std::max(widest, group->size().width);
+    }
+    const double totalHeight = top + GraphViewConstants::bottomMargin;
+    centreGroupsVertically(groups, totalHeight, growth);
     updateGroupViews();
     // Only a subclass sizes the canvas and places the cards.
     if (typeid(*this) == typeid(GenericGraphView))
         return;
-    const Kit::Rect bounds = _graphLayout->bounds();
-    setContentSize(bounds.maxX(), bounds.maxY());
+    setContentSize(widest + 2 * GraphViewConstants::horizontalMargin, totalHeight);
     updateVertexViews(animated);
     positionInvertEdgeButton();
+}
+
+std::pair<double, double> GenericGraphView::placeGroup(GraphLayoutGroup& group, const Kit::Rect& visible, double top)
+{
+    const double margin = GraphViewConstants::horizontalMargin;
+    double x = 0;
+    if (group.mode() == GraphLayoutGroup::kSpanning) {
+        group.setWidth(scrollContentSize().width - 2 * margin);
+        x = visible.minX() + margin;
+    } else {
+        // A wide group keeps to the left margin until the user scrolls past
+        // its right end; a narrow one stays centred in the visible rect.
+        const double width = group.size().width;
+        if (visible.width() - 2 * margin < width)
+            x = std::max(margin, visible.maxX() - width - 2 * margin);
+        else
+            x = visible.minX() + roundedHalfAway((visible.width() - width) * 0.5);
+    }
+    const Kit::Size size = group.size();
+    double bottom = top + size.height;
+    double growth = 0;
+    if (!isSection(group) && typeid(*this) != typeid(GenericGraphView))
+        std::tie(bottom, growth) = bottomAdjustedForEditors(group, bottom, growth, top);
+    group.setOrigin({x, top});
+    if (isSection(group)) {
+        Kit::Rect inScroll{{x, top}, size};
+        if (Kit::ScrollView* scroll = Kit::enclosingScrollView(this))
+            inScroll = scrollTopDownRect(convertRectToView(inScroll, scroll));
+        group.setOrigin({0, inScroll.minY()});
+        group.setWidth(visible.width());
+    }
+    return {bottom + GraphViewConstants::groupSpacing, growth};
+}
+
+void GenericGraphView::centreGroupsVertically(const std::vector<std::shared_ptr<GraphLayoutGroup>>& groups,
+                                              double totalHeight, double growth)
+{
+    const double contentHeight = scrollContentSize().height;
+    if (totalHeight >= contentHeight)
+        return;
+    double offset = roundedHalfAway((contentHeight - (totalHeight - growth)) * 0.5);
+    if (totalHeight + offset > contentHeight)
+        offset = contentHeight - totalHeight;
+    for (const auto& group : groups) {
+        const Kit::Point origin = group->origin();
+        group->setOrigin({origin.x, origin.y + offset});
+    }
+    if (!groups.empty() && isSection(*groups.front()))
+        groups.front()->setOrigin({0, 0});
 }
 
 void GenericGraphView::updateGroupViews()
@@ -219,7 +341,10 @@ void GenericGraphView::updateGroupViews()
     GraphViewFactory* factory = graphViewFactory();
     if (!_graphLayout || !factory)
         return;
+    Kit::ScrollView* scroll = Kit::enclosingScrollView(this);
+    std::vector<GenericGraphGroupView*> headers;
     for (const auto& group : _graphLayout->orderedGroups()) {
+        const bool section = isSection(*group);
         auto& view = _groupViews[group.get()];
         if (!view) {
             view = ZFoundation::adopt(factory->makeGroupView(group));
@@ -227,9 +352,68 @@ void GenericGraphView::updateGroupViews()
                 _groupViews.erase(group.get());
                 continue;
             }
-            addSubview(view.get());
+            if (!section)
+                addSubview(view.get());
+            else if (scroll)
+                scroll->addSubview(view.get());
         }
-        view->setFrame({group->origin(), group->size()});
+        const Kit::Rect frame{group->origin(), group->size()};
+        view->setFrame(section ? scrollFrameForTopDown(frame) : frame);
+        if (auto* header = dynamic_cast<IGraphSectionHeaderView*>(view.get())) {
+            header->setSticky(group->origin().y <= 0);
+            headers.push_back(view.get());
+        }
+    }
+    updateStickyHeaders(headers);
+}
+
+void GenericGraphView::updateStickyHeaders(const std::vector<GenericGraphGroupView*>& headers)
+{
+    if (headers.empty())
+        return;
+    Kit::ScrollView* scroll = Kit::enclosingScrollView(this);
+    const Kit::Rect visible = visibleCanvasRect();
+    auto canvasMinY = [&](GenericGraphGroupView* header) {
+        return scroll ? convertRectFromView(header->frame(), scroll).minY() : header->frame().minY();
+    };
+    size_t k = 0;
+    while (k < headers.size() && scrollTopDownRect(headers[k]->frame()).minY() < 0)
+        ++k;
+    if (k == headers.size()) {
+        // Every header has scrolled above the top: the last one sticks.
+        stackStickyHeaders(headers, headers.size() - 1, visible.minY());
+    } else if (k == 0) {
+        stackStickyHeaders(headers, 0, canvasMinY(headers[0]));
+        // The first header never sits below the top edge, even while the
+        // content is pulled down past its top.
+        Kit::Rect topDown = scrollTopDownRect(headers[0]->frame());
+        topDown.origin.y = 0;
+        headers[0]->setFrame(scrollFrameForTopDown(topDown));
+        dynamic_cast<IGraphSectionHeaderView*>(headers[0])->setSticky(true);
+    } else {
+        GenericGraphGroupView* next = headers[k];
+        const double distance = canvasMinY(next) - visible.minY();
+        if (distance > next->frame().height())
+            stackStickyHeaders(headers, k - 1, visible.minY());
+        else
+            stackStickyHeaders(headers, k, canvasMinY(next));
+    }
+}
+
+void GenericGraphView::stackStickyHeaders(const std::vector<GenericGraphGroupView*>& headers, size_t start,
+                                          double top)
+{
+    Kit::ScrollView* scroll = Kit::enclosingScrollView(this);
+    if (!scroll || headers.empty())
+        return;
+    double y = top;
+    for (size_t i = std::min(start, headers.size() - 1) + 1; i-- > 0;) {
+        GenericGraphGroupView* header = headers[i];
+        const Kit::Rect inCanvas = convertRectFromView(header->frame(), scroll);
+        header->setFrame(convertRectToView({inCanvas.minX(), y, inCanvas.width(), inCanvas.height()}, scroll));
+        if (auto* sticky = dynamic_cast<IGraphSectionHeaderView*>(header))
+            sticky->setSticky(true);
+        y -= inCanvas.height();
     }
 }
 
@@ -237,17 +421,42 @@ void GenericGraphView::placeVertexViews()
 {
     if (!_graphLayout)
         return;
-    forEachOrphanedVertexView([](GenericGraphVertexView* view) { view->removeFromSuperview(); });
+    forEachOrphanedVertexView(
+        [](GenericGraphVertexView* view) { view->removeFromSuperviewWithoutNeedingDisplay(); });
+    const Kit::Rect attach = visibleCanvasRect().insetBy(-attachOutset, -attachOutset);
+    TaskWrapper* selected = selectedTask();
     for (const auto& vertex : _graphLayout->allVertices()) {
+        Kit::Rect frame = vertex->frame();
+        if (frame.isEmpty())
+            continue;
+        if (GraphLayoutGroup* group = vertex->group())
+            frame = frame.offsetBy(group->origin().x, group->origin().y);
         ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
-        std::optional<Kit::Rect> frame = vertexViewFrame(task.get());
-        GenericGraphVertexViewController* controller = frame ? vertexViewController(task.get()) : nullptr;
+        if (!task)
+            continue;
+        auto cached = _viewCache.find(task.get());
+        GenericGraphVertexViewController* controller =
+            cached == _viewCache.end() ? nullptr : cached->second.controller.get();
+        auto grown = [](const Kit::Rect& box, const Kit::EdgeInsets& in) {
+            return Kit::Rect{box.minX() - in.left, box.minY() - in.top, box.width() + in.left + in.right,
+                             box.height() + in.top + in.bottom};
+        };
+        // A card far from sight needs no controller yet.
+        if (!controller && _cardInset && !Kit::rectsIntersect(grown(frame, *_cardInset), attach))
+            continue;
+        if (!controller)
+            controller = vertexViewController(task.get());
         if (!controller)
             continue;
         GenericGraphVertexView* view = controller->vertexView();
-        view->setFrame(*frame);
-        if (view->superview() != this)
-            addSubview(view);
+        const Kit::Rect viewFrame = grown(frame, view->contentInset());
+        view->setFrame(viewFrame);
+        if (Kit::rectsIntersect(viewFrame, attach)) {
+            if (view->superview() != this)
+                addSubview(view);
+        } else if (view->superview() == this && task.get() != selected) {
+            view->removeFromSuperviewWithoutNeedingDisplay();
+        }
     }
 }
 
@@ -322,6 +531,8 @@ GenericGraphVertexViewController* GenericGraphView::vertexViewController(TaskWra
     if (!controller)
         return nullptr;
     _viewCache.emplace(task, CacheEntry{ZFoundation::ObjPtr<TaskWrapper>(task), controller});
+    if (!_cardInset)
+        _cardInset = controller->vertexView()->contentInset();
     controller->setTask(task);
     if (_source)
         controller->setNewTaskHandler(_source->newTaskHandler());

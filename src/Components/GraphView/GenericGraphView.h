@@ -25,6 +25,8 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class GraphLayout;
 class GraphLayoutContext;
@@ -97,6 +99,17 @@ public:
     bool isVertexViewInPlace(const GraphLayoutVertex& vertex) const override;
 
     bool isFlipped() const override { return true; }
+    // The non-animated placement pass, run when the visible part may have
+    // changed (a scroll, a resize).
+    void layout() override { layoutGroups(false); }
+
+    // The part of the canvas the scroll view shows (its clip view's bounds
+    // in canvas coordinates), or the bounds without a scroll view.
+    Kit::Rect visibleCanvasRect() const;
+    // The size the scroll view offers its document; zero without one.
+    Kit::Size scrollContentSize() const;
+    // Cards stay attached this far outside the visible rect.
+    static constexpr double attachOutset = 20;
 
 protected:
     // Hooks the subclass answers; nothing here unless noted.
@@ -115,19 +128,40 @@ protected:
     // Moves, fades in and fades out the cards at the end of the pass.
     virtual void updateVertexViews(bool /*animated*/) {}
     virtual void applyPendingSelectionAndEdit() {}
+    // The bottom and growth of a group that an in-place editor overhangs;
+    // unchanged here.
+    virtual std::pair<double, double> bottomAdjustedForEditors(const GraphLayoutGroup&, double bottom, double growth,
+                                                               double /*top*/)
+    {
+        return {bottom, growth};
+    }
 
     // The container's changes, as its observer.
     virtual void containerStructureDidChange();
     virtual void containerContentsDidChange();
 
+    // Replaces the shown result by `layout` and applies it.
+    void showLayout(std::shared_ptr<GraphLayout> layout);
     // Replaces the group views and runs the layout pass for the current
     // result; `previous` is the result it replaces.
     void applyLayout(const std::shared_ptr<GraphLayout>& previous);
     virtual void layoutGroups(bool animated);
     // One view per group of the current result, made by the factory.
     virtual void updateGroupViews();
-    // The base placement: every card of the result at its frame, the cards
-    // of tasks that left the graph off the canvas.
+    // Places one group below `top` against the visible rect; answers the
+    // next group's top and how much editors grew the group.
+    std::pair<double, double> placeGroup(GraphLayoutGroup& group, const Kit::Rect& visible, double top);
+    // Moves short content down to the middle of the scroll view.
+    void centreGroupsVertically(const std::vector<std::shared_ptr<GraphLayoutGroup>>& groups, double totalHeight,
+                                double growth);
+    // Pins section headers to the top of the scroll view as their sections
+    // scroll through it.
+    void updateStickyHeaders(const std::vector<GenericGraphGroupView*>& headers);
+    void stackStickyHeaders(const std::vector<GenericGraphGroupView*>& headers, size_t start, double top);
+    // The base placement without animation: the cards near the visible rect
+    // attached at their frames (the selected one wherever it is), the others
+    // and those of tasks that left the graph off the canvas. Controllers are
+    // made only for cards that come near the visible rect.
     void placeVertexViews();
     // Drops the selection, telling the subclass.
     void clearSelection();
@@ -145,6 +179,10 @@ private:
     // are off the canvas.
     void evictAbsentControllers();
     GraphLayoutVertex* vertexLayoutOf(TaskWrapper* task) const;
+    // Section headers stand in the scroll view; their groups' origins count
+    // from its top edge downward.
+    Kit::Rect scrollTopDownRect(const Kit::Rect& frameInScrollView) const;
+    Kit::Rect scrollFrameForTopDown(const Kit::Rect& topDown) const;
 
     struct CacheEntry {
         ZFoundation::ObjPtr<TaskWrapper> task;
@@ -163,4 +201,6 @@ private:
     bool _ignoreUpdates = false;
     std::shared_ptr<GraphLayoutContext> _currentLayoutContext;
     int _changingLayout = 0;
+    // The cards' content inset, learnt from the first card made.
+    std::optional<Kit::EdgeInsets> _cardInset;
 };

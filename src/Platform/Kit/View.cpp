@@ -202,12 +202,23 @@ void View::addSubview(View* view)
 
 void View::removeFromSuperview()
 {
+    detachFromSuperview(true);
+}
+
+void View::removeFromSuperviewWithoutNeedingDisplay()
+{
+    detachFromSuperview(false);
+}
+
+void View::detachFromSuperview(bool redisplay)
+{
     View* old = _superview;
     if (!old)
         return;
     ObjPtr<View> keep(this);
     viewWillMoveToSuperview(nullptr);
-    old->setNeedsDisplayInRect(_frame);
+    if (redisplay)
+        old->setNeedsDisplayInRect(_frame);
     setWindowRecursively(nullptr);
     auto& list = old->_subviews;
     list.erase(std::find(list.begin(), list.end(), this));

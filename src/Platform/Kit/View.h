@@ -78,6 +78,9 @@ public:
     // Adds on top of the other subviews, first removing the view from its old superview.
     void addSubview(View* view);
     void removeFromSuperview();
+    // The same, leaving the superview's drawing as it is (for views taken
+    // away where nothing of them shows).
+    void removeFromSuperviewWithoutNeedingDisplay();
     bool isDescendantOf(const View* view) const;
     virtual void viewWillMoveToWindow(Window* window) {}
     virtual void viewDidMoveToWindow() {}
@@ -212,6 +215,7 @@ private:
     void setWindowRecursively(Window* window);
     void markTrackingUpdate();
     void notifyChange(Change change);
+    void detachFromSuperview(bool redisplay);
 
     Rect _frame;
     Point _boundsOrigin;
