@@ -27,22 +27,7 @@
 namespace {
 
 using GraphCanvasTest::CardMakingDelegate;
-
-// A canvas with plain group views that places its cards without animation
-// and counts the results it applied.
-class PlacingCanvas : public GenericGraphView, public GraphViewFactory {
-public:
-    GenericGraphGroupView* makeGroupView(const std::shared_ptr<GraphLayoutGroup>& group) override
-    {
-        return new GraphGroupView(group, this);
-    }
-    int applied = 0;
-
-protected:
-    GraphViewFactory* graphViewFactory() override { return this; }
-    void updateVertexViews(bool) override { placeVertexViews(); }
-    void updatePlaceholder() override { ++applied; }
-};
+using GraphCanvasTest::PlacingCanvas;
 
 class CanvasLayoutTest : public FacadeTest::FacadeFixture {
 protected:
@@ -52,7 +37,6 @@ protected:
         KitTest::startApplication();
         home = list("Home");
         canvas = ZFoundation::adopt(new PlacingCanvas());
-        canvas->setFrame({0, 0, 5000, 200000}); // every card in sight
         canvas->setDelegate(&delegate);
     }
     void TearDown() override

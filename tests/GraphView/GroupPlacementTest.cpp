@@ -45,60 +45,9 @@ private:
     int _mode;
 };
 
-// Sizes itself as the graph view does: the content size, at least the
-// scroll view's room.
-class SizingCanvas : public GenericGraphView, public GraphViewFactory {
-public:
-    GenericGraphGroupView* makeGroupView(const std::shared_ptr<GraphLayoutGroup>& group) override
-    {
-        if (auto section = std::dynamic_pointer_cast<GraphLayoutGroupSection>(group))
-            return new GraphSectionHeaderView(section, this);
-        return new GraphGroupView(group, this);
-    }
-    void show(std::shared_ptr<GraphLayout> layout) { showLayout(std::move(layout)); }
-    Kit::Size contentSize;
-    int applied = 0;
+using GraphCanvasTest::PlacingCanvas;
 
-protected:
-    GraphViewFactory* graphViewFactory() override { return this; }
-    void setContentSize(double width, double height) override
-    {
-        contentSize = {width, height};
-        const Kit::Size room = scrollContentSize();
-        setFrameSize({std::max(width, room.width), std::max(height, room.height)});
-    }
-    void updateVertexViews(bool) override { placeVertexViews(); }
-    void updatePlaceholder() override { ++applied; }
-};
-
-struct Scrolled {
-    ZFoundation::ObjPtr<Kit::ScrollView> scroll;
-    ZFoundation::ObjPtr<SizingCanvas> canvas;
-
-    explicit Scrolled(Kit::Size visible)
-    {
-        scroll = ZFoundation::adopt(new Kit::ScrollView({{0, 0}, visible}));
-        scroll->setScrollerStyle(Kit::ScrollerStyle::Overlay);
-        scroll->setHasVerticalScroller(true);
-        scroll->setHasHorizontalScroller(true);
-        canvas = ZFoundation::adopt(new SizingCanvas());
-        scroll->setDocumentView(canvas.get());
-        scroll->tile();
-    }
-    void scrollTo(Kit::Point origin)
-    {
-        scroll->contentView()->scrollToPoint(origin);
-        canvas->layoutSubtreeIfNeeded();
-    }
-    // A view's frame measured from the scroll view's top edge.
-    Kit::Rect fromTop(const Kit::View* view) const
-    {
-        Kit::Rect frame = scroll->convertRectFromView(view->bounds(), view);
-        if (!scroll->isFlipped())
-            frame.origin.y = scroll->bounds().height() - frame.maxY();
-        return frame;
-    }
-};
+using Scrolled = GraphCanvasTest::ScrolledCanvas;
 
 struct GroupSpec {
     uint64_t section;
