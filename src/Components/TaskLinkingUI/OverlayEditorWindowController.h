@@ -12,7 +12,7 @@
 // aligned, the overshoot frame reaches 10 points lower and 5 points less high.
 
 #include "Components/TaskLinkingUI/OverlayEditorWindowControllerDelegate.h"
-#include "Components/TaskLinkingUI/OverlayWindow.h"
+#include "Controls/BaseViews/OverlayWindow.h"
 #include "Components/Utilities/ViewScreenFrameObserver.h"
 #include "Platform/Kit/Responder.h"
 #include "Platform/Kit/ViewController.h"

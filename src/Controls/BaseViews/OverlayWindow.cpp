@@ -1,4 +1,4 @@
-#include "Components/TaskLinkingUI/OverlayWindow.h"
+#include "Controls/BaseViews/OverlayWindow.h"
 
 #include "Platform/Kit/Layer.h"
 
