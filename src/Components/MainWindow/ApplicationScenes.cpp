@@ -6,6 +6,7 @@
 #include "Controls/PickerControl/DatePickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
+#include "Components/Sidebar/SidebarViewController.h"
 
 void registerApplicationScenes()
 {
@@ -21,5 +22,9 @@ void registerApplicationScenes()
     Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ColorPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",
-                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new SidebarSplitViewController()); });
+                                   [] {
+                                       auto sidebar = ZFoundation::adopt(new SidebarViewController());
+                                       return ZFoundation::adopt<ZFoundation::Object>(
+                                           new SidebarSplitViewController(sidebar.get()));
+                                   });
 }

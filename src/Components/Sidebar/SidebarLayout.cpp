@@ -29,7 +29,7 @@ void SidebarLayout::prepare(const Kit::CollectionView& view)
     if (!delegate)
         return;
 
-    double y = 0;
+    double y = _topContentInset;
     const double contentWidth = _width - C::leftInset - C::itemIndent - C::rightInset;
     const double itemX = C::leftInset + C::itemIndent;
     auto lower = [this](const Rect& frame) { _bottom = std::max(_bottom, frame.maxY()); };

@@ -52,6 +52,10 @@ public:
     std::optional<Kit::CollectionViewLayoutAttributes> dropTargetAtPoint(Kit::Point point) const override;
 
     double width() const { return _width; }
+    // Room above the first header that the content can scroll into, as the
+    // scroll view's top content inset would give.
+    double topContentInset() const { return _topContentInset; }
+    void setTopContentInset(double inset) { _topContentInset = inset; }
 
 private:
     std::map<Kit::IndexPath, Kit::Rect> _attributes;
@@ -61,4 +65,5 @@ private:
     double _width = -1.0;
     double _bottom = -1.0; // of the lowest element; -1 with none
     int _sections = 0;
+    double _topContentInset = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "Model/Bridging/DatabaseWrapper.h"
 
+#include <algorithm>
+
 ZF_DEFINE_ROOT_CLASS(SyncController)
 
 SyncController::SyncController(ZCRDT::CRDTDatabase* database, DatabaseWrapper* facade)
@@ -21,4 +23,27 @@ void SyncController::stop()
 void SyncController::syncStateDidChange(ZFoundation::Object* controller)
 {
     ++static_cast<SyncController*>(controller)->_syncStateChanges;
+}
+
+void SyncController::addStateChangeObserver(SyncControllerStateObserver* observer)
+{
+    if (observer && std::find(_stateObservers.begin(), _stateObservers.end(), observer) == _stateObservers.end())
+        _stateObservers.push_back(observer);
+}
+
+void SyncController::removeStateChangeObserver(SyncControllerStateObserver* observer)
+{
+    std::erase(_stateObservers, observer);
+}
+
+void SyncController::postStateChange()
+{
+    ZFoundation::ObjPtr<SyncController> keep(this);
+    auto tell = [this](void (SyncControllerStateObserver::*call)(SyncController&)) {
+        for (SyncControllerStateObserver* observer : std::vector(_stateObservers))
+            if (std::find(_stateObservers.begin(), _stateObservers.end(), observer) != _stateObservers.end())
+                (observer->*call)(*this);
+    };
+    tell(&SyncControllerStateObserver::syncControllerStateWillChange);
+    tell(&SyncControllerStateObserver::syncControllerStateDidChange);
 }

@@ -201,6 +201,29 @@ void CollectionView::reloadData()
     tile();
 }
 
+void CollectionView::reloadItemsAtIndexPaths(const std::set<IndexPath>& indexPaths)
+{
+    ObjPtr<CollectionView> keep(this);
+    for (const IndexPath& path : indexPaths) {
+        auto found = _visible.find(path);
+        if (found == _visible.end() || !_dataSource)
+            continue;
+        ObjPtr<CollectionViewItem> fresh = _dataSource->itemForIndexPath(*this, path);
+        if (fresh.get() == found->second.get())
+            continue;
+        ObjPtr<CollectionViewItem> old = found->second;
+        _visible.erase(found);
+        recycle(old.get());
+        if (fresh) {
+            fresh->_indexPath = path;
+            fresh->setSelected(_selection.count(path) > 0);
+            _visible.emplace(path, fresh);
+        }
+    }
+    _layoutValid = false;
+    tile();
+}
+
 // ---- batch updates
 
 void CollectionView::performBatchUpdates(const std::function<void()>& updates, std::function<void(bool)> completion)

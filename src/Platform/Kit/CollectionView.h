@@ -86,6 +86,10 @@ public:
 
     // Asks the data source again for the counts and every visible item.
     void reloadData();
+    // Asks the data source again for these items and lays the view out
+    // anew; an item the data source hands back unchanged keeps its view in
+    // place (and whatever has the keyboard focus in it).
+    void reloadItemsAtIndexPaths(const std::set<IndexPath>& indexPaths);
 
     // Runs `updates`, whose calls below change the sections and items, as
     // one batch; `completion` runs when its animations have ended (at once

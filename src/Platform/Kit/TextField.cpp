@@ -108,6 +108,15 @@ TextField::TextField(const Rect& frame, bool secure) : HostedWidgetView(frame, n
         _editor->setDragEnabled(false);
     }
     _validator = new FormatterValidator(_editor, this);
+    Editor* editor = _editor;
+    QObject::connect(_editor, &QLineEdit::textEdited, _editor, [editor](const QString&) {
+        TextField* field = editor->field;
+        if (field && field->_textDidChange) {
+            ZFoundation::ObjPtr<TextField> keep(field);
+            auto handler = field->_textDidChange;
+            handler();
+        }
+    });
     applyLook();
 }
 
@@ -220,6 +229,9 @@ bool TextField::handleKey(int key, Qt::KeyboardModifiers modifiers)
     } else if (key == Qt::Key_Backtab || key == Qt::Key_Tab) {
         if (w)
             w->selectPreviousKeyView(this);
+    } else if (key == Qt::Key_Escape && _cancel) {
+        auto handler = _cancel;
+        handler();
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         _editor->selectAll();
         if (_action)

@@ -7,6 +7,8 @@
 #include "Platform/Kit/Formatter.h"
 #include "Platform/Kit/HostedWidgetView.h"
 
+#include <functional>
+
 class QLineEdit;
 
 namespace Kit {
@@ -42,6 +44,11 @@ public:
     Selector action() const { return _action; }
     void setAction(Selector action) { _action = action; }
 
+    // Called after each edit the user makes (not after setStringValue).
+    void setTextDidChangeHandler(std::function<void()> handler) { _textDidChange = std::move(handler); }
+    // Called when the user presses Escape; without one Escape goes to Qt.
+    void setCancelHandler(std::function<void()> handler) { _cancel = std::move(handler); }
+
     void selectText();
     // Whether the field is the window's first responder.
     bool isBeingEdited() const;
@@ -74,6 +81,8 @@ private:
     FormatterValidator* _validator = nullptr;
     WeakRef<Responder> _target;
     Selector _action;
+    std::function<void()> _textDidChange;
+    std::function<void()> _cancel;
 };
 
 } // namespace Kit
