@@ -1,6 +1,7 @@
 #include "Components/MainWindow/AppDelegate.h"
 
 #include "support/AppShellSupport.h"
+#include "support/LaunchedApp.h"
 
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
@@ -25,11 +26,7 @@ class MainWindowPicture : public AppShellTest::FreshUserFixture, public ::testin
 TEST_P(MainWindowPicture, MenuBarSidebarAndEmptyTaskSide)
 {
     KitTest::DesktopAppearance appearance(GetParam());
-    Platform::setProcessArguments(
-        std::vector<std::string>{"-kTweakDisableIntroAnimation", "YES", "-kTweakKeyDisableDMIssueReporting", "YES"});
-    auto delegate = adopt(new AppDelegate());
-    Kit::Application::shared()->setDelegate(delegate.get());
-    delegate->applicationDidFinishLaunching();
+    auto delegate = AppShellTest::launchedAppDelegate();
     MainWindowController* controller = delegate->mainWindowController();
     ASSERT_TRUE(controller && controller->splitViewController());
     Kit::Window* window = controller->window();

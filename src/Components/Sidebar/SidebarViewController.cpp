@@ -119,6 +119,8 @@ void SidebarViewController::loadView()
     _scrollView = adopt(new Kit::ScrollView(root->bounds()));
     _scrollView->setHasVerticalScroller(true);
     _scrollView->setAutohidesScrollers(true);
+    // A legacy scroller's track would be a light band on the dark panel.
+    _scrollView->setScrollerStyle(Kit::ScrollerStyle::Overlay);
     _collectionView = adopt(new SidebarCollectionView(root->bounds()));
     _collectionView->setAutoresizingMask(2); // the width follows the clip view
     auto layout = std::make_unique<SidebarLayout>();

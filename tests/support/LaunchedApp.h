@@ -1,0 +1,24 @@
+#pragma once
+// The application as a returning user starts it: no intro, no issue
+// reports, launched, its main window shown.
+
+#include "Components/MainWindow/AppDelegate.h"
+#include "Platform/Core/ProcessArguments.h"
+#include "Platform/Kit/Application.h"
+
+#include <string>
+#include <vector>
+
+namespace AppShellTest {
+
+inline ZFoundation::ObjPtr<AppDelegate> launchedAppDelegate()
+{
+    Platform::setProcessArguments(
+        std::vector<std::string>{"-kTweakDisableIntroAnimation", "YES", "-kTweakKeyDisableDMIssueReporting", "YES"});
+    auto delegate = ZFoundation::adopt(new AppDelegate());
+    Kit::Application::shared()->setDelegate(delegate.get());
+    delegate->applicationDidFinishLaunching();
+    return delegate;
+}
+
+} // namespace AppShellTest
