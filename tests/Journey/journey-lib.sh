@@ -1,0 +1,80 @@
+# Shared by the journeys: a private X server and user, starting the
+# program and driving it with real input events. Sourced after `program`
+# (and `source_dir`, for a start through scripts/run.sh) are set.
+
+for tool in Xvfb xdotool xwininfo import sqlite3; do
+  command -v "$tool" >/dev/null || { echo "journey: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillory-journey.XXXXXX")
+xvfb_pid=
+program_pids=()
+cleanup() {
+  for pid in "${program_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "journey: $*" >&2; for f in "$work"/log-*; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
+
+# A display number of our own: Xvfb picks a free one and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# A user of our own: data, settings and the instance socket in the work folder.
+export XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=xcb LANGUAGE=en LC_ALL=C.UTF-8
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
+# A whole desktop program's leftovers at exit are not this test's business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+database="$XDG_DATA_HOME/9HPL20TQVC.com.zirt/Data/data.sqlite"
+
+started=
+start() { # start <log name> [run.sh | program arguments...]: the process id in $started
+  local name=$1
+  shift
+  if [ "${1:-}" = run.sh ]; then
+    bash "$source_dir/scripts/run.sh" >"$work/log-$name" 2>&1 </dev/null &
+  else
+    "$program" "$@" >"$work/log-$name" 2>&1 </dev/null &
+  fi
+  started=$!
+  program_pids+=("$started")
+}
+
+window_of() { # the program's visible main window, waiting up to $1 seconds
+  named_window '^Quillory$' "$1"
+}
+
+named_window() { # named_window <title pattern> <seconds>: a visible window of that title
+  local deadline=$((SECONDS + $2)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+press() { # press <window> <keys>: real input events to the focused window
+  xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
+  sleep 0.3
+  xdotool key --clearmodifiers "$2"
+}
+
+tasks() { sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;" 2>/dev/null || echo 0; }
+
+wait_for_exit() { # wait_for_exit <pid> <seconds>: its exit code, or fails
+  local deadline=$((SECONDS + $2))
+  while kill -0 "$1" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || return 124
+    sleep 0.2
+  done
+  wait "$1"
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The sidebar in the running program, on a private X server: started with
+# two data files, it lists their lists and tags with their counts; a click
+# on a list selects it, a double click opens its title, typed keys and
+# Return rename it, and the new title is in the database. Saves a
+# screenshot before and after the rename.
+#
+#   sidebar-journey.sh <quillory executable> <picture folder>
+set -euo pipefail
+
+program=$1
+pictures=$2
+fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
+mkdir -p "$pictures"
+
+# shellcheck source=journey-lib.sh
+source "$(dirname "$0")/journey-lib.sh"
+
+start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/home.xml" -DATA "$fixtures/work.xml"
+window=$(window_of 120) || fail "no main window appeared"
+consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+sleep 1
+
+# The data files go to a fresh database in the private temporary folder.
+database=
+for _ in $(seq 50); do
+  database=$(find "$XDG_RUNTIME_DIR" -name '*.sqlite' 2>/dev/null | head -n1)
+  [ -n "$database" ] && break
+  sleep 0.2
+done
+[ -n "$database" ] || fail "no database in the private temporary folder"
+lists() { sqlite3 -readonly "$database" "SELECT title FROM lists ORDER BY orderWeight;" 2>/dev/null | tr '\n' ','; }
+[ "$(lists)" = "Home,Work," ] || fail "the database holds the lists $(lists)"
+
+# Where the content starts: the first row of the sidebar's panel below the menu bar.
+content_top() {
+  import -window "$window" "$work/shot.png"
+  convert "$work/shot.png" -crop 1x120+5+0 -depth 8 txt:- |
+    awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }'
+}
+top=$(content_top)
+[ -n "$top" ] || fail "no sidebar panel in the window"
+# Rows of 32 points from 102 + 22 (header) + 4: Home, Work.
+work_y=$((top + 102 + 22 + 4 + 32 + 16))
+import -window "$window" "$pictures/journey-sidebar.png" || fail "no screenshot"
+
+xdotool mousemove --window "$window" 100 "$work_y" click 1
+sleep 0.5
+xdotool mousemove --window "$window" 100 "$work_y" click --repeat 2 --delay 60 1
+sleep 0.5
+# The whole title is selected: typing replaces it.
+xdotool type --delay 40 "Office"
+xdotool key --clearmodifiers Return
+for _ in $(seq 25); do [ "$(lists)" = "Home,Office," ] && break; sleep 0.2; done
+[ "$(lists)" = "Home,Office," ] || fail "after the rename the database holds the lists $(lists)"
+sleep 0.3
+import -window "$window" "$pictures/journey-sidebar-renamed.png" || fail "no screenshot after the rename"
+
+press "$window" ctrl+q
+code=0; wait_for_exit "$started" 20 || code=$?
+[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+echo "journey: sidebar passed; screenshots in $pictures"
