@@ -3,6 +3,7 @@
 // texts into the same image (each reports its frame times' p95 against the
 // 16 ms budget); and a batch of 100 row insertions and removals beside a
 // full reload after the same change.
+#include "BenchFrames.h"
 #include "BenchOffscreen.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/AttributedStringDrawing.h"
@@ -122,40 +123,12 @@ struct Scene {
     ObjPtr<TableView> table;
 };
 
-// Frame times in milliseconds: mean and 95th percentile.
-void reportFrames(benchmark::State& state, std::vector<double>& frames)
-{
-    if (frames.empty())
-        return;
-    std::sort(frames.begin(), frames.end());
-    double sum = 0;
-    for (double f : frames)
-        sum += f;
-    state.counters["frame_mean_ms"] = sum / double(frames.size());
-    state.counters["frame_p95_ms"] = frames[std::min(frames.size() - 1, size_t(double(frames.size()) * 0.95))];
-}
-
-template <class Frame>
-void timeFrames(benchmark::State& state, Frame&& frame)
-{
-    std::vector<double> frames;
-    for (auto _ : state) {
-        for (int i = 0; i < kSteps; ++i) {
-            auto start = std::chrono::steady_clock::now();
-            frame();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
-    reportFrames(state, frames);
-    state.SetItemsProcessed(state.iterations() * kSteps);
-}
-
 void BM_TableScrollAndPaint200Steps(benchmark::State& state)
 {
     Scene scene;
     QImage image(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
     size_t attached = 0;
-    timeFrames(state, [&] {
+    KitBench::timeFrames(state, kSteps, [&] {
         scene.step();
         image.fill(Qt::white);
         QPainter painter(&image);
@@ -181,7 +154,7 @@ void BM_PlainPainterRows200Steps(benchmark::State& state)
     QFont font = Font::systemFont(13).qFont();
     QImage image(int(kWidth), int(kHeight), QImage::Format_ARGB32_Premultiplied);
     double top = 0;
-    timeFrames(state, [&] {
+    KitBench::timeFrames(state, kSteps, [&] {
         top = top + kHeight >= tops[kRows] ? 0 : std::min(top + kStep, tops[kRows] - kHeight);
         image.fill(Qt::white);
         QPainter painter(&image);

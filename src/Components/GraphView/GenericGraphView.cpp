@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_set>
 #include <typeinfo>
 
 ZF_DEFINE_CLASS(GenericGraphView, GenericView)
@@ -417,46 +418,59 @@ void GenericGraphView::stackStickyHeaders(const std::vector<GenericGraphGroupVie
     }
 }
 
+namespace {
+Kit::Rect grownBy(const Kit::Rect& box, const Kit::EdgeInsets& in)
+{
+    return {box.minX() - in.left, box.minY() - in.top, box.width() + in.left + in.right,
+            box.height() + in.top + in.bottom};
+}
+} // namespace
+
 void GenericGraphView::placeVertexViews()
 {
     if (!_graphLayout)
         return;
     forEachOrphanedVertexView(
         [](GenericGraphVertexView* view) { view->removeFromSuperviewWithoutNeedingDisplay(); });
+    if (_placement.layout() != _graphLayout.get())
+        _placement = GraphVertexPlacementIndex(
+            *_graphLayout, [this](const GraphLayoutVertex& vertex) { return taskOfVertex(vertex); });
     const Kit::Rect attach = visibleCanvasRect().insetBy(-attachOutset, -attachOutset);
-    TaskWrapper* selected = selectedTask();
-    for (const auto& vertex : _graphLayout->allVertices()) {
-        Kit::Rect frame = vertex->frame();
-        if (frame.isEmpty())
-            continue;
-        if (GraphLayoutGroup* group = vertex->group())
-            frame = frame.offsetBy(group->origin().x, group->origin().y);
-        ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
-        if (!task)
-            continue;
-        auto cached = _viewCache.find(task.get());
-        GenericGraphVertexViewController* controller =
-            cached == _viewCache.end() ? nullptr : cached->second.controller.get();
-        auto grown = [](const Kit::Rect& box, const Kit::EdgeInsets& in) {
-            return Kit::Rect{box.minX() - in.left, box.minY() - in.top, box.width() + in.left + in.right,
-                             box.height() + in.top + in.bottom};
-        };
-        // A card far from sight needs no controller yet.
-        if (!controller && _cardInset && !Kit::rectsIntersect(grown(frame, *_cardInset), attach))
-            continue;
+    // A card's view reaches past its laid-out frame by its content inset.
+    double reach = 50;
+    if (_cardInset)
+        reach = std::max({_cardInset->top, _cardInset->left, _cardInset->bottom, _cardInset->right});
+    std::unordered_set<const Kit::View*> placed;
+    _placement.forEachCardNear(attach.insetBy(-reach, -reach), [&](const GraphVertexPlacementIndex::Card& card,
+                                                                    const Kit::Rect& frame) {
+        GenericGraphVertexViewController* controller = vertexViewController(card.task.get());
         if (!controller)
-            controller = vertexViewController(task.get());
-        if (!controller)
-            continue;
+            return;
         GenericGraphVertexView* view = controller->vertexView();
-        const Kit::Rect viewFrame = grown(frame, view->contentInset());
+        const Kit::Rect viewFrame = grownBy(frame, view->contentInset());
         view->setFrame(viewFrame);
-        if (Kit::rectsIntersect(viewFrame, attach)) {
-            if (view->superview() != this)
-                addSubview(view);
-        } else if (view->superview() == this && task.get() != selected) {
+        if (!Kit::rectsIntersect(viewFrame, attach))
+            return;
+        if (view->superview() != this)
+            addSubview(view);
+        placed.insert(view);
+    });
+    // The cards still on the canvas move to their frames and leave it, all
+    // but the selected one.
+    TaskWrapper* selected = selectedTask();
+    const std::vector<ZFoundation::ObjPtr<Kit::View>> shown = subviews();
+    for (const auto& subview : shown) {
+        auto* view = dynamic_cast<GenericGraphVertexView*>(subview.get());
+        if (!view || placed.count(view))
+            continue;
+        auto* controller = dynamic_cast<GenericGraphVertexViewController*>(view->viewController());
+        const GraphVertexPlacementIndex::Card* card = controller ? _placement.cardOf(controller->task()) : nullptr;
+        if (!card)
+            continue;
+        const Kit::Point origin = card->group->origin();
+        view->setFrame(grownBy(card->frame.offsetBy(origin.x, origin.y), view->contentInset()));
+        if (controller->task() != selected)
             view->removeFromSuperviewWithoutNeedingDisplay();
-        }
     }
 }
 

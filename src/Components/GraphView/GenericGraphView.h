@@ -18,6 +18,7 @@
 #include "Components/GraphView/GenericGraphGroupView.h"
 #include "Components/GraphView/GenericGraphVertexViewController.h"
 #include "Components/GraphView/GraphGroupViewParent.h"
+#include "Components/GraphView/GraphVertexPlacementIndex.h"
 #include "Components/GraphView/GraphViewDelegate.h"
 #include "Controls/BaseViews/GenericView.h"
 
@@ -161,7 +162,8 @@ protected:
     // The base placement without animation: the cards near the visible rect
     // attached at their frames (the selected one wherever it is), the others
     // and those of tasks that left the graph off the canvas. Controllers are
-    // made only for cards that come near the visible rect.
+    // made only for cards that come near the visible rect; a detached card
+    // is framed again when it comes back.
     void placeVertexViews();
     // Drops the selection, telling the subclass.
     void clearSelection();
@@ -203,4 +205,5 @@ private:
     int _changingLayout = 0;
     // The cards' content inset, learnt from the first card made.
     std::optional<Kit::EdgeInsets> _cardInset;
+    GraphVertexPlacementIndex _placement;
 };
