@@ -102,9 +102,30 @@ void CompletionGraphContainerDecorator::postStructureChange()
         postStructureChangeIfMade();
 }
 
+bool CompletionGraphContainerDecorator::visibilityChanged() const
+{
+    GraphContainer* wrapped = decorated();
+    if (!wrapped)
+        return _vertices.count() != 0;
+    // Showing everything, the tables are the decorated ones since its last
+    // structure change.
+    if (_mode != -1 && _mode != 1)
+        return _vertices.count() != wrapped->vertexCount();
+    std::unique_ptr<ZDatabase::VertexIterator> all(wrapped->vertexIterator());
+    while (all->next()) {
+        Vertex* vertex = all->current();
+        if (hides(vertex) == (_vertices.valueForKey(vertex->identifier()) == vertex))
+            return true;
+    }
+    return false;
+}
+
 void CompletionGraphContainerDecorator::postContentChange()
 {
-    refilter();
+    // The decorated structure is as at the last refilter: only a task whose
+    // completion now shows or hides it differently changes the tables.
+    if (visibilityChanged())
+        refilter();
     postContentChangeIfMade();
 }
 

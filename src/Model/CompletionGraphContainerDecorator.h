@@ -2,8 +2,9 @@
 // Shows the decorated task graph minus what the completion mode hides:
 // 0 hides nothing, -1 hides completed tasks, 1 hides incomplete ones (any
 // other value hides nothing); a link is hidden with either end. It keeps its
-// own visible tables, filtered again at each change of the decorated
-// container or of the mode; a structure change is posted only when the
+// own visible tables, filtered again at each structure change of the
+// decorated container or of the mode, and at a content change that shows or
+// hides a task; a structure change is posted only when the
 // visible sets changed, except that each structure change of the decorated
 // container is passed on exactly once. Sections, edge lookups by key and
 // areConnected stay the decorated container's.
@@ -47,6 +48,9 @@ public:
 
 private:
     bool hides(const ZDatabase::Vertex* vertex) const;
+    // A decorated vertex that the tables show and the mode hides, or the
+    // other way round.
+    bool visibilityChanged() const;
     void filterVertices(ZDatabase::BaseGraphContainer::VertexMap& vertices) const;
     void filterEdges(ZDatabase::BaseGraphContainer::EdgeMap& edges) const;
 

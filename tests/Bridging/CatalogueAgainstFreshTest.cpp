@@ -1,13 +1,14 @@
 // The whole container catalogue (every list and graph the facade hands out,
-// each under its decorators and wrapper) live and read while random commits
-// of every kind run: completion, due dates, lists, delegates, locations,
-// tags, links (cycles among them), new, retitled and deleted tasks, lists
-// retitled. After every commit, once the user has been idle (the decorators
-// that hold rows steady until then take their snapshot), each wrapper shows
-// what the same wrapper of a catalogue built afresh shows: its rows in order
-// with their header rows, its sections, and for graphs the vertices, links
-// and sections. List order weights stay: some containers keep their
-// sections in order until their next read.
+// each under its decorators and wrapper, the completion filters in each of
+// their modes) live and read while random commits of every kind run:
+// completion, due dates, lists, delegates, locations, tags, links (cycles
+// among them), new, retitled and deleted tasks, lists retitled. After every
+// commit, once the user has been idle (the decorators that hold rows steady
+// until then take their snapshot), each wrapper shows what the same wrapper
+// of a catalogue built afresh shows: its rows with their header rows, its
+// sections, and for graphs the vertices, links and sections. List order
+// weights stay: some containers keep their sections in order until their
+// next read.
 
 #include "Foundation/Container.h"
 #include "Foundation/ContainerIdleUXDecorator.h"
@@ -143,6 +144,15 @@ struct Catalogue {
         graphs = {c.graphContainerCircles(),  c.graphContainerActual(),   c.graphContainerDelegated(),
                   c.graphContainerCompleted(), c.graphContainerOverdue(),  c.graphContainerDueToday(),
                   c.graphContainerDueSoon(),   c.graphContainerAnytime(), taggedGraph.get()};
+        // Completion modes that show all, hide completed and hide incomplete
+        // tasks, spread over the wrappers with a completion filter.
+        int k = 0;
+        for (ContainerWrapper* w : lists)
+            if (auto* tasks = dynamic_cast<TasksContainerWrapper*>(w); tasks && tasks->completionDecorator())
+                tasks->setMode(k++ % 3 - 1);
+        for (TaskGraphContainerWrapper* g : graphs)
+            if (g && g->completionDecorator())
+                g->setMode(k++ % 3 - 1);
     }
     // What the idle timer does once the user leaves the machine alone.
     void userWasIdle() const
