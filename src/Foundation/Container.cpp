@@ -86,6 +86,34 @@ bool Container::updateSections()
     return changed;
 }
 
+bool Container::removeRowsFromSections(const std::vector<uint64_t>& removed)
+{
+    VectorTObject<Section> kept;
+    size_t next = 0; // into removed
+    bool dropped = false;
+    std::vector<uint64_t> meetings; // kept sections that follow a dropped one
+    for (uint64_t i = 0; i < _sections.count(); ++i) {
+        Section* section = _sections[i];
+        uint64_t before = next;
+        while (next < removed.size() && removed[next] < section->location() + section->length())
+            ++next;
+        uint64_t length = section->length() - (next - before);
+        if (length == 0) {
+            dropped = true;
+            continue;
+        }
+        if (dropped && kept.count() > 0)
+            meetings.push_back(kept.count());
+        dropped = false;
+        kept.append(adopt(new Section(section->location() - before, length, section->key(), section->title())).get());
+    }
+    for (uint64_t at : meetings)
+        if (isSameSection(recordAtIndex(kept[at - 1]->location()), recordAtIndex(kept[at]->location())))
+            return false;
+    _sections.assign(kept);
+    return true;
+}
+
 void Container::free()
 {
     _changeNotification.reset();

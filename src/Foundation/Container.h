@@ -12,6 +12,7 @@
 #include "Foundation/TRange.h"
 
 #include <memory>
+#include <vector>
 
 namespace ZFoundation {
 
@@ -64,6 +65,13 @@ public:
     // that isSameSection rejects against the first row of the current
     // section. True when the sections changed (count, key, location or length).
     bool updateSections();
+    // After the rows at `removed` (ascending positions, as they stood) left
+    // and the rows were otherwise kept in place, each with its section:
+    // every section loses those rows and moves up by the ones before it, a
+    // section left empty goes. False, the sections as they were, when two
+    // sections that come to meet are one by isSameSection (updateSections
+    // is then needed).
+    bool removeRowsFromSections(const std::vector<uint64_t>& removed);
 
 protected:
     Container() = default;

@@ -303,9 +303,11 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
     _reportingCommit = true;
     reload();
     if (objectCountDidChange() || objectOrderDidChange()) {
+        _sectionsKept = false;
         if (_rows && applyCommitToRows()) {
-            if (supportsSectioning())
+            if (supportsSectioning() && !_sectionsKept)
                 updateSections();
+            _sectionsKept = false;
             didReload();
             _rowChangesKnown = true;
             postChangeNotification();

@@ -135,6 +135,12 @@ public:
     // commit is applied to the rows through those; false when the container
     // cannot tell them (the rows are read anew, as for any such query).
     virtual bool addRowsTheCommitMayMove(std::vector<DBObject*>& rows) { return false; }
+    // While a commit is applied in place (rows only left; `stayed` are the
+    // commit's changed rows that stay where they were): whether every row
+    // that stays is in the section it was in, under the same key and title,
+    // so that the sections only lose the rows that left. False (the
+    // sections are built again) by default.
+    virtual bool keepsSectionsThroughCommit(const std::vector<DBObject*>& stayed) { return false; }
 
     ~DBObjectsContainer() override;
 
@@ -197,6 +203,8 @@ private:
     std::unique_ptr<QueryNames> _queryNames;
     // What applyCommitToRows changed, kept while its change is reported.
     bool _rowChangesKnown = false;
+    // The commit applied in place kept the sections up to date.
+    bool _sectionsKept = false;
     std::vector<ZFoundation::ObjPtr<DBObject>> _leftRows;
     std::vector<ZFoundation::ObjPtr<DBObject>> _cameRows;
     // Whether the section key names a column of the entity; -1 until asked.

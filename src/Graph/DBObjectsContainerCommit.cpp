@@ -9,6 +9,9 @@
 // that reads its own table twice) answers false, and the rows are read anew,
 // unless the container names the rows such a commit may let in or out
 // (addRowsTheCommitMayMove): their membership is then tested the same way.
+// Rows that only leave keep the sections of the others, when the subclass
+// vouches for them (keepsSectionsThroughCommit); otherwise the sections are
+// built again.
 
 #include "Graph/DBObjectsContainer.h"
 
@@ -240,6 +243,9 @@ bool DBObjectsContainer::applyCommitToRows()
         // In place: the deleted rows and those that left go, the changed
         // ones keep their places and take their new extra values.
         std::sort(deletedPositions.begin(), deletedPositions.end());
+        std::vector<DBObject*> stayed;
+        for (uint64_t i = 0; i < members->count(); ++i)
+            stayed.push_back(static_cast<DBObject*>(members->objectAtIndex(i)));
         for (auto it = deletedPositions.rbegin(); it != deletedPositions.rend(); ++it) {
             _rows->removeObjectAtIndex(static_cast<size_t>(*it));
             if (_auxValues && static_cast<uint64_t>(*it) < _auxValues->count())
@@ -254,7 +260,11 @@ bool DBObjectsContainer::applyCommitToRows()
             _auxValues->removeObjectAtIndex(static_cast<size_t>(position));
             _auxValues->insertObjectAtIndex(memberValues->objectAtIndex(i), static_cast<size_t>(position));
         }
-        removeAllSections();
+        // The rows that stay keep their sections when the subclass says so.
+        std::vector<uint64_t> removed(deletedPositions.begin(), deletedPositions.end());
+        _sectionsKept = supportsSectioning() && keepsSectionsThroughCommit(stayed) && removeRowsFromSections(removed);
+        if (!_sectionsKept)
+            removeAllSections();
         return true;
     }
 

@@ -63,6 +63,20 @@ void TasksContainerSectionedByList::registerObservedEntities()
 }
 
 
+bool TasksContainerSectionedByList::keepsSectionsThroughCommit(const std::vector<DBObject*>& stayed)
+{
+    ZDatabase::Database* db = database();
+    const ZDatabase::Database::EntityTable* touched = db ? db->touchedEntities() : nullptr;
+    if (!touched || touched->containsObject(DataManager::listEntity()))
+        return false;
+    for (DBObject* row : stayed) {
+        const ZFoundation::Set* relationships = row->committedChangedRelationships();
+        if (relationships && !relationships->isEmpty())
+            return false;
+    }
+    return true;
+}
+
 void TasksContainerSectionedByList::showNoTasks()
 {
     auto none = ZFoundation::adopt(new ZFoundation::String(

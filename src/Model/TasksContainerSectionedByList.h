@@ -41,6 +41,9 @@ public:
     // changed. Clears nothing and reads no rows.
     void reload() override;
     void registerObservedEntities() override;
+    // No list changed and no task that stays changed a relationship: each
+    // row keeps its list, each list its title.
+    bool keepsSectionsThroughCommit(const std::vector<ZDatabase::DBObject*>& stayed) override;
 
 protected:
     // The object whose tasks the container shows is deleted: from now on it

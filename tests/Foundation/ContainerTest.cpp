@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ZFoundation;
 using namespace QuilloryTest;
 
@@ -93,6 +95,49 @@ TEST(Container, UpdateSectionsReportsChangesOfKeysAndBoundaries)
         EXPECT_EQ(c->updateSections(), changed) << "step " << i++;
     }
     EXPECT_EQ(c->sectionsCount(), 0u);
+}
+
+// Rows that leave take their places out of the sections; whatever is kept
+// equals the sections built afresh over the rows that stay, and a meeting of
+// two sections that are one is left to updateSections.
+TEST(Container, RemovingRowsFromSectionsGivesTheSectionsOfTheRowsThatStay)
+{
+    struct Case {
+        const char* rows;
+        std::vector<uint64_t> removed;
+        bool kept;
+    } cases[] = {
+        {"A-1 A-2 B-1 C-1 C-2", {}, true},
+        {"A-1 A-2 B-1 C-1 C-2", {0}, true},
+        {"A-1 A-2 B-1 C-1 C-2", {1, 4}, true},
+        {"A-1 A-2 B-1 C-1 C-2", {2}, true},              // B goes, A and C meet
+        {"A-1 A-2 B-1 C-1 C-2", {0, 1, 2}, true},        // only C stays
+        {"A-1 A-2 B-1 C-1 C-2", {0, 1, 2, 3, 4}, true},  // nothing stays
+        {"A-1 B-1 A-2 C-1", {1}, false},                 // the two A sections meet
+        {"A-1 B-1 B-2 A-2 C-1", {1, 2}, false},
+        {"A-1 B-1 C-1 A-2", {1, 2}, false},              // two sections go between the A's
+        {"A-1 B-1 C-1 D-1", {1, 2}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.rows) + ", " + std::to_string(test.removed.size()) + " removed");
+        auto rows = words(test.rows);
+        auto c = adopt(new ListContainer(prefixKey));
+        c->setObjects(raw(rows));
+        auto before = sectionsOf(c.get());
+        std::vector<Object*> staying;
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (std::find(test.removed.begin(), test.removed.end(), i) == test.removed.end())
+                staying.push_back(rows[i].get());
+        c->setObjects(staying, false);
+        ASSERT_EQ(c->removeRowsFromSections(test.removed), test.kept);
+        if (!test.kept) {
+            EXPECT_EQ(sectionsOf(c.get()), before);
+            continue;
+        }
+        auto kept = sectionsOf(c.get());
+        c->updateSections();
+        EXPECT_EQ(kept, sectionsOf(c.get()));
+    }
 }
 
 TEST(Container, WithoutSectioningThereIsOneSectionOverAllRows)
