@@ -126,6 +126,10 @@ public:
     void removeGestureRecognizer(GestureRecognizer* recognizer);
     const std::vector<ZFoundation::ObjPtr<GestureRecognizer>>& gestureRecognizers() const { return _recognizers; }
 
+    // The pasteboard types of drags the view takes (it is then a DraggingDestination).
+    void registerForDraggedTypes(std::vector<std::string> types) { _draggedTypes = std::move(types); }
+    const std::vector<std::string>& registeredDraggedTypes() const { return _draggedTypes; }
+
     // A single-line text field, whose editing happens in a text object below it.
     virtual bool isTextField() const { return false; }
 
@@ -229,6 +233,7 @@ private:
     std::vector<ZFoundation::ObjPtr<GestureRecognizer>> _recognizers;
     ViewAccessible* _accessible = nullptr;
     std::u16string _accessibilityIdentifier;
+    std::vector<std::string> _draggedTypes;
     bool _wantsLayer = false;
     bool _needsDisplay = true;
     bool _needsLayout = false;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class QEvent;
 class QWidget;
 
 namespace Kit {
@@ -121,6 +122,11 @@ public:
     // and releases to the view that took the press, keys to the first responder.
     void sendEvent(const Event& event);
 
+    // A drag began from the press: the pressed view hears no more of it.
+    void endMousePressForDrag();
+    // Qt's drag events at the host: enter, move, leave and drop.
+    void handleDragEvent(QEvent* event);
+
     // Used inside the desktop layer.
     QWidget* host() const;
     void invalidateRect(const Rect& rectInWindow);
@@ -182,6 +188,8 @@ private:
     std::vector<std::pair<int, FirstResponderObserver>> _firstResponderObservers;
     std::vector<ZFoundation::ObjPtr<FloatingLayer>> _layers;
     FloatingLayer* _keyLayer = nullptr;
+    ZFoundation::ObjPtr<View> _dragTarget;
+    uint32_t _dragAnswer = 0;
     bool _placingLayers = false;
     int _nextObserverToken = 1;
 };

@@ -22,6 +22,7 @@ WindowHost::WindowHost(Window* window) : _window(window)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
 }
 
 Point WindowHost::windowPointFromLocal(QPointF local) const
@@ -79,6 +80,12 @@ bool WindowHost::event(QEvent* event)
         return true;
     case QEvent::Wheel:
         handleWheel(static_cast<QWheelEvent*>(event));
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        _window->handleDragEvent(event);
         return true;
     case QEvent::Enter: {
         auto* enter = static_cast<QEnterEvent*>(event);

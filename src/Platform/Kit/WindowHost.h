@@ -26,6 +26,8 @@ public:
     void setMainMenu(Menu* menu);
     int menuBarHeight() const;
     QtMenuBar* menuBar() const { return _menuBar; }
+    // The left button's press is over (a drag took it).
+    void endPress() { _leftDown = false; }
 
 protected:
     bool event(QEvent* event) override;
