@@ -225,6 +225,41 @@ TEST(SidebarNode, SkipsDecoratorsAContainerLacks)
     EXPECT_EQ(log, (CallLog{"list.lockUI", "list.unlockUI", "listGraph.setMode2"}));
 }
 
+TEST(SidebarNode, ALazyGraphIsMadeOnFirstUseWithTheNodesModeAndLock)
+{
+    CallLog log;
+    auto tasks = adopt(new FakeTasksContainer("list", &log));
+    auto graph = adopt(new FakeGraphContainer("listGraph", &log));
+    int made = 0;
+    auto node = adopt(new ContainerNode(u"list", u"Label", u"Id", {}, {}, tasks,
+                                        ContainerNode::LazyGraphContainer([&] {
+                                            ++made;
+                                            return ObjPtr<TaskGraphContainerWrapper>(graph.get());
+                                        })));
+    node->setCompletionMode(1);
+    node->lockInterfaces();
+    (void)node->hash();
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(node->hasGraphContainer());
+    log.clear();
+    EXPECT_EQ(node->graphContainer(), graph.get());
+    EXPECT_EQ(node->graphContainer(), graph.get());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(log, (CallLog{"listGraph.setMode1", "listGraph.lock"}));
+    log.clear();
+    node->unlockInterfaces();
+    EXPECT_EQ(log, (CallLog{"listGraph.unlock", "list.unlockUI", "list.unlockUX", "list.unlock"}));
+    // Nodes over other task containers are told apart without making a graph.
+    auto other = makeFakeNode("other");
+    auto lazyOther = adopt(new ContainerNode(u"x", u"Label", u"Id", {}, {}, other.tasks,
+                                             ContainerNode::LazyGraphContainer([&] {
+                                                 ++made;
+                                                 return ObjPtr<TaskGraphContainerWrapper>(other.graph.get());
+                                             })));
+    EXPECT_FALSE(lazyOther->isEqual(node.get()));
+    EXPECT_FALSE(lazyOther->hasGraphContainer());
+}
+
 class SidebarModelNodes : public FacadeTest::FacadeFixture {};
 
 TEST_F(SidebarModelNodes, ListNodeFollowsItsListAndRenames)

@@ -24,10 +24,37 @@ ContainerNode::ContainerNode(std::u16string title, std::u16string analyticsLabel
 {
 }
 
+ContainerNode::ContainerNode(std::u16string title, std::u16string analyticsLabel,
+                             std::u16string accessibilityIdentifier, ObjPtr<Kit::Image> icon,
+                             ObjPtr<Kit::Image> iconToolbar, ObjPtr<TasksContainerWrapper> container,
+                             LazyGraphContainer graphContainer)
+    : ContainerNode(std::move(title), std::move(analyticsLabel), std::move(accessibilityIdentifier), std::move(icon),
+                    std::move(iconToolbar), std::move(container), ObjPtr<TaskGraphContainerWrapper>())
+{
+    _makeGraphContainer = std::move(graphContainer.make);
+}
+
 ContainerNode::~ContainerNode() = default;
+
+TaskGraphContainerWrapper* ContainerNode::graphContainer() const
+{
+    if (!_graphContainer && _makeGraphContainer) {
+        GraphContainerMaker make = std::move(_makeGraphContainer);
+        _makeGraphContainer = {};
+        _graphContainer = make();
+        if (_graphContainer && _completionMode)
+            if (GraphContainerWrapperCompletion* completion = _graphContainer->interfaceCompletion())
+                completion->setMode(*_completionMode);
+        if (_graphContainer && _locked)
+            if (GraphContainerWrapperUX* ux = _graphContainer->interfaceUX())
+                ux->lock();
+    }
+    return _graphContainer.get();
+}
 
 void ContainerNode::setCompletionMode(int64_t mode)
 {
+    _completionMode = mode;
     if (_container)
         if (GraphContainerWrapperCompletion* completion = _container->interfaceCompletion())
             completion->setMode(mode);
@@ -82,16 +109,13 @@ bool sameWrapper(const ZFoundation::Object* a, const ZFoundation::Object* b)
 bool ContainerNode::isEqual(const ZFoundation::Object* other) const
 {
     auto* node = dynamic_cast<const ContainerNode*>(other);
+    // The graphs are made only for nodes whose task containers agree.
     return node && sameWrapper(_container.get(), node->_container.get()) &&
-           sameWrapper(_graphContainer.get(), node->_graphContainer.get());
+           sameWrapper(graphContainer(), node->graphContainer());
 }
 
-uint64_t ContainerNode::hash() const
-{
-    uint64_t a = _container ? _container->hash() : 0;
-    uint64_t b = _graphContainer ? _graphContainer->hash() : 0;
-    return a * 31 + b;
-}
+// By the task container alone, so that hashing makes no graph.
+uint64_t ContainerNode::hash() const { return _container ? _container->hash() : 0; }
 
 uint64_t ContainerNode::descriptionCount() const { return _container ? _container->objectsCount() : 0; }
 

@@ -7,9 +7,14 @@
 
 ZF_DEFINE_ABSTRACT_CLASS(ListContainerNode, ContainerNode)
 
+using ZFoundation::ObjPtr;
+
 ListContainerNode::ListContainerNode(ListWrapper* list)
     : ContainerNode(list->titleForUI(), u"List", u"List", Kit::Image::named("sidebar-list"),
-                    Kit::Image::named(toolbarIconName), list->container(), list->graphContainer()),
+                    Kit::Image::named(toolbarIconName), list->container(),
+                    LazyGraphContainer([list = ObjPtr<ListWrapper>(list)] {
+                        return ObjPtr<TaskGraphContainerWrapper>(list->graphContainer());
+                    })),
       _list(list)
 {
 }

@@ -90,11 +90,14 @@ void SidebarViewController::attachDatabase()
              false},
         };
         for (const FixedNode& f : fixed) {
-            auto node = adopt(new ContainerNode(ActionSupport::localized(f.titleKey), u16(f.analyticsLabel),
-                                                f.accessibilityIdentifier, Kit::Image::named(f.icon),
-                                                Kit::Image::named(f.toolbarIcon),
-                                                ObjPtr<TasksContainerWrapper>((_database->*f.container)()),
-                                                ObjPtr<TaskGraphContainerWrapper>((_database->*f.graphContainer)())));
+            DatabaseWrapper* database = _database;
+            auto graph = f.graphContainer;
+            auto node = adopt(new ContainerNode(
+                ActionSupport::localized(f.titleKey), u16(f.analyticsLabel), f.accessibilityIdentifier,
+                Kit::Image::named(f.icon), Kit::Image::named(f.toolbarIcon),
+                ObjPtr<TasksContainerWrapper>((_database->*f.container)()),
+                ContainerNode::LazyGraphContainer(
+                    [database, graph] { return ObjPtr<TaskGraphContainerWrapper>((database->*graph)()); })));
             f.section->addContainerNode(node.get(), f.alwaysVisible);
             if (!_itemActual)
                 _itemActual = node;

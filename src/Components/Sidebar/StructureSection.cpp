@@ -94,9 +94,12 @@ void ContainersSection::updateItems()
     for (const Entry& entry : _containerNodes) {
         ContainerNode* node = entry.container.get();
         TasksContainerWrapper* tasks = node->container();
-        TaskGraphContainerWrapper* graph = node->graphContainer();
+        // Always-visible nodes are not asked, so their graphs wait for first use.
         bool keep = entry.alwaysVisible || (tasks && tasks->persistentObjectsCount() != 0) ||
-                    (tasks && !tasks->isEmpty()) || (graph && !graph->isEmpty());
+                    (tasks && !tasks->isEmpty());
+        if (!keep)
+            if (TaskGraphContainerWrapper* graph = node->graphContainer())
+                keep = !graph->isEmpty();
         if (keep)
             visible.emplace_back(node);
     }

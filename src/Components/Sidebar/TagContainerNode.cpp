@@ -22,7 +22,9 @@ ObjPtr<TaskGraphContainerWrapper> graphOfTag(TagWrapper* tag)
 } // namespace
 
 TagContainerNode::TagContainerNode(TagWrapper* tag)
-    : ContainerNode(u"", u"Tag", u"Tag", {}, {}, tasksOfTag(tag), graphOfTag(tag)), _tag(tag)
+    : ContainerNode(u"", u"Tag", u"Tag", {}, {}, tasksOfTag(tag),
+                    LazyGraphContainer([tag = ObjPtr<TagWrapper>(tag)] { return graphOfTag(tag.get()); })),
+      _tag(tag)
 {
 }
 
