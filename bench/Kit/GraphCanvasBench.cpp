@@ -6,7 +6,9 @@
 //   plain QPainter loop drawing the same cards and curves into the same
 //   image (each reports its frame times' p95 against the 16 ms budget);
 // - one task completed and seen by the canvas (the commit to the end of the
-//   next paint), beside the same commit on the same list with no views.
+//   next paint), beside the same commit on the same list with no views;
+// - hit testing per pointer move (the card, else the link, under 1,000
+//   points over the canvas), beside a scan of every card's rectangle.
 #include "../BenchModel.h"
 #include "BenchFrames.h"
 #include "BenchOffscreen.h"
@@ -36,6 +38,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -241,6 +244,57 @@ void BM_PlainPainterGraph200Steps(benchmark::State& state)
     });
 }
 BENCHMARK(BM_PlainPainterGraph200Steps)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Pointer positions spread over the whole canvas, the same for every run.
+std::vector<Kit::Point> pointerPositions(const CanvasScene& scene, int count)
+{
+    std::mt19937 random(74);
+    const Kit::Rect canvas = scene.shown.canvas->bounds();
+    std::vector<Kit::Point> points;
+    for (int i = 0; i < count; ++i)
+        points.push_back({std::uniform_real_distribution<double>(0, canvas.width())(random),
+                          std::uniform_real_distribution<double>(0, canvas.height())(random)});
+    return points;
+}
+
+constexpr int kPointerMoves = 1000;
+
+// What one pointer move asks: the card under the pointer, else the link.
+void BM_CanvasHitTest(benchmark::State& state)
+{
+    CanvasScene& scene = canvasScene(int(state.range(0)));
+    const std::vector<Kit::Point> points = pointerPositions(scene, kPointerMoves);
+    int hits = 0;
+    for (auto _ : state)
+        for (Kit::Point point : points) {
+            if (scene.shown.canvas->vertexAtPoint(point) || scene.shown.canvas->edgeAtPoint(point))
+                ++hits;
+        }
+    state.counters["hits_per_pass"] = double(hits) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * kPointerMoves);
+}
+BENCHMARK(BM_CanvasHitTest)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Baseline: a scan of every card's rectangle for the same points.
+void BM_LinearScanOfCardRects(benchmark::State& state)
+{
+    CanvasScene& scene = canvasScene(int(state.range(0)));
+    const std::vector<Kit::Point> points = pointerPositions(scene, kPointerMoves);
+    std::vector<Kit::Rect> boxes;
+    for (const auto& vertex : scene.shown.canvas->graphLayout()->allVertices())
+        boxes.push_back(vertex->frame().offsetBy(vertex->group()->origin().x, vertex->group()->origin().y));
+    int hits = 0;
+    for (auto _ : state)
+        for (Kit::Point point : points)
+            for (const Kit::Rect& box : boxes)
+                if (Kit::pointInRect(point, box)) {
+                    ++hits;
+                    break;
+                }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * kPointerMoves);
+}
+BENCHMARK(BM_LinearScanOfCardRects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // A task whose card shows, completed and uncompleted in turn.
 TaskWrapper* shownTask(CanvasScene& scene)

@@ -1,6 +1,7 @@
 #pragma once
 // Graph canvases for tests: a delegate that makes plain task cards, counts
-// how often it made one for each task and ignores every request; a canvas
+// how often it made one for each task, notes the selections it hears of and
+// ignores every request; a canvas
 // that makes plain group views and section headers, sizes itself as the
 // graph view does and places its cards without animation.
 
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace GraphCanvasTest {
 
@@ -23,9 +25,9 @@ public:
         return nullptr;
     }
     void didAddEditingViewController(GenericGraphView*, GenericGraphVertexEditingViewController*) override {}
-    void didSelectTask(GenericGraphView*, TaskWrapper*) override {}
-    void didSelectEdge(GenericGraphView*, EdgeWrapper*) override {}
-    void didClearSelection(GenericGraphView*) override {}
+    void didSelectTask(GenericGraphView*, TaskWrapper* task) override { selections.push_back(task); }
+    void didSelectEdge(GenericGraphView*, EdgeWrapper* edge) override { selections.push_back(edge); }
+    void didClearSelection(GenericGraphView*) override { ++clears; }
     void deleteTask(GenericGraphView*, TaskWrapper*) override {}
     void deleteEdge(GenericGraphView*, EdgeWrapper*) override {}
     void invertEdge(GenericGraphView*, EdgeWrapper*) override {}
@@ -40,6 +42,8 @@ public:
 
     std::map<const TaskWrapper*, int> made;
     int madeInAll = 0;
+    std::vector<const ModelObjectWrapper*> selections;
+    int clears = 0;
 };
 
 // The canvas's size is its content size, at least the scroll view's room.

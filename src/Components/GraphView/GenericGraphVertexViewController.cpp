@@ -50,6 +50,14 @@ void GenericGraphVertexViewController::setSelected(bool selected)
     selectionDidChange();
 }
 
+void GenericGraphVertexViewController::showSelectionState(GenericGraphVertexView::State state)
+{
+    if (!isViewLoaded())
+        return;
+    applyState(state);
+    selectionDidChange();
+}
+
 void GenericGraphVertexViewController::applyState(GenericGraphVertexView::State state)
 {
     GenericGraphVertexView* box = vertexView();

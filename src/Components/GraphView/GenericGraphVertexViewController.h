@@ -26,6 +26,9 @@ public:
     virtual void setSelected(bool selected);
     // Runs after the selection may have changed; nothing here.
     virtual void selectionDidChange() {}
+    // Shows the card in a selection state (normal or semi-selected) and
+    // runs the selection hook; nothing before the view is loaded.
+    void showSelectionState(GenericGraphVertexView::State state);
     // Shows the task's current state; nothing here.
     virtual void updateFromTask() {}
     // The size the card's task asks for; none here.

@@ -88,7 +88,7 @@ void GenericGraphView::setSource(SidebarStructureNode* source)
         if (GraphLayoutVertex* vertex = vertexLayoutOf(task))
             if (auto* controller = existingVertexViewController(*vertex))
                 closeEditingView(controller, *vertex, false);
-    clearSelection();
+    setSelectedObject(nullptr);
 
     _source = std::move(keep);
     if (!containerChanged || !newContainer)
@@ -178,6 +178,7 @@ void GenericGraphView::applyLayout(const std::shared_ptr<GraphLayout>& previous)
     _groupViews.clear();
     layoutGroups(true);
     evictAbsentControllers();
+    refreshSelectionForLayout();
     updatePlaceholder();
 }
 
@@ -492,10 +493,10 @@ void GenericGraphView::containerStructureDidChange()
     TaskGraphContainerWrapper* shown = container();
     if (TaskWrapper* task = selectedTask()) {
         if (task->isDeleted() || !shown || !shown->hasVertexWithIdentifier(task->objectID()))
-            clearSelection();
+            setSelectedObject(nullptr);
     } else if (EdgeWrapper* edge = selectedEdge()) {
         if (edge->isDeleted() || !shown || !shown->hasEdge(edge))
-            clearSelection();
+            setSelectedObject(nullptr);
     }
     relayout();
 }
@@ -642,17 +643,4 @@ TaskWrapper* GenericGraphView::selectedTask() const
 EdgeWrapper* GenericGraphView::selectedEdge() const
 {
     return dynamic_cast<EdgeWrapper*>(_selectedObject.get());
-}
-
-void GenericGraphView::clearSelection()
-{
-    if (!_selectedObject)
-        return;
-    removeInvertEdgeButton();
-    if (auto* controller = selectedVertexViewController())
-        controller->setSelected(false);
-    _selectedObject = nullptr;
-    _semiSelectedEdges.clear();
-    setNeedsDisplay();
-    selectionDidChange();
 }

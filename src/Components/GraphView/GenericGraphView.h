@@ -32,7 +32,9 @@
 class GraphLayout;
 class GraphLayoutContext;
 class GraphLayoutGenericEdge;
+class GraphLayoutGenericVertex;
 class GraphLayoutGroup;
+class GraphLayoutGroupSection;
 class GraphLayoutVertex;
 class ModelObjectWrapper;
 class SidebarStructureNode;
@@ -92,6 +94,43 @@ public:
     // The task of a vertex layout, as the source's container wraps it.
     ZFoundation::ObjPtr<TaskWrapper> taskOfVertex(const GraphLayoutVertex& vertex) const;
 
+    // The selection: a task or a link. A change resets the cards' looks and
+    // the links' emphasis, marks the selected task's card and the cards at
+    // the other ends of its links (or at both ends of a selected link), and
+    // tells the delegate of a laid-out object that became the selection
+    // (clearing it tells the delegate nothing).
+    ModelObjectWrapper* selectedObject() const { return _selectedObject.get(); }
+    void setSelectedObject(ModelObjectWrapper* object);
+    // The link under the pointer; a change redraws the old and the new one.
+    void setHighlightedEdge(std::shared_ptr<GraphLayoutGenericEdge> edge);
+    // Selects a task or a link and scrolls it into sight, or remembers it
+    // until a layout shows it; false for objects the graph does not hold.
+    bool select(ModelObjectWrapper* object);
+    // Selects a task and opens it for editing in place, or remembers it
+    // until a layout shows it.
+    bool edit(ModelObjectWrapper* object);
+    // No selection, and nothing to select after the next layout.
+    void clearSelection();
+    ModelObjectWrapper* objectToSelectAfterLayout() const { return _objectToSelectAfterLayout.get(); }
+    ModelObjectWrapper* objectToEditAfterLayout() const { return _objectToEditAfterLayout.get(); }
+    TaskWrapper* editedTask() const { return _editedTask.get(); }
+    // Selects and edits what was asked for before a layout showed it.
+    virtual void applyPendingSelectionAndEdit();
+    // Redraws the link's area (its bounds grown by 5 points) in its group view.
+    void redrawEdge(const GraphLayoutGenericEdge& edge);
+    // Centres the rectangle (canvas coordinates) in the scroll view in
+    // 0.35 s unless it already shows whole.
+    void scrollToVisible(const Kit::Rect& rect);
+
+    // Hit tests, with points in canvas coordinates.
+    virtual GraphLayoutVertex* vertexAtPoint(Kit::Point point) const;
+    // The link whose outline holds the point.
+    std::shared_ptr<GraphLayoutGenericEdge> edgeAtPoint(Kit::Point point) const;
+    bool isSectionHeader(Kit::Point point) const;
+    // The band of each section, from its header to the next header (the last
+    // one to the canvas's bottom), across the canvas.
+    std::vector<std::pair<GraphLayoutGroupSection*, Kit::Rect>> sectionAreas() const;
+
     // The group views' questions.
     TaskWrapper* selectedTask() const override;
     EdgeWrapper* selectedEdge() const override;
@@ -128,7 +167,9 @@ protected:
     virtual void stopAnimations() {}
     // Moves, fades in and fades out the cards at the end of the pass.
     virtual void updateVertexViews(bool /*animated*/) {}
-    virtual void applyPendingSelectionAndEdit() {}
+    virtual void showInvertEdgeButton() {}
+    virtual void restoreSubviewOrder() {}
+    virtual void showEditorForEditedTask() {}
     // The bottom and growth of a group that an in-place editor overhangs;
     // unchanged here.
     virtual std::pair<double, double> bottomAdjustedForEditors(const GraphLayoutGroup&, double bottom, double growth,
@@ -165,8 +206,6 @@ protected:
     // made only for cards that come near the visible rect; a detached card
     // is framed again when it comes back.
     void placeVertexViews();
-    // Drops the selection, telling the subclass.
-    void clearSelection();
 
 private:
     static void structureDidChange(ZFoundation::Object* observer);
@@ -181,6 +220,14 @@ private:
     // are off the canvas.
     void evictAbsentControllers();
     GraphLayoutVertex* vertexLayoutOf(TaskWrapper* task) const;
+    std::shared_ptr<GraphLayoutGenericEdge> edgeLayoutOf(EdgeWrapper* edge) const;
+    void selectionWillChange(ModelObjectWrapper* from, ModelObjectWrapper* to);
+    void selectionDidChangeFrom(ModelObjectWrapper* from);
+    void setSemiSelectedEdges(std::vector<std::shared_ptr<GraphLayoutGenericEdge>> edges);
+    void showEndsSemiselected(const GraphLayoutGenericEdge& edge, const GraphLayoutGenericVertex* except);
+    void setEditedTask(TaskWrapper* task);
+    // After a new layout: the selection's looks and links in its terms.
+    void refreshSelectionForLayout();
     // Section headers stand in the scroll view; their groups' origins count
     // from its top edge downward.
     Kit::Rect scrollTopDownRect(const Kit::Rect& frameInScrollView) const;
@@ -196,6 +243,11 @@ private:
     ZFoundation::ObjPtr<ModelObjectWrapper> _selectedObject;
     std::shared_ptr<GraphLayoutGenericEdge> _highlightedEdge;
     EdgeSet _semiSelectedEdges;
+    // Keeps the semi-selected links alive while the set points at them.
+    std::vector<std::shared_ptr<GraphLayoutGenericEdge>> _semiSelectedEdgesHeld;
+    ZFoundation::ObjPtr<ModelObjectWrapper> _objectToSelectAfterLayout;
+    ZFoundation::ObjPtr<ModelObjectWrapper> _objectToEditAfterLayout;
+    ZFoundation::ObjPtr<TaskWrapper> _editedTask;
     GroupViews _groupViews;
     std::shared_ptr<GraphLayout> _graphLayout;
     ZFoundation::ObjPtr<SidebarStructureNode> _source;

@@ -26,7 +26,7 @@ GraphVertexPlacementIndex::GraphVertexPlacementIndex(const GraphLayout& layout, 
         entry.tallest = std::max(entry.tallest, frame.height());
         entry.byTop.push_back(_cards.size());
         _byTask.emplace(task.get(), _cards.size());
-        _cards.push_back({std::move(task), group, frame});
+        _cards.push_back({std::move(task), vertex.get(), group, frame});
     }
     for (Group& group : _groups)
         std::sort(group.byTop.begin(), group.byTop.end(),
@@ -57,5 +57,15 @@ void GraphVertexPlacementIndex::forEachCardNear(const Kit::Rect& area,
             if (Kit::rectsIntersect(frame, area))
                 body(card, frame);
         }
+    }
+}
+
+void GraphVertexPlacementIndex::forEachGroupAt(Kit::Point point,
+                                               const std::function<void(GraphLayoutGroup&, Kit::Point)>& body) const
+{
+    for (const Group& group : _groups) {
+        const Kit::Point origin = group.group->origin();
+        if (Kit::pointInRect(point, {origin, group.group->size()}))
+            body(*group.group, origin);
     }
 }

@@ -22,6 +22,7 @@ public:
     using TaskOf = std::function<ZFoundation::ObjPtr<TaskWrapper>(const GraphLayoutVertex&)>;
     struct Card {
         ZFoundation::ObjPtr<TaskWrapper> task;
+        GraphLayoutVertex* vertex;
         GraphLayoutGroup* group;
         // The laid-out frame in the group's coordinates; never empty.
         Kit::Rect frame;
@@ -37,6 +38,10 @@ public:
     // Calls `body` with every card whose frame, moved by its group's origin,
     // may meet `area` (canvas coordinates), and that frame.
     void forEachCardNear(const Kit::Rect& area, const std::function<void(const Card&, const Kit::Rect&)>& body) const;
+
+    // Calls `body` with every group holding cards whose frame (its origin
+    // and size) contains the point, and that origin.
+    void forEachGroupAt(Kit::Point point, const std::function<void(GraphLayoutGroup&, Kit::Point)>& body) const;
 
 private:
     struct Group {

@@ -77,6 +77,14 @@ void ClipView::documentFrameDidChange()
     scrollToPoint(bounds().origin);
 }
 
+std::optional<AnimatableProperty> ClipView::animatablePropertyForKey(std::string_view key)
+{
+    if (key == "boundsOrigin")
+        return AnimatableProperty::rect([this] { return bounds(); },
+                                        [this](const Rect& rect) { scrollToPoint(rect.origin); });
+    return View::animatablePropertyForKey(key);
+}
+
 void ClipView::reflect()
 {
     if (auto* scrollView = dynamic_cast<ScrollView*>(superview()))

@@ -30,6 +30,8 @@ public:
     bool isFlipped() const override { return _documentView && _documentView->isFlipped(); }
     // A new size may change the document's layout (a collection view follows the clip's width).
     void layout() override;
+    // "boundsOrigin" animates the scroll position (as scrollToPoint).
+    std::optional<AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
 
 private:
     void reflect();
