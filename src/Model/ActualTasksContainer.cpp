@@ -73,7 +73,7 @@ int ActualTasksContainer::concernsObject(Object* object)
     return concern;
 }
 
-bool ActualTasksContainer::membershipChanged(Task* task, Set* previous) const
+bool ActualTasksContainer::membershipChanged(Task* task, const TaskChanges::PreviousRows* previous) const
 {
     if (!task)
         return false;
@@ -81,7 +81,7 @@ bool ActualTasksContainer::membershipChanged(Task* task, Set* previous) const
     return listed != ActualTasksRule::isActual(task, _activeLocations.get());
 }
 
-bool ActualTasksContainer::enabledMembershipChanged(Task* task, Set* previous) const
+bool ActualTasksContainer::enabledMembershipChanged(Task* task, const TaskChanges::PreviousRows* previous) const
 {
     ZDatabase::IGraph* graph = task ? task->graph() : nullptr;
     if (!graph || !graph->hasOutgoingEdges(task))
@@ -97,7 +97,7 @@ void ActualTasksContainer::reload()
 {
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    auto previous = TaskChanges::previousRows(this);
 
     for (const auto& row : TaskChanges::inserted(database(), DataManager::taskEntity()))
         if (ActualTasksRule::isActual(Task::ofRow(row.get()), _activeLocations.get())) {
@@ -125,7 +125,7 @@ void ActualTasksContainer::reload()
         scheduleOverdueTimer();
 }
 
-bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
+bool ActualTasksContainer::analyzeUpdatedTasks(const TaskChanges::PreviousRows* previous)
 {
     bool needsTimer = false;
     for (const auto& row : TaskChanges::updated(database(), DataManager::taskEntity())) {
@@ -152,7 +152,7 @@ bool ActualTasksContainer::analyzeUpdatedTasks(Set* previous)
     return needsTimer;
 }
 
-void ActualTasksContainer::analyzeLinks(Set* previous)
+void ActualTasksContainer::analyzeLinks(const TaskChanges::PreviousRows* previous)
 {
     RowList links = TaskChanges::inserted(database(), DataManager::edgeEntity());
     for (auto& row : TaskChanges::deleted(database(), DataManager::edgeEntity()))

@@ -12,6 +12,10 @@
 class Task;
 class TaskPool;
 
+namespace TaskChanges {
+class PreviousRows;
+}
+
 class ActualTasksContainer : public TasksContainerWithOverdueTracking {
     ZF_CLASS(ActualTasksContainer)
 public:
@@ -37,12 +41,12 @@ protected:
 private:
     void activeLocationsDidChange(ZFoundation::Notification*, void*);
     // The task's row is listed and the rule says no, or the other way round.
-    bool membershipChanged(Task* task, ZFoundation::Set* previous) const;
+    bool membershipChanged(Task* task, const TaskChanges::PreviousRows* previous) const;
     // Any task the changed task enables whose membership changed.
-    bool enabledMembershipChanged(Task* task, ZFoundation::Set* previous) const;
+    bool enabledMembershipChanged(Task* task, const TaskChanges::PreviousRows* previous) const;
     // True when a completion or due date changed (the overdue tick needs re-arming).
-    bool analyzeUpdatedTasks(ZFoundation::Set* previous);
-    void analyzeLinks(ZFoundation::Set* previous);
+    bool analyzeUpdatedTasks(const TaskChanges::PreviousRows* previous);
+    void analyzeLinks(const TaskChanges::PreviousRows* previous);
     void stopObservingActiveLocations();
 
     ZFoundation::ObjPtr<ZFoundation::Container> _activeLocations;

@@ -40,7 +40,7 @@ void CompleteTasksContainer::reload()
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    auto previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     auto isComplete = [](Task* task) { return task && task->isComplete(); };
     if (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||

@@ -41,7 +41,7 @@ void DelegatedTasksContainer::reload()
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    auto previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     auto isDelegated = [](Task* task) { return task && task->delegate(); };
     if (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||

@@ -54,8 +54,8 @@ void LinkedTasksContainer::reload()
     bool count = false;
     for (const auto& edge : TaskChanges::deleted(database(), DataManager::edgeEntity())) {
         int64_t id = TaskChanges::foreignKey(edge.get(), shown);
-        for (ZFoundation::Object* o : *previous)
-            if ((count = static_cast<ZDatabase::DBObject*>(o)->rowid() == id))
+        for (uint64_t i = 0; i < previous->count(); ++i)
+            if ((count = static_cast<ZDatabase::DBObject*>(previous->objectAtIndex(i))->rowid() == id))
                 break;
         if (count)
             break;

@@ -43,19 +43,18 @@ void OverdueTasksContainer::reload()
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    auto previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     if (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||
         anyTask(TaskChanges::inserted(database(), tasks), TaskDateRules::isOverdue))
         setObjectCountChanged(true);
     if (!objectCountDidChange())
         analyzeUpdatedTasks(previous.get());
-    const ZDatabase::Database::EntityTable* touched = database() ? database()->touchedEntities() : nullptr;
-    if (touched && touched->containsObject(tasks))
+    if (TaskChanges::mayMoveNextDueDate(database(), tasks))
         scheduleNextDueTimer();
 }
 
-void OverdueTasksContainer::analyzeUpdatedTasks(Set* previous)
+void OverdueTasksContainer::analyzeUpdatedTasks(const TaskChanges::PreviousRows* previous)
 {
     for (const auto& row : TaskChanges::updated(database(), DataManager::taskEntity())) {
         raise(TaskChangeScan::dueRuleChange(row.get(), previous->containsObject(row.get()),

@@ -10,6 +10,10 @@
 
 class TaskPool;
 
+namespace TaskChanges {
+class PreviousRows;
+}
+
 class OverdueTasksContainer : public NextDueFollowing<DayChangeFollowing<TasksContainerSectionedByList>> {
     ZF_CLASS(OverdueTasksContainer)
 public:
@@ -22,5 +26,5 @@ public:
     void reload() override;
 
 private:
-    void analyzeUpdatedTasks(ZFoundation::Set* previous);
+    void analyzeUpdatedTasks(const TaskChanges::PreviousRows* previous);
 };

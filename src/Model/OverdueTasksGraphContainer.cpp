@@ -40,25 +40,13 @@ bool OverdueTasksGraphContainer::reload(unsigned flags)
     return changed;
 }
 
-bool OverdueTasksGraphContainer::commitMayMoveNextDueTime()
-{
-    ZDatabase::Database* db = database();
-    ZDatabase::Entity* tasks = entityNamed("task");
-    if (TaskChanges::insertedOrDeletedAny(db, tasks))
-        return true;
-    for (const auto& row : TaskChanges::updated(db, tasks))
-        if (TaskChanges::changedDueRule(row.get()))
-            return true;
-    return false;
-}
-
 void OverdueTasksGraphContainer::databaseDidCommit()
 {
     _armed = false;
     TaskFilterGraphContainer::databaseDidCommit();
     // A due date moved earlier changes no vertex, but the timer must follow
     // it; a reload has armed it already.
-    if (!_armed && commitMayMoveNextDueTime())
+    if (!_armed && TaskChanges::mayMoveNextDueDate(database(), entityNamed("task")))
         scheduleNextDueTimer();
 }
 

@@ -30,8 +30,6 @@ protected:
     void free() override;
 
 private:
-    // The commit added or removed a task, or changed a due date or completion.
-    bool commitMayMoveNextDueTime();
     void nextDueTimerFired(ZFoundation::Timer*) { reload(ReloadAll); }
 
     std::unique_ptr<ZFoundation::Timer> _nextDueTimer;

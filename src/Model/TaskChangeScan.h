@@ -9,7 +9,7 @@
 namespace TaskChangeScan {
 
 // A row of the set is among the previous rows.
-inline bool anyAmong(const RowList& changes, ZFoundation::Set* previous)
+inline bool anyAmong(const RowList& changes, const TaskChanges::PreviousRows* previous)
 {
     for (const auto& row : changes)
         if (previous->containsObject(row.get()))

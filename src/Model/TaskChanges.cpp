@@ -90,6 +90,16 @@ bool changedDueRule(DBObject* row)
            changedKey(row, TaskModelKeys::dueDate());
 }
 
+bool mayMoveNextDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks)
+{
+    if (!database || database->hasUntrackedChanges(tasks) || insertedOrDeletedAny(database, tasks))
+        return true;
+    for (const auto& row : updated(database, tasks))
+        if (changedDueRule(row.get()))
+            return true;
+    return false;
+}
+
 bool changedRelationship(DBObject* row, ZFoundation::String* name)
 {
     ZFoundation::Set* relationships = row ? row->committedChangedRelationships() : nullptr;
@@ -124,13 +134,38 @@ int64_t foreignKey(DBObject* row, const char* relationship)
     return found ? row->foreignKeyID(found) : 0;
 }
 
-ZFoundation::ObjPtr<ZFoundation::Set> previousRows(ZDatabase::DBObjectsContainer* container)
+PreviousRows::PreviousRows(ZDatabase::DBObjectsContainer* container)
+    : _container(container), _count(container->isLoaded() ? container->count() : 0)
 {
-    uint64_t n = container->isLoaded() ? container->count() : 0;
-    auto rows = ZFoundation::adopt(new ZFoundation::Set(n + 1));
-    for (uint64_t i = 0; i < n; ++i)
-        rows->addObject(container->objectAtIndex(i));
-    return rows;
+}
+
+ZFoundation::Object* PreviousRows::objectAtIndex(uint64_t index) const
+{
+    return index < _count ? _container->objectAtIndex(index) : nullptr;
+}
+
+bool PreviousRows::containsObject(const Object* row) const
+{
+    constexpr unsigned kScans = 4;
+    if (!row || _count == 0)
+        return false;
+    if (++_asked <= kScans) {
+        for (uint64_t i = 0; i < _count; ++i)
+            if (_container->objectAtIndex(i) == row)
+                return true;
+        return false;
+    }
+    if (_table.empty()) {
+        _table.reserve(_count);
+        for (uint64_t i = 0; i < _count; ++i)
+            _table.insert(_container->objectAtIndex(i));
+    }
+    return _table.count(row) != 0;
+}
+
+std::unique_ptr<PreviousRows> previousRows(ZDatabase::DBObjectsContainer* container)
+{
+    return std::make_unique<PreviousRows>(container);
 }
 
 } // namespace TaskChanges

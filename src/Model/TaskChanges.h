@@ -6,6 +6,8 @@
 #include "Foundation/Object.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 namespace ZDatabase {
@@ -44,12 +46,33 @@ bool changedBeyondRenumbering(ZDatabase::DBObject* row);
 // A changed "complete", "hasDueDate" or "dueDate": what decides whether the
 // task is due, overdue or done.
 bool changedDueRule(ZDatabase::DBObject* row);
+// The commit being delivered may have moved the earliest future due date of
+// the incomplete tasks: it inserted or deleted a task, changed one's due
+// rule, or changed tasks without saying which.
+bool mayMoveNextDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks);
 
 // The row id stored for the row's relationship of that name (also for a
 // deleted row); 0 when there is none.
 int64_t foreignKey(ZDatabase::DBObject* row, const char* relationship);
-// The rows the container read last, as a set; empty when none are loaded.
-ZFoundation::ObjPtr<ZFoundation::Set> previousRows(ZDatabase::DBObjectsContainer* container);
+// The rows a container read last (none when none are loaded), asked about
+// one row at a time: the first few questions scan the rows, later ones a
+// table made at the first of them, so that a commit of a few rows costs no
+// table of every row.
+class PreviousRows {
+public:
+    explicit PreviousRows(ZDatabase::DBObjectsContainer* container);
+    bool containsObject(const ZFoundation::Object* row) const;
+    uint64_t count() const { return _count; }
+    // Borrowed.
+    ZFoundation::Object* objectAtIndex(uint64_t index) const;
+
+private:
+    ZDatabase::DBObjectsContainer* _container;
+    uint64_t _count;
+    mutable unsigned _asked = 0;
+    mutable std::unordered_set<const ZFoundation::Object*> _table;
+};
+std::unique_ptr<PreviousRows> previousRows(ZDatabase::DBObjectsContainer* container);
 
 } // namespace TaskChanges
 

@@ -42,7 +42,7 @@ void TodayTasksContainer::reload()
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    auto previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     if (anyAmong(TaskChanges::deleted(database(), tasks), previous.get()) ||
         anyTask(TaskChanges::inserted(database(), tasks), TaskDateRules::isDueToday))

@@ -42,7 +42,7 @@ void UpcomingTasksContainer::reload()
     using namespace TaskChangeScan;
     clearChangeFlags();
     TasksContainerSectionedByList::reload();
-    ZFoundation::ObjPtr<Set> previous = TaskChanges::previousRows(this);
+    auto previous = TaskChanges::previousRows(this);
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     for (const auto& row : TaskChanges::updated(database(), tasks)) {
         raise(TaskChangeScan::dueRuleChange(row.get(), previous->containsObject(row.get()),
