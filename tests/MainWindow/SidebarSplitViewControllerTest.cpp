@@ -94,6 +94,17 @@ public:
             _tabs->show(list);
     }
     void selectActualItem() override {}
+    std::vector<ModelObjectWrapper*> edited;
+    bool editListItem(ListWrapper* list) override
+    {
+        edited.push_back(list);
+        return items.count(list) > 0;
+    }
+    bool editTagItem(TagWrapper* tag) override
+    {
+        edited.push_back(tag);
+        return items.count(tag) > 0;
+    }
 
 private:
     FakeTabs* _tabs;

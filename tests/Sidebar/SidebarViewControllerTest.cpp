@@ -10,6 +10,7 @@
 #include "Components/Sidebar/SidebarViewController.h"
 #include "Components/Sidebar/SupplementaryViews/SidebarMaskView.h"
 #include "Components/Sidebar/TagContainerNode.h"
+#include "Controls/Label/ZXLabel.h"
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/ListsContainerWrapper.h"

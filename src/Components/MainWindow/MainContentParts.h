@@ -9,6 +9,7 @@
 class DatabaseWrapper;
 class ListWrapper;
 class SidebarStructureNode;
+class TagWrapper;
 class SidebarViewControllerDelegate;
 class ModelObjectWrapper;
 class TaskWrapper;
@@ -31,6 +32,9 @@ public:
     // split view controller before this returns).
     virtual void selectListItemIfPresent(ListWrapper* list) = 0;
     virtual void selectActualItem() = 0;
+    // Select the item and open its title for renaming; false without one.
+    virtual bool editListItem(ListWrapper* list) = 0;
+    virtual bool editTagItem(TagWrapper* tag) = 0;
 };
 
 class TasksTabControlling {

@@ -250,7 +250,13 @@ bool MainWindowController::select(ModelObjectWrapper* object)
 {
     if (!reveal(object))
         return false;
-    // Selecting lists, tags and tasks for editing comes with the sidebar and the tabs.
+    // A list or tag an action hands over (a new one, say) opens for renaming.
+    auto* sidebar = dynamic_cast<SidebarControlling*>(splitViewController()->sidebarViewController());
+    if (auto* list = dynamic_cast<ListWrapper*>(object))
+        return sidebar && sidebar->editListItem(list);
+    if (auto* tag = dynamic_cast<TagWrapper*>(object))
+        return sidebar && sidebar->editTagItem(tag);
+    // Selecting tasks for editing comes with the tabs.
     return dynamic_cast<EdgeWrapper*>(object) != nullptr;
 }
 

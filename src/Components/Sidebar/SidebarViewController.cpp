@@ -135,6 +135,7 @@ void SidebarViewController::loadView()
 void SidebarViewController::viewDidLoad()
 {
     Kit::ViewController::viewDidLoad();
+    installCommands();
     _collectionView->setMenu(ContextualMenuProvider::emptySidebarMenu());
     _collectionView->registerItemKind(SidebarCollectionViewItem::identifier(),
                                       [] { return ObjPtr<Kit::CollectionViewItem>(adopt(new SidebarCollectionViewItem())); });

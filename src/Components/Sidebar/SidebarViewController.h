@@ -58,6 +58,23 @@ public:
     bool selectTagItemIfPresent(ModelObjectWrapper* object) override { return selectItem(object); }
     void selectListItemIfPresent(ListWrapper* list) override;
     void selectActualItem() override;
+    // Select the item and open its title for renaming; false when the
+    // object has no item.
+    bool editListItem(ListWrapper* list) override;
+    bool editTagItem(TagWrapper* tag) override;
+
+    // Commands (SidebarCommands.cpp): validation and titles of delete:,
+    // duplicate: and edit: for the selected item and of their contextual
+    // forms for the item under the last context-menu click.
+    bool validateMenuItem(Kit::MenuItem* item) override;
+    // The node whose context menu was asked for last, or null.
+    SidebarStructureNode* clickedNode() const;
+    void deleteSelection();
+    void contextualDelete();
+    void duplicateSelection();
+    void contextualDuplicate();
+    void editSelection();
+    void contextualEdit();
 
     // The sections on screen, in order.
     const Snapshots& sections() const { return _sections; }
@@ -102,7 +119,8 @@ public:
     // Delegate.
     void collectionViewDidSelectItems(Kit::CollectionView& collectionView,
                                       const std::set<Kit::IndexPath>& indexPaths) override;
-    void collectionViewDidRequestDelete(KeyboardEnabledCollectionView& collectionView) override {}
+    // The Delete key: deletes the selected list or tag where that is allowed.
+    void collectionViewDidRequestDelete(KeyboardEnabledCollectionView& collectionView) override;
     ZFoundation::ObjPtr<Kit::Menu> menuForItem(SidebarCollectionView& collectionView, Kit::Menu* defaultMenu,
                                                const Kit::IndexPath& indexPath) override;
     // Layout answers.
@@ -138,6 +156,12 @@ private:
         std::u16string string;
     };
 
+    void installCommands();
+    bool canDelete(const SidebarStructureNode* node) const;
+    void deleteNode(SidebarStructureNode* node);
+    void duplicateNode(SidebarStructureNode* node);
+    void editNode(SidebarStructureNode* node);
+    bool beginEditingItem(ModelObjectWrapper* object);
     void attachDatabase();
     void detachDatabase();
     void setSyncController(SyncController* controller);
