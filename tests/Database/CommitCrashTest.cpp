@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -107,21 +108,95 @@ public:
 
     std::string text(const std::string& sql)
     {
-        sqlite3_stmt* statement = nullptr;
         std::string out;
+        std::string error = each(sql, [&](sqlite3_stmt* row) {
+            out += column(row, 0);
+            out += "\n";
+        });
+        return error.empty() ? out : error;
+    }
+
+    // Calls `row` for each row; answers the error, empty when none.
+    template <class Row>
+    std::string each(const std::string& sql, Row row)
+    {
+        sqlite3_stmt* statement = nullptr;
         if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
             return "<" + std::string(sqlite3_errmsg(_db)) + ">";
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            const unsigned char* value = sqlite3_column_text(statement, 0);
-            out += value ? reinterpret_cast<const char*>(value) : "NULL";
-            out += "\n";
-        }
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            row(statement);
         sqlite3_finalize(statement);
-        return out;
+        return std::string();
+    }
+
+    static std::string column(sqlite3_stmt* row, int index)
+    {
+        const unsigned char* value = sqlite3_column_text(row, index);
+        return value ? reinterpret_cast<const char*>(value) : "NULL";
     }
 
 private:
     sqlite3* _db = nullptr;
+};
+
+// The file's lists, tasks and links, read once a check: the file grows with
+// every round, and a query per reported commit would make the rounds
+// quadratic.
+struct FileContents {
+    explicit FileContents(FileChecker& file)
+    {
+        EXPECT_EQ(file.each("SELECT position, title FROM lists;",
+                            [&](sqlite3_stmt* row) {
+                                listsAt[sqlite3_column_int64(row, 0)] += FileChecker::column(row, 1) + "\n";
+                            }),
+                  "");
+        EXPECT_EQ(file.each("SELECT l.position, t.title FROM tasks t JOIN lists l ON t.list_id = l.id;",
+                            [&](sqlite3_stmt* row) {
+                                tasksAt[sqlite3_column_int64(row, 0)] += FileChecker::column(row, 1) + "\n";
+                            }),
+                  "");
+        EXPECT_EQ(file.each("SELECT title FROM tasks;",
+                            [&](sqlite3_stmt* row) { ++tasksTitled[FileChecker::column(row, 0)]; }),
+                  "");
+        EXPECT_EQ(file.each("SELECT s.title, t.title FROM links k JOIN tasks s ON k.source_id = s.id JOIN tasks t ON "
+                            "k.target_id = t.id;",
+                            [&](sqlite3_stmt* row) {
+                                ++links[{FileChecker::column(row, 0), FileChecker::column(row, 1)}];
+                            }),
+                  "");
+    }
+
+    // The rows found, "\n" after each, as one query for them would answer.
+    static std::string at(const std::map<int64_t, std::string>& rows, int64_t position)
+    {
+        auto found = rows.find(position);
+        return found == rows.end() ? std::string() : found->second;
+    }
+    template <class Key>
+    static int count(const std::map<Key, int>& counts, const Key& key)
+    {
+        auto found = counts.find(key);
+        return found == counts.end() ? 0 : found->second;
+    }
+    // Tasks titled T(n) or T(n)+.
+    int tasksOf(int64_t n) const
+    {
+        return count(tasksTitled, taskTitle(n)) + count(tasksTitled, taskTitle(n) + "+");
+    }
+    // Links from a task titled T(n-1) or T(n-1)+ to one titled T(n) or T(n)+.
+    int linksInto(int64_t n) const
+    {
+        int found = 0;
+        for (const std::string& source : {taskTitle(n - 1), taskTitle(n - 1) + "+"})
+            for (const std::string& target : {taskTitle(n), taskTitle(n) + "+"})
+                found += count(links, std::make_pair(source, target));
+        return found;
+    }
+
+    std::map<int64_t, std::string> listsAt;
+    std::map<int64_t, std::string> tasksAt;
+    std::map<std::string, int> tasksTitled;
+    std::map<std::pair<std::string, std::string>, int> links;
 };
 
 // Every reported commit is in the file, with what later reported commits did to it.
@@ -130,10 +205,11 @@ void checkFile(const std::string& path, const std::set<int64_t>& reported)
     FileChecker file(path);
     ASSERT_EQ(file.text("PRAGMA integrity_check;"), "ok\n");
     ASSERT_EQ(file.text("PRAGMA foreign_key_check;"), "");
+    FileContents contents(file);
     for (int64_t n : reported) {
         SCOPED_TRACE(n);
         bool deletedLater = n % 10 == 5 && reported.count(n + 5);
-        std::string list = file.text("SELECT title FROM lists WHERE position = " + std::to_string(n) + ";");
+        std::string list = FileContents::at(contents.listsAt, n);
         if (deletedLater) {
             EXPECT_EQ(list, "");
             continue;
@@ -141,20 +217,14 @@ void checkFile(const std::string& path, const std::set<int64_t>& reported)
         if (n % 10 == 5 && list.empty())
             continue; // deleted by a commit that succeeded but was not reported
         ASSERT_EQ(list, listTitle(n) + "\n");
-        std::string task = file.text("SELECT t.title FROM tasks t JOIN lists l ON t.list_id = l.id WHERE l.position = " +
-                                     std::to_string(n) + ";");
+        std::string task = FileContents::at(contents.tasksAt, n);
         if (reported.count(n + 1))
             EXPECT_EQ(task, taskTitle(n) + "+\n");
         else
             EXPECT_TRUE(task == taskTitle(n) + "\n" || task == taskTitle(n) + "+\n") << task;
         // Linked from the task before, unless that one has been deleted since.
-        std::string before = "('" + taskTitle(n - 1) + "', '" + taskTitle(n - 1) + "+')";
-        if (reported.count(n - 1) && file.text("SELECT COUNT(*) FROM tasks WHERE title IN " + before + ";") == "1\n") {
-            EXPECT_EQ(file.text("SELECT COUNT(*) FROM links k JOIN tasks s ON k.source_id = s.id JOIN tasks t ON "
-                                "k.target_id = t.id WHERE s.title IN " +
-                                before + " AND t.title IN ('" + taskTitle(n) + "', '" + taskTitle(n) + "+');"),
-                      "1\n");
-        }
+        if (reported.count(n - 1) && contents.tasksOf(n - 1) == 1)
+            EXPECT_EQ(contents.linksInto(n), 1);
     }
 }
 
