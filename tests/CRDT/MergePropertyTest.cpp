@@ -196,15 +196,26 @@ void runSeed(unsigned seed, unsigned& seedsWithContent)
 
 } // namespace
 
+// The seeds run in blocks of consecutive ones, each a test of its own, so
+// that a parallel test run spreads them over its processes.
+constexpr unsigned kMergeSeedBlocks = 4;
+
+class MergeProperty : public ::testing::TestWithParam<unsigned> {};
+
 // QUILLORY_MERGE_SEEDS runs that many seeds from QUILLORY_MERGE_SEED on.
-TEST(MergeProperty, ThreeDevicesEndWithTheSameContent)
+TEST_P(MergeProperty, ThreeDevicesEndWithTheSameContent)
 {
     setenv("TZ", "Europe/Berlin", 1);
     tzset();
     const unsigned first = environmentNumber("QUILLORY_MERGE_SEED", 1);
     const unsigned count = environmentNumber("QUILLORY_MERGE_SEEDS", 16);
+    const unsigned block = GetParam();
+    const unsigned end = first + count * (block + 1) / kMergeSeedBlocks;
+    const unsigned begin = first + count * block / kMergeSeedBlocks;
+    if (begin == end)
+        GTEST_SKIP() << "no seeds in this block";
     unsigned seedsWithContent = 0;
-    for (unsigned seed = first; seed < first + count; ++seed) {
+    for (unsigned seed = begin; seed < end; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         runSeed(seed, seedsWithContent);
         if (HasFailure())
@@ -212,5 +223,7 @@ TEST(MergeProperty, ThreeDevicesEndWithTheSameContent)
     }
     EXPECT_GT(seedsWithContent, 0u) << "the edits left nothing to compare";
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MergeProperty, ::testing::Range(0u, kMergeSeedBlocks));
 
 } // namespace SyncTest

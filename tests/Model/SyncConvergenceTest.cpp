@@ -8,7 +8,7 @@
 // keeps the row as the newest edit of any device left it (or its deletion),
 // and every device must hold exactly that. Each device's groups follow its
 // links. QUILLORY_CONVERGENCE_TRIALS (default 200) trials are run from
-// QUILLORY_CONVERGENCE_SEED (default 1).
+// QUILLORY_CONVERGENCE_SEED (default 1), in blocks.
 
 #include "Graph/EdgeDBData.h"
 #include "Model/Tag.h"
@@ -363,16 +363,26 @@ private:
     std::vector<Message> _sent;
 };
 
-TEST(SyncConvergence, ThreeTaskModelsLoseNoEditToIncrementalMessages)
+// The trials run in blocks of consecutive seeds, each a test of its own, so
+// that a parallel test run spreads them over its processes.
+constexpr unsigned kConvergenceBlocks = 10;
+
+class SyncConvergence : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(SyncConvergence, ThreeTaskModelsLoseNoEditToIncrementalMessages)
 {
     const unsigned first = environmentNumber("QUILLORY_CONVERGENCE_SEED", 1);
     const unsigned count = environmentNumber("QUILLORY_CONVERGENCE_TRIALS", 200);
-    for (unsigned seed = first; seed < first + count; ++seed) {
+    const unsigned block = GetParam();
+    const unsigned end = first + count * (block + 1) / kConvergenceBlocks;
+    for (unsigned seed = first + count * block / kConvergenceBlocks; seed < end; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         Trial(seed).run();
         if (::testing::Test::HasFailure())
             break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SyncConvergence, ::testing::Range(0u, kConvergenceBlocks));
 
 } // namespace
