@@ -451,20 +451,23 @@ TEST(DBObjectSlotRoomTest, TheRoomGoesToTheNextObjectMadeOnly)
 {
     // A row object made by the database carries its slots in its own
     // allocation; the objects after it, and those made without asking, do not.
-    size_t plain = malloc_usable_size(dynamic_cast<void*>(adopt(new DBObject()).get()));
+    // (The allocator may hand a plain object a chunk a little larger than
+    // asked for, from what the program freed before: never one with room.)
     const size_t room = RowSlots::blockSize(6, 2);
+    ASSERT_GE(room, 32u) << "a chunk this much larger than asked for would be split";
+    const size_t withRoom = sizeof(DBObject) + room;
+    EXPECT_LT(malloc_usable_size(dynamic_cast<void*>(adopt(new DBObject()).get())), withRoom);
     DBObject::reserveSlotRoom(6, 2);
     auto first = adopt(new DBObject());
     auto second = adopt(new DBObject());
     DBObject::clearSlotRoom();
-    EXPECT_GE(malloc_usable_size(dynamic_cast<void*>(first.get())), sizeof(DBObject) + room);
-    EXPECT_EQ(malloc_usable_size(dynamic_cast<void*>(second.get())), plain);
-    EXPECT_LT(plain, sizeof(DBObject) + room);
+    EXPECT_GE(malloc_usable_size(dynamic_cast<void*>(first.get())), withRoom);
+    EXPECT_LT(malloc_usable_size(dynamic_cast<void*>(second.get())), withRoom);
 
     // Asked for but not taken: cleared, the next object gets none.
     DBObject::reserveSlotRoom(6, 2);
     DBObject::clearSlotRoom();
-    EXPECT_EQ(malloc_usable_size(dynamic_cast<void*>(adopt(new DBObject()).get())), plain);
+    EXPECT_LT(malloc_usable_size(dynamic_cast<void*>(adopt(new DBObject()).get())), withRoom);
 }
 
 TEST_F(DBObjectTest, RowsKeepTheirValuesAndReferencesInTheirOwnAllocation)
