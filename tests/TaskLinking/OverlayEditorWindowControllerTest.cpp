@@ -6,9 +6,12 @@
 #include "Platform/Kit/ClipView.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/ScrollView.h"
+#include "Platform/Kit/TextField.h"
 #include "support/KitTestSupport.h"
 #include "support/RecordingView.h"
 #include "support/VirtualTimeSupport.h"
+
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,33 @@ TEST(OverlayEditorWindowController, APressOutsideClosesItAndIsSwallowed)
     EXPECT_FALSE(scene.overlay->isVisible());
     EXPECT_EQ(scene.delegate.dismissed, 1);
     EXPECT_EQ(scene.log, std::vector<std::string>{}); // neither the press nor its release arrived
+}
+
+TEST(OverlayEditorWindowController, KeysAndPressesThatGoStraightToAHostedEditorAreSeenToo)
+{
+    OverlayScene scene;
+    auto field = adopt(new Kit::TextField({20, 20, 150, 24}));
+    scene.below->addSubview(field.get());
+    scene.window->makeFirstResponder(field.get());
+    QCoreApplication::processEvents();
+    QLineEdit* edit = field->lineEdit();
+    ASSERT_TRUE(edit->hasFocus());
+    scene.presentAndSettle();
+
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(edit->text(), "b");
+    QTest::keyClick(edit, Qt::Key_Escape);
+    scene.time.run(1);
+    EXPECT_FALSE(scene.overlay->isVisible());
+
+    // A press into the editor closes the overlay and does not move the caret.
+    scene.presentAndSettle();
+    edit->setCursorPosition(1);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(2, 12));
+    scene.time.run(1);
+    EXPECT_FALSE(scene.overlay->isVisible());
+    EXPECT_EQ(edit->cursorPosition(), 1);
+    EXPECT_EQ(scene.delegate.dismissed, 2);
 }
 
 TEST(OverlayEditorWindowController, FollowsTheHostAndClosesWhenItScrollsOutOfSight)
