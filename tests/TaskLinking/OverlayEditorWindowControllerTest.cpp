@@ -142,6 +142,28 @@ TEST(OverlayEditorWindowController, EscapeClosesItAndNoViewSeesTheKey)
     EXPECT_EQ(keyDowns(), 2);
 }
 
+TEST(OverlayEditorWindowController, AKeyOverlayTakesTheKeysUntilItCloses)
+{
+    OverlayScene scene;
+    scene.below->acceptsFocus = true;
+    scene.window->makeFirstResponder(scene.below.get());
+    scene.editor->acceptsFocus = true;
+    scene.overlay->presentOverlay(true);
+    scene.time.run(1);
+    EXPECT_TRUE(scene.overlay->window()->isKeyLayer());
+    scene.overlay->window()->makeFirstResponder(scene.editor.get());
+    KitTest::keyClick(scene.window.get(), Qt::Key_A);
+    EXPECT_EQ(scene.log, (std::vector<std::string>{"editor keyDown", "editor keyUp"}));
+    KitTest::keyClick(scene.window.get(), Qt::Key_Escape);
+    scene.time.run(1);
+    EXPECT_FALSE(scene.overlay->isVisible());
+    EXPECT_EQ(scene.window->firstResponder(), scene.below.get());
+
+    scene.presentAndSettle(); // presented without the keys: they stay below
+    EXPECT_FALSE(scene.overlay->window()->isKeyLayer());
+    EXPECT_EQ(scene.window->firstResponder(), scene.below.get());
+}
+
 TEST(OverlayEditorWindowController, APressOutsideClosesItAndIsSwallowed)
 {
     OverlayScene scene;
