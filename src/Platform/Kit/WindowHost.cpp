@@ -22,7 +22,6 @@ WindowHost::WindowHost(Window* window) : _window(window)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAcceptDrops(true);
 }
 
 Point WindowHost::windowPointFromLocal(QPointF local) const
@@ -81,6 +80,11 @@ bool WindowHost::event(QEvent* event)
     case QEvent::Wheel:
         handleWheel(static_cast<QWheelEvent*>(event));
         return true;
+    case QEvent::Show:
+        // Taking drops makes Qt create the native window: only once it shows.
+        if (!acceptDrops())
+            setAcceptDrops(true);
+        break;
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::DragLeave:
