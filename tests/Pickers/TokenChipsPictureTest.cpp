@@ -25,18 +25,6 @@ namespace {
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
-// Chips as wide as their title in the renderer's font, with the chip insets.
-class MeasuredTokenLayout : public TokenLayout {
-public:
-    Kit::Size sizeOfToken(const ZFoundation::Object* token) override
-    {
-        Kit::AttributedString text(tokenTitleOf(token).value_or(u""), Kit::Font::systemFont(12));
-        Kit::Size size = geom_sizeForWidth(text, 1e6, 1e6);
-        const Kit::EdgeInsets& in = TextualPickerConstants::tokenInsets;
-        return {std::ceil(size.width) + in.left + in.right, std::ceil(size.height) + in.top + in.bottom};
-    }
-};
-
 class PlaceholderPicker : public PickerViewController {
 public:
     std::string analyticsScreenName() const override { return "Picture Picker"; }
@@ -66,7 +54,7 @@ TEST_P(TokenChipsPicture, ChipsFlowSelectHideAndShowTheirEditor)
 
     auto list = PickerTest::TokenList::of({u"Work", u"Home", u"Errands", u"Reading list", u"Garden",
                                            u"A longer title on its own", u"Car", u"Tax"});
-    MeasuredTokenLayout sizes;
+    PickerTest::TitleWidthLayout sizes;
     PickerTest::RecordingRenderer renderer;
     std::vector<ObjPtr<PickerTokensView>> views;
     for (int i = 0; i < 2; ++i) {

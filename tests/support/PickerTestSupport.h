@@ -1,10 +1,21 @@
 #pragma once
 // Small stand-ins for the token fields' collaborators: chips with a title,
 // an in-memory list of chips that counts its commits and tells its
-// observers after each, chip sizes by title, and a renderer that records
-// what it was asked to draw and draws a plain rounded chip.
+// observers after each, chip sizes by title, a renderer that records what
+// it was asked to draw and draws a plain rounded chip, a picker of title
+// rows and a token field that uses it.
 
+#include "Components/MainWindow/GlobalConstants.h"
+#include "Components/MainWindow/PickerControlConstants.h"
+#include "Controls/BaseViews/BackgroundView.h"
+#include "Controls/Label/ZXLabel.h"
+#include "Controls/PickerControl/CollectionViewBasedPickerViewController.h"
+#include "Controls/PickerControl/PickerCollectionViewItem.h"
 #include "Controls/PickerControl/PickerContainerInterface.h"
+#include "Controls/TextualPickerView/TextualPickerConstants.h"
+#include "Controls/TextualPickerView/TextualPickerView.h"
+#include "Layout/AttributedStringGeometry.h"
+#include "Platform/Kit/Layer.h"
 #include "Controls/TextualPickerView/TokenInterface.h"
 #include "Foundation/FoundationClass.h"
 #include "Platform/Kit/AttributedStringDrawing.h"
@@ -15,6 +26,7 @@
 #include "Platform/Kit/SystemColor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -144,6 +156,24 @@ public:
     std::map<std::u16string, Kit::Size> sizes;
 };
 
+// Chips as wide as their title in the renderer's font with the chip insets,
+// `height` high.
+class TitleWidthLayout : public TokenLayout {
+public:
+    explicit TitleWidthLayout(double height = 0) : _height(height) {}
+    Kit::Size sizeOfToken(const ZFoundation::Object* token) override
+    {
+        Kit::AttributedString text(tokenTitleOf(token).value_or(u""), Kit::Font::systemFont(12));
+        Kit::Size size = geom_sizeForWidth(text, 1e6, 1e6);
+        const Kit::EdgeInsets& in = TextualPickerConstants::tokenInsets;
+        return {std::ceil(size.width) + in.left + in.right,
+                _height > 0 ? _height : std::ceil(size.height) + in.top + in.bottom};
+    }
+
+private:
+    double _height;
+};
+
 struct DrawnToken {
     std::u16string title;
     bool selected = false;
@@ -170,6 +200,146 @@ public:
                                   rect.insetBy(3, 2));
     }
     std::vector<DrawnToken> drawn;
+};
+
+// Rows of the picker's row height with its gaps, across the whole width.
+class RowsLayout : public Kit::CollectionViewLayout {
+public:
+    void prepare(const Kit::CollectionView& collectionView) override
+    {
+        _width = collectionView.frame().width();
+        _frames.clear();
+        double y = 0;
+        for (int s = 0; s < collectionView.numberOfSections(); ++s) {
+            _frames.emplace_back();
+            for (int i = 0; i < collectionView.numberOfItemsInSection(s); ++i) {
+                if (y > 0)
+                    y += PickerControlConstants::rowSpacing;
+                _frames.back().push_back({0, y, _width, PickerControlConstants::rowHeight});
+                y += PickerControlConstants::rowHeight;
+            }
+        }
+        _height = y;
+    }
+    Kit::Size contentSize() const override { return {_width, _height}; }
+    std::vector<std::pair<Kit::IndexPath, Kit::Rect>> itemsInRect(const Kit::Rect& rect) const override
+    {
+        std::vector<std::pair<Kit::IndexPath, Kit::Rect>> out;
+        for (size_t s = 0; s < _frames.size(); ++s)
+            for (size_t i = 0; i < _frames[s].size(); ++i)
+                if (Kit::rectsIntersect(rect, _frames[s][i]))
+                    out.push_back({{int(s), int(i)}, _frames[s][i]});
+        return out;
+    }
+    Kit::Rect frameForItem(const Kit::IndexPath& p) const override
+    {
+        if (p.section < 0 || size_t(p.section) >= _frames.size() || p.item < 0 ||
+            size_t(p.item) >= _frames[size_t(p.section)].size())
+            return {};
+        return _frames[size_t(p.section)][size_t(p.item)];
+    }
+    bool shouldInvalidateForWidth(double width) const override { return width != _width; }
+
+private:
+    double _width = 0, _height = 0;
+    std::vector<std::vector<Kit::Rect>> _frames;
+};
+
+// A row showing its object's chip title; highlighted rows are filled.
+class TitleItem : public PickerCollectionViewItem {
+public:
+    void loadView() override
+    {
+        auto background = adopt(new BackgroundView({0, 0, 200, PickerControlConstants::rowHeight}));
+        auto label = adopt(new ZXLabel({6, 2, 188, 17}));
+        label->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable);
+        background->addSubview(label.get());
+        setTextField(label.get());
+        setView(background.get());
+    }
+    void updateAppearance() override
+    {
+        PickerCollectionViewItem::updateAppearance();
+        if (!isViewLoaded() || isHidden())
+            return;
+        auto* background = static_cast<BackgroundView*>(view());
+        background->setFillColor(isHighlighted() ? GlobalConstants::selectionNormalColor() : Kit::Color(0, 0, 0, 0));
+        textField()->setTextColor(isHighlighted() ? Kit::Color(1, 1, 1) : Kit::SystemColor::label());
+    }
+    void show(ZFoundation::Object* object)
+    {
+        (void)view();
+        textField()->setText(tokenTitleOf(object).value_or(u"?"));
+        updateAppearance();
+    }
+};
+
+// A picker of rows with the objects' titles; picking records and commits nothing itself.
+class TitlesPicker : public CollectionViewBasedPickerViewController {
+public:
+    std::string analyticsScreenName() const override { return "Titles Picker"; }
+    ObjPtr<ZFoundation::Object> _pick(ZFoundation::Object* object) override
+    {
+        log.push_back("pick");
+        if (chips)
+            return chips->addObject(object);
+        return ObjPtr<ZFoundation::Object>(object);
+    }
+    void _commitPick(ZFoundation::Object*) override
+    {
+        log.push_back("commit");
+        if (chips)
+            chips->commit();
+    }
+    bool leavesSuggestionUnselected() const override { return leaves; }
+    ObjPtr<PickerCollectionViewItem> itemForJumpAnimation(ZFoundation::Object* object) override
+    {
+        auto item = adopt(new TitleItem);
+        item->show(object);
+        item->setIsHighlighted(true);
+        return item;
+    }
+    std::unique_ptr<Kit::CollectionViewLayout> defaultLayout() override { return std::make_unique<RowsLayout>(); }
+    ObjPtr<PickerCollectionViewItem> instantiateCollectionViewItem(const Kit::IndexPath& indexPath) override
+    {
+        if (!kindRegistered) {
+            collectionView()->registerItemKind("TitleItem", [] { return adopt(new TitleItem); });
+            kindRegistered = true;
+        }
+        ObjPtr<Kit::CollectionViewItem> made = collectionView()->makeItem("TitleItem", indexPath);
+        ObjPtr<PickerCollectionViewItem> item(dynamic_cast<PickerCollectionViewItem*>(made.get()));
+        if (auto* row = dynamic_cast<TitleItem*>(item.get()))
+            row->show(container()->objectAtIndexPath(indexPath).get());
+        return item;
+    }
+
+    // Where a pick goes: the token field's chips.
+    PickerContainerMutableInterface* chips = nullptr;
+    bool leaves = false;
+    bool kindRegistered = false;
+    std::vector<std::string> log;
+};
+
+// A token field whose picker is a TitlesPicker over `suggestions`, with an
+// optional text limit; it counts the openings of its chip editor.
+class TestTokenField : public TextualPickerView {
+public:
+    explicit TestTokenField(const Kit::Rect& frame = {0, 0, 240, 22}) : TextualPickerView(frame) {}
+    ObjPtr<PickerViewController> instantiatePickerViewController() override
+    {
+        auto picker = adopt(new TitlesPicker);
+        picker->chips = container();
+        picker->setContainer(suggestions);
+        return picker;
+    }
+    std::optional<size_t> maximumTextLength() const override { return limit; }
+    void openTokenEditor() override { ++editorOpenings; }
+    TitlesPicker* picker() { return static_cast<TitlesPicker*>(pickerViewController()); }
+    using TextualPickerView::completeText;
+
+    PickerContainerInterface* suggestions = nullptr;
+    std::optional<size_t> limit;
+    int editorOpenings = 0;
 };
 
 } // namespace PickerTest

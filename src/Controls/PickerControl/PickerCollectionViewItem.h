@@ -4,12 +4,9 @@
 // picker's selected suggestion. Subclasses colour the two states in
 // updateAppearance after calling this one.
 
+#include "Controls/Label/ZXLabel.h"
 #include "Platform/Kit/CollectionViewItem.h"
-
-namespace Kit {
-class ImageView;
-}
-class ZXLabel;
+#include "Platform/Kit/ImageView.h"
 
 class PickerCollectionViewItem : public Kit::CollectionViewItem {
     ZF_CLASS(PickerCollectionViewItem)

@@ -162,6 +162,26 @@ std::vector<std::u16string> wordBoundaryTokens(std::u16string_view text)
     return tokens;
 }
 
+std::u16string_view prefixAtCharacterBoundary(std::u16string_view text, size_t maxUnits)
+{
+    if (text.size() <= maxUnits)
+        return text;
+    UErrorCode status = U_ZERO_ERROR;
+    UBreakIterator* bi = ubrk_open(UBRK_CHARACTER, "", uc(text), static_cast<int32_t>(text.size()), &status);
+    size_t cut = 0;
+    if (U_SUCCESS(status)) {
+        int32_t boundary = ubrk_preceding(bi, static_cast<int32_t>(maxUnits) + 1);
+        cut = boundary == UBRK_DONE ? 0 : static_cast<size_t>(boundary);
+        ubrk_close(bi);
+    } else {
+        // Without ICU's rules, at least keep surrogate pairs whole.
+        cut = maxUnits;
+        if (cut > 0 && U16_IS_LEAD(text[cut - 1]))
+            --cut;
+    }
+    return text.substr(0, cut);
+}
+
 bool containsLetterOrDigit(std::u16string_view text)
 {
     size_t i = 0;

@@ -23,6 +23,10 @@ std::u16string foldedLowercase(std::u16string_view text);
 
 // Word-boundary pieces of the text, in order, including punctuation pieces.
 std::vector<std::u16string> wordBoundaryTokens(std::u16string_view text);
+// The longest start of the text of at most `maxUnits` UTF-16 units that
+// ends between two user-perceived characters: never inside a surrogate
+// pair or a combining sequence.
+std::u16string_view prefixAtCharacterBoundary(std::u16string_view text, size_t maxUnits);
 // True when the text holds a letter or a digit.
 bool containsLetterOrDigit(std::u16string_view text);
 

@@ -100,6 +100,8 @@ TextView::TextView(const Rect& frame) : HostedWidgetView(frame, new Editor)
     _editor->setTabChangesFocus(false);
     _editor->document()->setUndoRedoEnabled(_allowsUndo);
     _highlighter = new Highlighter(_editor->document(), this);
+    QObject::connect(_editor->document(), &QTextDocument::contentsChange, _editor,
+                     [this](int position, int removed, int added) { userReplacedRange(position, removed, added); });
     QObject::connect(_editor->document(), &QTextDocument::contentsChanged, _editor, [this] { userChangedText(); });
     QObject::connect(_editor->document(), &QTextDocument::undoCommandAdded, _editor, [this] { undoStepAdded(); });
     applyLook();
@@ -263,9 +265,26 @@ bool TextView::handleKey(int key, Qt::KeyboardModifiers modifiers)
     else if (key == Qt::Key_Return || key == Qt::Key_Enter)
         command = TextCommand::insertNewline;
     else
-        return false;
+        return offerCommand(key, modifiers);
     performCommand(command);
     return true;
+}
+
+bool TextView::offerCommand(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (modifiers & ~Qt::KeypadModifier)
+        return false;
+    Selector command;
+    switch (key) {
+    case Qt::Key_Backspace: command = TextCommand::deleteBackward; break;
+    case Qt::Key_Up: command = TextCommand::moveUp; break;
+    case Qt::Key_Down: command = TextCommand::moveDown; break;
+    case Qt::Key_Left: command = TextCommand::moveLeft; break;
+    case Qt::Key_Right: command = TextCommand::moveRight; break;
+    default: return false;
+    }
+    ZFoundation::ObjPtr<TextView> keep(this);
+    return _delegate && _delegate->doCommandBySelector(this, command);
 }
 
 void TextView::performCommand(Selector command)
@@ -283,6 +302,18 @@ void TextView::performCommand(Selector command)
         insertText(u"\t");
     else if (command == TextCommand::insertNewline)
         insertText(u"\n");
+}
+
+void TextView::userReplacedRange(int position, int removed, int added)
+{
+    if (_settingText || _highlighter->busy || !_delegate || position < 0)
+        return;
+    ZFoundation::ObjPtr<TextView> keep(this);
+    // Qt may count the closing paragraph separator in; clamp to the text.
+    std::u16string text = string();
+    size_t start = std::min(size_t(position), text.size());
+    std::u16string replacement = text.substr(start, size_t(std::max(0, added)));
+    _delegate->textDidReplaceRange(this, {start, size_t(std::max(0, removed))}, replacement);
 }
 
 void TextView::userChangedText()

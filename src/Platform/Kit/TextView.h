@@ -19,6 +19,13 @@ namespace TextCommand {
 inline const Selector insertTab{"insertTab:"};
 inline const Selector insertBacktab{"insertBacktab:"};
 inline const Selector insertNewline{"insertNewline:"};
+// Backspace and the plain arrow keys: offered to the delegate, and done by
+// the text as usual when the delegate does not take them.
+inline const Selector deleteBackward{"deleteBackward:"};
+inline const Selector moveUp{"moveUp:"};
+inline const Selector moveDown{"moveDown:"};
+inline const Selector moveLeft{"moveLeft:"};
+inline const Selector moveRight{"moveRight:"};
 } // namespace TextCommand
 
 class TextView : public HostedWidgetView {
@@ -98,8 +105,11 @@ private:
     friend class Editor;
     // A key the editor gets; true when it was taken as a command.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
+    // Backspace and the arrows: true when the delegate took the command.
+    bool offerCommand(int key, Qt::KeyboardModifiers modifiers);
     void performCommand(Selector command);
     void userChangedText();
+    void userReplacedRange(int position, int removed, int added);
     void undoStepAdded();
     // Qt's history starts afresh whenever the undo manager changes, so that
     // no edit merges into one made for another manager.
