@@ -1,7 +1,7 @@
 #include "Controls/PickerControl/CollectionViewBasedPickerViewController.h"
 
 #include "Components/MainWindow/PickerControlConstants.h"
-#include "Components/TaskLinkingUI/OverlayWindow.h"
+#include "Controls/BaseViews/OverlayWindow.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Controls/PickerControl/PickerCollectionViewItem.h"
