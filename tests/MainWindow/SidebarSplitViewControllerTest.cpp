@@ -6,6 +6,7 @@
 #include "support/AppShellSupport.h"
 
 #include "Components/MainWindow/MainContentParts.h"
+#include "Components/MainWindow/ToolbarViewController.h"
 #include "Controls/BaseViews/ContainerViewController.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -167,7 +168,7 @@ TEST_F(SidebarSplitViewControllerTest, SplitItemsAreTheSidebarBetween200And300Po
     EXPECT_EQ(sidebarItem->maximumThickness(), 300);
     EXPECT_FALSE(sidebarItem->canCollapse());
     EXPECT_FALSE(sidebarItem->isSpringLoaded());
-    EXPECT_EQ(taskItem->viewController(), split->taskSideViewController());
+    EXPECT_EQ(taskItem->viewController(), split->toolbarViewController());
     EXPECT_FALSE(taskItem->canCollapse());
     EXPECT_EQ(split->taskSideViewController()->contentViewController(), tabs.get());
     EXPECT_EQ(split->minimumThicknessForInlineSidebars(), 1000);

@@ -8,10 +8,10 @@
 
 class DatabaseWrapper;
 class ListWrapper;
+class ModelObjectWrapper;
 class SidebarStructureNode;
 class TagWrapper;
 class SidebarViewControllerDelegate;
-class ModelObjectWrapper;
 class TaskWrapper;
 
 namespace Kit {

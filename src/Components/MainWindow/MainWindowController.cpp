@@ -11,6 +11,8 @@
 #include "Actions/AddingActions.h"
 #include "Components/MainWindow/MainContentParts.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Components/MainWindow/TasksTabViewController.h"
+#include "Components/MainWindow/ToolbarViewController.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -81,6 +83,10 @@ void MainWindowController::registerActions()
     setActionHandler(kCancelOperation, [](ZFoundation::Object*) {});
     // Closing only hides the window; the program runs on.
     setActionHandler(Kit::Selector("performClose:"), [this](ZFoundation::Object*) { close(); });
+    setActionHandler(Kit::Selector("zoom:"), [this](ZFoundation::Object*) {
+        if (isWindowLoaded())
+            window()->zoom();
+    });
     setActionHandler(kSearchTasks, [](ZFoundation::Object*) {});
     setActionHandler(kPerformFindPanelAction, [](ZFoundation::Object*) {});
 }
@@ -89,8 +95,16 @@ void MainWindowController::setContentViewController(Kit::ViewController* control
 {
     Kit::WindowController::setContentViewController(controller);
     ActionQueue::shared().setContext(this);
-    if (SidebarSplitViewController* split = splitViewController())
-        split->setDatabase(_database);
+    SidebarSplitViewController* split = splitViewController();
+    if (!split)
+        return;
+    split->setDatabase(_database);
+    // The tabs' view switch goes into the title band.
+    if (auto* tabs = dynamic_cast<TasksTabViewController*>(split->taskListTabViewController())) {
+        tabs->view();
+        split->toolbarViewController()->setViewSwitch(tabs->viewSwitch());
+        split->toolbarViewController()->installViewSwitch();
+    }
 }
 
 SidebarSplitViewController* MainWindowController::splitViewController() const

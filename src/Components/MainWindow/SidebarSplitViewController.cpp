@@ -1,15 +1,19 @@
 // Reveal follows the sidebar's answer for lists and tags; a task or a link
 // is looked for in the current tab, then, with its list selected in the
-// sidebar, once more. Placeholders answer nothing, so every reveal fails
-// until the sidebar and the tabs exist.
+// sidebar, once more. A placeholder sidebar selects nothing, so a task
+// another list holds is not revealed until the sidebar exists.
 
 #include "Components/MainWindow/SidebarSplitViewController.h"
 
 #include "Components/MainWindow/MainContentParts.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
+#include "Components/MainWindow/ToolbarViewController.h"
+#include "Components/Sidebar/ListContainerNode.h"
+#include "Components/Sidebar/TagContainerNode.h"
 #include "Actions/ActionSupport.h"
 #include "Controls/BaseViews/ContainerViewController.h"
+#include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
@@ -46,14 +50,21 @@ ZFoundation::ObjPtr<Kit::ViewController> placeholder(const char* primaryKey, con
 } // namespace
 
 SidebarSplitViewController::SidebarSplitViewController(Kit::ViewController* sidebar, Kit::ViewController* tasksTabs)
-    : _sidebar(sidebar), _tabs(tasksTabs), _taskSide(adopt(new ContainerViewController()))
+    : _sidebar(sidebar), _tabs(tasksTabs), _toolbar(adopt(new ToolbarViewController()))
 {
     if (!_sidebar)
         _sidebar = placeholder(nullptr, nullptr);
     if (!_tabs)
-        _tabs = placeholder("PlaceholderNoTasksPrimary", "PlaceholderSecondaryEmptyListGraphView");
-    _taskSide->setContentViewController(_tabs.get());
+        _tabs = adopt(new TasksTabViewController());
+    if (auto* tabs = dynamic_cast<TasksTabViewController*>(_tabs.get()))
+        tabs->setTouchBarNavigation(this);
+    _toolbar->setContentViewController(_tabs.get());
     setSplitView(adopt(new SidebarSplitView()).get());
+}
+
+ContainerViewController* SidebarSplitViewController::taskSideViewController() const
+{
+    return _toolbar->contentContainer();
 }
 
 SidebarSplitViewController::~SidebarSplitViewController() = default;
@@ -71,7 +82,7 @@ void SidebarSplitViewController::viewDidLoad()
     sidebarItem->setMaximumThickness(sidebarMaximumWidth);
     sidebarItem->setCanCollapse(false);
     sidebarItem->setSpringLoaded(false);
-    auto taskItem = Kit::SplitViewItem::withViewController(_taskSide.get());
+    auto taskItem = Kit::SplitViewItem::withViewController(_toolbar.get());
     taskItem->setCanCollapse(false);
     taskItem->setSpringLoaded(false);
     addSplitViewItem(sidebarItem.get());
@@ -97,17 +108,30 @@ void SidebarSplitViewController::setDatabase(DatabaseWrapper* database)
     _database = database;
     if (SidebarControlling* s = sidebar())
         s->setDatabase(database);
+    _toolbar->setDatabase(database);
 }
 
 void SidebarSplitViewController::sidebarViewControllerDidSelect(Kit::ViewController&, SidebarStructureNode* node)
 {
+    ZFoundation::ObjPtr<SidebarSplitViewController> keep(this);
     if (TasksTabControlling* t = tabs())
         t->setSource(node, _database);
+    _toolbar->setContentViewController(_tabs.get());
+    auto watched = [](SidebarStructureNode* n) {
+        return dynamic_cast<ListContainerNode*>(n) || dynamic_cast<TagContainerNode*>(n);
+    };
+    DatabaseWrapper* database = _toolbar->database();
+    if (database && watched(_toolbar->source()))
+        database->removeChangeObserver(_toolbar.get());
+    _toolbar->setSource(node);
+    _toolbar->updateInterface();
+    if (database && watched(node))
+        database->addChangeObserver(_toolbar.get(), &ToolbarViewController::databaseDidChangeAction);
 }
 
 Kit::ViewController* SidebarSplitViewController::currentContentViewController() const
 {
-    return _taskSide->contentViewController();
+    return _toolbar->embeddedViewController();
 }
 
 bool SidebarSplitViewController::revealInCurrentTab(ModelObjectWrapper* object)

@@ -1,19 +1,21 @@
 #pragma once
 // The main window's content: a split view with the sidebar (item 0) and
-// the task side (item 1, a container holding the tasks tab controller).
-// It passes the model facade on, reveals model objects (selecting the
-// sidebar's list of a task the current tab does not show) and keeps the
-// divider where the user left it ("MainSplitView"). Until the sidebar and
-// the tabs exist, placeholders take their places.
+// the task side (item 1: the title band over the tasks tabs). It hands the
+// node the sidebar selects to the tabs and the band, passes the model
+// facade on, reveals model objects (selecting the sidebar's list of a task
+// the current tab does not show) and keeps the divider where the user left
+// it ("MainSplitView"). Until the sidebar exists, a placeholder takes its
+// place.
 
+#include "Components/MainWindow/MainContentParts.h"
 #include "Components/MainWindow/SelectionConsumer.h"
 #include "Components/Sidebar/SidebarViewControllerDelegate.h"
+#include "Components/MainWindow/TasksTabViewController.h"
 #include "Platform/Kit/SplitViewController.h"
 
 class ContainerViewController;
 class DatabaseWrapper;
-class SidebarControlling;
-class TasksTabControlling;
+class ToolbarViewController;
 
 class SidebarSplitView : public Kit::SplitView {
     ZF_CLASS(SidebarSplitView)
@@ -24,14 +26,15 @@ public:
 
 class SidebarSplitViewController : public Kit::SplitViewController,
                                    public SelectionConsumer,
-                                   public SidebarViewControllerDelegate {
+                                   public SidebarViewControllerDelegate,
+                                   public TouchbarNavigation {
     ZF_CLASS(SidebarSplitViewController)
 public:
     static constexpr double sidebarMinimumWidth = 200;
     static constexpr double sidebarMaximumWidth = 300;
     static constexpr const char* autosaveName = "MainSplitView";
 
-    // Null parts are placeholders.
+    // A null sidebar is a placeholder; null tabs are a new TasksTabViewController.
     explicit SidebarSplitViewController(Kit::ViewController* sidebar = nullptr,
                                         Kit::ViewController* tasksTabs = nullptr);
 
@@ -39,15 +42,18 @@ public:
     void setDatabase(DatabaseWrapper* database);
 
     Kit::ViewController* sidebarViewController() const;
-    // The task side: item 1's container.
-    ContainerViewController* taskSideViewController() const { return _taskSide.get(); }
+    // Item 1: the title band over the container of the tabs.
+    ToolbarViewController* toolbarViewController() const { return _toolbar.get(); }
+    // The container below the band.
+    ContainerViewController* taskSideViewController() const;
     Kit::ViewController* taskListTabViewController() const { return _tabs.get(); }
     // The controller the task side shows now.
     Kit::ViewController* currentContentViewController() const;
 
     void viewDidLoad() override;
 
-    // The node becomes the source of both tabs.
+    // The node goes to the tabs and to the band; the band watches the
+    // database only while the node is a list or a tag.
     void sidebarViewControllerDidSelect(Kit::ViewController& sidebar, SidebarStructureNode* node) override;
 
     bool reveal(ModelObjectWrapper* object) override;
@@ -59,6 +65,13 @@ public:
 protected:
     ~SidebarSplitViewController() override;
 
+    // TouchbarNavigation: there is no touch bar on this desktop.
+    void didSwitchToList() override {}
+    void didSwitchToGraph() override {}
+    void showCompletionControl() override {}
+    void hideCompletionControl() override {}
+    void completionControlModeDidChange(int64_t) override {}
+
 private:
     SidebarControlling* sidebar() const;
     TasksTabControlling* tabs() const;
@@ -66,5 +79,5 @@ private:
     DatabaseWrapper* _database = nullptr;
     ZFoundation::ObjPtr<Kit::ViewController> _sidebar;
     ZFoundation::ObjPtr<Kit::ViewController> _tabs;
-    ZFoundation::ObjPtr<ContainerViewController> _taskSide;
+    ZFoundation::ObjPtr<ToolbarViewController> _toolbar;
 };

@@ -8,7 +8,7 @@ namespace Kit {
 
 class View;
 
-enum class AccessibilityRole { None, Group, Button, CheckBox, TextField, StaticText, RadioGroup, RadioButton };
+enum class AccessibilityRole { None, Group, Button, CheckBox, TextField, StaticText, RadioGroup, RadioButton, Toolbar };
 
 enum class AccessibilityNotification { ValueChanged };
 

@@ -246,6 +246,8 @@ QAccessible::Role qtAccessibleRole(AccessibilityRole role)
         return QAccessible::EditableText;
     case AccessibilityRole::StaticText:
         return QAccessible::StaticText;
+    case AccessibilityRole::Toolbar:
+        return QAccessible::ToolBar;
     case AccessibilityRole::None:
         break;
     }

@@ -59,6 +59,9 @@ public:
     // take its time, and the notifications come when it has.
     bool isFullScreen() const;
     void toggleFullScreen();
+    // Maximized on the desktop and back; nothing in full screen.
+    void zoom();
+    bool isZoomed() const;
 
     // The frame is kept in the standard user defaults under this name: set
     // while a frame is stored, the stored frame is applied (when it still

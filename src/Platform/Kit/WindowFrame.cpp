@@ -76,6 +76,21 @@ void Window::toggleFullScreen()
         host()->showFullScreen();
 }
 
+void Window::zoom()
+{
+    if (isFullScreen())
+        return;
+    if (isZoomed())
+        host()->showNormal();
+    else
+        host()->showMaximized();
+}
+
+bool Window::isZoomed() const
+{
+    return host()->isMaximized();
+}
+
 void Window::hostStateChanged(bool wasFullScreen)
 {
     bool now = isFullScreen();
