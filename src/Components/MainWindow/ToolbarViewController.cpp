@@ -12,6 +12,7 @@
 #include "Components/MainWindow/ContentViewController.h"
 #include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/StoryboardCache.h"
+#include "Components/MainWindow/ToolbarTitleField.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/TagContainerNode.h"
 #include "Controls/Analytics/Analytics.h"
@@ -51,25 +52,6 @@ const Kit::Selector kTitleChanged("titleChanged:");
 const Kit::Selector kPickColor("pickColor:");
 const Kit::Selector kColorChanged("colorChanged:");
 const Kit::Selector kHandleCompletionControl("handleCompletionControl:");
-
-// The title sends its action when the user ends editing it: Return, or
-// the focus going elsewhere.
-class ToolbarTitleField : public Kit::TextField {
-public:
-    bool resignFirstResponder() override
-    {
-        bool wasEditing = isBeingEdited();
-        if (!Kit::TextField::resignFirstResponder())
-            return false;
-        if (wasEditing && isEditable() && action())
-            Kit::Application::shared()->sendAction(action(), target(), this);
-        return true;
-    }
-    Kit::AccessibilityRole accessibilityRole() const override
-    {
-        return isEditable() ? Kit::AccessibilityRole::TextField : Kit::AccessibilityRole::StaticText;
-    }
-};
 
 // The task side: the band over the content, the band's parts laid out by the controller.
 class TaskSideView : public Kit::View {
@@ -239,12 +221,11 @@ void ToolbarViewController::updateInterface()
 {
     if (!isViewLoaded())
         return;
-    Kit::TextField* title = _labelTitle.get();
+    ToolbarTitleField* title = _labelTitle.get();
     SidebarStructureNode* node = _source.get();
     auto editable = [&](const std::u16string& text, int32_t maxLength, const char* placeholderKey) {
         title->setEditable(true);
-        if (!title->isBeingEdited())
-            title->setStringValue(text);
+        title->setTitle(text);
         title->setFormatter(maxLength > 0 ? adopt(new LengthLimitationFormatter(maxLength)).get() : nullptr);
         title->setPlaceholderString(ActionSupport::localized(placeholderKey));
         QPalette palette = title->lineEdit()->palette();
@@ -261,7 +242,7 @@ void ToolbarViewController::updateInterface()
         title->setEditable(false);
         title->setFormatter(nullptr);
         title->setPlaceholderString({});
-        title->setStringValue(node ? node->title() : std::u16string());
+        title->setTitle(node ? node->title() : std::u16string());
     }
     if (node)
         _iconView->setImage(node->iconToolbar());
@@ -347,12 +328,19 @@ void ToolbarViewController::titleChanged(Kit::TextField* field)
     if (!field)
         return;
     std::u16string text = field->stringValue();
+    auto* titleField = dynamic_cast<ToolbarTitleField*>(field);
     auto store = [&](const std::u16string& stored, auto set, DatabaseWrapper* database) {
         if (text.empty() || text == stored) {
-            field->setStringValue(stored);
+            // The field shows the stored title again.
+            if (titleField)
+                titleField->setTitle(stored);
+            if (!titleField || field->isBeingEdited())
+                field->setStringValue(stored);
             return;
         }
         set(text);
+        if (titleField)
+            titleField->setTitle(text);
         if (database)
             database->commitChanges();
     };
@@ -436,4 +424,5 @@ void ToolbarViewController::layoutTitleBar()
     }
     double titleHeight = std::ceil(_labelTitle->intrinsicContentSize().height);
     _labelTitle->setFrame(centred(titleX, {std::max(0.0, titleRight - titleX), titleHeight}));
+    _labelTitle->showFitted();
 }

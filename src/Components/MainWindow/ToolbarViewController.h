@@ -7,6 +7,7 @@
 // this controller keeps equal: the switch, the content, the node's
 // containers (through the content) and "CompletionControlMode".
 
+#include "Components/MainWindow/ToolbarTitleField.h"
 #include "Components/MainWindow/ToolbarView.h"
 #include "Controls/BaseViews/ContainerViewController.h"
 #include "Controls/Button/ZXButton.h"
@@ -38,7 +39,7 @@ public:
 
     ToolbarView* backgroundView() const { return _backgroundView.get(); }
     ZXButton* buttonAdd() const { return _buttonAdd.get(); }
-    Kit::TextField* labelTitle() const { return _labelTitle.get(); }
+    ToolbarTitleField* labelTitle() const { return _labelTitle.get(); }
     Kit::View* titleAccessoryView() const { return _titleAccessoryView.get(); }
     Kit::ImageView* iconView() const { return _iconView.get(); }
     ColorButton* colorButton() const { return _colorButton.get(); }
@@ -97,7 +98,7 @@ private:
 
     ZFoundation::ObjPtr<ToolbarView> _backgroundView;
     ZFoundation::ObjPtr<ZXButton> _buttonAdd;
-    ZFoundation::ObjPtr<Kit::TextField> _labelTitle;
+    ZFoundation::ObjPtr<ToolbarTitleField> _labelTitle;
     ZFoundation::ObjPtr<Kit::View> _titleAccessoryView;
     ZFoundation::ObjPtr<Kit::ImageView> _iconView;
     ZFoundation::ObjPtr<ColorButton> _colorButton;
