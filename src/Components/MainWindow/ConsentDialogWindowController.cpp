@@ -32,11 +32,12 @@ public:
     }
 };
 
-// The dialog the launch presented, kept while it is open.
+// The dialog the launch presented, kept while it is open. Never destroyed:
+// a dialog still open at exit must not outlive the desktop layer it needs.
 ZFoundation::ObjPtr<ConsentDialogWindowController>& presentedDialog()
 {
-    static ZFoundation::ObjPtr<ConsentDialogWindowController> dialog;
-    return dialog;
+    static auto* dialog = new ZFoundation::ObjPtr<ConsentDialogWindowController>();
+    return *dialog;
 }
 
 } // namespace
