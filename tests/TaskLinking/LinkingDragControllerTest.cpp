@@ -168,7 +168,7 @@ TEST(LinkingDragController, ADragPostsBeginThenEndAndHidesTheOtherKnobsMeanwhile
     scene.time.run(0.1);
 
     EXPECT_EQ(posted, (std::vector<std::string>{"begin", "end"}));
-    EXPECT_EQ(carried, "application/x-com.zirt.Link");
+    EXPECT_EQ(carried, ""); // no database to find the task in: the drag carries no link
     EXPECT_EQ(otherStates, (std::vector<LinkerOutletViewState>{LinkerOutletViewState::target,
                                                                LinkerOutletViewState::normal}));
     // The source is the knob's centre (105, 305): a pointer at (300, 200), then at (50, 380).

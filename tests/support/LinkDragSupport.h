@@ -19,7 +19,7 @@ struct TestArea : LinkingArea, LinkingSource {
     }
     Kit::View* linkingAreaView() const override { return view; }
     LinkingSource* linkingSource() override { return this; }
-    DatabaseWrapper* linkingDatabase() const override { return nullptr; }
+    DatabaseWrapper* linkingDatabase() const override { return database; }
     bool isReplaceable() const override { return replaceable; }
     void activateLinkingArea() override { log->push_back("activate " + name); }
     void deactivateLinkingArea() override { log->push_back("deactivate " + name); }
@@ -31,6 +31,7 @@ struct TestArea : LinkingArea, LinkingSource {
     LinkerOutletView* knob;
     std::vector<std::string>* log;
     bool replaceable;
+    DatabaseWrapper* database = nullptr;
 };
 
 } // namespace LinkDragTest

@@ -71,8 +71,7 @@ bool LinkingDragController::startLinkingDrag(int64_t taskID, LinkingArea* area, 
     LinkDragStatus::setSourceTaskID(taskID);
     setAreas({area});
     DatabaseWrapper* database = area->linkingDatabase();
-    TaskWrapper* task = database ? database->taskWithID(taskID) : nullptr;
-    Link link = task ? Link::forTask(*task) : Link(taskID, {});
+    Link link(taskID, database ? database->taskWithID(taskID) : nullptr);
     if (!Kit::DraggingSession::begin(view, link, this, event)) {
         setAreas({});
         return false;
