@@ -273,6 +273,24 @@ TEST(OverlayEditorWindowController, ADelegateThatIsGoneHearsNothing)
     EXPECT_FALSE(scene.overlay->isVisible());
 }
 
+TEST(OverlayEditorWindowController, AWindowThatGoesTakesTheOverlayAndItsMonitorWithIt)
+{
+    OverlayScene scene;
+    scene.presentAndSettle();
+    scene.window = nullptr; // closes every layer shown in it
+    EXPECT_FALSE(scene.overlay->isVisible());
+    // The next key anywhere finds the monitor gone, and goes on.
+    auto other = KitTest::shownWindow({100, 100, 200, 100});
+    auto view = adopt(new KitTest::RecordingView("other", {0, 0, 200, 100}, &scene.log));
+    view->acceptsFocus = true;
+    other->contentView()->addSubview(view.get());
+    other->makeFirstResponder(view.get());
+    KitTest::keyClick(other.get(), Qt::Key_Escape);
+    KitTest::keyClick(other.get(), Qt::Key_Escape);
+    EXPECT_EQ(std::count(scene.log.begin(), scene.log.end(), "other keyDown"), 2);
+    EXPECT_EQ(scene.delegate.dismissed, 1);
+}
+
 TEST(OverlayEditorWindowController, AHostInNoWindowShowsNothing)
 {
     OverlayScene scene;

@@ -135,6 +135,14 @@ void OverlayEditorWindowController::presentOverlay(bool makeKey)
 
 bool OverlayEditorWindowController::monitorEvent(const Kit::Event& event)
 {
+    if (!isVisible()) {
+        // The host's window went and took the overlay with it.
+        ObjPtr<OverlayEditorWindowController> keep(this);
+        _viewScreenFrameObserver = nullptr;
+        removeMonitor();
+        closeWindow();
+        return true;
+    }
     if (!Kit::Application::shared()->isActive())
         return true;
     if (event.type() == Kit::EventType::KeyDown) {
