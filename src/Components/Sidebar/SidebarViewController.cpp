@@ -137,6 +137,7 @@ void SidebarViewController::viewDidLoad()
     Kit::ViewController::viewDidLoad();
     installCommands();
     _collectionView->setMenu(ContextualMenuProvider::emptySidebarMenu());
+    _collectionView->registerForDraggedTypes({"com.zirt.TaskUID", "com.zirt.TagUID", "com.zirt.ListID"});
     _collectionView->registerItemKind(SidebarCollectionViewItem::identifier(),
                                       [] { return ObjPtr<Kit::CollectionViewItem>(adopt(new SidebarCollectionViewItem())); });
     _collectionView->registerSupplementaryView(Kit::CollectionElementKindSectionHeader,

@@ -123,6 +123,17 @@ public:
     void collectionViewDidRequestDelete(KeyboardEnabledCollectionView& collectionView) override;
     ZFoundation::ObjPtr<Kit::Menu> menuForItem(SidebarCollectionView& collectionView, Kit::Menu* defaultMenu,
                                                const Kit::IndexPath& indexPath) override;
+    // Drag and drop (SidebarDragAndDrop.cpp).
+    bool canDragItem(SidebarCollectionView& collectionView, const Kit::IndexPath& indexPath) override;
+    const Platform::PasteboardWriting* pasteboardWriterForItem(SidebarCollectionView& collectionView,
+                                                               const Kit::IndexPath& indexPath) override;
+    void draggingSessionWillBegin(SidebarCollectionView& collectionView, const Kit::IndexPath& indexPath) override;
+    void draggingSessionEnded(SidebarCollectionView& collectionView, uint32_t operation) override;
+    uint32_t validateDrop(SidebarCollectionView& collectionView, const Kit::DraggingInfo& info,
+                          const Kit::IndexPath& proposed, SidebarDropOperation& operation) override;
+    bool acceptDrop(SidebarCollectionView& collectionView, const Kit::DraggingInfo& info,
+                    const Kit::IndexPath& indexPath, SidebarDropOperation operation) override;
+    const std::optional<Kit::IndexPath>& itemBeingDragged() const { return _itemBeingDragged; }
     // Layout answers.
     bool showsInterItemGaps(const Kit::CollectionView& view, const SidebarLayout& layout, int section) override;
     bool showsHeader(const Kit::CollectionView&, const SidebarLayout&, int) override { return true; }
@@ -202,6 +213,8 @@ private:
     Platform::NotificationObservation _enterFullScreen;
     Platform::NotificationObservation _exitFullScreen;
     std::optional<Editing> _editing;
+    std::optional<Kit::IndexPath> _itemBeingDragged;
+    ZFoundation::ObjPtr<ModelObjectWrapper> _draggedObject;
 
     ZFoundation::ObjPtr<SidebarMaskView> _maskView;
     ZFoundation::ObjPtr<Kit::ScrollView> _scrollView;

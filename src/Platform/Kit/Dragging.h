@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class QDrag;
 
@@ -54,6 +55,8 @@ public:
     virtual ~DraggingDestination() = default;
     // The operation the drop would make; None refuses it.
     virtual uint32_t draggingEntered(const DraggingInfo& info) = 0;
+    // A move over the same view: a new answer, or none to keep the last.
+    virtual std::optional<uint32_t> draggingUpdated(const DraggingInfo& info) { return std::nullopt; }
     virtual void draggingExited(const DraggingInfo* info) {}
     virtual bool performDragOperation(const DraggingInfo& info) = 0;
 };

@@ -99,6 +99,9 @@ void Window::handleDragEvent(QEvent* event)
             _dragAnswer = dynamic_cast<DraggingDestination*>(target)->draggingEntered(info) &
                           info.draggingSourceOperationMask();
         }
+    } else if (target) {
+        if (std::optional<uint32_t> answer = dynamic_cast<DraggingDestination*>(target)->draggingUpdated(info))
+            _dragAnswer = *answer & info.draggingSourceOperationMask();
     }
     // Every move is answered, so that Qt keeps sending them over the window.
     int actions = qtDropActionsForOperations(_dragAnswer);
