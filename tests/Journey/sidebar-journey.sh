@@ -56,6 +56,23 @@ for _ in $(seq 25); do [ "$(lists)" = "Home,Office," ] && break; sleep 0.2; done
 sleep 0.3
 import -window "$window" "$pictures/journey-sidebar-renamed.png" || fail "no screenshot after the rename"
 
+# Drag the renamed list above the first one, with the button held.
+home_y=$((top + 102 + 22 + 4 + 16))
+xdotool mousemove --window "$window" 100 "$work_y" mousedown 1
+for step in 4 8 14 20 26 30; do
+  xdotool mousemove --window "$window" 100 $((work_y - step))
+  sleep 0.1
+done
+xdotool mousemove --window "$window" 100 $((home_y - 16))
+sleep 0.3
+xdotool mousemove --window "$window" 100 $((home_y - 15))
+sleep 0.3
+xdotool mouseup 1
+for _ in $(seq 25); do [ "$(lists)" = "Office,Home," ] && break; sleep 0.2; done
+[ "$(lists)" = "Office,Home," ] || fail "after the drag the database holds the lists $(lists)"
+sleep 0.5
+import -window "$window" "$pictures/journey-sidebar-reordered.png" || fail "no screenshot after the drag"
+
 press "$window" ctrl+q
 code=0; wait_for_exit "$started" 20 || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
