@@ -101,4 +101,17 @@ void FakeGeoClueClient::Start()
 
 void FakeGeoClueClient::Stop() { _started = false; }
 
+std::vector<QVariantMap> FakeEmailPortal::composed() const
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _composed;
+}
+
+QDBusObjectPath FakeEmailPortal::ComposeEmail(const QString&, const QVariantMap& options)
+{
+    std::lock_guard<std::mutex> lock(_mutex);
+    _composed.push_back(options);
+    return QDBusObjectPath(QStringLiteral("/org/freedesktop/portal/desktop/request/1_1/t"));
+}
+
 } // namespace QuilloryTest

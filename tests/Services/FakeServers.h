@@ -1,6 +1,6 @@
 #pragma once
-// Fake freedesktop Notifications and GeoClue2 servers that record what they
-// are sent, for FakeServiceHost.
+// Fake freedesktop Notifications, GeoClue2 and e-mail portal servers that
+// record what they are sent, for FakeServiceHost.
 
 #include <QDBusContext>
 #include <QDBusObjectPath>
@@ -116,6 +116,21 @@ public:
 
 public Q_SLOTS:
     QDBusObjectPath GetClient() { return QDBusObjectPath(ClientPath); }
+};
+
+// The desktop portal's e-mail interface: records each message it is asked to compose.
+class FakeEmailPortal : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Email")
+public:
+    std::vector<QVariantMap> composed() const;
+
+public Q_SLOTS:
+    QDBusObjectPath ComposeEmail(const QString& parentWindow, const QVariantMap& options);
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<QVariantMap> _composed;
 };
 
 } // namespace QuilloryTest
