@@ -329,6 +329,24 @@ TEST_F(SidebarViewControllerTest, FullScreenOfTheSidebarsOwnWindowOnlyMovesTheIn
     elsewhere->orderOut();
 }
 
+TEST_F(SidebarViewControllerTest, ASyncStateChangeShowsTheBottomFadeAgainAndNothingElse)
+{
+    SyncController* sync = model.syncController();
+    ASSERT_TRUE(sync);
+    sidebar->maskView()->setShowBottomGradient(false);
+    auto sections = sidebar->sections();
+    sync->postStateChange();
+    EXPECT_TRUE(sidebar->maskView()->showBottomGradient());
+    EXPECT_EQ(sidebar->bottomInset(), 22);
+    EXPECT_EQ(sidebar->sections(), sections);
+    EXPECT_EQ(recorder.selected.size(), 1u);
+    // A sidebar that has gone is no longer told.
+    sidebar->view()->removeFromSuperview();
+    sidebar.reset();
+    sync->postStateChange();
+    sidebar = adopt(new SidebarViewController());
+}
+
 TEST_F(SidebarViewControllerTest, HeightsNeverFallBelowTheirFloorsAndTheWidthStaysInItsBounds)
 {
     SidebarLayout* layout = static_cast<SidebarLayout*>(sidebar->collectionView()->collectionViewLayout());
