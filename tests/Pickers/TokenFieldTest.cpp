@@ -9,6 +9,7 @@
 #include "support/FacadeTestSupport.h"
 #include "support/KitTestSupport.h"
 #include "support/PickerTestSupport.h"
+#include "support/RecordingView.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>

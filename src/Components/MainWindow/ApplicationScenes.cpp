@@ -4,6 +4,7 @@
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
 #include "Controls/PickerControl/DatePickerViewController.h"
+#include "Controls/TagsControl/TagPickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 #include "Components/Sidebar/SidebarViewController.h"
@@ -19,6 +20,8 @@ void registerApplicationScenes()
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ConsentDialogWindowController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "DatePickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new DatePickerViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, "TagPickerViewController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new TagPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ColorPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",

@@ -312,7 +312,7 @@ void TextualPickerView::clearText()
     setNeedsDisplay();
 }
 
-void TextualPickerView::overlayDidDismiss()
+void TextualPickerView::overlayDidDismiss(OverlayEditorWindowController*)
 {
     bool ignoring = _ignorePickerChanges;
     _ignorePickerChanges = true;

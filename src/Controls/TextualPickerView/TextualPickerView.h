@@ -131,11 +131,17 @@ public:
     void pickerContainerDidChange(PickerViewController& picker) override;
     void pickerJumpAnimationDidFinish(PickerJumpAnimationController* controller) override;
     // The overlay's delegate.
-    void overlayEditorWindowControllerDidPresent(OverlayEditorWindowController*) override { overlayDidPresent(); }
-    void overlayEditorWindowControllerDidDismiss(OverlayEditorWindowController*) override { overlayDidDismiss(); }
-    virtual void overlayDidPresent() {}
+    void overlayEditorWindowControllerDidPresent(OverlayEditorWindowController* overlay) override
+    {
+        overlayDidPresent(overlay);
+    }
+    void overlayEditorWindowControllerDidDismiss(OverlayEditorWindowController* overlay) override
+    {
+        overlayDidDismiss(overlay);
+    }
+    virtual void overlayDidPresent(OverlayEditorWindowController*) {}
     // Puts back what the user typed (the inline completion goes).
-    virtual void overlayDidDismiss();
+    virtual void overlayDidDismiss(OverlayEditorWindowController* overlay);
 
     // The running jump animations (tests and the field's own bookkeeping).
     const std::vector<ZFoundation::ObjPtr<PickerJumpAnimationController>>& jumpAnimations() const { return _tagAnimations; }
