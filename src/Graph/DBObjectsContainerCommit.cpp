@@ -2,9 +2,10 @@
 // Guarantee: the rows (and their extra values) afterwards are those a fresh
 // read of the query would give, in its order. The commit's deleted rows
 // leave; its inserted and updated rows are tested with the query
-// restricted to them (their ids bound); the order is read again, as row
-// ids alone, only when a row came, left, or changed a column the query
-// names. A commit the rows cannot be told from (another entity the
+// restricted to them (their ids bound), or, when they are many and the rows
+// carry no extra values, by the row ids of the whole query's order; the
+// order is read again, as row ids alone, only when a row came, left, or
+// changed a column the query names. A commit the rows cannot be told from (another entity the
 // container follows changed, rows changed outside the change sets, a query
 // that reads its own table twice) answers false, and the rows are read anew,
 // unless the container names the rows such a commit may let in or out
@@ -38,6 +39,11 @@ using ZFoundation::ObjPtr;
 using ZFoundation::String;
 
 namespace {
+
+// A few rows are named by a parameter each: SQLite then tests them inside
+// the query, even one that groups its rows, where a list read from
+// json_each is tested only after the whole query has run.
+constexpr size_t kRowsByParameter = 32;
 
 // The members of a change set, held.
 std::vector<ObjPtr<DBObject>> membersOf(const Database::ObjectTable* table)
@@ -81,10 +87,6 @@ bool DBObjectsContainer::changesMayMove(DBObject* row)
 
 bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, Array* rows, Array* auxValues)
 {
-    // A few rows are named by a parameter each: SQLite then tests them
-    // inside the query, even one that groups its rows, where a list read
-    // from json_each is tested only after the whole query has run.
-    constexpr size_t kRowsByParameter = 32;
     DBStatement statement;
     if (changed.size() <= kRowsByParameter) {
         std::string marks;
@@ -209,8 +211,22 @@ bool DBObjectsContainer::applyCommitToRows()
 
     auto members = adopt(new Array());
     auto memberValues = _auxValues ? adopt(new Array()) : ObjPtr<Array>();
-    if (!changed.empty() && !readChangedRows(changed, members.get(), memberValues.get()))
+    // Many changed rows without extra values: the query runs in full anyway,
+    // so the order it yields tells which of them belong, and they are the
+    // objects in hand.
+    std::vector<int64_t> order;
+    bool orderRead = false;
+    if (!changed.empty() && !_auxValues && changed.size() > kRowsByParameter) {
+        if (!readRowOrder(order))
+            return false;
+        orderRead = true;
+        std::unordered_set<int64_t> shown(order.begin(), order.end());
+        for (DBObject* row : changed)
+            if (shown.count(row->rowid()))
+                members->addObject(row);
+    } else if (!changed.empty() && !readChangedRows(changed, members.get(), memberValues.get())) {
         return false;
+    }
     std::unordered_map<Object*, uint64_t> memberIndex;
     for (uint64_t i = 0; i < members->count(); ++i)
         memberIndex.emplace(members->objectAtIndex(i), i);
@@ -268,8 +284,7 @@ bool DBObjectsContainer::applyCommitToRows()
         return true;
     }
 
-    std::vector<int64_t> order;
-    if (!readRowOrder(order))
+    if (!orderRead && !readRowOrder(order))
         return false;
     // Every row that stands here or came, by row id.
     std::unordered_map<int64_t, std::pair<Object*, Object*>> byRowid; // row, extra values
