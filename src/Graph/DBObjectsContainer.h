@@ -81,6 +81,10 @@ public:
     Entity* entity() const { return _entity.get(); }
     ZFoundation::String* sectionKey() const { return _sectionKey.get(); }
     bool isLoaded() const { return bool(_rows); }
+    // New: the statement that reads the order alone: the query without the
+    // whole task row ("t.*" after the row id) when it names it once, else
+    // the query itself.
+    ZFoundation::String* orderOnlyQuery() const;
 
     // Container. count, objectAtIndex, auxValue, sectionsCount and
     // rangeForSectionAtIndex read the rows first when they are not loaded.
@@ -179,6 +183,7 @@ private:
                          ZFoundation::Array* auxValues);
     // The row ids the query yields, in its order.
     bool readRowOrder(std::vector<int64_t>& rowids);
+
     const QueryNames& queryNames();
     // The query with its parameters; `extras` are bound after them.
     DBStatement queryStatement(ZFoundation::String* text, const std::vector<const DBBindable*>& extras = {}) const;

@@ -135,10 +135,24 @@ DBStatement DBObjectsContainer::queryStatement(String* text, const std::vector<c
     return statement;
 }
 
+String* DBObjectsContainer::orderOnlyQuery() const
+{
+    // The sorter then carries row ids and sort keys, not every column: the
+    // same rows in the same order, for ORDER BY and WHERE still see the
+    // table's columns.
+    std::string text = _query->utf8();
+    static const std::string whole = "AS rowid, t.*, ";
+    size_t at = text.find(whole);
+    if (at != std::string::npos && text.find(whole, at + 1) == std::string::npos)
+        text.replace(at, whole.size(), "AS rowid, ");
+    return String::fromUTF8(text);
+}
+
 bool DBObjectsContainer::readRowOrder(std::vector<int64_t>& rowids)
 {
-    auto result = adopt(_queryParameters ? _database->execute(queryStatement(_query.get()))
-                                         : _database->prepare(_query.get()));
+    auto lean = adopt(orderOnlyQuery());
+    auto result = adopt(_queryParameters ? _database->execute(queryStatement(lean.get()))
+                                         : _database->prepare(lean.get()));
     if (!result)
         return false;
     int column = result->columnIndex(DBObject::rowidKey());

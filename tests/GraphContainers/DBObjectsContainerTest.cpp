@@ -33,15 +33,17 @@ namespace {
 // those whose text holds it (a container's query, whole or restricted).
 class QueryCounter {
 public:
-    explicit QueryCounter(sqlite3* connection, std::string containing = {})
-        : _connection(connection), _containing(std::move(containing))
+    explicit QueryCounter(sqlite3* connection, std::string containing = {}, std::string orContaining = {})
+        : _connection(connection), _containing(std::move(containing)), _orContaining(std::move(orContaining))
     {
         sqlite3_trace_v2(
             _connection, SQLITE_TRACE_STMT,
             [](unsigned, void* context, void*, void* sql) {
                 auto* counter = static_cast<QueryCounter*>(context);
                 std::string text(static_cast<const char*>(sql));
-                if (text.rfind("SELECT", 0) == 0 && text.find(counter->_containing) != std::string::npos)
+                bool named = text.find(counter->_containing) != std::string::npos ||
+                             (!counter->_orContaining.empty() && text.find(counter->_orContaining) != std::string::npos);
+                if (text.rfind("SELECT", 0) == 0 && named)
                     ++counter->selects;
                 return 0;
             },
@@ -53,6 +55,7 @@ public:
 private:
     sqlite3* _connection;
     std::string _containing;
+    std::string _orContaining;
 };
 
 // Three lists of tasks: "a" (two tasks), "b" (one task, done), no list (one task).
@@ -166,10 +169,10 @@ TEST(DBObjectsContainer, EmptyContainersHaveOneSectionOnlyWithoutAKey)
 
 TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
 {
-    // Queries of the container's own query, whole or restricted to the
-    // commit's rows: a changed row not named by the query is read alone; a
-    // new row is read alone and the order again as row ids; a commit of
-    // another followed entity reads everything.
+    // Queries of the container's own query, whole, restricted to the
+    // commit's rows or for the order alone: a changed row not named by the
+    // query is read alone; a new row is read alone and the order again as
+    // row ids; a commit of another followed entity reads everything.
     struct Case {
         const char* name;
         bool observeLists;
@@ -193,7 +196,8 @@ TEST(DBObjectsContainer, ReQueriesOnlyAfterCommitsThatConcernIt)
         auto commits = adopt(new PostCounter());
         changes->observe(container->changeNotification());
         commits->observe(container->changeObserving()->changeNotification());
-        QueryCounter queries(data.db->connection(), container->query()->utf8());
+        auto orderOnly = adopt(container->orderOnlyQuery());
+        QueryCounter queries(data.db->connection(), container->query()->utf8(), orderOnly->utf8());
 
         test.change(data);
         auto lists = adopt(data.db->objectsForQueryFormat(data.entity("list"), "SELECT rowid AS rowid, * FROM lists"));
