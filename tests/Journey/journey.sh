@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The program as a new user meets it, on a private X server this script
 # starts: the main window opens with the consent dialog above it, Return
-# closes the dialog and marks it, Ctrl+N adds a task, closing the window
-# leaves the program running, a second start brings the window back and
-# exits, Ctrl+Q quits, and the task is in the database file when the
-# program starts again. Saves a screenshot of the window.
+# closes the dialog and marks it, Ctrl+N adds a task, its list is renamed
+# in the title band and real clicks on the view switch choose the list
+# tab, closing the window leaves the program running, a second start
+# brings the window back and exits, Ctrl+Q quits, and the task and the list's name are in the database
+# file and the list tab is shown when the program starts again. Saves
+# screenshots of the window and of both tabs.
 #
 #   journey.sh <quillory executable> <picture folder> [source folder]
 #
@@ -51,6 +53,55 @@ for _ in $(seq 50); do [ "$(tasks)" -ge 1 ] && break; sleep 0.2; done
 sleep 0.5
 import -window "$window" "$pictures/journey-main-window.png" || fail "no screenshot"
 
+# The title band over the tabs: the new task's list is selected, its title in the band.
+row_of() { # row_of <y>: "x #RRGGBB" for each pixel of that row of the window
+  import -window "$window" "$work/band.png"
+  convert "$work/band.png" -crop "${width}x1+0+$1" -depth 8 txt:- |
+    awk -F'[ ,:]+' 'NR > 1 { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9A-F]+$/) { print $1, substr($i, 1, 7); break } }'
+}
+# Where the content starts: the first row of the sidebar's panel below the menu bar.
+import -window "$window" "$work/band.png"
+top=$(convert "$work/band.png" -crop 1x120+5+0 -depth 8 txt:- |
+  awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }')
+[ -n "$top" ] || fail "no sidebar panel in the window"
+# The divider is the first black pixel right of the sidebar, low in the window.
+divider=$(row_of $((top + 300)) | awk '$1 > 100 && $2 == "#000000" { print $1; exit }')
+[ -n "$divider" ] || fail "no divider between the sidebar and the tasks"
+# The view switch's selected segment: the first run of the selection blue in the band.
+segment() { # segment <y>: the first and last x of the first blue run right of the divider
+  row_of "$1" | awk -v from="$divider" '$1 > from && $2 ~ /#2F74D0|#4285E8/ { if (!start) start = $1; end = $1; next }
+    start { exit } END { if (start) print start, end }'
+}
+read -r graph_start graph_end <<<"$(segment $((top + 16)))"
+[ -n "${graph_end:-}" ] || fail "no selected segment in the title band"
+list_title() { sqlite3 -readonly "$database" "SELECT group_concat(title, ',') FROM lists;" 2>/dev/null; }
+
+# Rename the list in the band: click its title, type, Return.
+xdotool mousemove --window "$window" $((divider + 1 + 12 + 20 + 6 + 12)) $((top + 26)) click 1
+sleep 0.5
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 40 "Errands"
+xdotool key --clearmodifiers Return
+for _ in $(seq 25); do [ "$(list_title)" = "Errands" ] && break; sleep 0.2; done
+[ "$(list_title)" = "Errands" ] || fail "after the rename in the title band the database holds the lists $(list_title)"
+
+# The view switch by a real click: the list tab, kept in the settings.
+segment_width=$((graph_end - graph_start))
+xdotool mousemove --window "$window" $((graph_end + segment_width / 2 + 2)) $((top + 26)) click 1
+for _ in $(seq 25); do grep -q '"RootSelectedTabIndex": *1' "$settings" 2>/dev/null && break; sleep 0.2; done
+grep -q '"RootSelectedTabIndex": *1' "$settings" || fail "the click on List did not choose the list tab"
+read -r list_start _ <<<"$(segment $((top + 16)))"
+[ "${list_start:-0}" -gt "$graph_end" ] || fail "the view switch does not show the list tab selected"
+sleep 0.3
+import -window "$window" "$pictures/journey-list-tab.png" || fail "no screenshot of the list tab"
+# And back to the graph, then to the list again, as the user leaves it.
+xdotool mousemove --window "$window" $((graph_start + segment_width / 2)) $((top + 26)) click 1
+for _ in $(seq 25); do grep -q '"RootSelectedTabIndex": *0' "$settings" 2>/dev/null && break; sleep 0.2; done
+grep -q '"RootSelectedTabIndex": *0' "$settings" || fail "the click on Graph did not choose the graph tab"
+import -window "$window" "$pictures/journey-graph-tab.png" || fail "no screenshot of the graph tab"
+xdotool mousemove --window "$window" $((graph_end + segment_width / 2 + 2)) $((top + 26)) click 1
+for _ in $(seq 25); do grep -q '"RootSelectedTabIndex": *1' "$settings" 2>/dev/null && break; sleep 0.2; done
+
 # Closing the window keeps the program; a second start shows it and exits.
 press "$window" ctrl+w
 for _ in $(seq 25); do window_of 0 >/dev/null || break; sleep 0.2; done
@@ -71,6 +122,10 @@ start third; third=$started
 window=$(window_of 60) || fail "no main window on the second launch"
 named_window '^Help make Quillory better$' 2 >/dev/null && fail "the consent dialog came back on a later launch"
 [ "$(tasks)" -eq 1 ] || fail "the database holds $(tasks) tasks after a restart, not 1"
+[ "$(list_title)" = "Errands" ] || fail "after a restart the database holds the lists $(list_title)"
+sleep 1
+read -r list_start _ <<<"$(segment $((top + 16)))"
+[ "${list_start:-0}" -gt "$graph_end" ] || fail "after a restart the view switch does not show the list tab"
 import -window "$window" "$pictures/journey-second-launch.png" || fail "no screenshot"
 press "$window" ctrl+q
 code=0; wait_for_exit "$third" 20 || code=$?

@@ -21,6 +21,7 @@
 #include "Controls/ColorPicker/ColorPickerViewController.h"
 #include "Controls/LengthLimitationFormatter/LengthLimitationFormatter.h"
 #include "Controls/SegmentedControl/SegmentedControl.h"
+#include "Layout/ImageExtensions.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
@@ -67,6 +68,18 @@ public:
 
 private:
     ToolbarViewController* _controller;
+};
+
+// The node's icon in the colour of control text, read at each drawing so
+// that it follows the appearance.
+class ToolbarIconView : public Kit::ImageView {
+public:
+    void drawRect(Kit::GraphicsContext& context, const Kit::Rect&) override
+    {
+        if (image())
+            if (ObjPtr<Kit::Image> tinted = zx_tintedWithColor(*image(), Kit::SystemColor::controlText()))
+                tinted->drawInRect(context, imageRect());
+    }
 };
 
 // The add colour with saturation and brightness moved (HSB, each clamped to 0..1).
@@ -130,7 +143,7 @@ void ToolbarViewController::viewDidLoad()
 
     _titleAccessoryView = adopt(new Kit::View());
     _backgroundView->addSubview(_titleAccessoryView.get());
-    _iconView = adopt(new Kit::ImageView());
+    _iconView = adopt<Kit::ImageView>(new ToolbarIconView());
     _iconView->setImage(Kit::Image::named("sidebar-complete").get());
     _colorButton = adopt(new ColorButton());
     _colorButton->setTarget(this);
