@@ -79,6 +79,8 @@ protected:
     void driveTo(QPoint at, bool* dropped)
     {
         Kit::DraggingSession::setDriverForTesting([this, at, dropped](QDrag* drag) {
+            dragImageSize = drag->pixmap().deviceIndependentSize();
+            dragImage = drag->pixmap().toImage();
             const QMimeData* data = drag->mimeData();
             QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, {});
             QCoreApplication::sendEvent(window->host(), &enter);
@@ -118,6 +120,8 @@ protected:
 
     TagWrapper* garden = nullptr;
     TagWrapper* shop = nullptr;
+    QSizeF dragImageSize;
+    QImage dragImage;
     ObjPtr<ZFoundation::String> counter = adopt(new ZFoundation::String(u"commits"));
 };
 
@@ -155,6 +159,12 @@ TEST_F(SidebarDragAndDropTest, ReorderingListsAndTagsAsATableOfFromAndToPosition
         ASSERT_EQ(analytics.events.size() - events, c.taken ? 1u : 0u);
         if (c.taken)
             EXPECT_EQ(analytics.events.back(), c.section == 0 ? "Action/Reorder Lists" : "Action/Reorder Tags");
+        // The drag shows the item on its dark plate.
+        Kit::Rect item = sidebar->collectionView()->frameForItemAtIndexPath(c.from);
+        EXPECT_EQ(dragImageSize, QSizeF(item.width(), item.height()));
+        QColor plate = dragImage.pixelColor(dragImage.width() / 2, 3);
+        EXPECT_LT(plate.lightness(), 60);
+        EXPECT_GT(plate.alpha(), 80);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Components/Sidebar/SidebarCollectionView.h"
 
+#include "Components/Sidebar/SidebarCollectionViewItem.h"
+
 #include "Platform/Kit/Event.h"
 
 #include <cmath>
@@ -77,7 +79,17 @@ void SidebarCollectionView::mouseDragged(const Kit::Event& event)
     if (!d->canDragItem(*this, item))
         return;
     const Platform::PasteboardWriting* writer = d->pasteboardWriterForItem(*this, item);
-    if (!writer || !Kit::DraggingSession::begin(this, *writer, this, event))
+    if (!writer)
+        return;
+    // The item's own drag image, held where the press was.
+    ObjPtr<Kit::Image> image;
+    Kit::Point grab;
+    if (auto* sidebarItem = dynamic_cast<SidebarCollectionViewItem*>(itemAtIndexPath(item))) {
+        image = sidebarItem->draggingImage();
+        Kit::Rect frame = frameForItemAtIndexPath(item);
+        grab = {_pressPoint.x - frame.minX(), _pressPoint.y - frame.minY()};
+    }
+    if (!Kit::DraggingSession::begin(this, *writer, this, event, image.get(), grab))
         return;
     _dragging = true;
     d->draggingSessionWillBegin(*this, item);

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/Event.h"
+#include "Platform/Kit/Image.h"
 #include "Platform/Kit/Pasteboard.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/Window.h"
@@ -12,6 +13,7 @@
 #include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 
@@ -85,7 +87,7 @@ uint32_t operationsForQtDropActions(int actions)
 }
 
 bool DraggingSession::begin(View* view, const Platform::PasteboardWriting& item, DraggingSource* source,
-                            const Event& event)
+                            const Event& event, const Image* image, Point grab)
 {
     Window* window = view ? view->window() : nullptr;
     if (!window || !source || session().running)
@@ -95,7 +97,15 @@ bool DraggingSession::begin(View* view, const Platform::PasteboardWriting& item,
     Point start = window->convertPointToScreen(event.locationInWindow());
     window->endMousePressForDrag();
     QPointer<QWidget> host = window->host();
-    Platform::RunLoop::main()->perform([data, source, start, host] {
+    QPixmap pixmap;
+    if (image && !image->bitmaps().empty()) {
+        const QImage& bitmap = image->bitmaps().back();
+        pixmap = QPixmap::fromImage(bitmap);
+        double scale = image->size().width > 0 ? bitmap.width() / image->size().width : 1;
+        pixmap.setDevicePixelRatio(scale);
+    }
+    QPoint hotSpot(int(grab.x), int(grab.y));
+    Platform::RunLoop::main()->perform([data, source, start, host, pixmap, hotSpot] {
         SessionState& s = session();
         if (!host) {
             delete data;
@@ -105,6 +115,10 @@ bool DraggingSession::begin(View* view, const Platform::PasteboardWriting& item,
         }
         auto* drag = new QDrag(host.data());
         drag->setMimeData(data);
+        if (!pixmap.isNull()) {
+            drag->setPixmap(pixmap);
+            drag->setHotSpot(hotSpot);
+        }
         s.data = data;
         source->draggingSessionWillBegin(start);
         DragMoveFilter filter(source);

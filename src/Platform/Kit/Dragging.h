@@ -18,6 +18,7 @@ class QDrag;
 namespace Kit {
 
 class Event;
+class Image;
 class View;
 
 // The platform's operation bits; Private is carried as Qt's link action.
@@ -77,8 +78,10 @@ public:
     // (Qt's drag runs a loop of its own). The source must outlive the drag.
     // The press that led here ends: the view hears no release. False when
     // the view is in no window or a drag runs already.
+    // With an image, the drag shows it under the pointer, `grab` being the
+    // point of the image (in points from its top left) the pointer holds.
     static bool begin(View* view, const Platform::PasteboardWriting& item, DraggingSource* source,
-                      const Event& event);
+                      const Event& event, const Image* image = nullptr, Point grab = {});
     static bool isRunning();
     // Whether a drop's data is that of the session running in this process.
     static bool isOwnData(const void* mimeData);
