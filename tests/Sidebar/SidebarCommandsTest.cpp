@@ -83,6 +83,8 @@ TEST_F(SidebarCommandsTest, ValidationAndTitlesFollowTheSelectedAndTheClickedIte
 TEST_F(SidebarCommandsTest, DeleteAsksFirstThenTheListGoesAndANeighbourStaysSelected)
 {
     addListsAndTag();
+    // The factory lets go of a deleted list's wrapper.
+    ObjPtr<ListWrapper> deleted(work);
     ASSERT_TRUE(sidebar->selectItem(work));
     ActionTest::ScriptedAlertPresenter alerts;
     alerts.script.push_back(Kit::AlertFirstButtonReturn);
@@ -90,7 +92,7 @@ TEST_F(SidebarCommandsTest, DeleteAsksFirstThenTheListGoesAndANeighbourStaysSele
     KitTest::settle();
     drain();
     ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_TRUE(work->isDeleted());
+    EXPECT_TRUE(deleted->isDeleted());
     EXPECT_EQ(listTitles(), (std::vector<std::u16string>{u"Tasks", u"Home"}));
     auto* selected = dynamic_cast<ListContainerNode*>(sidebar->selectedNode());
     ASSERT_TRUE(selected);

@@ -134,6 +134,7 @@ TEST_F(SidebarViewControllerTest, ThreeSectionsListsFirstWithActualSelectedAndTh
     EXPECT_EQ(recorder.selected[0], sidebar->actualNode());
     EXPECT_EQ(sidebar->view()->accessibilityIdentifier(), u"SidebarRootView");
     EXPECT_EQ(sidebar->collectionView()->accessibilityIdentifier(), u"AccessibilitySidebarIdentifier");
+    EXPECT_EQ(sidebar->collectionView()->accessibilityLabel(), u"Lists");
     EXPECT_EQ(sidebar->topInset(), SidebarConstants::topInset);
     EXPECT_EQ(sidebar->bottomInset(), 22);
     // The search field sits just above the list, 32 points up.

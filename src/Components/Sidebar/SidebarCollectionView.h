@@ -65,6 +65,9 @@ public:
     ZFoundation::ObjPtr<Kit::Menu> menuForEvent(const Kit::Event& event) override;
     void menuDidClose(Kit::Menu* menu) override;
     void keyDown(const Kit::Event& event) override;
+    // What assistive technology reads for the list; set by its controller.
+    void setAccessibilityLabelText(std::u16string label) { _accessibilityLabel = std::move(label); }
+    std::u16string accessibilityLabel() const override { return _accessibilityLabel; }
     void mouseDown(const Kit::Event& event) override;
     void mouseDragged(const Kit::Event& event) override;
 
@@ -94,4 +97,5 @@ private:
     Kit::Point _pressPoint;
     std::optional<Drop> _drop;
     bool _dragging = false;
+    std::u16string _accessibilityLabel;
 };

@@ -181,6 +181,13 @@ void SidebarCollectionViewItem::setHighlightState(Kit::CollectionViewItemHighlig
     refresh();
 }
 
+void SidebarCollectionViewItem::prepareForReuse()
+{
+    Kit::CollectionViewItem::prepareForReuse();
+    if (!isEditing())
+        setNode(nullptr);
+}
+
 Kit::CollectionView* SidebarCollectionViewItem::collectionView() const
 {
     if (!isViewLoaded())

@@ -87,6 +87,9 @@ public:
     void viewDidAppear() override;
     void setSelected(bool selected) override;
     void setHighlightState(Kit::CollectionViewItemHighlightState state) override;
+    // A pooled item lets go of its node (and stops following its container),
+    // unless it is the one being renamed, which the sidebar hands out again.
+    void prepareForReuse() override;
 
     // Starts the rename of a selected item with an editable node.
     void beginEditing();

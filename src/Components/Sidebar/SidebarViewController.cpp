@@ -154,6 +154,7 @@ void SidebarViewController::viewDidLoad()
     reload(false);
     _collectionView->setBackgroundColor(std::nullopt);
     _collectionView->setAccessibilityIdentifier(u"AccessibilitySidebarIdentifier");
+    _collectionView->setAccessibilityLabelText(ActionSupport::localized("AccessibilitySidebarLabel"));
 
     _searchFieldContainerView = adopt(new Kit::View());
     _searchField = adopt(new SearchField());
