@@ -23,12 +23,16 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
+# The sanitizer builds run a quarter of the convergence trials (each trial
+# is many times slower there); the normal build above runs them all.
+sanitizer_trials=${QUILLORY_CONVERGENCE_TRIALS:-50}
+
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF -DQUILLORY_UI=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+  QUILLORY_CONVERGENCE_TRIALS=$sanitizer_trials ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TSAN=ON -DQUILLORY_BENCH=OFF -DQUILLORY_UI=ON
 cmake --build build-tsan -j "$jobs"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QUILLORY_CONVERGENCE_TRIALS=$sanitizer_trials \
   ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900
