@@ -65,12 +65,13 @@ top=$(convert "$work/band.png" -crop 1x120+5+0 -depth 8 txt:- |
   awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }')
 [ -n "$top" ] || fail "no sidebar panel in the window"
 # The divider is the first black pixel right of the sidebar, low in the window.
-divider=$(row_of $((top + 300)) | awk '$1 > 100 && $2 == "#000000" { print $1; exit }')
+divider=$(row_of $((top + 300)) | awk '!found && $1 > 100 && $2 == "#000000" { print $1; found = 1 }')
 [ -n "$divider" ] || fail "no divider between the sidebar and the tasks"
 # The view switch's selected segment: the first run of the selection blue in the band.
 segment() { # segment <y>: the first and last x of the first blue run right of the divider
-  row_of "$1" | awk -v from="$divider" '$1 > from && $2 ~ /#2F74D0|#4285E8/ { if (!start) start = $1; end = $1; next }
-    start { exit } END { if (start) print start, end }'
+  # Reads the whole row: leaving early would break the pipe under pipefail.
+  row_of "$1" | awk -v from="$divider" 'done { next } $1 > from && $2 ~ /#2F74D0|#4285E8/ { if (!start) start = $1; end = $1; next }
+    start { done = 1 } END { if (start) print start, end }'
 }
 read -r graph_start graph_end <<<"$(segment $((top + 16)))"
 [ -n "${graph_end:-}" ] || fail "no selected segment in the title band"

@@ -8,9 +8,10 @@
 #include "Components/Sidebar/ContainerNode.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/TagContainerNode.h"
+#include "Controls/Button/ZXButton.h"
 #include "Controls/ColorPicker/ColorPicker.h"
 #include "Controls/ColorPicker/ColorPickerPopover.h"
-#include "Controls/SegmentedControl/SegmentedControl.h"
+#include "Controls/SegmentedControl/SpringLoadedSegmentedControl.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/TagWrapper.h"
@@ -19,7 +20,9 @@
 #include "support/ActionCounter.h"
 #include "support/EditorTestSupport.h"
 
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -247,4 +250,58 @@ TEST_F(TitleBandTest, TheViewSwitchSitsInTheBandAndARealClickSwitchesTheTab)
     controller->switchToTab(0);
     EXPECT_EQ(viewSwitch->selectedSegment(), 0);
     EXPECT_EQ(tabs->selectedTabIndex(), 0u);
+}
+
+TEST_F(TitleBandTest, ADragHeldOverASegmentOfTheViewSwitchOpensItsTab)
+{
+    SegmentedControl* viewSwitch = tabs->viewSwitch();
+    QMimeData text;
+    text.setText("Buy milk");
+    auto send = [&](QEvent::Type type, Kit::Rect segment) {
+        QPoint at = KitTest::qtPoint(viewSwitch, {segment.midX(), segment.midY()});
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent event(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &event);
+        } else {
+            QDragMoveEvent event(at, Qt::CopyAction, &text, Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &event);
+        }
+    };
+    const int delay = int(SpringLoadedSegmentedControl::springLoadingDelay * 1000);
+
+    // Passing over the list segment briefly changes nothing.
+    send(QEvent::DragEnter, viewSwitch->rectOfSegment(1));
+    QTest::qWait(delay / 3);
+    send(QEvent::DragMove, viewSwitch->rectOfSegment(0));
+    QTest::qWait(delay + 100);
+    EXPECT_EQ(tabs->selectedTabIndex(), 0u);
+
+    // Resting there opens the list tab, as a click would.
+    send(QEvent::DragMove, viewSwitch->rectOfSegment(1));
+    QTest::qWait(delay + 100);
+    EXPECT_EQ(tabs->selectedTabIndex(), 1u);
+    EXPECT_EQ(viewSwitch->selectedSegment(), 1);
+    EXPECT_EQ(Platform::UserDefaults::standard().integerForKey("RootSelectedTabIndex"), 1);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window->host(), &leave);
+}
+
+TEST_F(TitleBandTest, TheAddButtonAddsATaskAndATitleNeverGrowsPastItsColumn)
+{
+    auto node = adopt(new ListContainerNode(list));
+    select(node.get());
+    ZXButton* add = toolbar->buttonAdd();
+    EXPECT_EQ(add->title(), std::optional<std::u16string>(u"New Task"));
+    auto taskCount = [&] { return model.containerAllTasks()->persistentObjectsCount(); };
+    uint64_t before = taskCount();
+    KitTest::click(add, {add->bounds().midX(), add->bounds().midY()});
+    for (int i = 0; i < 20 && taskCount() == before; ++i)
+        QTest::qWait(50);
+    EXPECT_EQ(taskCount(), before + 1);
+
+    // Keys past the column's length are refused; the stored title keeps to it.
+    int32_t limit = ListWrapper::maxLengthTitle();
+    ASSERT_GT(limit, 0);
+    typeTitle(QString(limit + 5, QChar('x')));
+    EXPECT_EQ(list->title().size(), size_t(limit));
 }

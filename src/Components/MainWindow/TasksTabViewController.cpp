@@ -7,7 +7,9 @@
 
 #include "Actions/ActionSupport.h"
 #include "Components/MainWindow/TabPlaceholderViewController.h"
+#include "Controls/SegmentedControl/SpringLoadedSegmentedControl.h"
 #include "Layout/AttributedStringGeometry.h"
+#include "Model/Bridging/PasteboardPayload.h"
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Platform/Core/UserDefaults.h"
@@ -61,7 +63,11 @@ TasksTabViewController::TasksTabViewController(Kit::ViewController* graph, Kit::
         item->setIdentifier(tab.identifier);
         addTabViewItem(item.get());
     }
-    _viewSwitch = adopt(new SegmentedControl());
+    auto viewSwitch = adopt(new SpringLoadedSegmentedControl());
+    // A task or a link dragged onto a segment and held there opens its tab.
+    viewSwitch->registerForDraggedTypes({std::string(PasteboardTypes::TaskUID), std::string(PasteboardTypes::Link),
+                                         std::string(Platform::PasteboardTypeString)});
+    _viewSwitch = viewSwitch;
 }
 
 TasksTabViewController::~TasksTabViewController()
