@@ -14,6 +14,7 @@
 #include "Graph/EdgeDBData.h"
 #include "Database/Database.h"
 #include "Database/ExternalID.h"
+#include "Database/TransactionCacheSize.h"
 #include "Graph/Graph.h"
 #include "Graph/GraphMLIdTable.h"
 #include "Graph/GraphMLPropertyReader.h"
@@ -232,6 +233,8 @@ bool Graph::importGraphML(const String* path)
     bool wasReporting = _reportingChanges;
     _reportingChanges = false;
     GraphMLImportState state;
+    TransactionCacheSize cache(_database.get(), TransactionCacheSize::kibibytesForInput(
+                                                    path ? TransactionCacheSize::fileBytes(path->utf8()) : 0));
     state.writer = graphMLRowWriter();
     if (state.writer && !state.writer->begin())
         state.writer.reset();

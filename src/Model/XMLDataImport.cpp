@@ -7,6 +7,7 @@
 #include "Model/XMLDataImport.h"
 
 #include "Database/CRDT/CRDTDatabase.h"
+#include "Database/TransactionCacheSize.h"
 #include "Foundation/DateUtilities.h"
 #include "Foundation/XMLTree.h"
 #include "Graph/Edge.h"
@@ -311,10 +312,15 @@ bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgr
     // Changes pending before the import are saved on their own. Then one
     // savepoint holds the whole import: a failure (or the end of the
     // process) before it is released leaves the file as it was.
-    if (!database->commit() || !database->executeFormat("SAVEPOINT xml_import;")) return false;
+    if (!database->commit()) return false;
+    ZDatabase::TransactionCacheSize cache(
+        database, ZDatabase::TransactionCacheSize::kibibytesForInput(ZDatabase::TransactionCacheSize::fileBytes(path->utf8())));
+    if (!database->executeFormat("SAVEPOINT xml_import;")) return false;
     const uint64_t passesBefore = database->savedCommitPasses();
     Importer importer(pool, database, std::move(table), progress);
     bool ok = importer.run(tree->root());
+    // Everything the commit needs is in the objects now: the tree goes first.
+    tree = nullptr;
     // The first pass saves everything read; a later one only what observers
     // changed in turn, which stands as after any commit.
     ok = ok && (database->commit() || database->savedCommitPasses() != passesBefore);
