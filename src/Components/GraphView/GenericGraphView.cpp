@@ -78,6 +78,9 @@ void GenericGraphView::setSource(SidebarStructureNode* source)
     TaskGraphContainerWrapper* oldContainer = container();
     TaskGraphContainerWrapper* newContainer = source ? source->graphContainer() : nullptr;
     const bool containerChanged = oldContainer != newContainer;
+    // A run over the old container must not deliver to the new one.
+    if (containerChanged)
+        setCurrentLayoutContext(nullptr);
     if (containerChanged && oldContainer) {
         stopObserving(oldContainer);
         if (window())
@@ -419,13 +422,23 @@ void GenericGraphView::stackStickyHeaders(const std::vector<GenericGraphGroupVie
     }
 }
 
-namespace {
-Kit::Rect grownBy(const Kit::Rect& box, const Kit::EdgeInsets& in)
+const GraphVertexPlacementIndex& GenericGraphView::placementIndex()
 {
-    return {box.minX() - in.left, box.minY() - in.top, box.width() + in.left + in.right,
-            box.height() + in.top + in.bottom};
+    if (_graphLayout && _placement.layout() != _graphLayout.get())
+        _placement = GraphVertexPlacementIndex(
+            *_graphLayout, [this](const GraphLayoutVertex& vertex) { return taskOfVertex(vertex); });
+    return _placement;
 }
-} // namespace
+
+void GenericGraphView::forEachCardNearSight(
+    const std::function<void(const GraphVertexPlacementIndex::Card&, const Kit::Rect&)>& body)
+{
+    // A card's view reaches past its laid-out frame by its content inset.
+    double reach = 50;
+    if (_cardInset)
+        reach = std::max({_cardInset->top, _cardInset->left, _cardInset->bottom, _cardInset->right});
+    placementIndex().forEachCardNear(attachArea().insetBy(-reach, -reach), body);
+}
 
 void GenericGraphView::placeVertexViews()
 {
@@ -433,22 +446,14 @@ void GenericGraphView::placeVertexViews()
         return;
     forEachOrphanedVertexView(
         [](GenericGraphVertexView* view) { view->removeFromSuperviewWithoutNeedingDisplay(); });
-    if (_placement.layout() != _graphLayout.get())
-        _placement = GraphVertexPlacementIndex(
-            *_graphLayout, [this](const GraphLayoutVertex& vertex) { return taskOfVertex(vertex); });
-    const Kit::Rect attach = visibleCanvasRect().insetBy(-attachOutset, -attachOutset);
-    // A card's view reaches past its laid-out frame by its content inset.
-    double reach = 50;
-    if (_cardInset)
-        reach = std::max({_cardInset->top, _cardInset->left, _cardInset->bottom, _cardInset->right});
+    const Kit::Rect attach = attachArea();
     std::unordered_set<const Kit::View*> placed;
-    _placement.forEachCardNear(attach.insetBy(-reach, -reach), [&](const GraphVertexPlacementIndex::Card& card,
-                                                                    const Kit::Rect& frame) {
+    forEachCardNearSight([&](const GraphVertexPlacementIndex::Card& card, const Kit::Rect& frame) {
         GenericGraphVertexViewController* controller = vertexViewController(card.task.get());
         if (!controller)
             return;
         GenericGraphVertexView* view = controller->vertexView();
-        const Kit::Rect viewFrame = grownBy(frame, view->contentInset());
+        const Kit::Rect viewFrame = grownByInset(frame, view->contentInset());
         view->setFrame(viewFrame);
         if (!Kit::rectsIntersect(viewFrame, attach))
             return;
@@ -469,7 +474,7 @@ void GenericGraphView::placeVertexViews()
         if (!card)
             continue;
         const Kit::Point origin = card->group->origin();
-        view->setFrame(grownBy(card->frame.offsetBy(origin.x, origin.y), view->contentInset()));
+        view->setFrame(grownByInset(card->frame.offsetBy(origin.x, origin.y), view->contentInset()));
         if (controller->task() != selected)
             view->removeFromSuperviewWithoutNeedingDisplay();
     }
@@ -582,6 +587,16 @@ ZFoundation::ObjPtr<TaskWrapper> GenericGraphView::taskOfVertex(const GraphLayou
         return {};
     ZFoundation::ObjPtr<ObjectWrapper> wrapper = factory->retainedWrapperForObject(vertex.vertex());
     return ZFoundation::ObjPtr<TaskWrapper>(dynamic_cast<TaskWrapper*>(wrapper.get()));
+}
+
+ZFoundation::ObjPtr<EdgeWrapper> GenericGraphView::edgeOfEdgeLayout(const GraphLayoutGenericEdge& edge) const
+{
+    TaskGraphContainerWrapper* shown = container();
+    WrapperFactory* factory = shown ? shown->wrapperFactory() : nullptr;
+    if (!factory || !edge.edge())
+        return {};
+    ZFoundation::ObjPtr<ObjectWrapper> wrapper = factory->retainedWrapperForObject(edge.edge());
+    return ZFoundation::ObjPtr<EdgeWrapper>(dynamic_cast<EdgeWrapper*>(wrapper.get()));
 }
 
 std::optional<Kit::Rect> GenericGraphView::vertexViewFrame(TaskWrapper* task)

@@ -93,6 +93,8 @@ public:
     void forEachOrphanedVertexView(const std::function<void(GenericGraphVertexView*)>& body);
     // The task of a vertex layout, as the source's container wraps it.
     ZFoundation::ObjPtr<TaskWrapper> taskOfVertex(const GraphLayoutVertex& vertex) const;
+    // The link of an edge layout, likewise.
+    ZFoundation::ObjPtr<EdgeWrapper> edgeOfEdgeLayout(const GraphLayoutGenericEdge& edge) const;
 
     // The selection: a task or a link. A change resets the cards' looks and
     // the links' emphasis, marks the selected task's card and the cards at
@@ -206,6 +208,20 @@ protected:
     // made only for cards that come near the visible rect; a detached card
     // is framed again when it comes back.
     void placeVertexViews();
+    // A laid-out frame grown by a card's content inset: the card's frame.
+    static Kit::Rect grownByInset(const Kit::Rect& box, const Kit::EdgeInsets& in)
+    {
+        return {box.minX() - in.left, box.minY() - in.top, box.width() + in.left + in.right,
+                box.height() + in.top + in.bottom};
+    }
+    // The shown layout's cards indexed by place, built on first use.
+    const GraphVertexPlacementIndex& placementIndex();
+    // Where cards stay attached: the visible rect grown by attachOutset.
+    Kit::Rect attachArea() const { return visibleCanvasRect().insetBy(-attachOutset, -attachOutset); }
+    // Every card whose view may meet the attach area, with its laid-out
+    // frame on the canvas.
+    void forEachCardNearSight(
+        const std::function<void(const GraphVertexPlacementIndex::Card&, const Kit::Rect&)>& body);
 
 private:
     static void structureDidChange(ZFoundation::Object* observer);

@@ -210,6 +210,17 @@ void View::removeFromSuperviewWithoutNeedingDisplay()
     detachFromSuperview(false);
 }
 
+void View::sortSubviews(const std::function<bool(const View*, const View*)>& before)
+{
+    std::vector<ObjPtr<View>> sorted = _subviews;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const ObjPtr<View>& a, const ObjPtr<View>& b) { return before(a.get(), b.get()); });
+    if (sorted == _subviews)
+        return;
+    _subviews = std::move(sorted);
+    setNeedsDisplay();
+}
+
 void View::detachFromSuperview(bool redisplay)
 {
     View* old = _superview;

@@ -81,6 +81,9 @@ public:
     // The same, leaving the superview's drawing as it is (for views taken
     // away where nothing of them shows).
     void removeFromSuperviewWithoutNeedingDisplay();
+    // Reorders the subviews (back to front) by `before`, keeping the order of
+    // equals; redisplays when the order changed.
+    void sortSubviews(const std::function<bool(const View*, const View*)>& before);
     bool isDescendantOf(const View* view) const;
     virtual void viewWillMoveToWindow(Window* window) {}
     virtual void viewDidMoveToWindow() {}

@@ -1,0 +1,383 @@
+// The relayout animation runs its phases in order and skips a phase with
+// nothing to do; the layout-change counter goes up once when it starts and
+// down exactly once when it ends or is stopped. Stopping completes what is
+// left at once, so a new pass never starts from half-moved cards. Only the
+// cards near sight take part: the others get their controllers and views
+// when a scroll brings them near.
+#include "Components/GraphView/GraphView.h"
+
+#include "Components/GraphView/GraphSectionHeaderView.h"
+#include "Components/MainWindow/PlaceholderViewController.h"
+#include "Components/MainWindow/StoryboardCache.h"
+#include "Foundation/LocalizedString.h"
+#include "Layout/GraphLayout.h"
+#include "Layout/GraphLayoutGroupSection.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Platform/Kit/Window.h"
+#include "Components/Sidebar/SidebarStructureNode.h"
+#include "Platform/Kit/Layer.h"
+#include "Platform/Kit/ScrollView.h"
+
+#include <algorithm>
+
+ZF_DEFINE_CLASS(GraphView, GenericGraphView)
+
+namespace {
+
+std::u16string localized(const char* key)
+{
+    ZFoundation::ObjPtr<ZFoundation::String> text(ZFoundation::localizedStringForCString(key));
+    return text ? text->text() : std::u16string();
+}
+
+} // namespace
+
+GraphView::GraphView(const Kit::Rect& frame) : GenericGraphView(frame) {}
+
+GraphView::~GraphView()
+{
+    hideActivityIndicator();
+    for (Kit::Animation* animation :
+         std::initializer_list<Kit::Animation*>{_animationHide.get(), _animationRepositioning.get(), _animationShow.get()})
+        if (animation) {
+            animation->setDelegate(nullptr);
+            animation->stopAnimation();
+        }
+}
+
+GenericGraphGroupView* GraphView::makeGroupView(const std::shared_ptr<GraphLayoutGroup>& group)
+{
+    if (auto section = std::dynamic_pointer_cast<GraphLayoutGroupSection>(group))
+        return new GraphSectionHeaderView(section, this);
+    return new GraphGroupView(group, this);
+}
+
+int GraphView::stackingLevel(const Kit::View* view)
+{
+    if (dynamic_cast<const GraphSectionHeaderView*>(view))
+        return 3;
+    if (dynamic_cast<const GenericGraphGroupView*>(view))
+        return 1;
+    if (dynamic_cast<const GenericGraphVertexView*>(view))
+        return 2;
+    if (dynamic_cast<const Kit::Scroller*>(view))
+        return 6;
+    return 0;
+}
+
+void GraphView::restoreSubviewOrder()
+{
+    auto before = [](const Kit::View* a, const Kit::View* b) { return stackingLevel(a) < stackingLevel(b); };
+    sortSubviews(before);
+    if (Kit::ScrollView* scroll = Kit::enclosingScrollView(this)) {
+        // The clip view holding the canvas stays below the headers.
+        scroll->sortSubviews([](const Kit::View* a, const Kit::View* b) {
+            auto level = [](const Kit::View* v) { return dynamic_cast<const Kit::ClipView*>(v) ? -1 : stackingLevel(v); };
+            return level(a) < level(b);
+        });
+    }
+}
+
+void GraphView::viewDidMoveToWindow()
+{
+    GenericGraphView::viewDidMoveToWindow();
+    if (window())
+        layoutGroups(false);
+}
+
+void GraphView::mouseDown(const Kit::Event& event)
+{
+    if (Kit::Window* shownIn = window())
+        shownIn->makeFirstResponder(this);
+    const Kit::Point point = convertPointFromView(event.locationInWindow(), nullptr);
+    if (GraphLayoutVertex* vertex = vertexAtPoint(point)) {
+        ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
+        setSelectedObject(task.get());
+        return;
+    }
+    if (auto edge = edgeAtPoint(point)) {
+        ZFoundation::ObjPtr<EdgeWrapper> link = edgeOfEdgeLayout(*edge);
+        setSelectedObject(link.get());
+        return;
+    }
+    const bool hadSelection = selectedObject() != nullptr;
+    setSelectedObject(nullptr);
+    if (hadSelection && delegate())
+        delegate()->didClearSelection(this);
+}
+
+void GraphView::keyDown(const Kit::Event& event)
+{
+    const bool deleting = event.keyCode() == Kit::KeyCode::Delete || event.keyCode() == Kit::KeyCode::ForwardDelete;
+    if (deleting && delegate()) {
+        if (TaskWrapper* task = selectedTask()) {
+            delegate()->deleteTask(this, task);
+            return;
+        }
+        if (EdgeWrapper* edge = selectedEdge()) {
+            delegate()->deleteEdge(this, edge);
+            return;
+        }
+    }
+    GenericGraphView::keyDown(event);
+}
+
+void GraphView::setContentSize(double width, double height)
+{
+    if (Kit::ScrollView* scroll = Kit::enclosingScrollView(this)) {
+        width = std::max(width, scrollContentSize().width);
+        height = std::max(height, scroll->bounds().height());
+    }
+    setFrameSize({width, height});
+}
+
+// ---- placeholder and activity indicator
+
+Kit::View* GraphView::placeholderView() const
+{
+    if (!_placeholder || !_placeholder->isViewLoaded())
+        return nullptr;
+    Kit::View* view = _placeholder->view();
+    return view->superview() ? view : nullptr;
+}
+
+void GraphView::updatePlaceholder()
+{
+    TaskGraphContainerWrapper* shown = source() ? source()->graphContainer() : nullptr;
+    if (!shown || !shown->isEmpty()) {
+        if (_placeholder && _placeholder->isViewLoaded())
+            _placeholder->view()->removeFromSuperview();
+        return;
+    }
+    if (!_placeholder) {
+        ZFoundation::ObjPtr<PlaceholderViewController> made;
+        if (Kit::Storyboard* aux = storyboardNamed(AuxStoryboardName))
+            made = aux->instantiate<PlaceholderViewController>("ListPlaceholderViewController");
+        if (!made)
+            made = ZFoundation::adopt(new PlaceholderViewController());
+        made->setPrimaryString(localized("PlaceholderNoTasksPrimary"));
+        made->setSecondaryString(localized("PlaceholderSecondaryEmptyListGraphView"));
+        made->setFillColor(Kit::Color(0, 0, 0, 0));
+        made->updateContent();
+        _placeholder = made;
+    }
+    Kit::View* view = _placeholder->view();
+    if (view->superview())
+        return;
+    addSubview(view);
+    view->setFrame(bounds());
+    view->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable | Kit::AutoresizingMask::HeightSizable);
+    restoreSubviewOrder();
+}
+
+void GraphView::setActivityIndicator(Kit::View* indicator)
+{
+    _activityIndicator = indicator;
+    if (indicator)
+        indicator->setHidden(true);
+}
+
+void GraphView::scheduleActivityIndicator()
+{
+    hideActivityIndicator();
+    ZFoundation::ObjPtr<GraphView> keep(this);
+    _activityIndicatorTimer =
+        Platform::RunLoop::main()->addTimer(activityIndicatorDelay, 0, [keep] { keep->showActivityIndicator(); });
+}
+
+void GraphView::showActivityIndicator()
+{
+    _activityIndicatorTimer = 0;
+    if (_activityIndicator)
+        _activityIndicator->setHidden(false);
+}
+
+void GraphView::hideActivityIndicator()
+{
+    if (_activityIndicatorTimer)
+        Platform::RunLoop::main()->removeTimer(_activityIndicatorTimer);
+    _activityIndicatorTimer = 0;
+    if (_activityIndicator)
+        _activityIndicator->setHidden(true);
+}
+
+// ---- cards and the relayout animation
+
+void GraphView::updateVertexViews(bool animated)
+{
+    if (source() && graphLayout()) {
+        if (!animated) {
+            placeVertexViews();
+        } else {
+            forEachOrphanedVertexView([this](GenericGraphVertexView* view) { _viewsToFadeOut.emplace_back(view); });
+            const Kit::Rect attach = attachArea();
+            std::unordered_set<const Kit::View*> moved;
+            auto move = [&](GenericGraphVertexView* view, const Kit::Rect& frame) {
+                _animationsReposition.push_back({ZFoundation::ObjPtr<Kit::View>(view), frame});
+                moved.insert(view);
+            };
+            forEachCardNearSight([&](const GraphVertexPlacementIndex::Card& card, const Kit::Rect& frame) {
+                GenericGraphVertexViewController* controller = vertexViewController(card.task.get());
+                if (!controller)
+                    return;
+                GenericGraphVertexView* view = controller->vertexView();
+                const Kit::Rect target = grownByInset(frame, view->contentInset());
+                if (view->superview() == this) {
+                    move(view, target);
+                } else if (Kit::rectsIntersect(target, attach)) {
+                    view->setFrame(target);
+                    view->setAlphaValue(0);
+                    addSubview(view);
+                    _viewsToFadeIn.emplace_back(view);
+                }
+            });
+            // Cards on the canvas that leave sight still move to their places.
+            const std::vector<ZFoundation::ObjPtr<Kit::View>> shown = subviews();
+            for (const auto& subview : shown) {
+                auto* view = dynamic_cast<GenericGraphVertexView*>(subview.get());
+                if (!view || moved.count(view) ||
+                    std::find(_viewsToFadeOut.begin(), _viewsToFadeOut.end(), view) != _viewsToFadeOut.end())
+                    continue;
+                auto* controller = dynamic_cast<GenericGraphVertexViewController*>(view->viewController());
+                const GraphVertexPlacementIndex::Card* card =
+                    controller ? placementIndex().cardOf(controller->task()) : nullptr;
+                if (!card)
+                    continue;
+                const Kit::Point origin = card->group->origin();
+                move(view, grownByInset(card->frame.offsetBy(origin.x, origin.y), view->contentInset()));
+            }
+            startRelayoutAnimation();
+        }
+    }
+    restoreSubviewOrder();
+}
+
+void GraphView::startRelayoutAnimation()
+{
+    restoreSubviewOrder();
+    if (_animationsReposition.empty() && _viewsToFadeOut.empty() && _viewsToFadeIn.empty())
+        return;
+    setChangingLayout(changingLayout() + 1);
+    runFadeOutPhase();
+}
+
+void GraphView::runFadeOutPhase()
+{
+    if (_viewsToFadeOut.empty()) {
+        runRepositionPhase();
+        return;
+    }
+    if (_animationHide)
+        _animationHide->stopAnimation();
+    _animationHide = ZFoundation::adopt(new FadeOutAnimation(_viewsToFadeOut));
+    _animationHide->setDelegate(this);
+    _animationHide->startAnimation();
+}
+
+void GraphView::runRepositionPhase()
+{
+    if (_animationsReposition.empty()) {
+        runFadeInPhase();
+        return;
+    }
+    if (_animationRepositioning)
+        _animationRepositioning->stopAnimation();
+    _animationRepositioning = ZFoundation::adopt(new FrameMoveAnimation(_animationsReposition));
+    _animationRepositioning->setDelegate(this);
+    _animationRepositioning->startAnimation();
+}
+
+void GraphView::runFadeInPhase()
+{
+    if (_viewsToFadeIn.empty()) {
+        setChangingLayout(changingLayout() - 1);
+        return;
+    }
+    if (_animationShow)
+        _animationShow->stopAnimation();
+    _animationShow = ZFoundation::adopt(new FadeInAnimation(_viewsToFadeIn, nullptr));
+    _animationShow->setDelegate(this);
+    _animationShow->startAnimation();
+}
+
+void GraphView::animationDidEnd(Kit::Animation* animation)
+{
+    ZFoundation::ObjPtr<Kit::Animation> keep(animation);
+    if (animation == _animationHide.get()) {
+        completeFadeOut();
+        _animationHide->setDelegate(nullptr);
+        _animationHide = nullptr;
+        runRepositionPhase();
+    } else if (animation == _animationRepositioning.get()) {
+        _animationsReposition.clear();
+        _animationRepositioning->setDelegate(nullptr);
+        _animationRepositioning = nullptr;
+        runFadeInPhase();
+    } else if (animation == _animationShow.get()) {
+        _viewsToFadeIn.clear();
+        _animationShow->setDelegate(nullptr);
+        _animationShow = nullptr;
+        setChangingLayout(changingLayout() - 1);
+        // Cards that moved out of sight leave the canvas on the next pass.
+        setNeedsLayout(true);
+    }
+}
+
+void GraphView::animationDidStop(Kit::Animation* animation)
+{
+    ZFoundation::ObjPtr<Kit::Animation> keep(animation);
+    if (animation == _animationHide.get()) {
+        _animationHide->setDelegate(nullptr);
+        _animationHide = nullptr;
+        completeFadeOut();
+        applyRepositions();
+        completeFadeIn();
+    } else if (animation == _animationRepositioning.get()) {
+        _animationRepositioning->setDelegate(nullptr);
+        _animationRepositioning = nullptr;
+        applyRepositions();
+        completeFadeIn();
+    } else if (animation == _animationShow.get()) {
+        _animationShow->setDelegate(nullptr);
+        _animationShow = nullptr;
+        completeFadeIn();
+    } else {
+        return;
+    }
+    setChangingLayout(changingLayout() - 1);
+}
+
+void GraphView::completeFadeOut()
+{
+    for (const auto& view : _viewsToFadeOut) {
+        view->removeFromSuperview();
+        view->setAlphaValue(1);
+    }
+    _viewsToFadeOut.clear();
+}
+
+void GraphView::applyRepositions()
+{
+    for (const auto& move : _animationsReposition)
+        move.view->setFrame(move.endFrame);
+    _animationsReposition.clear();
+}
+
+void GraphView::completeFadeIn()
+{
+    for (const auto& view : _viewsToFadeIn)
+        view->setAlphaValue(1);
+    _viewsToFadeIn.clear();
+}
+
+void GraphView::stopAnimations()
+{
+    // Each stop completes its phase and the rest through animationDidStop.
+    if (_animationHide)
+        _animationHide->stopAnimation();
+    if (_animationRepositioning)
+        _animationRepositioning->stopAnimation();
+    if (_animationShow)
+        _animationShow->stopAnimation();
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The canvas of the graph tab. After each new layout it animates the cards
+// in three phases: the cards of tasks that left fade out (0.25 s), the
+// cards that stay move to their new places (0.175 s), the cards of new
+// tasks fade in (0.25 s); the layout-change counter is raised once while
+// this runs, and a placement pass that begins meanwhile completes it at
+// once. It makes the group views and section headers, fills its scroll
+// view at least, keeps its subviews in stacking order (groups, cards,
+// headers, editors, buttons), shows a placeholder on an empty graph and an
+// activity indicator when a layout runs over 2 s.
+
+#include "Components/GraphView/FrameMoveAnimation.h"
+#include "Components/GraphView/GenericGraphView.h"
+#include "Components/GraphView/ViewSetAnimation.h"
+#include "Platform/Core/RunLoop.h"
+
+#include <unordered_set>
+#include <vector>
+
+class GraphView : public GenericGraphView, public GraphViewFactory, public Kit::AnimationDelegate {
+    ZF_CLASS(GraphView)
+public:
+    static constexpr double activityIndicatorDelay = 2.0;
+
+    explicit GraphView(const Kit::Rect& frame = {});
+    ~GraphView() override;
+
+    GenericGraphGroupView* makeGroupView(const std::shared_ptr<GraphLayoutGroup>& group) override;
+
+    // Shown when a layout runs long; not retained by anyone else. Null: none.
+    Kit::View* activityIndicator() const { return _activityIndicator.get(); }
+    void setActivityIndicator(Kit::View* indicator);
+    // The empty-graph placeholder while it shows, else null.
+    Kit::View* placeholderView() const;
+    bool isTerminating() const { return _isTerminating; }
+    void setTerminating() { _isTerminating = true; }
+    bool isAnimatingRelayout() const { return _animationHide || _animationRepositioning || _animationShow; }
+
+    // Stacking level of a subview of the canvas or of its scroll view.
+    static int stackingLevel(const Kit::View* view);
+
+    void viewDidMoveToWindow() override;
+    // A press selects the card or the link under the pointer, or nothing
+    // (which the delegate hears of); Delete asks the delegate to delete the
+    // selection.
+    bool acceptsFirstResponder() const override { return true; }
+    void mouseDown(const Kit::Event& event) override;
+    void keyDown(const Kit::Event& event) override;
+    void animationDidEnd(Kit::Animation* animation) override;
+    void animationDidStop(Kit::Animation* animation) override;
+
+protected:
+    GraphViewFactory* graphViewFactory() override { return this; }
+    void updatePlaceholder() override;
+    void restoreSubviewOrder() override;
+    void setContentSize(double width, double height) override;
+    bool isApplicationTerminating() const override { return _isTerminating; }
+    void scheduleActivityIndicator() override;
+    void hideActivityIndicator() override;
+    void stopAnimations() override;
+    void updateVertexViews(bool animated) override;
+
+private:
+    void startRelayoutAnimation();
+    void runFadeOutPhase();
+    void runRepositionPhase();
+    void runFadeInPhase();
+    void completeFadeOut();
+    void applyRepositions();
+    void completeFadeIn();
+    void showActivityIndicator();
+
+    bool _isTerminating = false;
+    ZFoundation::ObjPtr<Kit::View> _activityIndicator;
+    Platform::RunLoop::TimerID _activityIndicatorTimer = 0;
+    ZFoundation::ObjPtr<Kit::ViewController> _placeholder;
+    ZFoundation::ObjPtr<FadeOutAnimation> _animationHide;
+    ZFoundation::ObjPtr<FrameMoveAnimation> _animationRepositioning;
+    ZFoundation::ObjPtr<FadeInAnimation> _animationShow;
+    std::vector<ZFoundation::ObjPtr<GenericGraphVertexView>> _viewsToFadeOut;
+    std::vector<ZFoundation::ObjPtr<GenericGraphVertexView>> _viewsToFadeIn;
+    std::vector<FrameMoveAnimation::Move> _animationsReposition;
+};

@@ -1,0 +1,298 @@
+// Every command goes through the shared action queue: the controller makes
+// the action and enqueues it; the graph learns of the outcome from its
+// container's changes. Commands on an empty or unsuitable selection do
+// nothing, and validation disables their items.
+#include "Components/GraphView/GraphViewController.h"
+
+#include "Actions/ActionSelectors.h"
+#include "Actions/ActionSupport.h"
+#include "Actions/AddingActions.h"
+#include "Actions/CompletionActions.h"
+#include "Actions/DeleteActions.h"
+#include "Actions/InvertEdgeAction.h"
+#include "Components/GraphView/GraphVertexViewController.h"
+#include "Components/GraphView/GraphViewConstants.h"
+#include "Components/MainWindow/TaskListViewConstants.h"
+#include "Components/Sidebar/SidebarStructureNode.h"
+#include "Controls/Analytics/Analytics.h"
+#include "Layout/GraphLayout.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Kit/Layer.h"
+#include "Platform/Kit/MenuItem.h"
+
+ZF_DEFINE_CLASS(GraphViewController, GenericViewController)
+
+namespace {
+
+template <class A, class... Args>
+void enqueue(Args&&... args)
+{
+    ZFoundation::ObjPtr<A> action = ZFoundation::adopt(new A(std::forward<Args>(args)...));
+    Action::enqueue(action.get());
+}
+
+std::string utf8(const std::u16string& text)
+{
+    std::string out;
+    for (char16_t c : text)
+        out += c < 0x80 ? char(c) : '?';
+    return out;
+}
+
+} // namespace
+
+GraphViewController::GraphViewController() { registerActions(); }
+
+GraphViewController::~GraphViewController()
+{
+    if (_graphView) {
+        _graphView->setDelegate(nullptr);
+        _graphView->setSource(nullptr);
+    }
+}
+
+void GraphViewController::registerActions()
+{
+    setActionHandler(ActionSelectors::deleteSelection(), [this](ZFoundation::Object*) { deleteSelection(); });
+    setActionHandler(ActionSelectors::edit(), [this](ZFoundation::Object*) { editSelection(); });
+    setActionHandler(ActionSelectors::contextualEdit(), [this](ZFoundation::Object*) { editSelection(); });
+    setActionHandler(ActionSelectors::duplicate(), [this](ZFoundation::Object*) { duplicateSelection(); });
+    setActionHandler(ActionSelectors::contextualDuplicate(), [this](ZFoundation::Object*) { duplicateSelection(); });
+    setActionHandler(ActionSelectors::toggleCompletionFromMenu(),
+                     [this](ZFoundation::Object*) { toggleCompletionOfSelection(); });
+    setActionHandler(ActionSelectors::addTaskThatDepends(), [this](ZFoundation::Object*) { addTaskThatDepends(); });
+    setActionHandler(ActionSelectors::addTaskThatEnables(), [this](ZFoundation::Object*) { addTaskThatEnables(); });
+}
+
+void GraphViewController::loadView()
+{
+    _background = ZFoundation::adopt(new BackgroundView({0, 0, 640, 480}));
+    _background->setFillColor(TaskListViewConstants::backgroundColor().withAlphaComponent(1));
+    _background->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable | Kit::AutoresizingMask::HeightSizable);
+    auto root = ZFoundation::adopt(new Kit::View({0, 0, 640, 480}));
+    root->addSubview(_background.get());
+    _scrollView = ZFoundation::adopt(new Kit::ScrollView({0, 0, 640, 480}));
+    _scrollView->setHasVerticalScroller(true);
+    _scrollView->setHasHorizontalScroller(true);
+    _scrollView->setAutohidesScrollers(true);
+    _scrollView->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable | Kit::AutoresizingMask::HeightSizable);
+    _graphView = ZFoundation::adopt(new GraphView({0, 0, 640, 480}));
+    _scrollView->setDocumentView(_graphView.get());
+    root->addSubview(_scrollView.get());
+    setView(root.get());
+}
+
+void GraphViewController::viewDidLoad()
+{
+    GenericViewController::viewDidLoad();
+    if (!_graphView)
+        return;
+    _graphView->setSource(_source.get());
+    _graphView->setDelegate(this);
+    _graphView->setAccessibilityIdentifier(u"GraphView");
+    _scrollView->setAccessibilityIdentifier(u"ScrollViewGraphView");
+}
+
+void GraphViewController::viewDidAppear()
+{
+    GenericViewController::viewDidAppear();
+    if (isViewLoaded() && view()->window())
+        Analytics::setRootScreenView(screenName());
+}
+
+void GraphViewController::viewWillDisappear()
+{
+    GenericViewController::viewWillDisappear();
+}
+
+std::string GraphViewController::screenName() const
+{
+    std::string name = "Flowchart View";
+    if (_source) {
+        const std::u16string label = _source->analyticsLabel();
+        if (!label.empty())
+            name += " - " + utf8(label);
+    }
+    return name;
+}
+
+void GraphViewController::setSource(SidebarStructureNode* source)
+{
+    _source = source;
+    if (_graphView)
+        _graphView->setSource(source);
+    if (isViewLoaded() && view()->window())
+        Analytics::setRootScreenView(screenName());
+}
+
+void GraphViewController::editNewTask(TaskWrapper* task)
+{
+    if (_graphView && task)
+        _graphView->edit(task);
+}
+
+NewTaskHandler GraphViewController::newTaskHandler() const
+{
+    return _source ? _source->newTaskHandler() : NewTaskHandler();
+}
+
+// ---- commands
+
+void GraphViewController::deleteSelection()
+{
+    ModelObjectWrapper* selected = _graphView ? _graphView->selectedObject() : nullptr;
+    if (auto* task = dynamic_cast<TaskWrapper*>(selected))
+        enqueue<DeleteTaskAction>(task);
+    else if (auto* edge = dynamic_cast<EdgeWrapper*>(selected))
+        enqueue<DeleteEdgeAction>(edge);
+}
+
+void GraphViewController::editSelection()
+{
+    if (TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr)
+        _graphView->edit(task);
+}
+
+void GraphViewController::duplicateSelection()
+{
+    if (TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr)
+        enqueue<DuplicateTaskAction>(task);
+}
+
+void GraphViewController::toggleCompletionOfSelection()
+{
+    TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr;
+    if (!task)
+        return;
+    if (task->isComplete())
+        enqueue<UncompleteTaskAction>(task, nullptr);
+    else
+        enqueue<CompleteTaskAction>(task, nullptr);
+}
+
+void GraphViewController::addTaskThatDepends()
+{
+    if (TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr)
+        addTask(task, nullptr);
+}
+
+void GraphViewController::addTaskThatEnables()
+{
+    if (TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr)
+        addTask(nullptr, task);
+}
+
+void GraphViewController::addTask(TaskWrapper* dependsFrom, TaskWrapper* enables)
+{
+    ListWrapper* list = dependsFrom && dependsFrom->list() ? dependsFrom->list() : enables ? enables->list() : nullptr;
+    if (!_graphView->selectedVertexViewController())
+        return;
+    enqueue<AddTaskAction>(list, dependsFrom, enables, newTaskHandler());
+}
+
+bool GraphViewController::validateMenuItem(Kit::MenuItem* item)
+{
+    ModelObjectWrapper* selected = _graphView ? _graphView->selectedObject() : nullptr;
+    auto* task = dynamic_cast<TaskWrapper*>(selected);
+    const Kit::Selector action = item->action();
+    if (action == ActionSelectors::addTaskThatEnables()) {
+        item->setTitle(ActionSupport::localized("MenuItemAddTaskThatEnablesSelectedTask"));
+        return task;
+    }
+    if (action == ActionSelectors::addTaskThatDepends()) {
+        item->setTitle(ActionSupport::localized("MenuItemAddTaskThatDependsFromSelectedTask"));
+        return task;
+    }
+    if (action == ActionSelectors::duplicate() || action == ActionSelectors::contextualDuplicate()) {
+        item->setTitle(ActionSupport::localized("MenuItemDuplicate"));
+        return task;
+    }
+    if (action == ActionSelectors::deleteSelection())
+        return selected != nullptr;
+    if (action == ActionSelectors::edit()) {
+        item->setTitle(ActionSupport::localized(task ? "MenuItemEditTask" : "MenuItemEdit"));
+        return task;
+    }
+    if (action == ActionSelectors::toggleCompletionFromMenu()) {
+        const char* key = task && task->isComplete() ? "MenuItemMarkAsIncomplete" : "MenuItemMarkAsComplete";
+        item->setTitle(ActionSupport::localized(key));
+        item->setIdentifier(key);
+        return task;
+    }
+    return respondsToAction(action);
+}
+
+// ---- the graph view's requests
+
+GenericGraphVertexEditingViewController* GraphViewController::makeEditingViewController(GenericGraphView*,
+                                                                                        TaskWrapper*)
+{
+    // The in-place editor comes with the editing views.
+    return nullptr;
+}
+
+void GraphViewController::didAddEditingViewController(GenericGraphView*, GenericGraphVertexEditingViewController*) {}
+
+void GraphViewController::didSelectTask(GenericGraphView*, TaskWrapper*) {}
+
+void GraphViewController::didSelectEdge(GenericGraphView*, EdgeWrapper*) {}
+
+void GraphViewController::didClearSelection(GenericGraphView*) {}
+
+void GraphViewController::deleteTask(GenericGraphView*, TaskWrapper* task)
+{
+    if (task)
+        enqueue<DeleteTaskAction>(task);
+}
+
+void GraphViewController::deleteEdge(GenericGraphView*, EdgeWrapper* edge)
+{
+    if (edge)
+        enqueue<DeleteEdgeAction>(edge);
+}
+
+void GraphViewController::invertEdge(GenericGraphView*, EdgeWrapper* edge)
+{
+    if (edge)
+        enqueue<InvertEdgeAction>(edge, nullptr);
+}
+
+void GraphViewController::insertTask(GenericGraphView*, EdgeWrapper* edge)
+{
+    if (edge)
+        enqueue<InsertTaskAction>(edge, newTaskHandler());
+}
+
+void GraphViewController::addTask(GenericGraphView*, ListWrapper* list)
+{
+    enqueue<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
+}
+
+GenericGraphVertexViewController* GraphViewController::makeVertexViewController(GenericGraphView*, TaskWrapper*)
+{
+    // The canvas owns what it is handed.
+    return new GraphVertexViewController();
+}
+
+// ---- selection from the other tab
+
+void GraphViewController::selectionDidChange(ModelObjectWrapper* object)
+{
+    if (_graphView)
+        _graphView->select(object);
+}
+
+void GraphViewController::selectionDidClear()
+{
+    if (_graphView)
+        _graphView->clearSelection();
+}
+
+bool GraphViewController::reveal(ModelObjectWrapper* object)
+{
+    if (!_graphView || (!dynamic_cast<TaskWrapper*>(object) && !dynamic_cast<EdgeWrapper*>(object)))
+        return false;
+    return _graphView->select(object);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The controller of the graph tab: it hosts the graph view in a scroll view
+// over the tiled background, hands it the shown sidebar node, makes its
+// card controllers, turns its requests and the graph tab's menu commands
+// on the selection into commands on the shared action queue (it never
+// changes the model itself), validates those commands' menu items, and
+// keeps the graph's selection in step with the list tab's.
+
+#include "Components/GraphView/GraphView.h"
+#include "Components/GraphView/GraphViewDelegate.h"
+#include "Components/MainWindow/GenericViewController.h"
+#include "Components/MainWindow/SelectionConsumer.h"
+#include "Controls/BaseViews/BackgroundView.h"
+#include "Platform/Kit/ScrollView.h"
+
+#include <string>
+
+class DatabaseWrapper;
+class SidebarStructureNode;
+
+class GraphViewController : public GenericViewController,
+                            public GraphViewDelegate,
+                            public SelectionConsumer {
+    ZF_CLASS(GraphViewController)
+public:
+    GraphViewController();
+    ~GraphViewController() override;
+
+    // Null before the view loads.
+    GraphView* graphView() const { return _graphView.get(); }
+    Kit::ScrollView* scrollView() const { return _scrollView.get(); }
+
+    DatabaseWrapper* database() const { return _database; }
+    void setDatabase(DatabaseWrapper* database) { _database = database; }
+    SidebarStructureNode* source() const { return _source.get(); }
+    // Hands the node to the graph view and logs the screen while shown.
+    void setSource(SidebarStructureNode* source);
+    // The task is edited in place as soon as a layout shows it.
+    void editNewTask(TaskWrapper* task);
+    // "Flowchart View", with " - " and the node's analytics label when there is one.
+    std::string screenName() const;
+
+    // The graph tab's commands on the selection.
+    void deleteSelection();
+    void editSelection();
+    void duplicateSelection();
+    void toggleCompletionOfSelection();
+    void addTaskThatDepends();
+    void addTaskThatEnables();
+
+    // Enables the commands' items for the selection and titles them.
+    bool validateMenuItem(Kit::MenuItem* item) override;
+
+    // GraphViewDelegate
+    GenericGraphVertexEditingViewController* makeEditingViewController(GenericGraphView* canvas,
+                                                                       TaskWrapper* task) override;
+    void didAddEditingViewController(GenericGraphView* canvas, GenericGraphVertexEditingViewController* editor) override;
+    void didSelectTask(GenericGraphView* canvas, TaskWrapper* task) override;
+    void didSelectEdge(GenericGraphView* canvas, EdgeWrapper* edge) override;
+    void didClearSelection(GenericGraphView* canvas) override;
+    void deleteTask(GenericGraphView* canvas, TaskWrapper* task) override;
+    void deleteEdge(GenericGraphView* canvas, EdgeWrapper* edge) override;
+    void invertEdge(GenericGraphView* canvas, EdgeWrapper* edge) override;
+    void insertTask(GenericGraphView* canvas, EdgeWrapper* edge) override;
+    void addTask(GenericGraphView* canvas, ListWrapper* list) override;
+    GenericGraphVertexViewController* makeVertexViewController(GenericGraphView* canvas, TaskWrapper* task) override;
+
+    // The list tab's selection.
+    void selectionDidChange(ModelObjectWrapper* object);
+    void selectionDidClear();
+    // SelectionConsumer: only tasks and links.
+    bool reveal(ModelObjectWrapper* object) override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+
+private:
+    void addTask(TaskWrapper* dependsFrom, TaskWrapper* enables);
+    NewTaskHandler newTaskHandler() const;
+    void registerActions();
+
+    ZFoundation::ObjPtr<BackgroundView> _background;
+    ZFoundation::ObjPtr<Kit::ScrollView> _scrollView;
+    ZFoundation::ObjPtr<GraphView> _graphView;
+    DatabaseWrapper* _database = nullptr;
+    ZFoundation::ObjPtr<SidebarStructureNode> _source;
+};

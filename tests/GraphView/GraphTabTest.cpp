@@ -1,0 +1,253 @@
+// The graph tab over a real list in a shown window: each relayout animates
+// and ends with the layout-change counter back at 0, an empty list shows
+// the placeholder, a click selects a card and Delete deletes it once the
+// sheet is confirmed, a link goes the same way, the menu items follow the
+// selection; and a picture of the tab with a selected task in light and
+// dark, into build/pictures/graph-tab-<light|dark>.png.
+#include "Actions/ActionQueue.h"
+#include "Actions/ActionSelectors.h"
+#include "Actions/ActionSupport.h"
+#include "Components/GraphView/GraphViewController.h"
+#include "Components/Sidebar/ListContainerNode.h"
+#include "Layout/GraphLayout.h"
+#include "Layout/GraphLayoutVertex.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Model/Task.h"
+#include "Platform/Core/RunLoop.h"
+#include "Platform/Kit/MenuItem.h"
+#include "Platform/Kit/ViewPainter.h"
+#include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/FacadeTestSupport.h"
+#include "support/KitTestSupport.h"
+#include "support/PixelSupport.h"
+#include "support/SampleGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GraphTab : public FacadeTest::FacadeFixture {
+protected:
+    void SetUp() override
+    {
+        FacadeTest::FacadeFixture::SetUp();
+        window = KitTest::shownWindow({100, 100, 1100, 900});
+        context = std::make_unique<ActionTest::RecordingContext>(facade.get(), window.get());
+        ActionQueue::shared().setContext(context.get());
+        home = list("Home");
+        controller = ZFoundation::adopt(new GraphViewController());
+        controller->setDatabase(facade.get());
+        Kit::View* tab = controller->view();
+        tab->setFrame(window->contentView()->bounds());
+        window->contentView()->addSubview(tab);
+    }
+    void TearDown() override
+    {
+        while (alerts.openSheets())
+            alerts.answer(Kit::AlertSecondButtonReturn);
+        window->makeFirstResponder(nullptr);
+        controller->view()->removeFromSuperview();
+        controller = nullptr;
+        ActionQueue::shared().setContext(nullptr);
+        context.reset();
+        window->orderOut();
+        window = nullptr;
+        FacadeTest::FacadeFixture::TearDown();
+    }
+    void show(ListWrapper* shown)
+    {
+        node = ZFoundation::adopt(new ListContainerNode(shown));
+        controller->setSource(node.get());
+    }
+    GraphView* canvas() { return controller->graphView(); }
+    // Runs the loop until a layout holding `count` tasks is shown and its
+    // animation has ended.
+    bool settled(size_t count)
+    {
+        return Platform::RunLoop::main()->runUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return canvas()->graphLayout() && canvas()->graphLayout()->allVertices().size() == count &&
+                       canvas()->changingLayout() == 0 && !canvas()->isAnimatingRelayout();
+            },
+            20);
+    }
+    GenericGraphVertexView* cardOf(TaskWrapper* task)
+    {
+        auto vertex = canvas()->graphLayout()->vertexLayoutForVertex(task->task());
+        auto* controller = vertex ? canvas()->existingVertexViewController(*vertex) : nullptr;
+        return controller ? controller->vertexView() : nullptr;
+    }
+
+    ZFoundation::ObjPtr<Kit::Window> window;
+    std::unique_ptr<ActionTest::RecordingContext> context;
+    ActionTest::ScriptedAlertPresenter alerts;
+    ListWrapper* home = nullptr;
+    ZFoundation::ObjPtr<GraphViewController> controller;
+    ZFoundation::ObjPtr<ListContainerNode> node;
+};
+
+TEST_F(GraphTab, EveryRelayoutAnimatesAndEndsWithTheCounterAtZero)
+{
+    show(home);
+    ASSERT_TRUE(settled(0));
+    ASSERT_NE(canvas()->placeholderView(), nullptr);
+    EXPECT_EQ(canvas()->placeholderView()->frame(), canvas()->bounds());
+
+    TaskWrapper* first = task(home, "First");
+    ASSERT_TRUE(facade->commitChanges());
+    ASSERT_TRUE(settled(1));
+    EXPECT_EQ(canvas()->placeholderView(), nullptr);
+    GenericGraphVertexView* firstCard = cardOf(first);
+    ASSERT_NE(firstCard, nullptr);
+    EXPECT_EQ(firstCard->superview(), canvas());
+    EXPECT_EQ(firstCard->alphaValue(), 1);
+
+    // A second task: the first card moves, the new one fades in.
+    TaskWrapper* second = task(home, "Second");
+    facade->createNewEdge(first, second);
+    ASSERT_TRUE(facade->commitChanges());
+    ASSERT_TRUE(Platform::RunLoop::main()->runUntil([&] { return canvas()->changingLayout() == 1; }, 20));
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(cardOf(second)->alphaValue(), 1);
+    EXPECT_TRUE(canvas()->isVertexViewInPlace(*canvas()->graphLayout()->vertexLayoutForVertex(first->task())));
+
+    // A pass that begins during an animation completes it at once.
+    facade->deleteObject(second);
+    ASSERT_TRUE(facade->commitChanges());
+    ASSERT_TRUE(Platform::RunLoop::main()->runUntil([&] { return canvas()->isAnimatingRelayout(); }, 20));
+    canvas()->layoutSubtreeIfNeeded();
+    canvas()->setNeedsLayout(true);
+    canvas()->layoutSubtreeIfNeeded();
+    EXPECT_FALSE(canvas()->isAnimatingRelayout());
+    EXPECT_EQ(canvas()->changingLayout(), 0);
+    ASSERT_TRUE(settled(1));
+
+    // Emptying the list shows the placeholder again.
+    facade->deleteObject(first);
+    ASSERT_TRUE(facade->commitChanges());
+    ASSERT_TRUE(settled(0));
+    EXPECT_NE(canvas()->placeholderView(), nullptr);
+}
+
+TEST_F(GraphTab, AClickSelectsACardAndDeleteDeletesItOnceConfirmed)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    window->contentView()->layoutSubtreeIfNeeded();
+    TaskWrapper* cake = tasks.at("Order the cake");
+    GenericGraphVertexView* card = cardOf(cake);
+    ASSERT_NE(card, nullptr);
+    KitTest::click(card, {card->bounds().midX() + 60, card->bounds().midY()});
+    EXPECT_EQ(canvas()->selectedObject(), cake);
+    EXPECT_EQ(card->state(), GenericGraphVertexView::State::selected);
+
+    KitTest::keyClick(window.get(), Qt::Key_Backspace);
+    ASSERT_EQ(alerts.openSheets(), 1u);
+    alerts.answer(Kit::AlertFirstButtonReturn);
+    EXPECT_TRUE(cake->isDeleted());
+    ASSERT_TRUE(settled(tasks.size() - 1));
+    EXPECT_EQ(card->superview(), nullptr);
+    EXPECT_EQ(canvas()->selectedObject(), nullptr);
+
+    // A link: Delete removes the link and keeps its tasks.
+    TaskWrapper* venue = tasks.at("Book the venue");
+    TaskWrapper* band = tasks.at("Hire a band");
+    ZFoundation::ObjPtr<EdgeWrapper> link;
+    for (const auto& edge : canvas()->graphLayout()->allEdges())
+        if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->to() == band)
+            link = wrapper;
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(canvas()->select(link.get()));
+    controller->deleteSelection();
+    ASSERT_EQ(alerts.openSheets(), 1u);
+    alerts.answer(Kit::AlertFirstButtonReturn);
+    EXPECT_TRUE(link->isDeleted());
+    EXPECT_FALSE(venue->isDeleted());
+    EXPECT_FALSE(band->isDeleted());
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+}
+
+TEST_F(GraphTab, MenuItemsFollowTheSelection)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    TaskWrapper* done = tasks.at("Water the plants");
+    done->setComplete(true);
+    ASSERT_TRUE(facade->commitChanges());
+    TaskWrapper* open = tasks.at("Draft the report");
+    ZFoundation::ObjPtr<EdgeWrapper> link;
+    for (const auto& edge : canvas()->graphLayout()->allEdges())
+        if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == open)
+            link = wrapper;
+    ASSERT_NE(link, nullptr);
+
+    struct Row {
+        Kit::Selector action;
+        // Enabled with nothing, an open task, a complete task, a link selected.
+        bool enabled[4];
+        // The titles, by the same selections ("" for no title set).
+        const char* titles[4];
+    };
+    const std::vector<Row> rows = {
+        {ActionSelectors::deleteSelection(), {false, true, true, true}, {"", "", "", ""}},
+        {ActionSelectors::edit(),
+         {false, true, true, false},
+         {"MenuItemEdit", "MenuItemEditTask", "MenuItemEditTask", "MenuItemEdit"}},
+        {ActionSelectors::duplicate(),
+         {false, true, true, false},
+         {"MenuItemDuplicate", "MenuItemDuplicate", "MenuItemDuplicate", "MenuItemDuplicate"}},
+        {ActionSelectors::toggleCompletionFromMenu(),
+         {false, true, true, false},
+         {"MenuItemMarkAsComplete", "MenuItemMarkAsComplete", "MenuItemMarkAsIncomplete", "MenuItemMarkAsComplete"}},
+        {ActionSelectors::addTaskThatEnables(),
+         {false, true, true, false},
+         {"MenuItemAddTaskThatEnablesSelectedTask", "MenuItemAddTaskThatEnablesSelectedTask",
+          "MenuItemAddTaskThatEnablesSelectedTask", "MenuItemAddTaskThatEnablesSelectedTask"}},
+    };
+    ModelObjectWrapper* selections[4] = {nullptr, open, done, link.get()};
+    for (int s = 0; s < 4; ++s) {
+        canvas()->setSelectedObject(selections[s]);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::to_string(s) + " " + std::string(row.action.name()));
+            auto item = ZFoundation::adopt(new Kit::MenuItem(u"", row.action, u""));
+            EXPECT_EQ(controller->validateMenuItem(item.get()), row.enabled[s]);
+            const std::string expected = row.titles[s];
+            EXPECT_EQ(ActionTest::utf8(item->title()),
+                      expected.empty() ? std::string() : ActionTest::utf8(ActionSupport::localized(row.titles[s])));
+        }
+    }
+    canvas()->setSelectedObject(done);
+    auto item = ZFoundation::adopt(new Kit::MenuItem(u"", ActionSelectors::toggleCompletionFromMenu(), u""));
+    controller->validateMenuItem(item.get());
+    EXPECT_EQ(item->identifier(), "MenuItemMarkAsIncomplete");
+}
+
+class GraphTabPicture : public GraphTab, public ::testing::WithParamInterface<Kit::Appearance> {};
+
+TEST_P(GraphTabPicture, ASelectedTaskWithItsLinks)
+{
+    KitTest::DesktopAppearance desktop(GetParam());
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    canvas()->setSelectedObject(tasks.at("Book the venue"));
+    window->contentView()->layoutSubtreeIfNeeded();
+    QImage image = Kit::renderView(controller->view(), 1);
+    EXPECT_TRUE(KitTest::savePicture(image, std::string("pictures/graph-tab-") + KitTest::appearanceName(GetParam())));
+    // The selected card's outline has the selection colour.
+    GenericGraphVertexView* card = cardOf(tasks.at("Book the venue"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->state(), GenericGraphVertexView::State::selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Appearances, GraphTabPicture, ::testing::Values(Kit::Appearance::Light, Kit::Appearance::Dark),
+                         [](const ::testing::TestParamInfo<Kit::Appearance>& info) {
+                             return std::string(KitTest::appearanceName(info.param));
+                         });
+
+} // namespace
