@@ -78,3 +78,19 @@ wait_for_exit() { # wait_for_exit <pid> <seconds>: its exit code, or fails
   done
   wait "$1"
 }
+
+private_database() { # the database the data files went to, in the private temporary folder
+  local found=
+  for _ in $(seq 50); do
+    found=$(find "$XDG_RUNTIME_DIR" -name '*.sqlite' 2>/dev/null | head -n1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+content_top() { # content_top <window>: where the sidebar's panel starts below the menu bar
+  import -window "$1" "$work/shot.png"
+  convert "$work/shot.png" -crop 1x120+5+0 -depth 8 txt:- |
+    awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }'
+}

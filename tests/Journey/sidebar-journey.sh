@@ -22,23 +22,12 @@ consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Ret
 sleep 1
 
 # The data files go to a fresh database in the private temporary folder.
-database=
-for _ in $(seq 50); do
-  database=$(find "$XDG_RUNTIME_DIR" -name '*.sqlite' 2>/dev/null | head -n1)
-  [ -n "$database" ] && break
-  sleep 0.2
-done
-[ -n "$database" ] || fail "no database in the private temporary folder"
+database=$(private_database) || fail "no database in the private temporary folder"
 lists() { sqlite3 -readonly "$database" "SELECT title FROM lists ORDER BY orderWeight;" 2>/dev/null | tr '\n' ','; }
 [ "$(lists)" = "Home,Work," ] || fail "the database holds the lists $(lists)"
 
 # Where the content starts: the first row of the sidebar's panel below the menu bar.
-content_top() {
-  import -window "$window" "$work/shot.png"
-  convert "$work/shot.png" -crop 1x120+5+0 -depth 8 txt:- |
-    awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }'
-}
-top=$(content_top)
+top=$(content_top "$window")
 [ -n "$top" ] || fail "no sidebar panel in the window"
 # Rows of 32 points from 102 + 22 (header) + 4: Home, Work.
 work_y=$((top + 102 + 22 + 4 + 32 + 16))

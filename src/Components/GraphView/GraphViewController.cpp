@@ -47,6 +47,8 @@ GraphViewController::GraphViewController() { registerActions(); }
 
 GraphViewController::~GraphViewController()
 {
+    if (_selectionSynchronizer)
+        _selectionSynchronizer->unregisterObserver(this);
     if (_graphView) {
         _graphView->setDelegate(nullptr);
         _graphView->setSource(nullptr);
@@ -125,6 +127,15 @@ void GraphViewController::setSource(SidebarStructureNode* source)
         _graphView->setSource(source);
     if (isViewLoaded() && view()->window())
         Analytics::setRootScreenView(screenName());
+}
+
+void GraphViewController::setSelectionSynchronizer(SelectionSynchronizer* synchronizer)
+{
+    if (synchronizer == _selectionSynchronizer)
+        return;
+    _selectionSynchronizer = synchronizer;
+    if (synchronizer)
+        synchronizer->registerObserver(this);
 }
 
 void GraphViewController::editNewTask(TaskWrapper* task)
@@ -235,11 +246,23 @@ GenericGraphVertexEditingViewController* GraphViewController::makeEditingViewCon
 
 void GraphViewController::didAddEditingViewController(GenericGraphView*, GenericGraphVertexEditingViewController*) {}
 
-void GraphViewController::didSelectTask(GenericGraphView*, TaskWrapper*) {}
+void GraphViewController::didSelectTask(GenericGraphView*, TaskWrapper* task)
+{
+    if (_selectionSynchronizer)
+        _selectionSynchronizer->selectionDidChange(task, this);
+}
 
-void GraphViewController::didSelectEdge(GenericGraphView*, EdgeWrapper*) {}
+void GraphViewController::didSelectEdge(GenericGraphView*, EdgeWrapper* edge)
+{
+    if (_selectionSynchronizer)
+        _selectionSynchronizer->selectionDidChange(edge, this);
+}
 
-void GraphViewController::didClearSelection(GenericGraphView*) {}
+void GraphViewController::didClearSelection(GenericGraphView*)
+{
+    if (_selectionSynchronizer)
+        _selectionSynchronizer->selectionDidClear(this);
+}
 
 void GraphViewController::deleteTask(GenericGraphView*, TaskWrapper* task)
 {

@@ -10,6 +10,7 @@
 #include "Components/GraphView/GraphViewDelegate.h"
 #include "Components/MainWindow/GenericViewController.h"
 #include "Components/MainWindow/SelectionConsumer.h"
+#include "Components/MainWindow/TasksTabContent.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Platform/Kit/ScrollView.h"
 
@@ -20,6 +21,7 @@ class SidebarStructureNode;
 
 class GraphViewController : public GenericViewController,
                             public GraphViewDelegate,
+                            public TasksTabContent,
                             public SelectionConsumer {
     ZF_CLASS(GraphViewController)
 public:
@@ -31,12 +33,16 @@ public:
     Kit::ScrollView* scrollView() const { return _scrollView.get(); }
 
     DatabaseWrapper* database() const { return _database; }
-    void setDatabase(DatabaseWrapper* database) { _database = database; }
-    SidebarStructureNode* source() const { return _source.get(); }
+    void setDatabase(DatabaseWrapper* database) override { _database = database; }
+    SidebarStructureNode* source() const override { return _source.get(); }
     // Hands the node to the graph view and logs the screen while shown.
-    void setSource(SidebarStructureNode* source);
+    void setSource(SidebarStructureNode* source) override;
+    // Registers with a new synchronizer (not retained), which hears of the
+    // graph's own selections.
+    void setSelectionSynchronizer(SelectionSynchronizer* synchronizer) override;
+    SelectionSynchronizer* selectionSynchronizer() const { return _selectionSynchronizer; }
     // The task is edited in place as soon as a layout shows it.
-    void editNewTask(TaskWrapper* task);
+    void editNewTask(TaskWrapper* task) override;
     // "Flowchart View", with " - " and the node's analytics label when there is one.
     std::string screenName() const;
 
@@ -65,9 +71,9 @@ public:
     void addTask(GenericGraphView* canvas, ListWrapper* list) override;
     GenericGraphVertexViewController* makeVertexViewController(GenericGraphView* canvas, TaskWrapper* task) override;
 
-    // The list tab's selection.
-    void selectionDidChange(ModelObjectWrapper* object);
-    void selectionDidClear();
+    // SelectionObserver: the list tab's selection.
+    void selectionDidChange(ModelObjectWrapper* object) override;
+    void selectionDidClear() override;
     // SelectionConsumer: only tasks and links.
     bool reveal(ModelObjectWrapper* object) override;
 
@@ -86,4 +92,5 @@ private:
     ZFoundation::ObjPtr<GraphView> _graphView;
     DatabaseWrapper* _database = nullptr;
     ZFoundation::ObjPtr<SidebarStructureNode> _source;
+    SelectionSynchronizer* _selectionSynchronizer = nullptr;
 };

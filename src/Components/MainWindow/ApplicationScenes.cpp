@@ -1,5 +1,6 @@
 // The scenes of the application's storyboards, by the identifiers the
 // controllers ask for.
+#include "Components/GraphView/GraphViewController.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
@@ -7,6 +8,7 @@
 #include "Controls/TagsControl/TagPickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
+#include "Components/MainWindow/TasksTabViewController.h"
 #include "Components/Sidebar/SidebarViewController.h"
 
 void registerApplicationScenes()
@@ -27,7 +29,9 @@ void registerApplicationScenes()
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",
                                    [] {
                                        auto sidebar = ZFoundation::adopt(new SidebarViewController());
+                                       auto graph = ZFoundation::adopt(new GraphViewController());
+                                       auto tabs = ZFoundation::adopt(new TasksTabViewController(graph.get()));
                                        return ZFoundation::adopt<ZFoundation::Object>(
-                                           new SidebarSplitViewController(sidebar.get()));
+                                           new SidebarSplitViewController(sidebar.get(), tabs.get()));
                                    });
 }
