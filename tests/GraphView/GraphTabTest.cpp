@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 namespace {
 
 class GraphTab : public FacadeTest::FacadeFixture {
@@ -225,6 +227,55 @@ TEST_F(GraphTab, MenuItemsFollowTheSelection)
     auto item = ZFoundation::adopt(new Kit::MenuItem(u"", ActionSelectors::toggleCompletionFromMenu(), u""));
     controller->validateMenuItem(item.get());
     EXPECT_EQ(item->identifier(), "MenuItemMarkAsIncomplete");
+}
+
+// The elements below `element` of a role, depth first.
+void collect(QAccessibleInterface* element, QAccessible::Role role, std::vector<QAccessibleInterface*>& found)
+{
+    for (int i = 0; element && i < element->childCount(); ++i) {
+        QAccessibleInterface* child = element->child(i);
+        if (!child)
+            continue;
+        if (child->role() == role)
+            found.push_back(child);
+        collect(child, role, found);
+    }
+}
+
+TEST_F(GraphTab, AssistiveTechnologySeesTheCardsWithTitlesAndStates)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    tasks.at("Hire a band")->setComplete(true);
+    ASSERT_TRUE(facade->commitChanges());
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    window->contentView()->layoutSubtreeIfNeeded();
+
+    std::vector<QAccessibleInterface*> groups;
+    collect(QAccessible::queryAccessibleInterface(window->host()), QAccessible::Grouping, groups);
+    QAccessibleInterface* graph = nullptr;
+    for (QAccessibleInterface* group : groups)
+        if (group->text(QAccessible::Name) == "Graph View")
+            graph = group;
+    ASSERT_NE(graph, nullptr);
+    // Every card on the canvas, by its title, with its check box's state.
+    std::map<std::string, bool> cards;
+    for (int i = 0; i < graph->childCount(); ++i) {
+        QAccessibleInterface* card = graph->child(i);
+        std::vector<QAccessibleInterface*> boxes;
+        collect(card, QAccessible::CheckBox, boxes);
+        if (card->role() == QAccessible::Grouping && boxes.size() == 1)
+            cards[card->text(QAccessible::Name).toStdString()] = boxes[0]->state().checked;
+    }
+    size_t attached = 0;
+    for (const auto& [title, shown] : tasks)
+        if (GenericGraphVertexView* view = cardOf(shown); view && view->superview() == canvas()) {
+            ++attached;
+            ASSERT_EQ(cards.count(title), 1u) << title;
+            EXPECT_EQ(cards[title], shown->isComplete()) << title;
+        }
+    EXPECT_EQ(cards.size(), attached);
+    EXPECT_TRUE(cards.at("Hire a band"));
 }
 
 class GraphTabPicture : public GraphTab, public ::testing::WithParamInterface<Kit::Appearance> {};

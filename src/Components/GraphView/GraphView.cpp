@@ -86,6 +86,8 @@ void GraphView::viewDidMoveToWindow()
         layoutGroups(false);
 }
 
+std::u16string GraphView::accessibilityLabel() const { return localized("AccessibilityLabelGraphView"); }
+
 void GraphView::mouseDown(const Kit::Event& event)
 {
     if (Kit::Window* shownIn = window())

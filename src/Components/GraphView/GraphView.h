@@ -45,6 +45,9 @@ public:
     // selection.
     bool acceptsFirstResponder() const override { return true; }
     void mouseDown(const Kit::Event& event) override;
+    // One group element holding the cards.
+    Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Group; }
+    std::u16string accessibilityLabel() const override;
     void keyDown(const Kit::Event& event) override;
     void animationDidEnd(Kit::Animation* animation) override;
     void animationDidStop(Kit::Animation* animation) override;
