@@ -44,6 +44,9 @@ Kit::Menu* make(bool withDebugMenu)
     add(file, "MenuItemImportGraphML", "importFromGraphML:");
     add(file, "MenuItemExportCSV", "exportToCSV:");
     file->addSeparator();
+    // The graph or the list, whichever has the selection, fills its submenu when it is validated.
+    add(file, "MenuItemShare", "share:");
+    file->addSeparator();
     add(file, "MenuItemPrint", "printContent:", u"p");
     file->addSeparator();
     add(file, "MenuItemClose", "performClose:", u"w");
