@@ -9,7 +9,10 @@
 //   it, beside the same commit with the bare containers live and with no
 //   container at all;
 // - one commit adding a link, deleting a task or retitling a task with the
-//   catalogue live and read, each beside the same commit with no container.
+//   catalogue live and read, each beside the same commit with no container;
+// - a merge of 50 changes made on another device (40 tasks retitled, 10
+//   completed or reopened) with the catalogue live and read, beside the
+//   same merge with no container.
 
 #include "BenchCatalogue.h"
 #include "BenchModel.h"
@@ -48,11 +51,17 @@
 #include "Model/TaskList.h"
 #include "Model/TodayTasksContainer.h"
 #include "Model/UpcomingTasksContainer.h"
+#include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTObject.h"
+#include "Database/Model.h"
+#include "Database/QueryResult.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/Paths.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -300,6 +309,102 @@ void BM_CatalogueDeleteTaskLive(benchmark::State& state) { liveRounds(state, Com
 BENCHMARK(BM_CatalogueDeleteTaskLive)->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_CatalogueDeleteTaskNoContainers(benchmark::State& state) { noContainerRounds(state, CommitKind::DeleteTask); }
 BENCHMARK(BM_CatalogueDeleteTaskNoContainers)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Another device with the model's rows: the model's whole change message
+// merged into an empty synced database of the task schema, kept for the
+// process, its folder removed at exit.
+struct Peer {
+    ZFoundation::ObjPtr<ZCRDT::CRDTDatabase> db;
+    std::string folder;
+    std::vector<ZFoundation::UUID> tasks;
+    int64_t sent = 0;
+    int round = 0;
+};
+
+Peer& peer()
+{
+    static Peer* made = [] {
+        auto* p = new Peer();
+        p->folder = (std::filesystem::temp_directory_path() / "quillory-merge-bench-XXXXXX").string();
+        if (!mkdtemp(p->folder.data()))
+            std::abort();
+        std::string folder = p->folder;
+        std::atexit([] { std::filesystem::remove_all(peer().folder); });
+        p->db = adopt(new ZCRDT::CRDTDatabase());
+        std::string schema = Platform::bundleResourcePath("main", "crdt").value_or("");
+        p->db->init((folder + "/peer.sqlite").c_str(), schema.c_str());
+        ZCRDT::CRDTDatabase* here = model().facade->database();
+        int64_t newest = 0;
+        auto everything = adopt(here->changesJSONSince(0, newest));
+        if (!p->db->isOpen() || !everything || !p->db->mergeJSON(everything.get()))
+            std::abort();
+        newest = 0;
+        adopt(p->db->changesJSONSince(0, newest));
+        p->sent = newest;
+        auto rows = adopt(p->db->queryFormat("SELECT _uuid FROM tasks ORDER BY id;"));
+        while (rows && rows->step())
+            p->tasks.push_back(rows->uuidColumn(0));
+        if (p->tasks.size() < 1000)
+            std::abort();
+        return p;
+    }();
+    return *made;
+}
+
+// The peer's next 50 changes, as the message that carries them.
+std::string nextRemoteChanges()
+{
+    Peer& p = peer();
+    ZDatabase::Entity* tasks = p.db->model()->entityNamedCString("task");
+    auto title = adopt(ZFoundation::String::fromUTF8("title"));
+    auto complete = adopt(ZFoundation::String::fromUTF8("complete"));
+    for (int i = 0; i < 50; ++i) {
+        size_t at = size_t(p.round * 50 + i) * 97 % p.tasks.size();
+        ZCRDT::CRDTObject* task = p.db->objectWithUUID(p.tasks[at], tasks);
+        if (!task)
+            std::abort();
+        if (i < 40)
+            task->setObject(title.get(), QuilloryBench::text("Remote " + std::to_string(p.round) + "." +
+                                                             std::to_string(i)).get());
+        else
+            task->setBool(complete.get(), !task->boolForKey(complete.get()));
+    }
+    ++p.round;
+    int64_t newest = p.sent;
+    if (!p.db->commit())
+        std::abort();
+    auto message = adopt(p.db->changesJSONSince(p.sent, newest));
+    if (!message)
+        std::abort();
+    p.sent = newest;
+    return message->utf8();
+}
+
+void mergeRounds(benchmark::State& state, const std::function<uint64_t()>& read)
+{
+    Model& m = model();
+    read();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string message = nextRemoteChanges();
+        state.ResumeTiming();
+        if (!m.facade->updateWithJSONData(message))
+            std::abort();
+        benchmark::DoNotOptimize(read());
+    }
+}
+
+void BM_CatalogueMergeLive(benchmark::State& state)
+{
+    LiveCatalogue live(model());
+    mergeRounds(state, [&] { return live.read(); });
+}
+BENCHMARK(BM_CatalogueMergeLive)->Unit(benchmark::kMillisecond);
+void BM_CatalogueMergeNoContainers(benchmark::State& state)
+{
+    mergeRounds(state, [] { return uint64_t(0); });
+}
+BENCHMARK(BM_CatalogueMergeNoContainers)->Unit(benchmark::kMillisecond);
 
 void BM_CatalogueRenameLive(benchmark::State& state) { liveRounds(state, CommitKind::Rename); }
 BENCHMARK(BM_CatalogueRenameLive)->Unit(benchmark::kMillisecond);
