@@ -1,7 +1,10 @@
 #include "Model/OverdueTrackingGraphContainerDecorator.h"
 
 #include "Foundation/DateUtilities.h"
+#include "Database/Database.h"
 #include "Model/Task.h"
+#include "Model/TaskChanges.h"
+#include "Model/TaskGraphSupport.h"
 
 using ZFoundation::DateUtilities;
 
@@ -70,8 +73,20 @@ void OverdueTrackingGraphContainerDecorator::postStructureChange()
     postStructureChangeIfMade();
 }
 
+bool OverdueTrackingGraphContainerDecorator::commitKeepsDueDates() const
+{
+    ZDatabase::GraphContainer* wrapped = decorated();
+    ZDatabase::Database* db = wrapped ? TaskGraphSupport::databaseOf(wrapped->graph()) : nullptr;
+    if (!db || !db->touchedEntities())
+        return false;
+    return !TaskChanges::mayMoveNextDueDate(db, TaskGraphSupport::entityNamed(db, "task"));
+}
+
 void OverdueTrackingGraphContainerDecorator::postContentChange()
 {
-    scheduleOverdueTimer();
+    // The vertices are as at the last structure change: only a commit that
+    // moves a due date or a completion can move the earliest one.
+    if (!commitKeepsDueDates())
+        scheduleOverdueTimer();
     postContentChangeIfMade();
 }

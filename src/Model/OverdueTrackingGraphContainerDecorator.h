@@ -3,7 +3,9 @@
 // a task of it becomes overdue with no commit: a one-shot timer fires 1
 // second after the earliest future due date among its incomplete tasks, and
 // every day change posts one too. Every notification of the decorated
-// container re-arms the timer before it is passed on.
+// container re-arms the timer before it is passed on, except a content
+// change of a commit that moves no due date or completion: the earliest
+// due date is then the one armed.
 
 #include "Foundation/Timer.h"
 #include "Graph/GraphContainerDecorator.h"
@@ -27,6 +29,9 @@ protected:
     void free() override;
 
 private:
+    // During a commit's delivery: it changed no task's due date, due flag or
+    // completion, and added or deleted no task.
+    bool commitKeepsDueDates() const;
     void overdueTimerFired(ZFoundation::Timer*);
     void dayDidChange(ZFoundation::Notification*, void*);
 
