@@ -35,9 +35,26 @@ bool ContainerFlatSectioningDecorator::rebuild()
     return changed;
 }
 
+bool ContainerFlatSectioningDecorator::keepsRows()
+{
+    // Content alone: the same rows in the same sections, which the flat list
+    // holds when it has their number.
+    Container* source = decorated();
+    if (!source || source->objectCountDidChange() || source->objectOrderDidChange() || source->sectioningDidChange())
+        return false;
+    uint64_t expected = 0;
+    uint64_t sections = source->sectionsCount();
+    for (uint64_t i = 0; i < sections; ++i) {
+        TRange range = source->rangeForSectionAtIndex(i);
+        if (range.length > 0 || source->sectionAtIndex(i))
+            expected += 1 + range.length;
+    }
+    return expected == _rows.count();
+}
+
 void ContainerFlatSectioningDecorator::decoratedContainerDidChange(Notification*, void*)
 {
-    bool changed = rebuild();
+    bool changed = !keepsRows() && rebuild();
     Container* source = decorated();
     if (changed || source->objectContentDidChange() || source->sectioningDidChange())
         postChangeNotification();

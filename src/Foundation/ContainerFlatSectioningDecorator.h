@@ -1,7 +1,7 @@
 #pragma once
 // Shows a sectioned container as one flat list: each section becomes a
 // header row (whose object is the decorated container's Section) followed
-// by the section's rows.
+// by the section's rows. A change of content alone keeps the list.
 
 #include "Foundation/ContainerDecorator.h"
 
@@ -33,6 +33,9 @@ public:
 private:
     // True when the list differs from the previous one.
     bool rebuild();
+    // The decorated change is of content alone and the list has the rows it
+    // would be built with: it stays.
+    bool keepsRows();
     Section* headerAt(uint64_t index);
 
     ContainerRecordVector _rows;
