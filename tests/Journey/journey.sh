@@ -53,17 +53,17 @@ for _ in $(seq 50); do [ "$(tasks)" -ge 1 ] && break; sleep 0.2; done
 sleep 0.5
 import -window "$window" "$pictures/journey-main-window.png" || fail "no screenshot"
 
-# The title band over the tabs: the new task's list is selected, its title in the band.
+# The title band over the tabs: the new task's list, selected in the sidebar, shows its title in the band.
 row_of() { # row_of <y>: "x #RRGGBB" for each pixel of that row of the window
   import -window "$window" "$work/band.png"
   convert "$work/band.png" -crop "${width}x1+0+$1" -depth 8 txt:- |
     awk -F'[ ,:]+' 'NR > 1 { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9A-F]+$/) { print $1, substr($i, 1, 7); break } }'
 }
-# Where the content starts: the first row of the sidebar's panel below the menu bar.
-import -window "$window" "$work/band.png"
-top=$(convert "$work/band.png" -crop 1x120+5+0 -depth 8 txt:- |
-  awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }')
+top=$(content_top "$window")
 [ -n "$top" ] || fail "no sidebar panel in the window"
+# The first list's row: 102 points down, then the section header (22) and 4 more.
+xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
+sleep 0.5
 # The divider is the first black pixel right of the sidebar, low in the window.
 divider=$(row_of $((top + 300)) | awk '!found && $1 > 100 && $2 == "#000000" { print $1; found = 1 }')
 [ -n "$divider" ] || fail "no divider between the sidebar and the tasks"
