@@ -108,6 +108,18 @@ TEST_F(TagsFieldFixture, ANewTitleMakesATagSavesItThenTheColourIsASecondCommit)
     EXPECT_EQ(window->firstResponder(), field->textView()) << "closing the colour picker goes back to the text";
 }
 
+TEST_F(TagsFieldFixture, AColourWithoutAChosenTagChangesAndReportsNothing)
+{
+    ActionTest::RecordingAnalytics analytics;
+    uint32_t before = work->color();
+    auto picker = adopt(new ColorPickerViewController);
+    picker->picker()->setSelectedIndex(5);
+    field->colorChanged(picker->picker());
+    EXPECT_EQ(commits->count, 0);
+    EXPECT_TRUE(analytics.events.empty());
+    EXPECT_EQ(work->color(), before);
+}
+
 TEST_F(TagsFieldFixture, ATitleInUseTakesThatTagWhateverItsCase)
 {
     uint64_t tagsBefore = facade->containerTags()->objectsCount();

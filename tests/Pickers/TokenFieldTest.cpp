@@ -5,6 +5,7 @@
 #include "Controls/PickerControl/PickerContainerMutableInterfaceContainerUIWrapperAdapter.h"
 #include "Foundation/String.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Layout/AttributedStringGeometry.h"
 #include "Platform/Core/UnicodeText.h"
 #include "support/FacadeTestSupport.h"
 #include "support/KitTestSupport.h"
@@ -16,6 +17,8 @@
 
 #include <QPlainTextEdit>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -330,6 +333,29 @@ TEST(TokenFieldGeometryTest, TokensAndTextShareTheField)
         EXPECT_DOUBLE_EQ(field->intrinsicContentSize().width, 180);
         field->setContainer(nullptr);
     }
+}
+
+TEST(TokenFieldGeometryTest, AFocusedFieldGrowsByWholeRowsUntilItsTextFits)
+{
+    ObjPtr<Kit::Window> window = KitTest::shownWindow({100, 100, 300, 200});
+    auto chips = PickerTest::TokenList::of({u"a", u"b", u"c", u"d"});
+    PickerTest::FixedTokenLayout sizes({60, 21});
+    auto field = adopt(new TestTokenField({10, 10, 200, 49}));
+    field->tokensLayout()->setTokenLayout(&sizes);
+    field->setContainer(chips.get());
+    window->contentView()->addSubview(field.get());
+    field->textView()->setString(u"a long typed title that wraps over several lines of the field");
+    EXPECT_DOUBLE_EQ(field->intrinsicContentSize().height, 49) << "unfocused: only the token rows";
+    window->makeFirstResponder(field->textView());
+    double height = field->intrinsicContentSize().height;
+    EXPECT_GT(height, 49);
+    EXPECT_DOUBLE_EQ(std::fmod(height - 49, 27), 0) << "in steps of a row and its gap";
+    Kit::AttributedString text(field->text(), TextualPickerView::textFont());
+    double textHeight = geom_heightForWidth(text, field->textView()->frame().width());
+    EXPECT_GE(height, field->textTop() + textHeight);
+    EXPECT_LT(height - 27, field->textTop() + textHeight) << "no row more than the text needs";
+    window->makeFirstResponder(nullptr);
+    field->removeFromSuperview();
 }
 
 TEST(TokenFieldGeometryTest, PressesReachTokensTextOrTheField)
