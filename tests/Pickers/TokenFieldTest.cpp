@@ -398,7 +398,8 @@ TEST(TokenFieldAccessibilityTest, TokensAreCharactersAndElements)
     EXPECT_EQ(field->accessibilityPlaceholderValue(), u"Add tags");
     EXPECT_EQ(field->accessibilityNumberOfCharacters(), 5u);
     EXPECT_EQ(field->accessibilitySelectedTextRange(), (Kit::TextRange{3, 0}));
-    auto* value = dynamic_cast<ZFoundation::String*>(field->accessibilityValue().get());
+    ObjPtr<ZFoundation::Object> shown = field->accessibilityValue();
+    auto* value = dynamic_cast<ZFoundation::String*>(shown.get());
     ASSERT_NE(value, nullptr);
     EXPECT_EQ(value->text(), u"ab");
 
