@@ -5,6 +5,7 @@
 
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/GlobalConstants.h"
+#include "Components/MainWindow/MainContentParts.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/TasksTabViewController.h"
@@ -48,6 +49,17 @@ protected:
         window->layoutIfNeeded();
         KitTest::settle();
     }
+    // The list selected in the sidebar, once the sidebar has shown it and its animations have ended.
+    void showInSidebar(ListWrapper* list)
+    {
+        QTest::qWait(100);
+        auto* sidebar = dynamic_cast<SidebarControlling*>(split->sidebarViewController());
+        ASSERT_TRUE(sidebar);
+        sidebar->selectListItemIfPresent(list);
+        QTest::qWait(600);
+        window->layoutIfNeeded();
+        KitTest::settle();
+    }
     QImage bandPicture() const
     {
         Kit::View* band = toolbar->backgroundView();
@@ -75,8 +87,8 @@ TEST_P(MainWindowPicture, MenuBarSidebarTitleBandAndTabs)
     ListWrapper* list = model->createNewList();
     list->setTitle(u"Errands");
     ASSERT_TRUE(model->commitChanges());
-    auto node = adopt(new ListContainerNode(list));
-    show(node.get());
+    showInSidebar(list);
+    ASSERT_TRUE(dynamic_cast<ListContainerNode*>(toolbar->source()));
 
     std::string look = KitTest::appearanceName(GetParam());
     QImage image = window->host()->grab().toImage();
