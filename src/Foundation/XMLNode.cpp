@@ -94,4 +94,10 @@ void XMLElement::setAttribute(String* name, String* value)
     _attributes->setObjectForKey(name, value);
 }
 
+void XMLElement::reserveAttributes(uint64_t count)
+{
+    if (!_attributes)
+        _attributes = adopt(new Dictionary(count ? count : 1));
+}
+
 } // namespace ZFoundation

@@ -57,6 +57,9 @@ public:
 
     // Replaces the value of an attribute already set under an equal name.
     void setAttribute(String* name, String* value);
+    // Room for `count` attributes, made before the first is set (a tree of
+    // many elements keeps no unused room per element).
+    void reserveAttributes(uint64_t count);
 
 private:
     ObjPtr<Dictionary> _attributes;

@@ -4,6 +4,10 @@
 #include "Platform/Core/XMLDocument.h"
 
 #include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace ZFoundation {
 
@@ -15,43 +19,78 @@ using Kind = Platform::XMLDocument::Kind;
 
 String* newString(const std::string& utf8) { return String::fromUTF8(utf8); }
 
-void copyAttributes(XMLElement* element, const Platform::XMLDocument::Node& from)
-{
-    for (auto& [name, value] : from.attributes())
-        element->setAttribute(adopt(newString(name)).get(), adopt(newString(value)).get());
-}
-
-// Fills `element` from `from` and answers its own text: the content of a
-// text or CDATA node, the direct text and CDATA children's joined for an
-// element. Depth is bounded by the document's nesting limit.
-std::u16string fill(XMLElement* element, const Platform::XMLDocument::Node& from)
-{
-    Kind kind = from.kind();
-    if (kind == Kind::Text || kind == Kind::CDATA)
-        return Platform::utf8ToUTF16(from.content());
-    if (kind != Kind::Element)
-        return {};
-    copyAttributes(element, from);
-    std::u16string text;
-    for (auto child = from.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        Kind childKind = child.kind();
-        if (childKind == Kind::Comment || childKind == Kind::Other)
-            continue;
-        auto node = adopt(new XMLElement());
-        std::string name = child.name();
-        if (!name.empty())
-            node->setName(adopt(newString(name)).get());
-        element->addChild(node.get());
-        std::u16string childText = fill(node.get(), child);
-        if (childKind == Kind::ProcessingInstruction)
-            node->setStringValue(adopt(newString(child.content())).get());
-        else
-            node->setStringValue(adopt(new String(childText)).get());
-        if (childKind == Kind::Text || childKind == Kind::CDATA)
-            text += childText;
+// Builds the tree of one document. A tree holds many nodes of few names, so
+// element and attribute names are one String per distinct name; a text is
+// one String shared by its node and the element it is the only text of, and
+// every element without text shares one empty String. The tree is never
+// changed after it is built.
+class TreeBuilder {
+public:
+    String* name(const std::string& utf8)
+    {
+        ObjPtr<String>& slot = _names[utf8];
+        if (!slot)
+            slot = adopt(newString(utf8));
+        return slot.get();
     }
-    return text;
-}
+
+    // Fills `element` from `from` and answers its own text: the content of a
+    // text or CDATA node, the direct text and CDATA children's joined for an
+    // element. Depth is bounded by the document's nesting limit.
+    ObjPtr<String> fill(XMLElement* element, const Platform::XMLDocument::Node& from)
+    {
+        Kind kind = from.kind();
+        if (kind == Kind::Text || kind == Kind::CDATA)
+            return adopt(newString(from.content()));
+        if (kind != Kind::Element)
+            return empty();
+        std::vector<std::pair<std::string, std::string>> attributes = from.attributes();
+        if (!attributes.empty())
+            element->reserveAttributes(attributes.size());
+        for (auto& [attribute, value] : attributes)
+            element->setAttribute(name(attribute), adopt(newString(value)).get());
+        ObjPtr<String> onlyText;
+        std::u16string joined;
+        int texts = 0;
+        for (auto child = from.firstChild(); !child.isNull(); child = child.nextSibling()) {
+            Kind childKind = child.kind();
+            if (childKind == Kind::Comment || childKind == Kind::Other)
+                continue;
+            auto node = adopt(new XMLElement());
+            std::string childName = child.name();
+            if (!childName.empty())
+                node->setName(name(childName));
+            element->addChild(node.get());
+            ObjPtr<String> childText = fill(node.get(), child);
+            if (childKind == Kind::ProcessingInstruction)
+                node->setStringValue(adopt(newString(child.content())).get());
+            else
+                node->setStringValue(childText.get());
+            if (childKind == Kind::Text || childKind == Kind::CDATA) {
+                if (++texts == 1)
+                    onlyText = childText;
+                else if (texts == 2)
+                    joined = onlyText->text() + childText->text();
+                else
+                    joined += childText->text();
+            }
+        }
+        if (texts == 0)
+            return empty();
+        return texts == 1 ? onlyText : adopt(new String(std::move(joined)));
+    }
+
+private:
+    ObjPtr<String> empty()
+    {
+        if (!_empty)
+            _empty = adopt(new String(std::u16string()));
+        return _empty;
+    }
+
+    std::unordered_map<std::string, ObjPtr<String>> _names;
+    ObjPtr<String> _empty;
+};
 
 // The root element built from a parsed document, or null.
 ObjPtr<XMLElement> rootOf(const Platform::XMLDocument& document, bool parsed)
@@ -60,8 +99,9 @@ ObjPtr<XMLElement> rootOf(const Platform::XMLDocument& document, bool parsed)
         return {};
     auto root = adopt(new XMLElement());
     Platform::XMLDocument::Node rootNode = document.rootElement();
-    root->setName(adopt(newString(rootNode.name())).get());
-    fill(root.get(), rootNode);
+    TreeBuilder builder;
+    root->setName(builder.name(rootNode.name()));
+    builder.fill(root.get(), rootNode);
     return root;
 }
 
