@@ -7,6 +7,7 @@
 #include "Actions/ActionQueue.h"
 #include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
+#include "Components/GraphView/GraphActivityIndicator.h"
 #include "Components/GraphView/GraphViewController.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Layout/GraphLayout.h"
@@ -23,6 +24,7 @@
 #include "support/KitTestSupport.h"
 #include "support/PixelSupport.h"
 #include "support/SampleGraph.h"
+#include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,87 @@ TEST_F(GraphTab, MenuItemsFollowTheSelection)
     auto item = ZFoundation::adopt(new Kit::MenuItem(u"", ActionSelectors::toggleCompletionFromMenu(), u""));
     controller->validateMenuItem(item.get());
     EXPECT_EQ(item->identifier(), "MenuItemMarkAsIncomplete");
+}
+
+TEST_F(GraphTab, ALayoutOverTwoSecondsShowsTheIndicatorUntilItEnds)
+{
+    auto* indicator = dynamic_cast<GraphActivityIndicator*>(canvas()->activityIndicator());
+    ASSERT_NE(indicator, nullptr);
+    EXPECT_TRUE(indicator->isHidden());
+    // Enough tasks that the run is still going when the clock jumps 2 s.
+    for (int i = 0; i < 400; ++i)
+        task(home, ("Task " + std::to_string(i)).c_str());
+    ASSERT_TRUE(facade->commitChanges());
+    {
+        QuilloryTest::VirtualMainLoop time;
+        show(home);
+        time.run(GraphView::activityIndicatorDelay - 0.1);
+        EXPECT_TRUE(indicator->isHidden());
+        time.run(0.2);
+        EXPECT_FALSE(indicator->isHidden());
+        EXPECT_TRUE(indicator->isSpinning());
+    }
+    ASSERT_TRUE(settled(400));
+    EXPECT_TRUE(indicator->isHidden());
+    EXPECT_FALSE(indicator->isSpinning());
+
+    // A quick run never shows it.
+    task(home, "One more");
+    ASSERT_TRUE(facade->commitChanges());
+    ASSERT_TRUE(settled(401));
+    QuilloryTest::VirtualMainLoop time;
+    time.run(3);
+    EXPECT_TRUE(indicator->isHidden());
+}
+
+// Notes what the graph reports and who registered.
+class NotingSynchronizer : public SelectionSynchronizer {
+public:
+    void registerObserver(SelectionObserver* observer) override { registered.push_back(observer); }
+    void unregisterObserver(SelectionObserver* observer) override { std::erase(registered, observer); }
+    void selectionDidChange(ModelObjectWrapper* object, SelectionObserver* sender) override
+    {
+        reports.push_back(object);
+        senders.push_back(sender);
+    }
+    void selectionDidClear(SelectionObserver* sender) override
+    {
+        reports.push_back(nullptr);
+        senders.push_back(sender);
+    }
+    std::vector<SelectionObserver*> registered;
+    std::vector<const ModelObjectWrapper*> reports;
+    std::vector<SelectionObserver*> senders;
+};
+
+TEST_F(GraphTab, TheSelectionIsKeptInStepWithTheOtherTab)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    NotingSynchronizer synchronizer;
+    controller->setSelectionSynchronizer(&synchronizer);
+    EXPECT_EQ(synchronizer.registered, (std::vector<SelectionObserver*>{controller.get()}));
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    window->contentView()->layoutSubtreeIfNeeded();
+
+    // A click in the graph is reported; a click on empty canvas clears.
+    TaskWrapper* cake = tasks.at("Order the cake");
+    GenericGraphVertexView* card = cardOf(cake);
+    KitTest::click(card, {card->bounds().midX() + 60, card->bounds().midY()});
+    KitTest::click(canvas(), {5, 5});
+    EXPECT_EQ(synchronizer.reports, (std::vector<const ModelObjectWrapper*>{cake, nullptr}));
+    EXPECT_EQ(synchronizer.senders.front(), controller.get());
+
+    // The other tab's selection reaches the graph without coming back.
+    TaskWrapper* band = tasks.at("Hire a band");
+    controller->selectionDidChange(band);
+    EXPECT_EQ(canvas()->selectedObject(), band);
+    EXPECT_EQ(synchronizer.reports.size(), 3u); // the graph reports what it selected
+    controller->selectionDidClear();
+    EXPECT_EQ(canvas()->selectedObject(), nullptr);
+    EXPECT_FALSE(controller->reveal(home));
+    EXPECT_TRUE(controller->reveal(band));
+    controller->setSelectionSynchronizer(nullptr);
 }
 
 // The elements below `element` of a role, depth first.

@@ -10,6 +10,7 @@
 #include "Actions/CompletionActions.h"
 #include "Actions/DeleteActions.h"
 #include "Actions/InvertEdgeAction.h"
+#include "Components/GraphView/GraphActivityIndicator.h"
 #include "Components/GraphView/GraphVertexViewController.h"
 #include "Components/GraphView/GraphViewConstants.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
@@ -83,6 +84,11 @@ void GraphViewController::loadView()
     _graphView = ZFoundation::adopt(new GraphView({0, 0, 640, 480}));
     _scrollView->setDocumentView(_graphView.get());
     root->addSubview(_scrollView.get());
+    // Top right, over the graph.
+    auto indicator = ZFoundation::adopt(new GraphActivityIndicator({640 - 24 - 16, 480 - 24 - 16, 24, 24}));
+    indicator->setAutoresizingMask(Kit::AutoresizingMask::MinXMargin | Kit::AutoresizingMask::MinYMargin);
+    root->addSubview(indicator.get());
+    _graphView->setActivityIndicator(indicator.get());
     setView(root.get());
 }
 
