@@ -2,6 +2,7 @@
 
 #include "support/AppShellSupport.h"
 
+#include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/TasksTabViewController.h"
@@ -18,6 +19,7 @@
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "support/ActionCounter.h"
+#include "Platform/Kit/WindowNotifications.h"
 #include "support/EditorTestSupport.h"
 
 #include <QDropEvent>
@@ -304,4 +306,34 @@ TEST_F(TitleBandTest, TheAddButtonAddsATaskAndATitleNeverGrowsPastItsColumn)
     ASSERT_GT(limit, 0);
     typeTitle(QString(limit + 5, QChar('x')));
     EXPECT_EQ(list->title().size(), size_t(limit));
+}
+
+TEST_F(TitleBandTest, TheBandFollowsItsWindowsKeyStateAndADoubleClickZoomsTheWindow)
+{
+    ToolbarView* band = toolbar->backgroundView();
+    auto fill = [&] { return band->fillColor().rgba(); };
+    EXPECT_EQ(fill(), GlobalConstants::namedColor("toolbar-background").rgba());
+    {
+        // Another window takes the keyboard.
+        auto other = KitTest::shownWindow({200, 200, 200, 100});
+        KitTest::settle();
+        ASSERT_FALSE(window->isKeyWindow());
+        EXPECT_EQ(fill(), GlobalConstants::namedColor("toolbar-background-inactive").rgba());
+        other->orderOut();
+    }
+    window->makeKeyAndOrderFront();
+    (void)QTest::qWaitForWindowActive(window->host());
+    KitTest::settle();
+    ASSERT_TRUE(window->isKeyWindow());
+    EXPECT_EQ(fill(), GlobalConstants::namedColor("toolbar-background").rgba());
+
+    // A single click leaves the window as it is; a double click zooms it.
+    Kit::Point empty{band->bounds().midX(), 4};
+    ASSERT_EQ(band->hitTest(band->convertPointToView(empty, band->superview())), band);
+    KitTest::click(band, empty);
+    KitTest::settle();
+    EXPECT_FALSE(window->isZoomed());
+    QTest::mouseDClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, KitTest::qtPoint(band, empty));
+    KitTest::settle();
+    EXPECT_TRUE(window->isZoomed());
 }
