@@ -10,7 +10,9 @@
 #include "Components/GraphView/GraphActivityIndicator.h"
 #include "Components/GraphView/GraphViewController.h"
 #include "Components/Sidebar/ListContainerNode.h"
+#include "Layout/BezierPathExtensions.h"
 #include "Layout/GraphLayout.h"
+#include "Layout/GraphLayoutGenericEdge.h"
 #include "Layout/GraphLayoutVertex.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
@@ -260,6 +262,38 @@ TEST_F(GraphTab, ALayoutOverTwoSecondsShowsTheIndicatorUntilItEnds)
     QuilloryTest::VirtualMainLoop time;
     time.run(3);
     EXPECT_TRUE(indicator->isHidden());
+}
+
+TEST_F(GraphTab, HoverEscapeAndADoubleClickOnEmptyCanvas)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    window->contentView()->layoutSubtreeIfNeeded();
+
+    // The pointer over a link highlights it; over nothing, nothing.
+    auto venue = canvas()->graphLayout()->vertexLayoutForVertex(tasks.at("Book the venue")->task());
+    auto link = venue->connectedEdges().front();
+    const Kit::Point origin = link->group()->origin();
+    const Kit::Size offset = link->parentOffset();
+    Kit::Point middle = zx_pointAtPosition(*link->path(), 0.5);
+    middle = {middle.x + offset.width + origin.x, middle.y + offset.height + origin.y};
+    KitTest::movePointerTo(canvas(), {5, 5});
+    KitTest::movePointerTo(canvas(), middle);
+    EXPECT_EQ(canvas()->highlightedEdge(), link.get());
+    KitTest::movePointerTo(canvas(), {5, 5});
+    EXPECT_EQ(canvas()->highlightedEdge(), nullptr);
+
+    // A click on the link selects it; Escape clears the selection.
+    KitTest::click(canvas(), middle);
+    EXPECT_NE(canvas()->selectedEdge(), nullptr);
+    KitTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(canvas()->selectedObject(), nullptr);
+
+    // A double click on empty canvas adds a task to the shown list.
+    QTest::mouseDClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, KitTest::qtPoint(canvas(), {5, 5}));
+    ASSERT_TRUE(settled(tasks.size() + 1));
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
 }
 
 // Notes what the graph reports and who registered.

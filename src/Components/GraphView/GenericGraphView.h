@@ -113,6 +113,7 @@ public:
     bool edit(ModelObjectWrapper* object);
     // No selection, and nothing to select after the next layout.
     void clearSelection();
+    void clearPendingSelection() { _objectToSelectAfterLayout = nullptr; }
     ModelObjectWrapper* objectToSelectAfterLayout() const { return _objectToSelectAfterLayout.get(); }
     ModelObjectWrapper* objectToEditAfterLayout() const { return _objectToEditAfterLayout.get(); }
     TaskWrapper* editedTask() const { return _editedTask.get(); }

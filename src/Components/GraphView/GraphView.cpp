@@ -12,9 +12,16 @@
 #include "Foundation/LocalizedString.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutGroupSection.h"
+#include "Model/Bridging/ObjectWrapper.h"
+#include "Controls/Tracking/ViewTrackingExtensions.h"
+#include "Graph/ImaginaryEdge.h"
+#include "Layout/GraphLayoutGenericEdge.h"
 #include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/WrapperFactory.h"
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Platform/Kit/Window.h"
+#include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/ScrollView.h"
@@ -88,25 +95,96 @@ void GraphView::viewDidMoveToWindow()
 
 std::u16string GraphView::accessibilityLabel() const { return localized("AccessibilityLabelGraphView"); }
 
-void GraphView::mouseDown(const Kit::Event& event)
+void GraphView::mouseDown(const Kit::Event&)
 {
+    // Clicks act on release.
     if (Kit::Window* shownIn = window())
         shownIn->makeFirstResponder(this);
+}
+
+std::shared_ptr<GraphLayoutGenericEdge> GraphView::storedEdgeAtPoint(Kit::Point point) const
+{
+    std::shared_ptr<GraphLayoutGenericEdge> edge = edgeAtPoint(point);
+    if (edge && dynamic_cast<const ZDatabase::ImaginaryEdge*>(edge->edge()))
+        return nullptr;
+    return edge;
+}
+
+void GraphView::mouseUp(const Kit::Event& event)
+{
     const Kit::Point point = convertPointFromView(event.locationInWindow(), nullptr);
-    if (GraphLayoutVertex* vertex = vertexAtPoint(point)) {
-        ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
-        setSelectedObject(task.get());
-        return;
+    if (!isSectionHeader(point)) {
+        if (GraphLayoutVertex* vertex = vertexAtPoint(point)) {
+            ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
+            setSelectedObject(task.get());
+        } else if (auto edge = storedEdgeAtPoint(point)) {
+            ZFoundation::ObjPtr<EdgeWrapper> link = edgeOfEdgeLayout(*edge);
+            setSelectedObject(link.get());
+        } else {
+            setSelectedObject(nullptr);
+        }
+        clearPendingSelection();
     }
-    if (auto edge = edgeAtPoint(point)) {
-        ZFoundation::ObjPtr<EdgeWrapper> link = edgeOfEdgeLayout(*edge);
-        setSelectedObject(link.get());
-        return;
-    }
-    const bool hadSelection = selectedObject() != nullptr;
-    setSelectedObject(nullptr);
-    if (hadSelection && delegate())
+    if (event.clickCount() == 2 && source() && !selectedObject())
+        addTaskAt(point);
+    if (!selectedObject() && delegate())
         delegate()->didClearSelection(this);
+}
+
+void GraphView::addTaskAt(Kit::Point point)
+{
+    TaskGraphContainerWrapper* shown = source()->graphContainer();
+    if (!delegate() || !shown)
+        return;
+    // Unsectioned: a list's own graph adds to the list; any other (Actual,
+    // Today, a tag) passes no list, which the delegate takes for the
+    // default list, since which list a vertex has would be an accident of
+    // set order.
+    if (!shown->supportsSectioning()) {
+        auto* listNode = dynamic_cast<ListContainerNode*>(source());
+        delegate()->addTask(this, listNode ? listNode->list() : nullptr);
+        return;
+    }
+    auto listOf = [&](GraphLayoutGroupSection* section) -> ZFoundation::ObjPtr<ListWrapper> {
+        if (!section || !section->representedList() || !shown->wrapperFactory())
+            return {};
+        ZFoundation::ObjPtr<ObjectWrapper> wrapper =
+            shown->wrapperFactory()->retainedWrapperForObject(section->representedList());
+        return ZFoundation::ObjPtr<ListWrapper>(dynamic_cast<ListWrapper*>(wrapper.get()));
+    };
+    const auto areas = sectionAreas();
+    for (const auto& [section, band] : areas)
+        if (Kit::pointInRect(point, band)) {
+            if (auto list = listOf(section))
+                delegate()->addTask(this, list.get());
+            return;
+        }
+    // A graph of one section: its list wherever the pointer is.
+    if (shown->sectionsCount() == 1 && areas.size() == 1)
+        if (auto list = listOf(areas.front().first))
+            delegate()->addTask(this, list.get());
+}
+
+void GraphView::mouseMoved(const Kit::Event& event)
+{
+    const Kit::Point point = convertPointFromView(event.locationInWindow(), nullptr);
+    _highlightedVertex = vertexAtPoint(point);
+    if (_highlightedVertex)
+        return;
+    setHighlightedEdge(storedEdgeAtPoint(point));
+}
+
+void GraphView::mouseExited(const Kit::Event&)
+{
+    _highlightedVertex = nullptr;
+    setHighlightedEdge(nullptr);
+}
+
+void GraphView::updateTrackingAreas()
+{
+    rebuildMainTrackingArea(this, _mainTrackingArea,
+                            Kit::TrackingOption::MouseEnteredAndExited | Kit::TrackingOption::MouseMoved |
+                                Kit::TrackingOption::ActiveAlways);
 }
 
 void GraphView::keyDown(const Kit::Event& event)
@@ -121,6 +199,10 @@ void GraphView::keyDown(const Kit::Event& event)
             delegate()->deleteEdge(this, edge);
             return;
         }
+    }
+    if (event.keyCode() == Kit::KeyCode::Escape && selectedObject()) {
+        setSelectedObject(nullptr);
+        return;
     }
     GenericGraphView::keyDown(event);
 }

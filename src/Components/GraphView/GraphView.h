@@ -13,6 +13,7 @@
 #include "Components/GraphView/GenericGraphView.h"
 #include "Components/GraphView/ViewSetAnimation.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Kit/TrackingArea.h"
 
 #include <unordered_set>
 #include <vector>
@@ -40,15 +41,23 @@ public:
     static int stackingLevel(const Kit::View* view);
 
     void viewDidMoveToWindow() override;
-    // A press selects the card or the link under the pointer, or nothing
-    // (which the delegate hears of); Delete asks the delegate to delete the
-    // selection.
+    // A click (on release) selects the card or the (stored) link under the
+    // pointer, or nothing, which the delegate hears of; one on a section
+    // header keeps the selection. A double click on empty canvas asks the
+    // delegate to add a task: to the list of the section under the pointer
+    // (of the only section, in a graph of one), to the default list in an
+    // unsectioned graph. The pointer over a link highlights it. Delete asks
+    // the delegate to delete the selection, Escape clears it.
     bool acceptsFirstResponder() const override { return true; }
     void mouseDown(const Kit::Event& event) override;
+    void mouseUp(const Kit::Event& event) override;
+    void mouseMoved(const Kit::Event& event) override;
+    void mouseExited(const Kit::Event& event) override;
+    void keyDown(const Kit::Event& event) override;
+    void updateTrackingAreas() override;
     // One group element holding the cards.
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Group; }
     std::u16string accessibilityLabel() const override;
-    void keyDown(const Kit::Event& event) override;
     void animationDidEnd(Kit::Animation* animation) override;
     void animationDidStop(Kit::Animation* animation) override;
 
@@ -72,6 +81,9 @@ private:
     void applyRepositions();
     void completeFadeIn();
     void showActivityIndicator();
+    // The stored link at the point; imaginary links take no clicks or hover.
+    std::shared_ptr<GraphLayoutGenericEdge> storedEdgeAtPoint(Kit::Point point) const;
+    void addTaskAt(Kit::Point point);
 
     bool _isTerminating = false;
     ZFoundation::ObjPtr<Kit::View> _activityIndicator;
@@ -83,4 +95,6 @@ private:
     std::vector<ZFoundation::ObjPtr<GenericGraphVertexView>> _viewsToFadeOut;
     std::vector<ZFoundation::ObjPtr<GenericGraphVertexView>> _viewsToFadeIn;
     std::vector<FrameMoveAnimation::Move> _animationsReposition;
+    ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
+    GraphLayoutVertex* _highlightedVertex = nullptr;
 };

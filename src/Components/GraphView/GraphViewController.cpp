@@ -17,6 +17,7 @@
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Controls/Analytics/Analytics.h"
 #include "Layout/GraphLayout.h"
+#include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
@@ -296,7 +297,11 @@ void GraphViewController::insertTask(GenericGraphView*, EdgeWrapper* edge)
 
 void GraphViewController::addTask(GenericGraphView*, ListWrapper* list)
 {
-    enqueue<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
+    // No list: the default one.
+    if (!list && _database)
+        list = _database->defaultList();
+    if (list)
+        enqueue<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
 }
 
 GenericGraphVertexViewController* GraphViewController::makeVertexViewController(GenericGraphView*, TaskWrapper*)

@@ -36,6 +36,7 @@ public:
     virtual void deleteEdge(GenericGraphView* canvas, EdgeWrapper* edge) = 0;
     virtual void invertEdge(GenericGraphView* canvas, EdgeWrapper* edge) = 0;
     virtual void insertTask(GenericGraphView* canvas, EdgeWrapper* edge) = 0;
+    // Null list: the default list.
     virtual void addTask(GenericGraphView* canvas, ListWrapper* list) = 0;
     // A new, unconfigured card controller, asked once per task for the life
     // of the canvas; the canvas caches it and gives it its task and source.
