@@ -337,3 +337,25 @@ TEST_F(TitleBandTest, TheBandFollowsItsWindowsKeyStateAndADoubleClickZoomsTheWin
     KitTest::settle();
     EXPECT_TRUE(window->isZoomed());
 }
+
+TEST_F(TitleBandTest, AtTheWindowsNarrowestTheBandsControlsStayApart)
+{
+    auto node = adopt(new ListContainerNode(list));
+    select(node.get());
+    Kit::Size minimum = window->contentMinSize();
+    EXPECT_GE(minimum.width, SidebarSplitViewController::sidebarMinimumWidth + toolbar->minimumBandWidth());
+    EXPECT_EQ(split->splitViewItems()[1]->minimumThickness(), toolbar->minimumBandWidth());
+    Kit::Rect frame = window->frame();
+    window->setFrame({frame.minX(), frame.minY(), 300, 300});
+    KitTest::settle();
+    window->layoutIfNeeded();
+    Kit::Rect title = toolbar->labelTitle()->frame();
+    Kit::Rect viewSwitch = toolbar->viewSwitch()->frame();
+    Kit::Rect completion = toolbar->completionControlContainerView()->frame();
+    Kit::Rect add = toolbar->buttonAdd()->frame();
+    EXPECT_GE(title.width(), ToolbarViewController::minimumTitleWidth - 1);
+    EXPECT_GE(viewSwitch.minX() - title.maxX(), 10);
+    EXPECT_GE(completion.minX() - viewSwitch.maxX(), 10);
+    EXPECT_GT(add.minX(), completion.maxX());
+    EXPECT_LE(add.maxX(), toolbar->backgroundView()->bounds().maxX());
+}

@@ -9,6 +9,7 @@
 #include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
 #include "Actions/AddingActions.h"
+#include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/MainContentParts.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/TasksTabViewController.h"
@@ -104,6 +105,15 @@ void MainWindowController::setContentViewController(Kit::ViewController* control
         tabs->view();
         split->toolbarViewController()->setViewSwitch(tabs->viewSwitch());
         split->toolbarViewController()->installViewSwitch();
+    }
+    // Never so narrow that the title band's controls run into each other:
+    // the sidebar gives way first, down to its own minimum.
+    double band = split->toolbarViewController()->minimumBandWidth();
+    if (split->splitViewItems().size() >= 2)
+        split->splitViewItems()[1]->setMinimumThickness(band);
+    if (isWindowLoaded()) {
+        double width = SidebarSplitViewController::sidebarMinimumWidth + split->splitView()->dividerThickness() + band;
+        window()->setContentMinSize({width, ToolbarViewController::bandHeight + GlobalConstants::minimumContentHeight});
     }
 }
 

@@ -400,6 +400,15 @@ void ToolbarViewController::colorChanged(ColorPicker* picker)
     Analytics::logEvent("Color", "Change Existing Tag Color", "Color " + std::to_string(tag->color()));
 }
 
+double ToolbarViewController::minimumBandWidth()
+{
+    view();
+    double viewSwitch = _viewSwitch ? _viewSwitch->frame().width() + 2 * switchMargin : switchMargin;
+    return std::ceil(sideMargin + accessorySide + accessoryGap + minimumTitleWidth + viewSwitch +
+                     _completionControl->intrinsicContentSize().width + sideMargin +
+                     std::max(_buttonAdd->intrinsicContentSize().width, 60.0) + sideMargin);
+}
+
 void ToolbarViewController::layoutTitleBar()
 {
     if (!_backgroundView)

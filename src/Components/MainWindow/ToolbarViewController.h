@@ -34,6 +34,7 @@ public:
     static constexpr double accessoryGap = 6;
     // Between the view switch and its neighbours.
     static constexpr double switchMargin = 10;
+    static constexpr double minimumTitleWidth = 80;
 
     ToolbarViewController();
 
@@ -86,6 +87,8 @@ public:
 
     // Frames of the band's parts; run by the view's layout.
     void layoutTitleBar();
+    // The narrowest band that fits its controls side by side with a short title.
+    double minimumBandWidth();
 
     void loadView() override;
     void viewDidLoad() override;
