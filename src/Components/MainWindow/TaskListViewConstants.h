@@ -20,13 +20,13 @@ public:
     static constexpr double titleFontSize = 14;
 
     static const Kit::Color& backgroundColor();        // "list-background"
-    static const Kit::Color& rowBackgroundColor();     // the control background
+    static Kit::Color rowBackgroundColor();            // the control background
     static const Kit::Color& selectedLinkColor();      // the graph's selection colour
     static const Kit::Color& semiSelectionColor();     // "list-semi-selection"
     static const Kit::Color& selectionColor();         // "list-selection"
     static const Kit::Color& inactiveSelectionColor(); // GlobalConstants::selectionInactiveColor
     static const Kit::Color& separatorColor();         // "list-separator"
-    static const Kit::Color& secondaryTextColor();     // the secondary label colour
+    static Kit::Color secondaryTextColor();            // the secondary label colour
     static const Kit::Font& titleFont();               // system, 14, medium
     static const Kit::Font& secondaryFont();           // system, the small size, regular
     static const Kit::TimingFunction& timingFunction(); // ease out

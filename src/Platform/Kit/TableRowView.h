@@ -20,6 +20,9 @@ public:
     // The selection colour of the key table (emphasized) or of an inactive one.
     bool isEmphasized() const { return _emphasized; }
     virtual void setEmphasized(bool emphasized);
+    // A group row held at the top while its rows scroll under it.
+    bool isFloating() const { return _floating; }
+    virtual void setFloating(bool floating) { _floating = floating; }
     bool isGroupRowStyle() const { return _groupRowStyle; }
     virtual void setGroupRowStyle(bool groupRowStyle);
     // Filled behind the row; none by default.
@@ -41,6 +44,7 @@ private:
     bool _selected = false;
     bool _emphasized = true;
     bool _groupRowStyle = false;
+    bool _floating = false;
     std::optional<Color> _background;
 };
 

@@ -487,6 +487,8 @@ void TableView::tile()
         TableRowView* view = rowViewOf(_rows[row]);
         if (view && !Animator::isAnimating(view, "frame"))
             view->setFrame(frame);
+        if (view && view->isFloating() != (row == floating))
+            view->setFloating(row == floating);
     };
     for (int row = first; row < first + count; ++row)
         if (row != floating)

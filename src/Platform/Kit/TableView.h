@@ -123,8 +123,9 @@ public:
     void setDoubleAction(Selector action) { _doubleAction = action; }
 
     // Brings the frame up to the rows and the clip's width, and the row
-    // views up to the visible rectangle.
-    void tile();
+    // views up to the visible rectangle. Subclasses may place views of
+    // their own after it.
+    virtual void tile();
 
     bool isFlipped() const override { return true; }
     bool acceptsFirstResponder() const override { return true; }
