@@ -200,16 +200,6 @@ void View::addSubview(View* view)
     view->viewDidMoveToSuperview();
 }
 
-void View::sortSubviews(const std::function<bool(const View* a, const View* b)>& before)
-{
-    if (std::is_sorted(_subviews.begin(), _subviews.end(),
-                       [&](const ObjPtr<View>& a, const ObjPtr<View>& b) { return before(a.get(), b.get()); }))
-        return;
-    std::stable_sort(_subviews.begin(), _subviews.end(),
-                     [&](const ObjPtr<View>& a, const ObjPtr<View>& b) { return before(a.get(), b.get()); });
-    setNeedsDisplay();
-}
-
 void View::removeFromSuperview()
 {
     detachFromSuperview(true);

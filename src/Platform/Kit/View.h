@@ -77,9 +77,6 @@ public:
     const std::vector<ZFoundation::ObjPtr<View>>& subviews() const { return _subviews; }
     // Adds on top of the other subviews, first removing the view from its old superview.
     void addSubview(View* view);
-    // Reorders the subviews (later ones draw above) by `before`, keeping
-    // the order of subviews it ranks equal.
-    void sortSubviews(const std::function<bool(const View* a, const View* b)>& before);
     void removeFromSuperview();
     // The same, leaving the superview's drawing as it is (for views taken
     // away where nothing of them shows).
