@@ -1,6 +1,7 @@
 // The scenes of the application's storyboards, by the identifiers the
 // controllers ask for.
 #include "Components/GraphView/GraphViewController.h"
+#include "Components/ListView/TaskListViewController.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
@@ -30,7 +31,9 @@ void registerApplicationScenes()
                                    [] {
                                        auto sidebar = ZFoundation::adopt(new SidebarViewController());
                                        auto graph = ZFoundation::adopt(new GraphViewController());
-                                       auto tabs = ZFoundation::adopt(new TasksTabViewController(graph.get()));
+                                       auto list = ZFoundation::adopt(new TaskListViewController());
+                                       auto tabs =
+                                           ZFoundation::adopt(new TasksTabViewController(graph.get(), list.get()));
                                        return ZFoundation::adopt<ZFoundation::Object>(
                                            new SidebarSplitViewController(sidebar.get(), tabs.get()));
                                    });

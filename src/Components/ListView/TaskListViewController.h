@@ -1,0 +1,174 @@
+#pragma once
+// The controller of the list tab: the shown node's tasks as one table, a
+// header row before each list's tasks (a list's own contents have one low
+// empty row instead), row heights measured once per task and column width,
+// the row of the edited task in the editing look, the placeholder of an
+// empty list, and the selection kept in step with the graph tab. A commit's
+// changes reach the table once, after the model has finished notifying.
+// Commands go through the shared action queue; the table follows the
+// container's changes.
+
+#include "Components/ListView/MagicScrollView.h"
+#include "Components/ListView/MagicTable.h"
+#include "Components/ListView/RowViews/TaskTableCellView.h"
+#include "Components/MainWindow/GenericViewController.h"
+#include "Components/MainWindow/SelectionConsumer.h"
+#include "Components/MainWindow/TasksTabContent.h"
+#include "Components/MainWindow/ZXTableValidation.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/RunLoop.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+class ContainerWrapper;
+class DatabaseWrapper;
+class ListTableRowView;
+class PlaceholderViewController;
+class SectionHeaderTableCellView;
+class SidebarStructureNode;
+class TaskWrapper;
+
+class TaskListViewController : public GenericViewController,
+                               public Kit::TableViewDataSource,
+                               public Kit::TableViewDelegate,
+                               public ZXTableValidation,
+                               public TasksTabContent,
+                               public SelectionConsumer,
+                               public MagicTableDelegate,
+                               public KeyboardEnabledTableViewDelegate,
+                               public TaskTableCellViewDelegate {
+    ZF_CLASS(TaskListViewController)
+public:
+    static constexpr const char* taskRowIdentifier = "TaskRowIdentifier";
+    static constexpr const char* editingRowIdentifier = "TaskEditingRowIdentifier";
+    static constexpr const char* sectionRowIdentifier = "SectionRowIdentifier";
+    static constexpr const char* topInsetRowIdentifier = "TopInsetRowIdentifier";
+    static constexpr double sectionHeaderHeight = 60;
+    // The space of a task row besides its title and the reserved band.
+    static constexpr double fixedRowSpace = 95;
+    static constexpr double resizeDelay = 0.2;
+    static constexpr double editorAnimationDuration = 0.25;
+    // The editor row's height until the editor's own content measures it.
+    static constexpr double editorRowHeight = 160;
+
+    TaskListViewController();
+
+    // Null before the view loads.
+    MagicTable* tableView() const { return _tableView.get(); }
+    MagicScrollView* scrollView() const { return _scrollView.get(); }
+    PlaceholderViewController* placeholderViewController();
+    bool isPlaceholderShown() const;
+
+    DatabaseWrapper* database() const { return _database; }
+    void setDatabase(DatabaseWrapper* database) override { _database = database; }
+    SidebarStructureNode* source() const override { return _source.get(); }
+    void setSource(SidebarStructureNode* source) override;
+    void setSelectionSynchronizer(SelectionSynchronizer* synchronizer) override;
+    void editNewTask(TaskWrapper* task) override;
+    TaskWrapper* selectedTask() const { return _selectedTask.get(); }
+    TaskWrapper* editedTask() const { return _editedTask.get(); }
+    // Opens the row's editor on the task (none closes it).
+    void setEditedTask(TaskWrapper* task, bool animated);
+    // "List View", with " - " and the node's analytics label when there is one.
+    std::string screenName() const;
+
+    // The height of a task's row at a column width: its title wrapped in
+    // what the row leaves free, + 15 above and below, at least 46.
+    static double fittingHeight(const TaskWrapper* task, double width);
+    double heightOfRow(int row);
+    // The measured heights and the width they are for; none after a change.
+    std::optional<double> cachedWidth() const;
+    size_t cachedHeightsCount() const { return _heightsCache ? _heightsCache->rows.size() : 0; }
+    int tableUpdatesCount() const { return _tableUpdates; }
+
+    void deleteSelectedTask();
+
+    // SelectionObserver: the graph tab's selection.
+    void selectionDidChange(ModelObjectWrapper* object) override;
+    void selectionDidClear() override;
+    // SelectionConsumer: tasks only.
+    bool reveal(ModelObjectWrapper* object) override;
+
+    // Kit::TableViewDataSource / Kit::TableViewDelegate
+    int numberOfRowsInTableView(Kit::TableView& tableView) override;
+    ZFoundation::ObjPtr<Kit::View> viewForRow(Kit::TableView& tableView, int column, int row) override;
+    ZFoundation::ObjPtr<Kit::TableRowView> rowViewForRow(Kit::TableView& tableView, int row) override;
+    bool isGroupRow(Kit::TableView& tableView, int row) override;
+    double heightOfRow(Kit::TableView& tableView, int row) override { return heightOfRow(row); }
+    bool shouldSelectRow(Kit::TableView& tableView, int row) override;
+    void selectionDidChange(Kit::TableView& tableView) override;
+    void columnDidResize(Kit::TableView& tableView) override;
+    bool tableViewValidateRow(Kit::TableView& tableView, int row) override;
+
+    ZFoundation::ObjPtr<Kit::Menu> magicTableMenuForRow(MagicTable& table, int row) override;
+    void tableViewDidRequestDelete(Kit::TableView& tableView) override;
+    void tableViewDidPressSpace(Kit::TableView& tableView) override {}
+    void tableViewDidCancel(Kit::TableView& tableView) override;
+    void taskCellDidToggleCompletion(TaskTableCellView& cell) override;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    void viewDidAppear() override;
+    void viewWillDisappear() override;
+
+protected:
+    ~TaskListViewController() override;
+
+private:
+    struct HeightsCache {
+        double width = 0;
+        std::unordered_map<const TaskWrapper*, double> rows;
+        // Keeps the keys alive as long as their heights.
+        std::vector<ZFoundation::ObjPtr<TaskWrapper>> tasks;
+    };
+
+    ContainerWrapper* container() const;
+    bool isHeaderRow(int row) const;
+    TaskWrapper* taskAtRow(int row) const;
+    int rowOfTask(const TaskWrapper* task) const;
+    std::optional<int> editedRow() const;
+    double columnWidth() const;
+    double rowHeight(TaskWrapper* task);
+
+    void configureTaskCell(TaskTableCellView& cell, int row);
+    void configureSectionHeader(SectionHeaderTableCellView& cell, int row);
+    void configureRowView(ListTableRowView& rowView, int row);
+    bool isRowLinkedToSelectedTask(int row) const;
+    void refreshRowViews();
+    void refreshRowViews(const Kit::IndexSet& rows);
+    void refreshSectionHeaders();
+
+    void setSelectedTask(TaskWrapper* task);
+    void updateSelectedTaskFromTable();
+    void deselectAll();
+    void selectRow(int row, bool makeFirstResponder);
+    void restoreSelection(int previousRow);
+
+    static void containerDidChange(ZFoundation::Object* observer);
+    void containerDidChange();
+    void updateUserInterface();
+    void applyContainerChanges();
+    void finishContainerChange(int previousRow);
+    void updatePlaceholder();
+    void noteHeightOfAllRowsChanged();
+
+    ZFoundation::ObjPtr<MagicScrollView> _scrollView;
+    ZFoundation::ObjPtr<MagicTable> _tableView;
+    SelectionSynchronizer* _selectionSynchronizer = nullptr;
+    ZFoundation::ObjPtr<TaskWrapper> _selectedTask;
+    DatabaseWrapper* _database = nullptr;
+    ZFoundation::ObjPtr<SidebarStructureNode> _source;
+    ZFoundation::ObjPtr<ContainerWrapper> _observedContainer;
+    bool _waitingForNotifications = false;
+    bool _changePending = false;
+    Platform::NotificationObservation _updateObservation;
+    ZFoundation::ObjPtr<TaskWrapper> _taskToEdit;
+    ZFoundation::ObjPtr<TaskWrapper> _editedTask;
+    std::optional<HeightsCache> _heightsCache;
+    std::optional<Platform::RunLoop::TimerID> _rowHeightTimer;
+    bool _ignoreSelectionChanges = false;
+    ZFoundation::ObjPtr<PlaceholderViewController> _placeholder;
+    int _tableUpdates = 0;
+};

@@ -1,0 +1,314 @@
+// The list tab over a real model in a shown window: its rows and headers,
+// one table update per commit, the selection after a deletion made with a
+// click and Backspace, the placeholder of an empty list, the selection in
+// step with the other tab without echo, and the row heights per width.
+#include "Actions/ActionQueue.h"
+#include "Components/ListView/RowViews/ListTableRowView.h"
+#include "Components/ListView/RowViews/SectionHeaderTableCellView.h"
+#include "Components/ListView/TaskListViewController.h"
+#include "Components/MainWindow/AppDelegate.h"
+#include "Components/MainWindow/TaskListViewConstants.h"
+#include "Components/Sidebar/ListContainerNode.h"
+#include "Components/Sidebar/TagContainerNode.h"
+#include "Controls/Label/ZXLabel.h"
+#include "Controls/StaticTextView/StaticTextView.h"
+#include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/RunLoop.h"
+#include "Platform/Kit/Application.h"
+#include "Platform/Kit/ViewPainter.h"
+#include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/FacadeTestSupport.h"
+#include "support/KitTestSupport.h"
+#include "support/PixelSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+// Records what the list tells the synchronizer.
+class RecordingSynchronizer : public SelectionSynchronizer {
+public:
+    std::vector<ModelObjectWrapper*> selections;
+    int clears = 0;
+    void registerObserver(SelectionObserver*) override {}
+    void unregisterObserver(SelectionObserver*) override {}
+    void selectionDidChange(ModelObjectWrapper* object, SelectionObserver*) override { selections.push_back(object); }
+    void selectionDidClear(SelectionObserver*) override { ++clears; }
+};
+
+class ListTab : public FacadeTest::FacadeFixture {
+protected:
+    void SetUp() override
+    {
+        FacadeTest::FacadeFixture::SetUp();
+        window = KitTest::shownWindow({100, 100, 900, 700});
+        context = std::make_unique<ActionTest::RecordingContext>(facade.get(), window.get());
+        ActionQueue::shared().setContext(context.get());
+        home = list("Home");
+        controller = ZFoundation::adopt(new TaskListViewController());
+        controller->setDatabase(facade.get());
+        controller->setSelectionSynchronizer(&synchronizer);
+        Kit::View* tab = controller->view();
+        tab->setFrame(window->contentView()->bounds());
+        window->contentView()->addSubview(tab);
+    }
+    void TearDown() override
+    {
+        while (alerts.openSheets())
+            alerts.answer(Kit::AlertSecondButtonReturn);
+        window->makeFirstResponder(nullptr);
+        controller->setSource(nullptr);
+        controller->view()->removeFromSuperview();
+        controller = nullptr;
+        if (node)
+            node->container()->unlockUI();
+        node = nullptr;
+        ActionQueue::shared().setContext(nullptr);
+        context.reset();
+        window->orderOut();
+        window = nullptr;
+        FacadeTest::FacadeFixture::TearDown();
+    }
+    // Shows the node as the tabs do: its rows held still while shown.
+    void show(SidebarStructureNode* shown)
+    {
+        node = shown;
+        node->container()->lockUI();
+        controller->setSource(node.get());
+        update();
+        // The first pass took the tab to the window's width: the rows are
+        // measured again once the width has rested.
+        Platform::RunLoop::main()->runUntil([] { return false; }, TaskListViewController::resizeDelay + 0.05);
+        table()->tile();
+    }
+    // The commit's end, as the application announces it.
+    void update()
+    {
+        Platform::NotificationCenter::defaultCenter().post(AppDelegate::UpdateUserInterfaceNotification,
+                                                           Kit::Application::shared());
+        window->layoutIfNeeded();
+        table()->tile();
+    }
+    void commit()
+    {
+        ASSERT_TRUE(facade->commitChanges());
+        update();
+    }
+    MagicTable* table() { return controller->tableView(); }
+    std::u16string titleAt(int row)
+    {
+        auto* cell = dynamic_cast<TaskTableCellView*>(table()->viewAtColumn(0, row, true));
+        return cell ? cell->titleLabel()->attributedString().string() : u"<none>";
+    }
+    void clickRow(int row)
+    {
+        Kit::Rect r = table()->rectOfRow(row);
+        KitTest::click(table(), {r.midX() - 100, r.midY()});
+    }
+
+    ZFoundation::ObjPtr<Kit::Window> window;
+    std::unique_ptr<ActionTest::RecordingContext> context;
+    ActionTest::ScriptedAlertPresenter alerts;
+    RecordingSynchronizer synchronizer;
+    ListWrapper* home = nullptr;
+    ZFoundation::ObjPtr<TaskListViewController> controller;
+    ZFoundation::ObjPtr<SidebarStructureNode> node;
+};
+
+} // namespace
+
+TEST_F(ListTab, AListShowsATopRowThenItsTasksAndATagOneHeaderPerList)
+{
+    TaskWrapper* a = task(home, "Alpha");
+    task(home, "Beta");
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    ASSERT_EQ(table()->numberOfRows(), 3);
+    EXPECT_EQ(table()->rectOfRow(0).height(), TaskListViewConstants::singleSectionHeaderHeight);
+    EXPECT_FALSE(controller->isGroupRow(*table(), 0));
+    EXPECT_FALSE(controller->shouldSelectRow(*table(), 0));
+    EXPECT_EQ(titleAt(1), u"Alpha");
+    // One line of title and 15 points above and below it.
+    EXPECT_EQ(table()->rectOfRow(1).height(), TaskListViewController::fittingHeight(a, 900));
+    EXPECT_LE(table()->rectOfRow(1).height(), 48);
+    EXPECT_FALSE(controller->isPlaceholderShown());
+
+    // A tag's tasks from two lists: a floating header before each list's.
+    ListWrapper* work = list("Work");
+    TaskWrapper* w = task(work, "Write the report");
+    TagWrapper* tag = facade->createNewTag();
+    tag->setTitle(u"Soon");
+    a->addTag(tag);
+    w->addTag(tag);
+    ASSERT_TRUE(facade->commitChanges());
+    controller->setSource(nullptr);
+    node->container()->unlockUI();
+    show(ZFoundation::adopt(new TagContainerNode(tag)).get());
+    ASSERT_EQ(table()->numberOfRows(), 4);
+    for (int header : {0, 2}) {
+        EXPECT_TRUE(controller->isGroupRow(*table(), header));
+        EXPECT_FALSE(controller->shouldSelectRow(*table(), header));
+        EXPECT_EQ(table()->rectOfRow(header).height(), 60);
+    }
+    auto* headerCell = dynamic_cast<SectionHeaderTableCellView*>(table()->viewAtColumn(-1, 2, true));
+    ASSERT_NE(headerCell, nullptr);
+    EXPECT_EQ(headerCell->textField()->text(), u"Work");
+    EXPECT_EQ(headerCell->secondaryField()->text(), SectionHeaderTableCellView::countText(1));
+    auto* rowView = dynamic_cast<ListTableRowView*>(table()->rowViewAtRow(1, true));
+    ASSERT_NE(rowView, nullptr);
+    EXPECT_TRUE(rowView->isLastRowInSection());
+    EXPECT_FALSE(rowView->isLastRowInTable());
+}
+
+TEST_F(ListTab, AClickAndBackspaceDeleteAndTheSelectionMovesByTheRules)
+{
+    // Held: a deleted task's wrapper would go with its row.
+    std::vector<ZFoundation::ObjPtr<TaskWrapper>> tasks;
+    for (const char* title : {"One", "Two", "Three", "Four"})
+        tasks.emplace_back(task(home, title));
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+
+    clickRow(2);
+    EXPECT_EQ(controller->selectedTask(), tasks[1].get());
+    ASSERT_EQ(synchronizer.selections.size(), 1u);
+    auto deleteSelected = [&] {
+        KitTest::keyClick(window.get(), Qt::Key_Backspace);
+        ASSERT_EQ(alerts.openSheets(), 1u);
+        alerts.answer(Kit::AlertFirstButtonReturn);
+        update();
+    };
+    deleteSelected();
+    EXPECT_TRUE(tasks[1]->isDeleted());
+    ASSERT_EQ(table()->numberOfRows(), 4);
+    EXPECT_EQ(table()->selectedRow(), 2) << "the row that now has its index";
+    EXPECT_EQ(controller->selectedTask(), tasks[2].get());
+
+    table()->selectRowIndexes({3}, false); // the last row
+    EXPECT_EQ(controller->selectedTask(), tasks[3].get());
+    deleteSelected();
+    EXPECT_EQ(table()->selectedRow(), 2) << "the new last row";
+
+    // The first task: the row after the top row, never the top row itself.
+    table()->selectRowIndexes({1}, false);
+    deleteSelected();
+    EXPECT_EQ(table()->selectedRow(), 1);
+    EXPECT_EQ(controller->selectedTask(), tasks[2].get());
+    deleteSelected();
+    EXPECT_EQ(table()->selectedRow(), -1) << "an empty list selects nothing";
+    EXPECT_EQ(controller->selectedTask(), nullptr);
+    EXPECT_TRUE(controller->isPlaceholderShown());
+
+    // Backspace with nothing selected does nothing.
+    KitTest::keyClick(window.get(), Qt::Key_Backspace);
+    EXPECT_EQ(alerts.openSheets(), 0u);
+}
+
+TEST_F(ListTab, OneTableUpdatePerCommitAndThePlaceholderGoesWithTheFirstTask)
+{
+    ASSERT_TRUE(facade->commitChanges()); // the list's row
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    EXPECT_TRUE(controller->isPlaceholderShown());
+    int before = controller->tableUpdatesCount();
+    TaskWrapper* first = task(home, "First");
+    task(home, "Second");
+    task(home, "Third");
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_EQ(controller->tableUpdatesCount(), before) << "nothing before the commit's end";
+    EXPECT_EQ(table()->numberOfRows(), 0) << "the table shows the state before the change meanwhile";
+    update();
+    EXPECT_EQ(controller->tableUpdatesCount(), before + 1);
+    EXPECT_EQ(table()->numberOfRows(), 4);
+    EXPECT_FALSE(controller->isPlaceholderShown());
+    update();
+    EXPECT_EQ(controller->tableUpdatesCount(), before + 1) << "a commit is applied once";
+
+    first->setTitle(u"First, renamed");
+    commit();
+    EXPECT_EQ(controller->tableUpdatesCount(), before + 2);
+    EXPECT_EQ(titleAt(1), u"First, renamed");
+}
+
+TEST_F(ListTab, TheSelectionFollowsTheOtherTabAndBackWithoutEcho)
+{
+    std::vector<TaskWrapper*> tasks;
+    for (int i = 0; i < 40; ++i)
+        tasks.push_back(task(home, ("Task " + std::to_string(i)).c_str()));
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+
+    // From the other tab: selected and scrolled into sight, not reported back.
+    controller->selectionDidChange(tasks[35]);
+    EXPECT_EQ(table()->selectedRow(), 36);
+    EXPECT_EQ(controller->selectedTask(), tasks[35]);
+    ASSERT_EQ(synchronizer.selections.size(), 1u);
+    Platform::RunLoop::main()->runUntil([] { return false; }, 0.5);
+    EXPECT_FALSE(table()->visibleRect().intersection(table()->rectOfRow(36)).isEmpty());
+    controller->selectionDidChange(tasks[35]);
+    EXPECT_EQ(synchronizer.selections.size(), 1u) << "the same task again is no change";
+
+    // The list's own click goes to the synchronizer once.
+    clickRow(table()->rowsInRect(table()->visibleRect()).first + 2);
+    EXPECT_EQ(synchronizer.selections.size(), 2u);
+    EXPECT_EQ(synchronizer.selections.back(), controller->selectedTask());
+
+    // A cleared selection elsewhere clears the list's.
+    controller->selectionDidClear();
+    EXPECT_EQ(table()->selectedRow(), -1);
+    EXPECT_EQ(synchronizer.clears, 1);
+    EXPECT_FALSE(controller->reveal(nullptr));
+}
+
+TEST_F(ListTab, HeightsAreCachedPerWidthAndMeasuredAgainAfterAResize)
+{
+    TaskWrapper* longTitle =
+        task(home, "A task whose title is long enough to wrap over more than one line when the window is narrow, "
+                   "and over even more lines when it is narrower still");
+    TaskWrapper* shortTitle = task(home, "Short");
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    double wide = controller->heightOfRow(1);
+    EXPECT_EQ(controller->cachedWidth(), std::optional<double>(900));
+    EXPECT_LE(controller->heightOfRow(2), 48);
+    EXPECT_EQ(wide, TaskListViewController::fittingHeight(longTitle, 900));
+    EXPECT_EQ(controller->cachedHeightsCount(), 2u);
+    EXPECT_EQ(TaskListViewController::fittingHeight(shortTitle, 900), controller->heightOfRow(2));
+    EXPECT_GE(TaskListViewController::fittingHeight(shortTitle, 900), 46);
+    // A date leaves the title less room.
+    EXPECT_GT(TaskListViewController::fittingHeight(longTitle, 560), wide);
+
+    // Narrowed: the old heights stay until the size has rested for 0.2 s.
+    controller->view()->setFrameSize({560, 700});
+    window->layoutIfNeeded();
+    table()->tile();
+    EXPECT_EQ(table()->rectOfRow(1).height(), wide);
+    Platform::RunLoop::main()->runUntil([] { return false; }, 0.3);
+    table()->tile();
+    EXPECT_EQ(controller->cachedWidth(), std::optional<double>(560));
+    double narrow = table()->rectOfRow(1).height();
+    EXPECT_GT(narrow, wide);
+    EXPECT_EQ(narrow, TaskListViewController::fittingHeight(longTitle, 560));
+    auto* cell = dynamic_cast<TaskTableCellView*>(table()->viewAtColumn(0, 1, true));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->titleLabel()->frame().height(), narrow - 30);
+}
+
+TEST_F(ListTab, PictureOfTheTab)
+{
+    for (const char* title : {"Water the plants", "Pay the electricity bill", "Find the invoice"})
+        task(home, title);
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    clickRow(2);
+    for (Kit::Appearance appearance : {Kit::Appearance::Light, Kit::Appearance::Dark}) {
+        KitTest::DesktopAppearance desktop(appearance);
+        QImage image = Kit::renderView(controller->view(), 1);
+        EXPECT_TRUE(KitTest::savePicture(image, std::string("pictures/list-tab-") + KitTest::appearanceName(appearance)));
+    }
+}
