@@ -28,6 +28,8 @@ public:
 
 protected:
     void free() override;
+    // Membership follows the clock: a read takes in what became overdue.
+    bool appliesCommitsInPlace() const override { return false; }
 
 private:
     void nextDueTimerFired(ZFoundation::Timer*) { reload(ReloadAll); }

@@ -19,6 +19,8 @@ public:
 
 protected:
     unsigned reloadFlagsForCommit() override;
+    // Membership follows the tag's links.
+    bool appliesCommitsInPlace() const override { return false; }
 
 private:
     ZFoundation::ObjPtr<Tag> _tag;

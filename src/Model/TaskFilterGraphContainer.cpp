@@ -4,9 +4,13 @@
 #include "Foundation/DateUtilities.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
+#include "Graph/VertexDBData.h"
 #include "Model/Task.h"
 #include "Model/TaskGraphSupport.h"
 #include "Model/TaskPool.h"
+
+#include <memory>
+#include <vector>
 
 using namespace TaskGraphSupport;
 using ZDatabase::DBObject;
@@ -114,10 +118,91 @@ unsigned TaskFilterGraphContainer::linkReloadFlags()
     return linked ? unsigned(ReloadEdges) : 0u;
 }
 
+void TaskFilterGraphContainer::takeTask(Task* task, bool& verticesChanged, bool& edgesChanged)
+{
+    if (!insertVertex(task))
+        return;
+    verticesChanged = true;
+    // Its links whose other end is held, from the pool's tables.
+    const ZDatabase::Graph* pool = graph();
+    for (bool outgoing : {true, false}) {
+        if (outgoing ? !pool->hasOutgoingEdges(task) : !pool->hasIncomingEdges(task))
+            continue;
+        std::unique_ptr<ZDatabase::EdgeIterator> edges(outgoing ? pool->outgoingEdgesIterator(task)
+                                                                : pool->incomingEdgesIterator(task));
+        while (edges->next()) {
+            ZDatabase::Edge* edge = edges->current();
+            if (holdsVertex(edge->source()) && holdsVertex(edge->target()) && !isEdgeDeleted(edge))
+                edgesChanged = insertEdge(edge) || edgesChanged;
+        }
+    }
+}
+
+void TaskFilterGraphContainer::dropVertex(ZDatabase::Vertex* vertex, bool& verticesChanged, bool& edgesChanged)
+{
+    if (!holdsVertex(vertex))
+        return;
+    std::vector<ZDatabase::Edge*> edges;
+    appendEdgesOf(vertex, edges);
+    for (ZDatabase::Edge* edge : edges)
+        edgesChanged = removeEdge(edge) || edgesChanged;
+    verticesChanged = removeVertex(vertex) || verticesChanged;
+}
+
+bool TaskFilterGraphContainer::applyCommitInPlace()
+{
+    ZDatabase::Database* db = database();
+    ZDatabase::Entity* tasks = entityNamed("task");
+    ZDatabase::Entity* links = entityNamed("edge");
+    if (!appliesCommitsInPlace() || !db || !graph() || db->hasUntrackedChanges(tasks) ||
+        db->hasUntrackedChanges(links))
+        return false;
+    // A link whose ends moved: the links are read again.
+    if (const auto* moved = db->updatedObjects(links); moved && moved->count())
+        return false;
+    bool verticesChanged = false;
+    bool edgesChanged = false;
+    auto vertexOf = [](DBObject* row) -> ZDatabase::Vertex* {
+        auto* data = dynamic_cast<ZDatabase::VertexDBData*>(row);
+        return data ? data->vertex() : nullptr;
+    };
+    anyRow(db->deletedObjects(links), [&](DBObject* row) {
+        if (ZDatabase::Edge* edge = edgeOfRow(row))
+            edgesChanged = removeEdge(edge) || edgesChanged;
+        return false;
+    });
+    anyRow(db->deletedObjects(tasks), [&](DBObject* row) {
+        dropVertex(vertexOf(row), verticesChanged, edgesChanged);
+        return false;
+    });
+    auto follow = [&](DBObject* row) {
+        Task* task = Task::ofRow(row);
+        if (!task)
+            return false;
+        bool belongs = passes(task) && graph()->vertexWithId(task->identifier()) == task;
+        if (belongs && !holdsTask(task))
+            takeTask(task, verticesChanged, edgesChanged);
+        else if (!belongs && holdsTask(task))
+            dropVertex(task, verticesChanged, edgesChanged);
+        return false;
+    };
+    anyRow(db->insertedObjects(tasks), follow);
+    anyRow(db->updatedObjects(tasks), follow);
+    anyRow(db->insertedObjects(links), [&](DBObject* row) {
+        ZDatabase::Edge* edge = edgeOfRow(row);
+        if (edge && holdsVertex(edge->source()) && holdsVertex(edge->target()) && !isEdgeDeleted(edge))
+            edgesChanged = insertEdge(edge) || edgesChanged;
+        return false;
+    });
+    finishChanges(verticesChanged, edgesChanged);
+    return true;
+}
+
 void TaskFilterGraphContainer::databaseDidCommit()
 {
     if (unsigned flags = reloadFlagsForCommit())
-        reload(flags);
+        if (!applyCommitInPlace())
+            reload(flags);
     bool contentsChanged = false;
     checkTaskRelationshipChanges(contentsChanged);
     if (!contentsChanged)

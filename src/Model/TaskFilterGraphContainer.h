@@ -5,10 +5,11 @@
 // query, not per row); passes() is its in-memory form. The links come from
 // the task pool's own tables, among the vertices just read.
 //
-// After a commit the tables are read again only when the commit can change
-// them: a task inserted that passes, a task deleted, an updated task whose
+// After a commit the tables change only when the commit can change them: a
+// task inserted that passes, a task deleted, an updated task whose
 // membership no longer matches the table, a link inserted between two held
-// tasks, a link deleted or updated. The contents are then changed when a
+// tasks, a link deleted or updated. Those changes are applied in place where
+// passes() decides membership; the tables are read again otherwise. The contents are then changed when a
 // task's relationships changed or a held task changed beyond renumbering.
 
 #include "Model/BaseGraphContainerSectionedByList.h"
@@ -45,8 +46,18 @@ protected:
     bool holdsTask(const Task* task) const;
     // Reloads vertices and edges at every day change, until freed.
     void observeDayChanges();
+    // Membership of a task other than by its own row (or by the time): the
+    // commit's changes cannot be applied in place.
+    virtual bool appliesCommitsInPlace() const { return true; }
 
 private:
+    // The commit's deleted links and tasks leave, its inserted and updated
+    // tasks come or go as passes() says, with their links to held tasks,
+    // its new links between held tasks come. False (nothing changed) when
+    // that cannot tell: untracked changes, a link whose ends moved.
+    bool applyCommitInPlace();
+    void takeTask(Task* task, bool& verticesChanged, bool& edgesChanged);
+    void dropVertex(ZDatabase::Vertex* vertex, bool& verticesChanged, bool& edgesChanged);
     void dayDidChange(ZFoundation::Notification*, void*) { reload(ReloadAll); }
 
     bool _observingDays = false;
