@@ -285,6 +285,12 @@ TEST_F(FacadeFixture, SidebarAndWindowOperations)
     ASSERT_TRUE(facade->commitChanges());
     EXPECT_EQ(DatabaseTest::dump(facade->database(), listOrder), "A B Tasks C\n");
     EXPECT_EQ(DatabaseTest::dump(facade->database(), tagOrder), "z x y\n");
+    // Tags made before one commit still take weights of their own, so one
+    // can go between two of them.
+    EXPECT_EQ(DatabaseTest::dump(facade->database(), "SELECT count(DISTINCT orderWeight) FROM tags"), "3\n");
+    facade->moveTagAtIndex(0, 1);
+    ASSERT_TRUE(facade->commitChanges());
+    EXPECT_EQ(DatabaseTest::dump(facade->database(), tagOrder), "x z y\n");
 
     TasksContainerWrapper* all = facade->containerAllTasks();
     EXPECT_NE(dynamic_cast<AllTasksContainer*>(MainDataProvider::dbObjectsContainerFromContainer(all->container())),

@@ -43,11 +43,8 @@ protected:
         // Tall enough that every section shows.
         window->setFrame({100, 50, 800, 900});
         addListsAndTag();
-        // One commit each, as the add-tag command makes them: tags made
-        // before one commit would share their order weight.
         garden = model->createNewTag();
         garden->setTitle(u"Garden");
-        ASSERT_TRUE(model->commitChanges());
         shop = model->createNewTag();
         shop->setTitle(u"Shop");
         ASSERT_TRUE(model->commitChanges());

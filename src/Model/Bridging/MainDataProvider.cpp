@@ -399,10 +399,17 @@ TagWrapper* MainDataProvider::createNewTag()
     ZDatabase::Entity* tags = DataManager::tagEntity();
     double largest =
         ModelQueries::doubleResult(database(), ModelQueries::statement("SELECT MAX(orderWeight) FROM %@", tags, {}));
+    std::erase_if(_madeTags, [](const ZFoundation::ObjPtr<ZFoundation::Object>& made) {
+        auto* tag = dynamic_cast<Tag*>(made.get());
+        return !tag || tag->state() != ZDatabase::DBObject::New;
+    });
+    for (const ZFoundation::ObjPtr<ZFoundation::Object>& made : _madeTags)
+        largest = std::max(largest, dynamic_cast<Tag*>(made.get())->orderWeight());
     auto* tag = dynamic_cast<Tag*>(database()->createObject(tags));
     if (!tag)
         return nullptr;
     tag->setOrderWeight(largest + 1);
+    _madeTags.emplace_back(static_cast<ZFoundation::Object*>(tag));
     return wrapperFactory()->wrapperForTag(tag);
 }
 

@@ -190,6 +190,8 @@ private:
     std::unique_ptr<LocationFactory> _locationFactory;
     std::unique_ptr<NotificationsManager> _notifications;
     ZFoundation::ObjPtr<SyncController> _syncController;
+    // Tags made and not stored yet: a new tag goes after them too.
+    std::vector<ZFoundation::ObjPtr<ZFoundation::Object>> _madeTags;
     std::unique_ptr<ContainerCatalogue> _catalogue;
     ObserverProxyTable _changeObservers;
     ObserverProxyTable _syncStateObservers;
