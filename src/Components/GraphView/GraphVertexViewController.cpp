@@ -40,6 +40,17 @@ Kit::Size GraphVertexViewController::optimalSize(const TaskWrapper* task)
     return GraphVertexSizing::sizeForTitle(AppearanceManager::attributedTitle(task, GraphViewConstants::titleFontSize));
 }
 
+Kit::Size GraphVertexViewController::optimalTaskSize() const
+{
+    if (!task())
+        return optimalSize(nullptr);
+    Kit::AttributedString title = AppearanceManager::attributedTitle(task(), GraphViewConstants::titleFontSize);
+    // The height follows the text alone: its looks (completion, overdue) keep it.
+    if (!_measured || _measured->first != title.string())
+        _measured = std::make_pair(title.string(), GraphVertexSizing::sizeForTitle(title));
+    return _measured->second;
+}
+
 Kit::Rect GraphVertexViewController::viewFrameForLayoutFrame(const Kit::Rect& frame)
 {
     Kit::EdgeInsets in = cardInsets();

@@ -17,6 +17,10 @@
 #include "Controls/StaticTextView/StaticTextView.h"
 #include "Platform/Core/NotificationCenter.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 class GraphVertexViewController : public GenericGraphVertexViewController, public GraphVertexViewDelegate {
     ZF_CLASS(GraphVertexViewController)
 public:
@@ -38,7 +42,8 @@ public:
     void setSelected(bool selected) override;
     void selectionDidChange() override;
     void updateFromTask() override;
-    Kit::Size optimalTaskSize() const override { return optimalSize(task()); }
+    // Measured again only when the title's text changed.
+    Kit::Size optimalTaskSize() const override;
 
     // Set by the graph view while the card is dragged; then call the update.
     bool isDraggingSource() const { return _isDraggingSource; }
@@ -71,6 +76,7 @@ private:
 
     ZFoundation::ObjPtr<CheckBox> _checkBox;
     ZFoundation::ObjPtr<StaticTextView> _titleLabel;
+    mutable std::optional<std::pair<std::u16string, Kit::Size>> _measured;
     ZFoundation::ObjPtr<ZXButton> _buttonAdd;
     bool _isDraggingSource = false;
     bool _ignoreMouseTracking = false;
