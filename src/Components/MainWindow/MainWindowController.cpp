@@ -14,6 +14,7 @@
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/TasksTabViewController.h"
 #include "Components/MainWindow/ToolbarViewController.h"
+#include "Components/Search/SearchResultsWindowController.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -81,15 +82,15 @@ void MainWindowController::registerActions()
     setActionHandler(kImportFromCSV, [](ZFoundation::Object*) {});
     setActionHandler(kImportFromReminders, [](ZFoundation::Object*) {});
     // Escape closes the search results, which come with the sidebar.
-    setActionHandler(kCancelOperation, [](ZFoundation::Object*) {});
+    setActionHandler(kCancelOperation, [this](ZFoundation::Object*) { cancelOperation(); });
     // Closing only hides the window; the program runs on.
     setActionHandler(Kit::Selector("performClose:"), [this](ZFoundation::Object*) { close(); });
     setActionHandler(Kit::Selector("zoom:"), [this](ZFoundation::Object*) {
         if (isWindowLoaded())
             window()->zoom();
     });
-    setActionHandler(kSearchTasks, [](ZFoundation::Object*) {});
-    setActionHandler(kPerformFindPanelAction, [](ZFoundation::Object*) {});
+    setActionHandler(kSearchTasks, [this](ZFoundation::Object* sender) { searchTasks(sender); });
+    setActionHandler(kPerformFindPanelAction, [this](ZFoundation::Object*) { performFindPanelAction(); });
 }
 
 void MainWindowController::setContentViewController(Kit::ViewController* controller)

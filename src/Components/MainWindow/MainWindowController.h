@@ -8,11 +8,14 @@
 
 #include "Actions/Action.h"
 #include "Components/MainWindow/SelectionConsumer.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/WindowController.h"
 
 #include <string>
 
 class DatabaseWrapper;
+class SearchField;
+class SearchResultsWindowController;
 class SidebarSplitViewController;
 class TasksTabControlling;
 
@@ -45,6 +48,17 @@ public:
     void importGraphMLFile(const std::string& path);
     void writeCSVFile(const std::string& path);
 
+    // Search: a non-empty query of the sending field shows the results
+    // under it and searches; an empty one closes the results.
+    void searchTasks(ZFoundation::Object* sender);
+    // Puts the key focus into the sidebar's search field.
+    void performFindPanelAction();
+    // Escape: closes shown search results.
+    void cancelOperation();
+    // Made on first use with the database and this controller as context.
+    SearchResultsWindowController* searchResultsWindowController();
+    SearchField* searchField() const;
+
     bool validateMenuItem(Kit::MenuItem* item) override;
 
     // The intro's hand-over to the main content.
@@ -69,4 +83,7 @@ private:
     void showError(const std::u16string& message, const std::u16string& informative);
 
     DatabaseWrapper* _database = nullptr;
+    ZFoundation::ObjPtr<SearchResultsWindowController> _searchResults;
+    Platform::NotificationObservation _sheetBegins;
+    Platform::NotificationObservation _sheetEnds;
 };

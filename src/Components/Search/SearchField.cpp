@@ -1,62 +1,247 @@
+// The text lives in an SFView; this view draws the box, the ring, the
+// magnifier and the placeholder behind it and places the clear button at
+// its right end. Every change of the text restarts one run-loop timer, so
+// a burst of typing delivers once, half a second after the last key.
+
 #include "Components/Search/SearchField.h"
 
+#include "Actions/ActionSupport.h"
+#include "Components/Search/SFView.h"
+#include "Components/Search/SearchClearButton.h"
 #include "Components/Sidebar/SearchFieldConstants.h"
+#include "Layout/AttributedStringGeometry.h"
+#include "Platform/Kit/Application.h"
+#include "Platform/Kit/AttributedString.h"
+#include "Platform/Kit/AttributedStringDrawing.h"
 #include "Platform/Kit/BezierPath.h"
 #include "Platform/Kit/GraphicsContext.h"
+#include "Platform/Kit/Window.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using C = SearchFieldConstants;
+using ZFoundation::adopt;
 
-ZF_DEFINE_CLASS(SearchField, Kit::TextField)
+ZF_DEFINE_CLASS(SearchField, Kit::View)
 
 namespace {
-constexpr double kTextInset = 8;
-} // namespace
+constexpr double kClearButtonSide = 16;
+constexpr double kClearButtonCentreFromTrailing = 13;
+constexpr double kTextTrailingInset = 21;
+constexpr double kPlaceholderSpacing = 2;
 
-SearchField::SearchField(const Kit::Rect& frame) : Kit::TextField(frame)
+const Kit::Color& mutedColor()
 {
-    setDrawsBackground(false);
-    setTextInsets(kTextInset, 0);
-    setTextColor(Kit::Color(1, 1, 1, 1));
+    static const Kit::Color color(1, 1, 1, 0.5);
+    return color;
 }
 
-SearchField::~SearchField() = default;
+const Kit::Font& fieldFont()
+{
+    static const Kit::Font font = Kit::Font::systemFont(13);
+    return font;
+}
 
-double SearchField::strokeWidth() const { return isBeingEdited() ? C::strokeWidthActive : C::strokeWidthIdle; }
+const std::u16string& placeholderText()
+{
+    static const std::u16string text = ActionSupport::localized("PlaceholderSearchField");
+    return text;
+}
 
-const Kit::Color& SearchField::fillColor() const { return isBeingEdited() ? C::fillColorActive() : C::fillColorIdle(); }
+double placeholderWidth()
+{
+    static const double width = zx_size(Kit::AttributedString(placeholderText(), fieldFont())).width;
+    return width;
+}
+} // namespace
+
+SearchField::SearchField(const Kit::Rect& frame) : Kit::View(frame), _fillColor(C::fillColorIdle())
+{
+    _field = adopt(new SFView(this));
+    _field->setFont(fieldFont());
+    addSubview(_field.get());
+    _buttonClear = adopt(new SearchClearButton());
+    _buttonClear->setAccessibilityIdentifier(u"ButtonClearQuery");
+    Kit::WeakRef<SearchField> self(this);
+    _buttonClear->pressHandler = [self] {
+        if (SearchField* s = self.get())
+            s->clearContents();
+    };
+    addSubview(_buttonClear.get());
+    updateDecorations();
+}
+
+SearchField::~SearchField()
+{
+    if (_delayTimer)
+        Platform::RunLoop::main()->removeTimer(_delayTimer);
+    _field->_owner = nullptr;
+}
+
+std::u16string SearchField::stringValue() const { return _field->stringValue(); }
+
+void SearchField::setStringValue(const std::u16string& text)
+{
+    _field->setStringValue(text);
+    updateDecorations();
+}
+
+bool SearchField::isEditing() const
+{
+    Kit::Window* w = window();
+    return w && w->firstResponder() == _field.get();
+}
+
+void SearchField::focus()
+{
+    if (Kit::Window* w = window())
+        w->makeFirstResponder(_field.get());
+}
+
+bool SearchField::isClearButtonShown() const { return !stringValue().empty(); }
+
+bool SearchField::hasPendingDelivery() const
+{
+    return _delayTimer && Platform::RunLoop::main()->hasTimer(_delayTimer);
+}
+
+void SearchField::mouseDown(const Kit::Event&) { focus(); }
 
 Kit::Size SearchField::intrinsicContentSize() const { return {-1, C::height}; }
 
-bool SearchField::becomeFirstResponder()
+bool SearchField::iconAtLeft() const { return _editing || !stringValue().empty(); }
+
+// Idle and empty, icon and placeholder are centred together; otherwise
+// the icon sits 10 from the leading edge and the placeholder follows it.
+Kit::Rect SearchField::iconFrame() const
 {
-    bool became = Kit::TextField::becomeFirstResponder();
-    setNeedsDisplay();
-    return became;
+    const Kit::Rect b = bounds();
+    double x = iconLeadingInset;
+    if (!iconAtLeft())
+        x = b.midX() - (iconSide + kPlaceholderSpacing + placeholderWidth()) / 2;
+    return {x, b.midY() - iconSide / 2, iconSide, iconSide};
 }
 
-bool SearchField::resignFirstResponder()
+void SearchField::layout()
 {
-    bool resigned = Kit::TextField::resignFirstResponder();
-    setNeedsDisplay();
-    return resigned;
+    const Kit::Rect b = bounds();
+    const double textX = iconLeadingInset + iconSide + kPlaceholderSpacing;
+    double textHeight = _field->intrinsicContentSize().height;
+    _field->setFrame({textX, b.midY() - textHeight / 2, std::max(0.0, b.width() - textX - kTextTrailingInset), textHeight});
+    const double side = isClearButtonShown() ? kClearButtonSide : 2;
+    _buttonClear->setFrame({b.maxX() - kClearButtonCentreFromTrailing - side / 2, b.midY() - side / 2, side, side});
 }
 
-// The background sits inside the widest outline, so that the outline
-// never changes the field's footprint.
+void SearchField::textDidBeginEditing()
+{
+    _editing = true;
+    _fillColor = C::fillColorActive();
+    _strokeWidth = C::strokeWidthActive;
+    setNeedsDisplay();
+}
+
+void SearchField::textDidEndEditing()
+{
+    _editing = false;
+    _fillColor = C::fillColorIdle();
+    _strokeWidth = C::strokeWidthIdle;
+    setNeedsDisplay();
+    deliver();
+}
+
+void SearchField::textDidChange()
+{
+    Platform::RunLoop* loop = Platform::RunLoop::main();
+    if (_delayTimer)
+        loop->removeTimer(_delayTimer);
+    Kit::WeakRef<SearchField> self(this);
+    _delayTimer = loop->addTimer(typingDelay, 0, [self] {
+        if (SearchField* s = self.get()) {
+            s->_delayTimer = 0;
+            s->deliver();
+        }
+    });
+    updateDecorations();
+}
+
+void SearchField::cancelOperation()
+{
+    _field->setStringValue(u"");
+    updateDecorations();
+}
+
+void SearchField::clearContents()
+{
+    _field->setStringValue(u"");
+    updateDecorations();
+    if (Kit::Window* w = window())
+        if (w->firstResponder() == _field.get())
+            w->makeFirstResponder(nullptr);
+    deliver();
+}
+
+void SearchField::updateDecorations()
+{
+    _buttonClear->alpha = isClearButtonShown() ? 1 : 0;
+    _buttonClear->setNeedsDisplay();
+    setNeedsLayout(true);
+    setNeedsDisplay();
+}
+
+void SearchField::deliver()
+{
+    if (_delayTimer) {
+        Platform::RunLoop::main()->removeTimer(_delayTimer);
+        _delayTimer = 0;
+    }
+    if (_action)
+        Kit::Application::shared()->sendAction(_action, _target.get(), this);
+}
+
+// The background sits inside the widest ring, so that the ring never
+// changes the field's footprint; the ring shows just outside the fill.
 void SearchField::drawRect(Kit::GraphicsContext& context, const Kit::Rect&)
 {
     Kit::Rect box = bounds().insetBy(C::strokeWidthActive, C::strokeWidthActive);
     Kit::BezierPath path = Kit::BezierPath::roundedRect(box, C::cornerRadius, C::cornerRadius);
-    context.setFillColor(fillColor());
+    context.setFillColor(_fillColor);
     path.fill(context);
-    if (double width = strokeWidth(); width > 0) {
-        path.setLineWidth(width * 2);
+    QPainter& painter = context.painter();
+    if (_strokeWidth > 0) {
+        path.setLineWidth(_strokeWidth * 2);
         context.saveState();
-        context.painter().setClipPath(path.toQPainterPath(), Qt::IntersectClip);
-        context.setStrokeColor(isBeingEdited() ? C::strokeColor() : C::strokeColorInactive());
+        QPainterPath outside;
+        const Kit::Rect b = bounds();
+        outside.addRect(QRectF(b.minX(), b.minY(), b.width(), b.height()));
+        outside = outside.subtracted(path.toQPainterPath());
+        painter.setClipPath(outside, Qt::IntersectClip);
+        context.setStrokeColor(C::strokeColor());
         path.stroke(context);
         context.restoreState();
+    }
+
+    // The magnifier: a ring and its handle.
+    const Kit::Rect icon = iconFrame();
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(mutedColor().qColor(), 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const double r = icon.width() * 0.34;
+    QPointF centre(icon.minX() + r + 1, icon.minY() + r + 1);
+    painter.drawEllipse(centre, r, r);
+    painter.drawLine(QPointF(centre.x() + r * 0.72, centre.y() + r * 0.72), QPointF(icon.maxX() - 1, icon.maxY() - 1));
+    painter.restore();
+
+    if (stringValue().empty()) {
+        Kit::TextAttributes attributes;
+        attributes.foreground = mutedColor();
+        Kit::AttributedString text(placeholderText(), fieldFont(), attributes);
+        Kit::Size size = zx_size(text);
+        Kit::Rect rect(icon.maxX() + kPlaceholderSpacing, bounds().midY() - size.height / 2, size.width + 1,
+                       size.height);
+        Kit::drawAttributedString(context, text, rect);
     }
 }

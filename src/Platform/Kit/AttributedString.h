@@ -28,6 +28,10 @@ struct TextAttributes {
     std::optional<TextShadow> shadow;
     // The address a click on these characters opens (text views that take clicks).
     std::optional<std::string> link;
+    // Filled behind the characters.
+    std::optional<Color> background;
+    // The underline's colour; the text's colour when none.
+    std::optional<Color> underlineColor;
 };
 
 class AttributedString {

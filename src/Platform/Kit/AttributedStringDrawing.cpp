@@ -60,6 +60,10 @@ QTextCharFormat formatFor(const Piece& piece)
     format.setForeground(a.foreground ? a.foreground->qColor() : QColor(Qt::black));
     if (a.underline)
         format.setFontUnderline(true);
+    if (a.underlineColor)
+        format.setUnderlineColor(a.underlineColor->qColor());
+    if (a.background)
+        format.setBackground(a.background->qColor());
     if (a.baselineOffset != 0) {
         // Qt counts the offset in percent of the font's height.
         double height = QFontMetricsF(piece.font->qFont()).height();
@@ -134,6 +138,7 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
             bool here = shadow && shadow->offset == offset;
             format.setForeground(here ? shadow->color.qColor() : QColor(Qt::transparent));
             format.setFontUnderline(false);
+            format.clearBackground();
             pass.append({int(piece.start), int(piece.length), format});
         }
         layout.draw(&painter, QPointF(offset.width, -offset.height), pass);

@@ -1,0 +1,228 @@
+// The launched application searched as a user does: Ctrl+F, a query typed
+// into the sidebar's field, the results panel under it, Down and Return
+// revealing the task; a link dropped on a result; Escape and an emptied
+// field closing the panel. Pictures of the open results go to
+// build/pictures/search-results-light.png and -dark.png.
+
+#include "Components/MainWindow/AppDelegate.h"
+
+#include "support/AppShellSupport.h"
+#include "support/LaunchedApp.h"
+
+#include "Actions/ActionSupport.h"
+#include "Components/MainWindow/MainWindowController.h"
+#include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Components/Search/SFView.h"
+#include "Components/Search/SearchField.h"
+#include "Components/Search/SearchResultsViewController.h"
+#include "Components/Search/SearchResultsWindowController.h"
+#include "Components/Search/SearchTaskCollectionViewItem.h"
+#include "Components/Sidebar/SidebarStructureNode.h"
+#include "Components/Sidebar/SidebarViewController.h"
+#include "Model/Bridging/ListWrapper.h"
+#include "Model/Bridging/MainDataProvider.h"
+#include "Model/Bridging/TaskLinkPasteboardWriter.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Kit/FloatingLayer.h"
+#include "support/AppearanceSupport.h"
+#include "support/EditorTestSupport.h"
+#include "support/KitTestSupport.h"
+#include "support/PixelSupport.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LinkPasteboard : public Platform::PasteboardReading {
+public:
+    explicit LinkPasteboard(const Platform::PasteboardWriting& object) : _object(object) {}
+    std::optional<std::string> dataForType(std::string_view type) const override
+    {
+        return _object.pasteboardPropertyListForType(type);
+    }
+
+private:
+    const Platform::PasteboardWriting& _object;
+};
+
+class SearchWindow : public AppShellTest::FreshUserFixture {
+protected:
+    void launch()
+    {
+        delegate = AppShellTest::launchedAppDelegate();
+        controller = delegate->mainWindowController();
+        ASSERT_TRUE(controller && controller->splitViewController());
+        sidebar = dynamic_cast<SidebarViewController*>(controller->splitViewController()->sidebarViewController());
+        ASSERT_TRUE(sidebar);
+        model = delegate->dataProvider();
+        home = model->createNewList();
+        home->setTitle(u"Home");
+        work = model->createNewList();
+        work->setTitle(u"Work");
+        milk = model->createNewTaskInList(home);
+        milk->setTitle(u"Buy Milk");
+        milk->setNotes(u"two eggs, if they are fresh");
+        salad = model->createNewTaskInList(work);
+        salad->setTitle(u"Egg salad with a milk dressing");
+        paint = model->createNewTaskInList(work);
+        paint->setTitle(u"Paint the fence");
+        ASSERT_TRUE(model->commitChanges());
+        drain();
+        window = controller->window();
+        window->makeKeyAndOrderFront();
+        (void)QTest::qWaitForWindowActive(window->host());
+        Kit::Application::shared()->setActive(true);
+        window->layoutIfNeeded();
+        field = sidebar->searchField();
+        ASSERT_TRUE(field);
+    }
+    void TearDown() override
+    {
+        if (controller)
+            controller->close();
+        FreshUserFixture::TearDown();
+    }
+    void drain()
+    {
+        Platform::NotificationCenter::defaultCenter().post(AppDelegate::UpdateUserInterfaceNotification,
+                                                           Kit::Application::shared());
+        if (window)
+            window->layoutIfNeeded();
+    }
+    // Types into the focused field and waits past the typing delay.
+    void type(const QString& text)
+    {
+        QTest::keyClicks(field->textView()->lineEdit(), text);
+        QTest::qWait(int(SearchField::typingDelay * 1000) + 150);
+        drain();
+        KitTest::settle();
+    }
+    SearchResultsWindowController* results() const { return controller->searchResultsWindowController(); }
+
+    ZFoundation::ObjPtr<AppDelegate> delegate;
+    MainWindowController* controller = nullptr;
+    SidebarViewController* sidebar = nullptr;
+    MainDataProvider* model = nullptr;
+    Kit::Window* window = nullptr;
+    SearchField* field = nullptr;
+    ListWrapper* home = nullptr;
+    ListWrapper* work = nullptr;
+    TaskWrapper* milk = nullptr;
+    TaskWrapper* salad = nullptr;
+    TaskWrapper* paint = nullptr;
+};
+
+class SearchWindowPicture : public SearchWindow, public ::testing::WithParamInterface<Kit::Appearance> {};
+
+} // namespace
+
+TEST_F(SearchWindow, FindTypeDownAndReturnRevealTheTaskAndTheResultsStay)
+{
+    launch();
+    // Work shows, so Home's task must bring its list into the sidebar.
+    ASSERT_TRUE(sidebar->selectItem(work));
+    drain();
+    KitTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(field->isEditing()) << "Ctrl+F puts the focus into the search field";
+    type("milk egg");
+
+    ASSERT_TRUE(results()->isVisible());
+    SearchResultsViewController* content = results()->contentViewController();
+    MouseTrackingCollectionView* list = content->collectionView();
+    ASSERT_EQ(list->numberOfSections(), 2) << "one section per list";
+    EXPECT_EQ(list->numberOfItemsInSection(0) + list->numberOfItemsInSection(1), 2);
+    EXPECT_FALSE(content->isPlaceholderShown());
+    // 4 points under the field, left edges aligned.
+    Kit::Rect fieldInWindow = field->convertRectToView(field->bounds(), nullptr);
+    Kit::Rect panel = results()->layer()->frame();
+    EXPECT_DOUBLE_EQ(panel.minX(), fieldInWindow.minX());
+    EXPECT_DOUBLE_EQ(panel.maxY(), fieldInWindow.minY() - 4);
+
+    // Down hovers the first result; Return reveals it in the sidebar.
+    KitTest::keyClick(window, Qt::Key_Down);
+    ASSERT_TRUE(list->mouseOverItemIndexPath());
+    Kit::IndexPath first = *list->mouseOverItemIndexPath();
+    EXPECT_EQ(first, (Kit::IndexPath{0, 0}));
+    ZFoundation::ObjPtr<TaskWrapper> picked(content->taskAt(first));
+    ASSERT_EQ(picked.get(), milk);
+    KitTest::keyClick(window, Qt::Key_Return);
+    drain();
+    ASSERT_TRUE(sidebar->selectedNode());
+    EXPECT_EQ(sidebar->selectedNode()->title(), u"Home");
+    EXPECT_TRUE(list->selectionIndexPaths().count(first)) << "the picked result stays selected";
+    EXPECT_TRUE(results()->isVisible()) << "the results stay open";
+    EXPECT_TRUE(field->isEditing()) << "the focus stays in the field";
+
+    // Escape empties the field and closes the results.
+    KitTest::keyClick(window, Qt::Key_Escape);
+    drain();
+    EXPECT_TRUE(field->stringValue().empty());
+    EXPECT_FALSE(results()->isVisible());
+}
+
+TEST_F(SearchWindow, NothingFoundShowsThePlaceholderAndAnEmptiedFieldCloses)
+{
+    launch();
+    controller->performFindPanelAction();
+    type("zebra");
+    ASSERT_TRUE(results()->isVisible());
+    SearchResultsViewController* content = results()->contentViewController();
+    EXPECT_TRUE(content->isPlaceholderShown());
+    EXPECT_DOUBLE_EQ(results()->layer()->frame().height(), 180);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(field->textView()->lineEdit(), Qt::Key_Backspace);
+    QTest::qWait(650);
+    drain();
+    EXPECT_FALSE(results()->isVisible()) << "an empty query closes the panel";
+}
+
+TEST_F(SearchWindow, ALinkDroppedOnAResultMakesTheDraggedTaskEnableIt)
+{
+    launch();
+    controller->performFindPanelAction();
+    type("fence");
+    SearchResultsViewController* content = results()->contentViewController();
+    ASSERT_EQ(content->collectionView()->numberOfSections(), 1);
+    ASSERT_EQ(content->taskAt({0, 0}).get(), paint);
+
+    TaskLinkPasteboardWriter fromSalad(salad);
+    LinkPasteboard pasteboard(fromSalad);
+    EXPECT_EQ(content->validateDrop(pasteboard, {0, 0}), Kit::DragOperation::Private);
+    TaskLinkPasteboardWriter itself(paint);
+    EXPECT_EQ(content->validateDrop(LinkPasteboard(itself), {0, 0}), Kit::DragOperation::None);
+    TaskLinkPasteboardWriter otherList(milk);
+    EXPECT_EQ(content->validateDrop(LinkPasteboard(otherList), {0, 0}), Kit::DragOperation::None);
+
+    EXPECT_TRUE(content->acceptDrop(pasteboard, {0, 0}));
+    drain();
+    EXPECT_EQ(ActionSupport::enabledTasks(salad), std::vector<TaskWrapper*>{paint});
+    EXPECT_EQ(content->validateDrop(pasteboard, {0, 0}), Kit::DragOperation::None) << "already linked";
+}
+
+TEST_P(SearchWindowPicture, ResultsOpenUnderTheField)
+{
+    KitTest::DesktopAppearance appearance(GetParam());
+    launch();
+    controller->performFindPanelAction();
+    type("egg");
+    ASSERT_TRUE(results()->isVisible());
+    KitTest::keyClick(window, Qt::Key_Down);
+    QTest::qWait(400);
+    window->layoutIfNeeded();
+    KitTest::settle();
+    QImage image = window->host()->grab().toImage();
+    ASSERT_TRUE(KitTest::savePicture(image, std::string("pictures/search-results-") +
+                                                KitTest::appearanceName(GetParam())));
+    // The panel is opaque: its background differs from the sidebar's dark.
+    Kit::Rect panel = results()->layer()->frame();
+    double scale = image.devicePixelRatio();
+    QPoint inPanel = KitTest::qtPoint(window, {panel.maxX() - 6, panel.minY() + 6});
+    QColor fill = image.pixelColor(int(inPanel.x() * scale), int(inPanel.y() * scale));
+    QColor expected = Kit::Color::named("window-background")->qColor();
+    EXPECT_TRUE(KitTest::pixelIs(image, int(inPanel.x() * scale), int(inPanel.y() * scale), expected, 16))
+        << fill.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, SearchWindowPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);
