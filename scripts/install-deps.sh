@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core locales
   xvfb xdotool x11-utils imagemagick sqlite3 openssl
+  desktop-file-utils appstream strace
 )
 
 missing=()
