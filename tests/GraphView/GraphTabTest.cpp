@@ -7,6 +7,7 @@
 #include "Actions/ActionQueue.h"
 #include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
+#include "Actions/ContextualMenuProvider.h"
 #include "Components/GraphView/GraphActivityIndicator.h"
 #include "Components/GraphView/GraphViewController.h"
 #include "Components/Sidebar/ListContainerNode.h"
@@ -18,6 +19,7 @@
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Task.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Kit/Menu.h"
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/ActionTestSupport.h"
@@ -294,6 +296,52 @@ TEST_F(GraphTab, HoverEscapeAndADoubleClickOnEmptyCanvas)
     QTest::mouseDClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, KitTest::qtPoint(canvas(), {5, 5}));
     ASSERT_TRUE(settled(tasks.size() + 1));
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
+}
+
+TEST_F(GraphTab, AnInvertedLinkAnimatesThenPointsTheOtherWay)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    TaskWrapper* from = tasks.at("Sand the fence");
+    TaskWrapper* to = tasks.at("Paint the fence");
+    ZFoundation::ObjPtr<EdgeWrapper> link;
+    for (const auto& edge : canvas()->graphLayout()->allEdges())
+        if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == from)
+            link = wrapper;
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(canvas()->select(link.get()));
+    controller->invertEdge(canvas(), link.get());
+    // The work waits for the animation.
+    EXPECT_FALSE(link->isDeleted());
+    ASSERT_TRUE(Platform::RunLoop::main()->runUntil([&] { return link->isDeleted(); }, 5));
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+    ASSERT_TRUE(settled(tasks.size()));
+    bool reversed = false;
+    for (const auto& edge : canvas()->graphLayout()->allEdges())
+        if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == to && wrapper->to() == from)
+            reversed = true;
+    EXPECT_TRUE(reversed);
+}
+
+TEST_F(GraphTab, ASecondaryPressSelectsWhatItHitsAndOffersItsMenu)
+{
+    auto tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+    show(home);
+    ASSERT_TRUE(settled(tasks.size()));
+    window->contentView()->layoutSubtreeIfNeeded();
+    TaskWrapper* cake = tasks.at("Order the cake");
+    const Kit::Rect card = *canvas()->vertexViewFrame(cake);
+    auto press = [&](Kit::Point p) {
+        return Kit::Event::mouseEvent(Kit::EventType::RightMouseDown, canvas()->convertPointToView(p, nullptr), 0, 0,
+                                      window.get(), 1, 1);
+    };
+    ZFoundation::ObjPtr<Kit::Menu> menu = canvas()->menuForEvent(press({card.midX() + 60, card.midY()}));
+    EXPECT_EQ(canvas()->selectedObject(), cake);
+    EXPECT_EQ(menu.get(), ContextualMenuProvider::menuFor(cake));
+    menu = canvas()->menuForEvent(press({5, 5}));
+    EXPECT_EQ(menu.get(), ContextualMenuProvider::emptyCanvasMenu());
+    EXPECT_EQ(canvas()->selectedObject(), cake); // left as it was
 }
 
 // Notes what the graph reports and who registered.

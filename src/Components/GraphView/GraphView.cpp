@@ -6,6 +6,7 @@
 // when a scroll brings them near.
 #include "Components/GraphView/GraphView.h"
 
+#include "Actions/ContextualMenuProvider.h"
 #include "Components/GraphView/GraphSectionHeaderView.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
@@ -24,6 +25,7 @@
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Platform/Kit/Layer.h"
+#include "Platform/Kit/Menu.h"
 #include "Platform/Kit/ScrollView.h"
 
 #include <algorithm>
@@ -178,6 +180,42 @@ void GraphView::mouseExited(const Kit::Event&)
 {
     _highlightedVertex = nullptr;
     setHighlightedEdge(nullptr);
+}
+
+ZFoundation::ObjPtr<Kit::Menu> GraphView::menuForEvent(const Kit::Event& event)
+{
+    if (Kit::Window* shownIn = window())
+        shownIn->makeFirstResponder(this);
+    const Kit::Point point = convertPointFromView(event.locationInWindow(), nullptr);
+    if (GraphLayoutVertex* vertex = vertexAtPoint(point)) {
+        ZFoundation::ObjPtr<TaskWrapper> task = taskOfVertex(*vertex);
+        setSelectedObject(task.get());
+        return ZFoundation::ObjPtr<Kit::Menu>(ContextualMenuProvider::menuFor(task.get()));
+    }
+    if (auto edge = storedEdgeAtPoint(point)) {
+        ZFoundation::ObjPtr<EdgeWrapper> link = edgeOfEdgeLayout(*edge);
+        setSelectedObject(link.get());
+        return ZFoundation::ObjPtr<Kit::Menu>(ContextualMenuProvider::menuFor(link.get()));
+    }
+    return ZFoundation::ObjPtr<Kit::Menu>(ContextualMenuProvider::emptyCanvasMenu());
+}
+
+void GraphView::animateEdgeInversion(std::function<void()> completion)
+{
+    EdgeWrapper* link = selectedEdge();
+    std::shared_ptr<GraphLayoutGenericEdge> edge =
+        link && graphLayout() && link->edge() ? graphLayout()->edgeLayoutForIEdge(link->edge()) : nullptr;
+    auto view = edge && edge->group() ? groupViews().find(edge->group()) : groupViews().end();
+    if (view == groupViews().end()) {
+        // Nothing to animate: the inversion still happens.
+        if (completion)
+            completion();
+        return;
+    }
+    view->second->invertEdge(edge, [completion](const std::shared_ptr<GraphLayoutGenericEdge>&) {
+        if (completion)
+            completion();
+    });
 }
 
 void GraphView::updateTrackingAreas()

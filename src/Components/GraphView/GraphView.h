@@ -15,6 +15,7 @@
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/TrackingArea.h"
 
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     void mouseExited(const Kit::Event& event) override;
     void keyDown(const Kit::Event& event) override;
     void updateTrackingAreas() override;
+    // A secondary press selects the card or link under it and shows its
+    // menu, or the empty canvas's menu.
+    ZFoundation::ObjPtr<Kit::Menu> menuForEvent(const Kit::Event& event) override;
+    // Animates the inversion of the selected link in its group view, then
+    // runs `completion`; at once when no link or no group view shows it.
+    void animateEdgeInversion(std::function<void()> completion);
     // One group element holding the cards.
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Group; }
     std::u16string accessibilityLabel() const override;

@@ -285,8 +285,16 @@ void GraphViewController::deleteEdge(GenericGraphView*, EdgeWrapper* edge)
 
 void GraphViewController::invertEdge(GenericGraphView*, EdgeWrapper* edge)
 {
-    if (edge)
-        enqueue<InvertEdgeAction>(edge, nullptr);
+    if (!edge)
+        return;
+    // The link shrinks and grows back the other way, then the work inverts it.
+    ZFoundation::ObjPtr<GraphView> canvas = _graphView;
+    enqueue<InvertEdgeAction>(edge, [canvas](InvertEdgeAction::Work work) {
+        if (canvas)
+            canvas->animateEdgeInversion(std::move(work));
+        else
+            work();
+    });
 }
 
 void GraphViewController::insertTask(GenericGraphView*, EdgeWrapper* edge)
