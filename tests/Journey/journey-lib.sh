@@ -1,6 +1,8 @@
 # Shared by the journeys: a private X server and user, starting the
-# program and driving it with real input events. Sourced after `program`
-# (and `source_dir`, for a start through scripts/run.sh) are set.
+# program and driving it with real input events, in named steps. Sourced
+# after `program`, `pictures` and `journey` (the journey's name) are set,
+# and `source_dir` for a start through scripts/run.sh. A failing step says
+# its name and saves the screen as journey-<journey>-FAILED.png.
 
 for tool in Xvfb xdotool xwininfo import sqlite3; do
   command -v "$tool" >/dev/null || { echo "journey: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -16,8 +18,29 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "journey: $*" >&2; for f in "$work"/log-*; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2; exit 1; }
+current_step="starting"
+step_started=$SECONDS
+step() { # step <name>: what the journey does next, named in its failures
+  current_step=$1
+  step_started=$SECONDS
+  echo "journey $journey: $current_step"
+}
 
+journey=${journey:-$(basename "$0" .sh | sed "s/-journey$//")}
+failed_picture="$pictures/journey-$journey-FAILED.png"
+rm -f "$failed_picture"
+fail() {
+  echo "journey $journey: step \"$current_step\" failed after $((SECONDS - step_started)) s: $*" >&2
+  if [ -n "${DISPLAY:-}" ] && import -window root "$failed_picture" 2>/dev/null; then
+    echo "journey $journey: the screen is in $failed_picture" >&2
+  fi
+  for f in "$work"/log-*; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done >&2
+  exit 1
+}
+
+passed() { echo "journey $journey: passed in $SECONDS s; screenshots in $pictures"; }
+
+unset DISPLAY
 # A display number of our own: Xvfb picks a free one and writes it to fd 3.
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 3>"$work/display" &
 xvfb_pid=$!

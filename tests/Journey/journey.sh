@@ -14,6 +14,7 @@
 # the first start goes through scripts/run.sh, as the README says.
 set -euo pipefail
 
+journey=main
 program=$1
 pictures=$2
 source_dir=${3:-}
@@ -27,7 +28,7 @@ how=
 if [ -n "$source_dir" ] && [ "$(cd "$(dirname "$program")/.." && pwd)" = "$(cd "$source_dir" && pwd)/build" ]; then
   how=run.sh
 fi
-echo "journey: first start through ${how:-the built program}"
+step "first start through ${how:-the built program}"
 start first $how; first=$started
 window=$(window_of 300) || fail "no main window appeared"
 geometry=$(xwininfo -id "$window")
@@ -35,6 +36,7 @@ width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || fail "the window is ${width}x${height}, not at least 800x600"
 
+step "consent dialog on the first launch"
 # The first launch asks about usage data; Return closes the dialog as Done does.
 settings="$XDG_CONFIG_HOME/quillory/standard.json"
 consent=$(named_window '^Help make Quillory better$' 20) || fail "no consent dialog on the first launch"
@@ -47,12 +49,14 @@ for _ in $(seq 25); do grep -q '"ConsentDialogWasDismissed": *true' "$settings" 
 grep -q '"ConsentDialogWasPresented": *true' "$settings" 2>/dev/null || fail "the settings do not mark the dialog presented"
 grep -q '"ConsentDialogWasDismissed": *true' "$settings" 2>/dev/null || fail "the settings do not mark the dialog dismissed"
 
+step "Ctrl+N adds a task"
 press "$window" ctrl+n
 for _ in $(seq 50); do [ "$(tasks)" -ge 1 ] && break; sleep 0.2; done
 [ "$(tasks)" -eq 1 ] || fail "Ctrl+N left $(tasks) tasks in the database, not 1"
 sleep 0.5
 import -window "$window" "$pictures/journey-main-window.png" || fail "no screenshot"
 
+step "the new task's list in the sidebar"
 # The title band over the tabs: the new task's list, selected in the sidebar, shows its title in the band.
 row_of() { # row_of <y>: "x #RRGGBB" for each pixel of that row of the window
   import -window "$window" "$work/band.png"
@@ -77,6 +81,7 @@ read -r graph_start graph_end <<<"$(segment $((top + 16)))"
 [ -n "${graph_end:-}" ] || fail "no selected segment in the title band"
 list_title() { sqlite3 -readonly "$database" "SELECT group_concat(title, ',') FROM lists;" 2>/dev/null; }
 
+step "rename the list in the title band"
 # Rename the list in the band: click its title, type, Return.
 xdotool mousemove --window "$window" $((divider + 1 + 12 + 20 + 6 + 12)) $((top + 26)) click 1
 sleep 0.5
@@ -86,6 +91,7 @@ xdotool key --clearmodifiers Return
 for _ in $(seq 25); do [ "$(list_title)" = "Errands" ] && break; sleep 0.2; done
 [ "$(list_title)" = "Errands" ] || fail "after the rename in the title band the database holds the lists $(list_title)"
 
+step "the view switch by clicks"
 # The view switch by a real click: the list tab, kept in the settings.
 segment_width=$((graph_end - graph_start))
 xdotool mousemove --window "$window" $((graph_end + segment_width / 2 + 2)) $((top + 26)) click 1
@@ -103,6 +109,7 @@ import -window "$window" "$pictures/journey-graph-tab.png" || fail "no screensho
 xdotool mousemove --window "$window" $((graph_end + segment_width / 2 + 2)) $((top + 26)) click 1
 for _ in $(seq 25); do grep -q '"RootSelectedTabIndex": *1' "$settings" 2>/dev/null && break; sleep 0.2; done
 
+step "close the window, start again"
 # Closing the window keeps the program; a second start shows it and exits.
 press "$window" ctrl+w
 for _ in $(seq 25); do window_of 0 >/dev/null || break; sleep 0.2; done
@@ -114,10 +121,12 @@ code=0; wait_for_exit "$second" 20 || code=$?
 window=$(window_of 10) || fail "the second start did not bring the window back"
 kill -0 "$first" 2>/dev/null || fail "the first instance is gone"
 
+step "Ctrl+Q quits"
 press "$window" ctrl+q
 code=0; wait_for_exit "$first" 20 || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
 
+step "start again: everything as it was"
 # Started again, the program opens the same file with the task in it.
 start third; third=$started
 window=$(window_of 60) || fail "no main window on the second launch"
@@ -131,4 +140,4 @@ import -window "$window" "$pictures/journey-second-launch.png" || fail "no scree
 press "$window" ctrl+q
 code=0; wait_for_exit "$third" 20 || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the second launch (code $code)"
-echo "journey: passed; screenshots in $pictures"
+passed

@@ -8,6 +8,7 @@
 #   sidebar-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
+journey=sidebar
 program=$1
 pictures=$2
 fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
@@ -16,6 +17,7 @@ mkdir -p "$pictures"
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
+step "start with two data files"
 start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/home.xml" -DATA "$fixtures/work.xml"
 window=$(window_of 120) || fail "no main window appeared"
 consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
@@ -26,6 +28,7 @@ database=$(private_database) || fail "no database in the private temporary folde
 lists() { sqlite3 -readonly "$database" "SELECT title FROM lists ORDER BY orderWeight;" 2>/dev/null | tr '\n' ','; }
 [ "$(lists)" = "Home,Work," ] || fail "the database holds the lists $(lists)"
 
+step "the lists in the sidebar"
 # Where the content starts: the first row of the sidebar's panel below the menu bar.
 top=$(content_top "$window")
 [ -n "$top" ] || fail "no sidebar panel in the window"
@@ -33,6 +36,7 @@ top=$(content_top "$window")
 work_y=$((top + 102 + 22 + 4 + 32 + 16))
 import -window "$window" "$pictures/journey-sidebar.png" || fail "no screenshot"
 
+step "rename a list by a double click"
 xdotool mousemove --window "$window" 100 "$work_y" click 1
 sleep 0.5
 xdotool mousemove --window "$window" 100 "$work_y" click --repeat 2 --delay 60 1
@@ -45,6 +49,7 @@ for _ in $(seq 25); do [ "$(lists)" = "Home,Office," ] && break; sleep 0.2; done
 sleep 0.3
 import -window "$window" "$pictures/journey-sidebar-renamed.png" || fail "no screenshot after the rename"
 
+step "drag a list above the first"
 # Drag the renamed list above the first one, with the button held.
 home_y=$((top + 102 + 22 + 4 + 16))
 xdotool mousemove --window "$window" 100 "$work_y" mousedown 1
@@ -62,7 +67,8 @@ for _ in $(seq 25); do [ "$(lists)" = "Office,Home," ] && break; sleep 0.2; done
 sleep 0.5
 import -window "$window" "$pictures/journey-sidebar-reordered.png" || fail "no screenshot after the drag"
 
+step "Ctrl+Q quits"
 press "$window" ctrl+q
 code=0; wait_for_exit "$started" 20 || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
-echo "journey: sidebar passed; screenshots in $pictures"
+passed
