@@ -10,6 +10,8 @@ std::u16string applicationName() { return u"Quillory"; }
 
 std::string shortVersion() { return QUILLORY_VERSION; }
 
+std::string buildVersion() { return QUILLORY_BUILD_NUMBER; }
+
 std::string systemVersionFromRelease(const std::string& release)
 {
     std::string version;

@@ -9,6 +9,7 @@
 #include "Components/MainWindow/AppDelegate.h"
 
 #include "Actions/ActionSupport.h"
+#include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/AnalyticsSetup.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/MainMenu.h"
@@ -72,6 +73,7 @@ AppDelegate::AppDelegate()
 {
     setActionHandler(MainMenu::quit(), [](ZFoundation::Object*) { Kit::Application::shared()->quit(); });
     setActionHandler(MainMenu::checkForUpdates(), [this](ZFoundation::Object*) { checkForUpdates(); });
+    setActionHandler(MainMenu::showAboutBox(), [this](ZFoundation::Object* sender) { showAboutBox(sender); });
 }
 
 AppDelegate::~AppDelegate()
@@ -290,6 +292,13 @@ void AppDelegate::activateNotification(TaskWrapper* task)
 void AppDelegate::buildMainMenu()
 {
     Kit::Application::shared()->setMainMenu(adopt(MainMenu::make(_debugMenuRequested)).get());
+}
+
+void AppDelegate::showAboutBox(ZFoundation::Object* sender)
+{
+    if (!_aboutBoxWC)
+        _aboutBoxWC = scene<AboutBoxWindowController>(AuxStoryboardName, "AboutBoxWindowController");
+    _aboutBoxWC->showWindow(sender);
 }
 
 void AppDelegate::checkForUpdates()

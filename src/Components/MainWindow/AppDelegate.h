@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class AboutBoxWindowController;
 class MainDataProvider;
 class MainWindowController;
 class TaskWrapper;
@@ -49,6 +50,10 @@ public:
     // Updates come from the system's packages; the alert says so.
     void checkForUpdates();
 
+    // The auxiliary windows, made on first use and kept; closing one hides it.
+    void showAboutBox(ZFoundation::Object* sender);
+    AboutBoxWindowController* aboutBoxWindowController() const { return _aboutBoxWC.get(); }
+
 protected:
     ~AppDelegate() override;
 
@@ -73,5 +78,6 @@ private:
     bool _debugMenuRequested = false;
     bool _applicationDidLaunch = false;
     ZFoundation::ObjPtr<MainWindowController> _mainWindowController;
+    ZFoundation::ObjPtr<AboutBoxWindowController> _aboutBoxWC;
     int _exitCode = 0;
 };

@@ -2,6 +2,7 @@
 // controllers ask for.
 #include "Components/GraphView/GraphViewController.h"
 #include "Components/ListView/TaskListViewController.h"
+#include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
@@ -19,6 +20,8 @@ void registerApplicationScenes()
     // The intro's own scene comes later; until then a plain placeholder stands in.
     Kit::Storyboard::registerScene(AuxStoryboardName, "IntroViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, "AboutBoxWindowController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new AboutBoxWindowController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "ConsentDialogWindowController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ConsentDialogWindowController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "DatePickerViewController",

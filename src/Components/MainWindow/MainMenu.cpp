@@ -11,6 +11,7 @@ Kit::Selector quit() { return Kit::Selector("terminate:"); }
 Kit::Selector closeWindow() { return Kit::Selector("performClose:"); }
 Kit::Selector checkForUpdates() { return Kit::Selector("checkForUpdates:"); }
 Kit::Selector printContent() { return Kit::Selector("printContent:"); }
+Kit::Selector showAboutBox() { return Kit::Selector("showAboutBox:"); }
 
 namespace {
 
@@ -66,6 +67,8 @@ Kit::Menu* make(bool withDebugMenu)
 
     Kit::Menu* help = addSubmenu(mainMenu, localized("MenuHelp"));
     add(help, "MenuItemCheckForUpdates", "checkForUpdates:");
+    help->addSeparator();
+    add(help, "MenuItemAbout", "showAboutBox:");
     return mainMenu;
 }
 

@@ -18,5 +18,6 @@ Kit::Selector quit();
 Kit::Selector closeWindow();
 Kit::Selector checkForUpdates();
 Kit::Selector printContent();
+Kit::Selector showAboutBox();
 
 } // namespace MainMenu

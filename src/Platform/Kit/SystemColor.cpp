@@ -46,6 +46,11 @@ Color red()
     return Color({1, 0.231, 0.188, 1}, {1, 0.271, 0.227, 1});
 }
 
+Color link()
+{
+    return Color({0, 0.408, 0.855, 1}, {0.255, 0.612, 1, 1});
+}
+
 Color separator()
 {
     return Color(RGBA{0, 0, 0, 0.1}, RGBA{1, 1, 1, 0.1});

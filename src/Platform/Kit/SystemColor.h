@@ -18,6 +18,8 @@ Color label();
 // Text of secondary importance.
 Color secondaryLabel();
 Color red();
+// Text that opens a link.
+Color link();
 // Lines between areas: black or white at 10%.
 Color separator();
 // The fill of selected rows in the key table, and in any other.
