@@ -15,6 +15,7 @@
 #include "Components/Search/SFView.h"
 #include "Components/Search/SearchField.h"
 #include "Components/Search/SearchResultsViewController.h"
+#include "Components/Search/SearchResultTextView.h"
 #include "Components/Search/SearchResultsWindowController.h"
 #include "Components/Search/SearchTaskCollectionViewItem.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
@@ -176,6 +177,26 @@ TEST_F(SearchWindow, NothingFoundShowsThePlaceholderAndAnEmptiedFieldCloses)
     QTest::qWait(650);
     drain();
     EXPECT_FALSE(results()->isVisible()) << "an empty query closes the panel";
+}
+
+TEST_F(SearchWindow, AccentedTextIsFoundAndMarkedAsTheModelSearches)
+{
+    launch();
+    TaskWrapper* cafe = model->createNewTaskInList(home);
+    cafe->setTitle(u"Café au lait");
+    ASSERT_TRUE(model->commitChanges());
+    drain();
+    controller->performFindPanelAction();
+    type("CAFE");
+    SearchResultsViewController* content = results()->contentViewController();
+    ASSERT_EQ(content->collectionView()->numberOfSections(), 1);
+    ASSERT_EQ(content->collectionView()->numberOfItemsInSection(0), 1);
+    EXPECT_EQ(content->taskAt({0, 0}).get(), cafe);
+    auto* item = dynamic_cast<SearchTaskCollectionViewItem*>(content->collectionView()->itemAtIndexPath({0, 0}));
+    ASSERT_TRUE(item);
+    const Kit::AttributedString& title = item->titleLabel()->text();
+    EXPECT_TRUE(title.attributesAt(0).background && title.attributesAt(3).background) << "the whole word is marked";
+    EXPECT_FALSE(title.attributesAt(4).background);
 }
 
 TEST_F(SearchWindow, ALinkDroppedOnAResultMakesTheDraggedTaskEnableIt)

@@ -61,6 +61,10 @@ SearchField::SearchField(const Kit::Rect& frame) : Kit::View(frame), _fillColor(
     _field = adopt(new SFView(this));
     _field->setFont(fieldFont());
     addSubview(_field.get());
+    // Return: the line editor has selected the text; search at once.
+    setActionHandler(Kit::Selector("searchFieldDidReturn:"), [this](ZFoundation::Object*) { deliver(); });
+    _field->setTarget(this);
+    _field->setAction(Kit::Selector("searchFieldDidReturn:"));
     _buttonClear = adopt(new SearchClearButton());
     _buttonClear->setAccessibilityIdentifier(u"ButtonClearQuery");
     Kit::WeakRef<SearchField> self(this);

@@ -106,8 +106,9 @@ void SearchResultsViewController::loadView()
     _collectionView->registerForDraggedTypes({"com.zirt.Link"});
     _collectionView->setBackgroundColor(std::nullopt);
     _collectionView->setAccessibilityIdentifier(u"CollectionViewSearchResults");
-    _collectionView->setDataSource(this);
+    // The layout measures through the delegate: it comes first.
     _collectionView->setDelegate(this);
+    _collectionView->setDataSource(this);
     _collectionView->setDropDelegate(this);
     _scrollView->setDocumentView(_collectionView.get());
     root->addSubview(_scrollView.get());
