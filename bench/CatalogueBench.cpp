@@ -250,9 +250,13 @@ void commitRounds(benchmark::State& state, CommitKind kind, const std::function<
             pool->addEdge(link.get());
             break;
         }
-        case CommitKind::DeleteTask:
-            db->deleteObject(m.tasks[m.tasks.size() - 1 - size_t(3 * deleted++)]->row());
+        case CommitKind::DeleteTask: {
+            // Out of the list, so that later rounds of other kinds never pick it.
+            auto at = m.tasks.end() - 1 - 3 * deleted++;
+            db->deleteObject((*at)->row());
+            m.tasks.erase(at);
             break;
+        }
         case CommitKind::Rename: {
             Task* task = m.tasks[size_t(3 + 11 * round) % m.tasks.size()];
             task->setTitle(QuilloryBench::text("Renamed " + std::to_string(round)).get());
