@@ -3,6 +3,7 @@
 #include "Platform/Core/ProcessArguments.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/ApplicationDelegate.h"
+#include "Platform/Kit/EventLoopProbe.h"
 #include "Platform/Kit/SingleInstance.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@ int applicationMain(int argc, char** argv, const std::string& instanceName,
     QGuiApplication::setDesktopFileName(QStringLiteral("quillory"));
     new QApplication(qtArgc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    EventLoopProbe::startIfRequested();
 
     SingleInstance instance(instanceName);
     switch (instance.claim()) {

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# A database of 10,000 tasks in the running program, on a private X server:
+# started with twenty data files of 500 tasks each (chains of five), the
+# window opens, the first list's tasks are laid out in the graph tab, and
+# wheel scrolling over the graph leaves the event loop free: no interval of
+# the program's event-loop probe while scrolling is longer than 100 ms.
+# Prints the start-up, layout and latency figures; saves a screenshot of
+# the graph before and after scrolling.
+#
+#   large-journey.sh <quillory executable> <picture folder>
+set -euo pipefail
+
+journey=large
+program=$1
+pictures=$2
+mkdir -p "$pictures"
+
+# shellcheck source=journey-lib.sh
+source "$(dirname "$0")/journey-lib.sh"
+
+now_ms() { date +%s%3N; }
+
+step "write 10,000 tasks in twenty data files"
+data_arguments=()
+for list in $(seq 1 20); do
+  file="$work/list-$list.xml"
+  awk -v list="$list" 'BEGIN {
+    print "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    printf "<home title=\"List %02d\">\n", list
+    for (i = 1; i <= 500; i++) {
+      printf "  <task id=\"%d\"><title>Task %d of list %d</title></task>\n", i, i, list
+      if (i % 5 != 1) printf "  <edge source=\"%d\" target=\"%d\"/>\n", i - 1, i
+    }
+    print "</home>"
+  }' >"$file"
+  data_arguments+=(-DATA "$file")
+done
+
+step "start with 10,000 tasks"
+probe="$work/probe"
+launched=$(now_ms)
+QUILLORY_EVENT_LOOP_PROBE="$probe" start data -kTweakDisableIntroAnimation YES "${data_arguments[@]}"
+window=$(window_of 120) || fail "no main window appeared"
+opened=$(now_ms)
+consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+database=$(private_database) || fail "no database in the private temporary folder"
+for _ in $(seq 150); do [ "$(tasks)" -ge 10000 ] && break; sleep 0.2; done
+[ "$(tasks)" -eq 10000 ] || fail "the database holds $(tasks) tasks, not 10000"
+
+step "the first list laid out in the graph tab"
+top=$(content_top "$window")
+[ -n "$top" ] || fail "no sidebar panel in the window"
+xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
+clicked=$(now_ms)
+cards() { # how many rows of the graph area hold a run of white 200 pixels wide (a card)
+  import -window "$window" "$work/graph.png"
+  convert "$work/graph.png" -crop 900x$((760 - top))+300+$((top + 60)) -depth 8 txt:- |
+    awk -F'[ ,:]+' '$0 ~ /#FFFFFF/ { if ($1 == last + 1 && $2 == row) run++; else run = 1; last = $1; row = $2
+                                      if (run == 200) rows[$2] = 1 }
+                    END { n = 0; for (r in rows) n++; print n }'
+}
+laid_out=
+for _ in $(seq 100); do
+  [ "$(cards)" -gt 0 ] && { laid_out=$(now_ms); break; }
+  sleep 0.2
+done
+[ -n "$laid_out" ] || fail "no task card in the graph after 20 s"
+sleep 0.5
+import -window "$window" "$pictures/journey-large-graph.png" || fail "no screenshot of the graph"
+
+step "scroll the graph with the wheel"
+xdotool mousemove --window "$window" 700 $((top + 300))
+scroll_from=$(now_ms)
+for _ in $(seq 20); do xdotool click 5; sleep 0.05; done
+for _ in $(seq 10); do xdotool click 4; sleep 0.05; done
+for _ in $(seq 10); do xdotool click --clearmodifiers 5; sleep 0.05; done
+sleep 0.3
+scroll_to=$(now_ms)
+import -window "$window" "$pictures/journey-large-scrolled.png" || fail "no screenshot after scrolling"
+changed=$(compare -metric AE "$pictures/journey-large-graph.png" "$pictures/journey-large-scrolled.png" null: 2>&1 || true)
+[ "${changed%% *}" != 0 ] || fail "the wheel did not scroll the graph"
+
+step "Ctrl+Q quits and the probe's figures"
+press "$window" ctrl+q
+code=0; wait_for_exit "$started" 30 || code=$?
+[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+[ -s "$probe" ] || fail "the event-loop probe wrote nothing"
+longest() { awk -v from="$1" -v to="$2" '$1 >= from && $1 <= to && $2 > max { max = $2 } END { print max + 0 }' "$probe"; }
+samples() { awk -v from="$1" -v to="$2" '$1 >= from && $1 <= to { n++ } END { print n + 0 }' "$probe"; }
+while_scrolling=$(longest "$scroll_from" "$scroll_to")
+echo "journey large: window after $((opened - launched)) ms, graph laid out $((laid_out - clicked)) ms after the click"
+echo "journey large: longest event-loop interval while scrolling $while_scrolling ms ($(samples "$scroll_from" "$scroll_to") samples)," \
+  "while the layout ran $(longest "$clicked" "$laid_out") ms, from the window to quitting $(longest "$opened" "$scroll_to") ms"
+[ "$while_scrolling" -le 100 ] || fail "an event waited $while_scrolling ms while scrolling, over 100 ms"
+passed
