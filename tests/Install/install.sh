@@ -73,16 +73,18 @@ database="$XDG_DATA_HOME/9HPL20TQVC.com.zirt/Data/data.sqlite"
 strace -f -qq -e trace=openat -o "$work/trace" "$prefix/bin/quillory" -kTweakDisableIntroAnimation YES \
   >"$work/log" 2>&1 </dev/null &
 program_pid=$!
+read_all() { # the installed program has opened each of these resources
+  for resource in main.crdt Defaults.json Assets/Colors.json; do
+    grep -q "\"$program_dir/resources/$resource\"" "$work/trace" || return 1
+  done
+}
 for _ in $(seq 300); do
-  [ -s "$database" ] && grep -q 'Defaults.json' "$work/trace" && break
+  [ -s "$database" ] && read_all && break
   kill -0 "$program_pid" 2>/dev/null || { cat "$work/log"; fail "the installed program exited"; }
   sleep 0.1
 done
-sleep 0.5
 stop_program
 [ -s "$database" ] || { cat "$work/log"; fail "the installed program made no database"; }
-for resource in main.crdt Defaults.json Assets/Colors.json; do
-  grep -q "\"$program_dir/resources/$resource\"" "$work/trace" || fail "the installed program did not read its $resource"
-done
+read_all || fail "the installed program did not read its resources: $(grep -o '"[^"]*/resources/[^"]*"' "$work/trace" | sort -u | tr '\n' ' ')"
 ! grep -q "\"$source_dir/resources" "$work/trace" || fail "the installed program read the source tree's resources"
 echo "install: everything in place"
