@@ -297,6 +297,18 @@ TEST_F(ListTab, HeightsAreCachedPerWidthAndMeasuredAgainAfterAResize)
     auto* cell = dynamic_cast<TaskTableCellView*>(table()->viewAtColumn(0, 1, true));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->titleLabel()->frame().height(), narrow - 30);
+
+    // A commit keeps the heights of unchanged texts and measures changed ones.
+    size_t measured = controller->cachedHeightsCount();
+    longTitle->setTitle(u"Now short");
+    commit();
+    EXPECT_EQ(table()->rectOfRow(1).height(), TaskListViewController::fittingHeight(longTitle, 560));
+    EXPECT_LT(table()->rectOfRow(1).height(), narrow);
+    EXPECT_EQ(controller->cachedHeightsCount(), measured);
+    shortTitle->setTitle(u"Short no more: a title that now takes more than one line in a window this narrow, "
+                         "and then some more words");
+    commit();
+    EXPECT_GT(table()->rectOfRow(2).height(), 48);
 }
 
 TEST_F(ListTab, PictureOfTheTab)

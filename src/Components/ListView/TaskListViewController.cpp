@@ -266,7 +266,9 @@ void TaskListViewController::applyContainerChanges()
     int previousRow = table->selectedRow();
     if (!_taskToEdit || rowOfTask(_taskToEdit.get()) < 0)
         _taskToEdit = nullptr;
-    _heightsCache.reset();
+    // Heights measured before the change stand only for the same texts.
+    if (_heightsCache)
+        ++_heightsCache->generation;
     // The count, the order and the heights may all have changed: the table
     // asks again for every row it shows, keeping the views it can.
     table->reloadData();
@@ -503,13 +505,27 @@ std::optional<double> TaskListViewController::cachedWidth() const
 double TaskListViewController::rowHeight(TaskWrapper* task)
 {
     if (!_heightsCache)
-        _heightsCache = HeightsCache{columnWidth(), {}, {}};
+        _heightsCache = HeightsCache{columnWidth()};
     auto found = _heightsCache->rows.find(task);
-    if (found != _heightsCache->rows.end())
-        return found->second;
-    double h = fittingHeight(task, _heightsCache->width);
-    _heightsCache->rows.emplace(task, h);
-    _heightsCache->tasks.emplace_back(task);
+    if (found != _heightsCache->rows.end()) {
+        HeightsCache::Entry& entry = found->second;
+        if (entry.validation == _heightsCache->generation)
+            return entry.height;
+        // After a change: measured again only when the title or the date changed.
+        std::u16string title = task->titleForUI();
+        std::u16string date = TaskTableCellView::dueDateText(task).value_or(u"");
+        if (title != entry.title || date != entry.date) {
+            entry.height = fittingHeight(task, _heightsCache->width);
+            entry.title = std::move(title);
+            entry.date = std::move(date);
+        }
+        entry.validation = _heightsCache->generation;
+        return entry.height;
+    }
+    HeightsCache::Entry entry{fittingHeight(task, _heightsCache->width), task->titleForUI(),
+                              TaskTableCellView::dueDateText(task).value_or(u""), _heightsCache->generation, task};
+    double h = entry.height;
+    _heightsCache->rows.emplace(task, std::move(entry));
     return h;
 }
 

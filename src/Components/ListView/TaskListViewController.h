@@ -117,11 +117,21 @@ protected:
     ~TaskListViewController() override;
 
 private:
+    // The heights for one column width, with the texts they were measured
+    // from; each applied change starts a generation in which an entry is
+    // checked against its task's texts once before it is used again.
     struct HeightsCache {
+        struct Entry {
+            double height = 0;
+            std::u16string title;
+            std::u16string date;
+            uint64_t validation = 0;
+            // Keeps the key alive as long as its height.
+            ZFoundation::ObjPtr<TaskWrapper> task;
+        };
         double width = 0;
-        std::unordered_map<const TaskWrapper*, double> rows;
-        // Keeps the keys alive as long as their heights.
-        std::vector<ZFoundation::ObjPtr<TaskWrapper>> tasks;
+        uint64_t generation = 0;
+        std::unordered_map<const TaskWrapper*, Entry> rows;
     };
 
     ContainerWrapper* container() const;
