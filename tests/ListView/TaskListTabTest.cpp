@@ -311,6 +311,50 @@ TEST_F(ListTab, HeightsAreCachedPerWidthAndMeasuredAgainAfterAResize)
     EXPECT_GT(table()->rectOfRow(2).height(), 48);
 }
 
+TEST_F(ListTab, TheEditedRowOpensClosesOnEscapeAndOnAnotherRow)
+{
+    std::vector<ZFoundation::ObjPtr<TaskWrapper>> tasks;
+    for (const char* title : {"One", "Two", "Three"})
+        tasks.emplace_back(task(home, title));
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    auto settle = [&] {
+        Platform::RunLoop::main()->runUntil([] { return false; }, TaskListViewController::editorAnimationDuration + 0.1);
+        table()->tile();
+    };
+    auto stateOf = [&](int row) {
+        auto* rowView = dynamic_cast<ListTableRowView*>(table()->rowViewAtRow(row, true));
+        return rowView ? rowView->state() : ListTableRowViewState::normal;
+    };
+    clickRow(2);
+    controller->setEditedTask(tasks[1].get(), true);
+    settle();
+    EXPECT_EQ(controller->editedTask(), tasks[1].get());
+    EXPECT_EQ(stateOf(2), ListTableRowViewState::editing);
+    EXPECT_EQ(table()->rectOfRow(2).height(), TaskListViewController::editorRowHeight);
+    EXPECT_EQ(table()->selectedRow(), 2);
+    double before = table()->rectOfRow(3).minY();
+    controller->setEditedTask(tasks[1].get(), true); // the same task: nothing
+    EXPECT_EQ(table()->rectOfRow(3).minY(), before);
+
+    KitTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(controller->editedTask(), nullptr);
+    EXPECT_EQ(stateOf(2), ListTableRowViewState::normal);
+    EXPECT_LE(table()->rectOfRow(2).height(), 48);
+    EXPECT_EQ(table()->selectedRow(), 2) << "the task stays selected";
+
+    // A click on another row closes the editor and selects that row.
+    controller->setEditedTask(tasks[0].get(), true);
+    settle();
+    EXPECT_EQ(stateOf(1), ListTableRowViewState::editing);
+    clickRow(3);
+    settle();
+    EXPECT_EQ(controller->editedTask(), nullptr);
+    EXPECT_EQ(controller->selectedTask(), tasks[2].get());
+    EXPECT_EQ(stateOf(1), ListTableRowViewState::normal);
+}
+
 TEST_F(ListTab, PictureOfTheTab)
 {
     for (const char* title : {"Water the plants", "Pay the electricity bill", "Find the invoice"})
