@@ -25,6 +25,8 @@ namespace {
 constexpr double kCheckBoxLeading = 14;
 constexpr double kCheckBoxTop = 17;
 constexpr double kAddButtonTrailing = 12;
+// The tags indicator ends this far left of the plus button.
+constexpr double kTagsTrailingSpace = 2;
 
 Kit::EdgeInsets cardInsets()
 {
@@ -95,7 +97,11 @@ void GraphVertexViewController::viewDidLoad()
     _buttonAdd->addTarget(this, add, ZXButtonEvent::pressUp);
     setActionHandler(add, [this](ZFoundation::Object*) { addNewTask(); });
 
+    _tagsView = ZFoundation::adopt(new TagsIndicatorView());
+    _tagsView->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
+
     card->addSubview(_titleLabel.get());
+    card->addSubview(_tagsView.get());
     card->addSubview(_checkBox.get());
     card->addSubview(_buttonAdd.get());
     if (card->frame().size.width <= 0)
@@ -126,6 +132,9 @@ void GraphVertexViewController::layoutCard()
     Kit::Rect plus{box.maxX() - kAddButtonTrailing - addButtonDiameter, box.midY() - addButtonDiameter / 2,
                    addButtonDiameter, addButtonDiameter};
     _buttonAdd->setFrame(plus);
+    Kit::Size tags = _tagsView->intrinsicContentSize();
+    _tagsView->setFrame({plus.minX() - kTagsTrailingSpace - tags.width, box.midY() - tags.height / 2, tags.width,
+                         tags.height});
     card->setHoverCircle(plus);
 }
 
@@ -142,6 +151,7 @@ void GraphVertexViewController::updateFromTask()
     _titleLabel->setString(title.string());
     _checkBox->setIsComplete(shown->isComplete());
     _checkBox->setNeedsDisplay();
+    _tagsView->setTask(shown);
     GraphVertexView* card = cardView();
     card->setAccessibilityLabel(shown->titleForUI());
     card->setHasIssues(shown->orderIndex() == -1);

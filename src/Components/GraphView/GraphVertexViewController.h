@@ -15,6 +15,7 @@
 #include "Controls/Button/ZXButton.h"
 #include "Controls/CheckBox/CheckBox.h"
 #include "Controls/StaticTextView/StaticTextView.h"
+#include "Controls/TagsIndicator/TagsIndicatorView.h"
 #include "Platform/Core/NotificationCenter.h"
 
 #include <optional>
@@ -38,6 +39,7 @@ public:
     CheckBox* checkBox() const { return _checkBox.get(); }
     StaticTextView* titleLabel() const { return _titleLabel.get(); }
     ZXButton* buttonAdd() const { return _buttonAdd.get(); }
+    TagsIndicatorView* tagsView() const { return _tagsView.get(); }
 
     void setSelected(bool selected) override;
     void selectionDidChange() override;
@@ -78,6 +80,7 @@ private:
     ZFoundation::ObjPtr<StaticTextView> _titleLabel;
     mutable std::optional<std::pair<std::u16string, Kit::Size>> _measured;
     ZFoundation::ObjPtr<ZXButton> _buttonAdd;
+    ZFoundation::ObjPtr<TagsIndicatorView> _tagsView;
     bool _isDraggingSource = false;
     bool _ignoreMouseTracking = false;
     bool _linkTrackingInProgress = false;

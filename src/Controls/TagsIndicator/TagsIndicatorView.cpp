@@ -1,65 +1,229 @@
+// Two states: compact (the view draws the renderer itself) and overlaid
+// (the overlay draws the same renderer spread out). The compact dots come
+// back only when the overlay's collapse has run, or at once when the
+// overlay is handed to another indicator.
+
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
 
-#include "Model/Bridging/ContainerWrapper.h"
-#include "Model/Bridging/TagWrapper.h"
-#include "Model/Bridging/TaskWrapper.h"
-#include "Platform/Kit/ColorsManagerWrapper.h"
-#include "Platform/Kit/GraphicsContext.h"
+#include "Controls/TagsIndicator/TagsIndicatorConstants.h"
+#include "Controls/Tracking/TrackingAreasDisabler.h"
+#include "Controls/Tracking/ViewTrackingExtensions.h"
+#include "Foundation/LocalizedString.h"
+#include "Model/Bridging/DatabaseWrapper.h"
+#include "Model/Bridging/LocationRegionMonitor.h"
+#include "Platform/Kit/Image.h"
+#include "Platform/Kit/Window.h"
 
-#include <QPainterPath>
+#include <algorithm>
 
 ZF_DEFINE_CLASS(TagsIndicatorView, Kit::View)
 
-TagsIndicatorView::TagsIndicatorView(const Kit::Rect& frame) : View(frame) {}
+using C = TagsIndicatorConstants;
+using ZFoundation::ObjPtr;
 
-TagsIndicatorView::~TagsIndicatorView() = default;
-
-void TagsIndicatorView::setTask(TaskWrapper* task)
+TagsIndicatorView::TagsIndicatorView(const Kit::Rect& frame)
+    : View(frame), _renderer(ZFoundation::adopt(new TagsIndicatorRenderer()))
 {
-    if (_task.get() == task)
-        return;
-    _task = task;
-    _tags = task ? task->detachAssignedTagsContainerForUI() : nullptr;
-    invalidateIntrinsicContentSize();
-    setNeedsDisplay();
+}
+
+TagsIndicatorView::~TagsIndicatorView()
+{
+    stopObservingDatabase();
+    if (_container)
+        _container->removeChangeObserver(this);
+    if (_overlayView && _overlayView->delegate() == this)
+        _overlayView->setDelegate(nullptr);
 }
 
 double TagsIndicatorView::maximumWidth()
 {
-    return dotDiameter + (maximumDots - 1) * dotStep;
-}
-
-std::vector<uint32_t> TagsIndicatorView::dotColorIndexes() const
-{
-    std::vector<uint32_t> indexes;
-    if (!_tags)
-        return indexes;
-    uint64_t count = std::min<uint64_t>(_tags->objectsCount(), maximumDots);
-    for (uint64_t i = 0; i < count; ++i)
-        if (auto* tag = dynamic_cast<TagWrapper*>(_tags->objectAtIndex(i).get()))
-            indexes.push_back(tag->color());
-    return indexes;
+    Kit::Image* delegate = TagsIndicatorRenderer::delegateImage();
+    double icon = delegate ? delegate->size().width : 0;
+    return 2 * C::margin + (3 * C::tagDiameter + 2 * C::collapsedGap) + 2 * (icon + C::expandedGap);
 }
 
 Kit::Size TagsIndicatorView::intrinsicContentSize() const
 {
-    return {maximumWidth(), dotDiameter};
+    return {maximumWidth(), 2 * C::margin + C::tagDiameter};
+}
+
+TagsIndicatorOverlayView* TagsIndicatorView::overlayView() const { return _overlayView.get(); }
+
+void TagsIndicatorView::stopObservingDatabase()
+{
+    if (_observedDatabase)
+        _observedDatabase->removeChangeObserver(this);
+    _observedDatabase = nullptr;
+}
+
+void TagsIndicatorView::setTask(TaskWrapper* task)
+{
+    if (task == _task.get())
+        return;
+    stopObservingDatabase();
+    _task = task;
+    ObjPtr<ContainerWrapper> container = task ? task->detachAssignedTagsContainerForUI() : nullptr;
+    if (_container)
+        _container->removeChangeObserver(this);
+    _container = container;
+    refreshRenderer();
+    if (_container)
+        _container->addChangeObserver(this, tagsDidChange);
+    if (task && (_observedDatabase = task->database()))
+        _observedDatabase->addChangeObserver(this, databaseDidChange);
+}
+
+void TagsIndicatorView::refreshRenderer()
+{
+    if (_container) {
+        _renderer->setContainer(_container.get());
+        _renderer->setDelegate(_task ? _task->delegate() : nullptr);
+        _renderer->setLocation(_task ? _task->location() : nullptr);
+        _renderer->layout();
+    }
+    setNeedsDisplay();
+}
+
+void TagsIndicatorView::tagsDidChange(ZFoundation::Object* observer)
+{
+    static_cast<TagsIndicatorView*>(observer)->setNeedsDisplay();
+}
+
+void TagsIndicatorView::databaseDidChange(ZFoundation::Object* observer)
+{
+    auto* view = static_cast<TagsIndicatorView*>(observer);
+    if (view->_task && view->_observedDatabase && view->_observedDatabase->wasObjectChanged(view->_task.get()))
+        view->refreshRenderer();
+}
+
+bool TagsIndicatorView::hasSomethingToShow() const
+{
+    if (!_container)
+        return false;
+    if (!_container->isEmpty())
+        return true;
+    return _task && (_task->delegate() || _task->location());
+}
+
+void TagsIndicatorView::viewWillMoveToWindow(Kit::Window* newWindow)
+{
+    View::viewWillMoveToWindow(newWindow);
+    if (newWindow) {
+        _authorizationChanged.observe(LocationRegionMonitor::AuthorizationStatusDidChangeNotification, nullptr,
+                                      [this](const std::string&, const void*) { setNeedsDisplay(); });
+        _disablerChanged.observe(TrackingAreaDisablerDidChangeNotification, nullptr,
+                                 [this](const std::string&, const void*) { updateTrackingAreas(); });
+    } else {
+        hideOverlay();
+        _authorizationChanged.reset();
+        _disablerChanged.reset();
+    }
+}
+
+void TagsIndicatorView::updateTrackingAreas()
+{
+    View::updateTrackingAreas();
+    rebuildMainTrackingArea(this, _mainTrackingArea,
+                            Kit::TrackingOption::MouseEnteredAndExited | Kit::TrackingOption::ActiveInKeyWindow |
+                                Kit::TrackingOption::InVisibleRect);
 }
 
 void TagsIndicatorView::drawRect(Kit::GraphicsContext& context, const Kit::Rect&)
 {
-    std::vector<uint32_t> indexes = dotColorIndexes();
-    if (indexes.empty())
+    if (_mouseInside)
         return;
-    Kit::Rect b = bounds();
-    double width = dotDiameter + double(indexes.size() - 1) * dotStep;
-    double x = b.maxX() - width;
-    double y = b.midY() - dotDiameter / 2;
-    for (uint32_t index : indexes) {
-        QPainterPath dot;
-        dot.addEllipse(QRectF(x, y, dotDiameter, dotDiameter));
-        context.setFillColor(Kit::ColorsManagerWrapper::colorForIndex(index).value_or(Kit::Color(0.5, 0.5, 0.5)));
-        context.fillPath(dot);
-        x += dotStep;
+    _renderer->setTrim(true);
+    _renderer->setGap(C::collapsedGap);
+    _renderer->setBounds(bounds());
+    _renderer->draw(std::nullopt, context);
+}
+
+void TagsIndicatorView::mouseEntered(const Kit::Event& event)
+{
+    View::mouseEntered(event);
+    if (!hasSomethingToShow())
+        return;
+    _mouseInside = true;
+    setNeedsDisplay();
+    showOverlay();
+}
+
+OverlayWindow* TagsIndicatorView::makeOverlayWindow()
+{
+    if (!_localOverlayWindow) {
+        _localOverlayWindow = ZFoundation::adopt(new OverlayWindow());
+        _overlayView = ZFoundation::adopt(new TagsIndicatorOverlayView());
+        _localOverlayWindow->setContent(_overlayView.get());
     }
+    return _localOverlayWindow.get();
+}
+
+void TagsIndicatorView::placeOverlayWindow()
+{
+    if (!window() || !_localOverlayWindow)
+        return;
+    Kit::Rect r = convertRectToView(bounds(), nullptr);
+    double w = std::max(_renderer->expandedWidth(), frame().width());
+    _localOverlayWindow->setFrame({r.maxX() - w, r.minY(), w, frame().height()});
+}
+
+void TagsIndicatorView::showOverlay()
+{
+    Kit::Window* w = window();
+    if (!w)
+        return;
+    OverlayWindow* overlayWindow = makeOverlayWindow();
+    _overlayView->setRenderer(_renderer.get());
+    _overlayView->setNeedsDisplay();
+    placeOverlayWindow();
+    overlayWindow->orderFront(w);
+    _overlayView->setDelegate(this);
+    _overlayView->updateTrackingAreas();
+    Kit::WeakRef<TagsIndicatorView> weak(this);
+    _viewScreenFrameObserver = ZFoundation::adopt(new ViewScreenFrameObserver(this, [weak] {
+        TagsIndicatorView* view = weak.get();
+        if (!view)
+            return;
+        view->placeOverlayWindow();
+        if (!isVisibleOnScreen(view))
+            view->hideOverlay();
+    }));
+}
+
+void TagsIndicatorView::hideOverlay()
+{
+    if (!_localOverlayWindow || !_localOverlayWindow->isVisible())
+        return;
+    _viewScreenFrameObserver = nullptr;
+    Kit::WeakRef<TagsIndicatorView> weak(this);
+    _overlayView->collapse([weak] {
+        TagsIndicatorView* view = weak.get();
+        if (!view)
+            return;
+        if (view->_localOverlayWindow)
+            view->_localOverlayWindow->orderOut();
+        view->_mouseInside = false;
+        view->setNeedsDisplay();
+    });
+}
+
+bool TagsIndicatorView::isAccessibilityHidden() const { return _container && _container->isEmpty(); }
+
+ZFoundation::ObjPtr<ZFoundation::Object> TagsIndicatorView::accessibilityValue() const
+{
+    int64_t count = _container ? int64_t(_container->objectsCount()) : 0;
+    return ZFoundation::adopt<ZFoundation::Object>(ZFoundation::localizedPluralString("%d tag(s)", count));
+}
+
+void TagsIndicatorView::tagsIndicatorOverlayViewDidExit(TagsIndicatorOverlayView*) { hideOverlay(); }
+
+void TagsIndicatorView::tagsIndicatorOverlayViewDidResign(TagsIndicatorOverlayView*)
+{
+    _mouseInside = false;
+    setNeedsDisplay();
+}
+
+TrackingAreasDisabler* TagsIndicatorView::tagsIndicatorOverlayViewTrackingAreasDisabler(TagsIndicatorOverlayView*)
+{
+    return trackingAreasDisabler(this);
 }

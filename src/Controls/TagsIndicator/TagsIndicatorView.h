@@ -1,40 +1,83 @@
 #pragma once
-// The small view in a task's row that shows the task's tags: up to three
-// overlapping dots in the tags' colours, right-aligned. It reads the tags
-// of the task it was given each time it draws; whoever shows the task gives
-// it again after a change.
+// The tags, delegate and location indicator of a task row or card: at most
+// three overlapping dots, then the delegate icon, then the location icon,
+// right-aligned. It follows the task's tags, the task's database and the
+// location authorisation by itself; hosts set only the task and reserve
+// maximumWidth() for it. While the pointer rests on it, it draws nothing
+// and shows the hover overlay, a floating layer of the same height above
+// it, right-aligned with it and as wide as the spread dots need.
+// Not flipped; main thread only.
 
+#include "Components/Utilities/ViewScreenFrameObserver.h"
+#include "Controls/BaseViews/OverlayWindow.h"
+#include "Controls/TagsIndicator/TagsIndicatorOverlayView.h"
+#include "Controls/TagsIndicator/TagsIndicatorRenderer.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
 
-class ContainerWrapper;
-class TaskWrapper;
+class DatabaseWrapper;
 
-class TagsIndicatorView : public Kit::View {
+class TagsIndicatorView : public Kit::View, public TagsIndicatorOverlayViewDelgate {
     ZF_CLASS(TagsIndicatorView)
 public:
-    static constexpr double dotDiameter = 8;
-    // Between the left edges of overlapping dots.
-    static constexpr double dotStep = 5;
-    static constexpr int maximumDots = 3;
-
     explicit TagsIndicatorView(const Kit::Rect& frame = {});
 
-    TaskWrapper* task() const { return _task.get(); }
-    // The same task again changes nothing; another one redraws.
-    void setTask(TaskWrapper* task);
-    // The width a row keeps for the indicator.
+    // Room for three collapsed dots and two icons as wide as the delegate icon.
     static double maximumWidth();
-    // The palette indexes of the dots drawn, first to last.
-    std::vector<uint32_t> dotColorIndexes() const;
 
-    bool isFlipped() const override { return true; }
+    TaskWrapper* task() const { return _task.get(); }
+    // A different task moves every observation to it and redraws.
+    void setTask(TaskWrapper* task);
+
+    TagsIndicatorRenderer* renderer() const { return _renderer.get(); }
+    ContainerWrapper* container() const { return _container.get(); }
+    // The overlay is showing; the view draws nothing meanwhile.
+    bool isMouseInside() const { return _mouseInside; }
+    // Null before the first hover.
+    OverlayWindow* overlayWindow() const { return _localOverlayWindow.get(); }
+    TagsIndicatorOverlayView* overlayView() const;
+    Kit::TrackingArea* mainTrackingArea() const { return _mainTrackingArea.get(); }
+    // A tag, or without tags a delegate or a location; never without a container.
+    bool hasSomethingToShow() const;
+    void hideOverlay();
+
     Kit::Size intrinsicContentSize() const override;
+    void viewWillMoveToWindow(Kit::Window* window) override;
+    void updateTrackingAreas() override;
     void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
+    void mouseEntered(const Kit::Event& event) override;
+
+    Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::ValueIndicator; }
+    bool isAccessibilityHidden() const override;
+    ZFoundation::ObjPtr<ZFoundation::Object> accessibilityValue() const override;
+
+    void tagsIndicatorOverlayViewDidExit(TagsIndicatorOverlayView* overlay) override;
+    void tagsIndicatorOverlayViewDidResign(TagsIndicatorOverlayView* overlay) override;
+    TrackingAreasDisabler* tagsIndicatorOverlayViewTrackingAreasDisabler(TagsIndicatorOverlayView* overlay) override;
 
 protected:
     ~TagsIndicatorView() override;
 
 private:
+    static void tagsDidChange(ZFoundation::Object* observer);
+    static void databaseDidChange(ZFoundation::Object* observer);
+    void refreshRenderer();
+    void stopObservingDatabase();
+    OverlayWindow* makeOverlayWindow();
+    void placeOverlayWindow();
+    void showOverlay();
+
     ZFoundation::ObjPtr<TaskWrapper> _task;
-    ZFoundation::ObjPtr<ContainerWrapper> _tags;
+    ZFoundation::ObjPtr<ContainerWrapper> _container;
+    ZFoundation::ObjPtr<TagsIndicatorRenderer> _renderer;
+    bool _mouseInside = false;
+    ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
+    ZFoundation::ObjPtr<OverlayWindow> _localOverlayWindow;
+    ZFoundation::ObjPtr<TagsIndicatorOverlayView> _overlayView;
+    ZFoundation::ObjPtr<ViewScreenFrameObserver> _viewScreenFrameObserver;
+    DatabaseWrapper* _observedDatabase = nullptr;
+    Platform::NotificationObservation _authorizationChanged;
+    Platform::NotificationObservation _disablerChanged;
 };

@@ -8,7 +8,8 @@ namespace Kit {
 
 class View;
 
-enum class AccessibilityRole { None, Group, Button, CheckBox, TextField, StaticText, RadioGroup, RadioButton, Toolbar };
+enum class AccessibilityRole { None, Group, Button, CheckBox, TextField, StaticText, RadioGroup, RadioButton, Toolbar,
+                               ValueIndicator };
 
 enum class AccessibilityNotification { ValueChanged };
 

@@ -146,6 +146,8 @@ public:
     // A Value for numbers, a String for text, or null.
     virtual ZFoundation::ObjPtr<ZFoundation::Object> accessibilityValue() const { return {}; }
     virtual bool isAccessibilityEnabled() const { return true; }
+    // Left out for assistive technology although on screen.
+    virtual bool isAccessibilityHidden() const { return false; }
     virtual bool accessibilityPerformPress() { return false; }
     ViewAccessible* accessible(); // created on first use
     // The part of the view assistive technology outlines, in the view's coordinates.

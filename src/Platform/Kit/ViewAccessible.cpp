@@ -248,6 +248,8 @@ QAccessible::Role qtAccessibleRole(AccessibilityRole role)
         return QAccessible::StaticText;
     case AccessibilityRole::Toolbar:
         return QAccessible::ToolBar;
+    case AccessibilityRole::ValueIndicator:
+        return QAccessible::Indicator;
     case AccessibilityRole::None:
         break;
     }
@@ -257,7 +259,7 @@ QAccessible::Role qtAccessibleRole(AccessibilityRole role)
 QAccessible::State ViewAccessible::state() const
 {
     QAccessible::State s;
-    s.invisible = _view->isHiddenOrHasHiddenAncestor() || !_view->window();
+    s.invisible = _view->isHiddenOrHasHiddenAncestor() || !_view->window() || _view->isAccessibilityHidden();
     s.disabled = !_view->isAccessibilityEnabled();
     s.focusable = _view->acceptsFirstResponder();
     s.focused = _view->window() && _view->window()->firstResponder() == _view;

@@ -122,8 +122,9 @@ void TaskTableCellView::resizeSubviewsWithOldSize(Kit::Size)
     layout();
 }
 
-// The stack right of the title holds, from its right end: the tag dots
-// (when the task has tags), then the date; the title takes what is left.
+// The stack right of the title holds, from its right end: the tags
+// indicator (when the task has tags, a delegate or a location), then the
+// date; the title takes what is left.
 void TaskTableCellView::layout()
 {
     Kit::Rect b = bounds();
@@ -134,13 +135,12 @@ void TaskTableCellView::layout()
     _completionSwitch->setFrame({checkBoxLeading, verticalMargin, checkBoxSize, checkBoxSize});
 
     double x = _outlet->frame().minX() - stackSpacing;
-    bool hasTags = !_tagsIndicator->dotColorIndexes().empty();
+    bool hasTags = _tagsIndicator->hasSomethingToShow();
     _tagsIndicator->setHidden(!hasTags);
     if (hasTags) {
-        double w = TagsIndicatorView::maximumWidth();
-        _tagsIndicator->setFrame({x - w, lineMiddle - TagsIndicatorView::dotDiameter / 2, w,
-                                  TagsIndicatorView::dotDiameter});
-        x -= w + stackSpacing;
+        Kit::Size size = _tagsIndicator->intrinsicContentSize();
+        _tagsIndicator->setFrame({x - size.width, lineMiddle - size.height / 2, size.width, size.height});
+        x -= size.width + stackSpacing;
     }
     if (!_dueDateLabel->isHidden()) {
         Kit::Size size = _dueDateLabel->intrinsicContentSize();
