@@ -13,6 +13,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/ProcessArguments.h"
 #include "Platform/Kit/Image.h"
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/Window.h"
 #include "support/DrawCounting.h"
 #include "support/FacadeTestSupport.h"
@@ -90,6 +91,20 @@ struct GeometryCase {
     double delegateRightFromRight;
     double locationRightFromRight;
 };
+
+// The pointer seen over the item, so that the overlay's tracking finds it there.
+void hoverIndicator(TagsIndicatorView* view, size_t index)
+{
+    view->renderer()->setTrim(true);
+    view->renderer()->setGap(TIC::collapsedGap);
+    view->renderer()->setBounds(view->bounds());
+    Kit::Rect item = view->renderer()->rectAt(index);
+    Kit::Point at = view->convertPointToView({item.midX(), item.midY()}, nullptr);
+    Kit::Window* window = view->window();
+    Kit::Application::shared()->notePointerPosition(window->host()->mapToGlobal(KitTest::qtPoint(window, at)));
+    if (!view->isMouseInside())
+        view->mouseEntered(Kit::Event());
+}
 
 } // namespace
 
@@ -265,7 +280,8 @@ TEST_F(TagsIndicatorFixture, HoveringSpreadsTheDotsThenNamesTheTagAndLeavingColl
     view->setTask(shown);
     window->contentView()->addSubview(view.get());
 
-    view->mouseEntered(Kit::Event());
+    // The first dot stays where it is while the others spread to its left.
+    hoverIndicator(view.get(), 0);
     ASSERT_TRUE(view->isMouseInside());
     OverlayWindow* overlay = view->overlayWindow();
     ASSERT_TRUE(overlay && overlay->isVisible());
@@ -273,8 +289,8 @@ TEST_F(TagsIndicatorFixture, HoveringSpreadsTheDotsThenNamesTheTagAndLeavingColl
     EXPECT_EQ(overlay->frame(), (Rect{250 - expanded, 30, expanded, 12}));
 
     TagsIndicatorOverlayView* spread = view->overlayView();
-    // The second dot, compact: the dots spread; its name waits for the end.
-    spread->setHighlightedIndex(1);
+    // A compact dot: the dots spread; its name waits for the end.
+    spread->setHighlightedIndex(0);
     EXPECT_FALSE(TagsIndicatorOverlayView::isNameLabelVisible());
     time.run(0.1);
     EXPECT_GT(spread->currentGap(), TIC::collapsedGap);
@@ -284,8 +300,8 @@ TEST_F(TagsIndicatorFixture, HoveringSpreadsTheDotsThenNamesTheTagAndLeavingColl
     EXPECT_EQ(spread->currentGap(), TIC::expandedGap);
     EXPECT_FALSE(view->renderer()->trim());
     ASSERT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
-    EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"tag B");
-    Rect dot = spread->convertRectToView(view->renderer()->rectAt(1), nullptr);
+    EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"tag A");
+    Rect dot = spread->convertRectToView(view->renderer()->rectAt(0), nullptr);
     Rect label = TagsIndicatorOverlayView::nameLabelFrame();
     EXPECT_DOUBLE_EQ(label.midX(), dot.midX());
     EXPECT_EQ(label.minY(), dot.maxY() + 4);
@@ -313,7 +329,7 @@ TEST_F(TagsIndicatorFixture, OneTagOrAnIconIsNamedAtOnceWithoutASpread)
     window->contentView()->addSubview(view.get());
 
     view->setTask(taskWith(1, false, true));
-    view->mouseEntered(Kit::Event());
+    hoverIndicator(view.get(), 0);
     view->overlayView()->setHighlightedIndex(0);
     EXPECT_EQ(view->overlayView()->currentGap(), TIC::collapsedGap);
     EXPECT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
@@ -328,7 +344,7 @@ TEST_F(TagsIndicatorFixture, OneTagOrAnIconIsNamedAtOnceWithoutASpread)
 
     // Several tags, the pointer on the delegate icon: named at once, no spread.
     view->setTask(taskWith(4, true, false));
-    view->mouseEntered(Kit::Event());
+    hoverIndicator(view.get(), 3);
     view->overlayView()->setHighlightedIndex(3);
     EXPECT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
     EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Ann Lee");

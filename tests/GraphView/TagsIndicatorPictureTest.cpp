@@ -7,12 +7,14 @@
 #include "Components/MainWindow/TaskListViewConstants.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
+#include "Controls/TagsIndicator/TagsIndicatorConstants.h"
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
 #include "Model/Bridging/DelegateFactory.h"
 #include "Model/Bridging/LocationFactory.h"
 #include "Model/Bridging/TagWrapper.h"
 #include "Platform/Kit/ColorsManagerWrapper.h"
 #include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/Window.h"
 #include "support/AppearanceSupport.h"
 #include "support/FacadeTestSupport.h"
@@ -70,6 +72,20 @@ protected:
     std::unique_ptr<KitTest::DesktopAppearance> desktop;
 };
 
+// The pointer seen over the item, so that the overlay's tracking finds it there.
+void hoverTagsIndicator(TagsIndicatorView* view, size_t index)
+{
+    view->renderer()->setTrim(true);
+    view->renderer()->setGap(TagsIndicatorConstants::collapsedGap);
+    view->renderer()->setBounds(view->bounds());
+    Kit::Rect item = view->renderer()->rectAt(index);
+    Kit::Point at = view->convertPointToView({item.midX(), item.midY()}, nullptr);
+    Kit::Window* window = view->window();
+    Kit::Application::shared()->notePointerPosition(window->host()->mapToGlobal(KitTest::qtPoint(window, at)));
+    if (!view->isMouseInside())
+        view->mouseEntered(Kit::Event());
+}
+
 } // namespace
 
 TEST_P(TagsIndicatorPicture, ACardAndARowHoveredWithNames)
@@ -125,21 +141,22 @@ TEST_P(TagsIndicatorPicture, ACardAndARowHoveredWithNames)
     EXPECT_TRUE(KitTest::pixelIs(compact, int(firstDot.midX()), 190 - int(firstDot.midY()) - 1, tagColour, 40))
         << KitTest::describePixel(compact, int(firstDot.midX()), 190 - int(firstDot.midY()) - 1);
 
-    tags->mouseEntered(Kit::Event());
-    tags->overlayView()->setHighlightedIndex(1);
+    // The first dot stays under the pointer while the others spread to its left.
+    hoverTagsIndicator(tags, 0);
+    tags->overlayView()->setHighlightedIndex(0);
     time.run(0.5);
     ASSERT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
-    EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Family");
+    EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Errands");
     save(window.get(), "card");
     tags->hideOverlay();
     time.run(0.5);
 
-    rowIndicator->mouseEntered(Kit::Event());
-    rowIndicator->overlayView()->setHighlightedIndex(2);
+    hoverTagsIndicator(rowIndicator.get(), 3);
+    rowIndicator->overlayView()->setHighlightedIndex(3);
     time.run(0.5);
-    EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Urgent");
+    EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Bo Chen");
     Rect label = TagsIndicatorOverlayView::nameLabelFrame();
-    Rect dot = rowIndicator->overlayView()->convertRectToView(rowIndicator->renderer()->rectAt(2), nullptr);
+    Rect dot = rowIndicator->overlayView()->convertRectToView(rowIndicator->renderer()->rectAt(3), nullptr);
     EXPECT_EQ(label.minY(), dot.maxY() + 4);
     save(window.get(), "row");
     rowIndicator->hideOverlay();

@@ -69,7 +69,15 @@ void TagsIndicatorView::setTask(TaskWrapper* task)
     refreshRenderer();
     if (_container)
         _container->addChangeObserver(this, tagsDidChange);
-    if (task && (_observedDatabase = task->database()))
+    if (window())
+        observeDatabase();
+}
+
+void TagsIndicatorView::observeDatabase()
+{
+    if (_observedDatabase || !_task)
+        return;
+    if ((_observedDatabase = _task->database()))
         _observedDatabase->addChangeObserver(this, databaseDidChange);
 }
 
@@ -109,12 +117,19 @@ void TagsIndicatorView::viewWillMoveToWindow(Kit::Window* newWindow)
 {
     View::viewWillMoveToWindow(newWindow);
     if (newWindow) {
+        // Commits are followed only while the view can show: a cell waiting
+        // for reuse costs a commit nothing, and catches up when it shows again.
+        if (!_observedDatabase) {
+            observeDatabase();
+            refreshRenderer();
+        }
         _authorizationChanged.observe(LocationRegionMonitor::AuthorizationStatusDidChangeNotification, nullptr,
                                       [this](const std::string&, const void*) { setNeedsDisplay(); });
         _disablerChanged.observe(TrackingAreaDisablerDidChangeNotification, nullptr,
                                  [this](const std::string&, const void*) { updateTrackingAreas(); });
     } else {
         hideOverlay();
+        stopObservingDatabase();
         _authorizationChanged.reset();
         _disablerChanged.reset();
     }

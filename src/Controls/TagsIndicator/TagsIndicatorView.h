@@ -1,12 +1,12 @@
 #pragma once
 // The tags, delegate and location indicator of a task row or card: at most
 // three overlapping dots, then the delegate icon, then the location icon,
-// right-aligned. It follows the task's tags, the task's database and the
-// location authorisation by itself; hosts set only the task and reserve
-// maximumWidth() for it. While the pointer rests on it, it draws nothing
-// and shows the hover overlay, a floating layer of the same height above
-// it, right-aligned with it and as wide as the spread dots need.
-// Not flipped; main thread only.
+// right-aligned. It follows the task's tags and the location authorisation
+// by itself, and the task's database while it is in a window; hosts set
+// only the task and reserve maximumWidth() for it. While the pointer rests
+// on it, it draws nothing and shows the hover overlay, a floating layer of
+// the same height above it, right-aligned with it and as wide as the spread
+// dots need. Not flipped; main thread only.
 
 #include "Components/Utilities/ViewScreenFrameObserver.h"
 #include "Controls/BaseViews/OverlayWindow.h"
@@ -64,6 +64,7 @@ private:
     static void tagsDidChange(ZFoundation::Object* observer);
     static void databaseDidChange(ZFoundation::Object* observer);
     void refreshRenderer();
+    void observeDatabase();
     void stopObservingDatabase();
     OverlayWindow* makeOverlayWindow();
     void placeOverlayWindow();
