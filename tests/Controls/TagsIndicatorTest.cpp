@@ -18,6 +18,7 @@
 #include "support/DrawCounting.h"
 #include "support/FacadeTestSupport.h"
 #include "support/KitTestSupport.h"
+#include "support/TagsIndicatorSupport.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,20 +92,6 @@ struct GeometryCase {
     double delegateRightFromRight;
     double locationRightFromRight;
 };
-
-// The pointer seen over the item, so that the overlay's tracking finds it there.
-void hoverIndicator(TagsIndicatorView* view, size_t index)
-{
-    view->renderer()->setTrim(true);
-    view->renderer()->setGap(TIC::collapsedGap);
-    view->renderer()->setBounds(view->bounds());
-    Kit::Rect item = view->renderer()->rectAt(index);
-    Kit::Point at = view->convertPointToView({item.midX(), item.midY()}, nullptr);
-    Kit::Window* window = view->window();
-    Kit::Application::shared()->notePointerPosition(window->host()->mapToGlobal(KitTest::qtPoint(window, at)));
-    if (!view->isMouseInside())
-        view->mouseEntered(Kit::Event());
-}
 
 } // namespace
 
@@ -281,7 +268,7 @@ TEST_F(TagsIndicatorFixture, HoveringSpreadsTheDotsThenNamesTheTagAndLeavingColl
     window->contentView()->addSubview(view.get());
 
     // The first dot stays where it is while the others spread to its left.
-    hoverIndicator(view.get(), 0);
+    KitTest::hoverTagsIndicator(view.get(), 0);
     ASSERT_TRUE(view->isMouseInside());
     OverlayWindow* overlay = view->overlayWindow();
     ASSERT_TRUE(overlay && overlay->isVisible());
@@ -329,7 +316,7 @@ TEST_F(TagsIndicatorFixture, OneTagOrAnIconIsNamedAtOnceWithoutASpread)
     window->contentView()->addSubview(view.get());
 
     view->setTask(taskWith(1, false, true));
-    hoverIndicator(view.get(), 0);
+    KitTest::hoverTagsIndicator(view.get(), 0);
     view->overlayView()->setHighlightedIndex(0);
     EXPECT_EQ(view->overlayView()->currentGap(), TIC::collapsedGap);
     EXPECT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
@@ -344,7 +331,7 @@ TEST_F(TagsIndicatorFixture, OneTagOrAnIconIsNamedAtOnceWithoutASpread)
 
     // Several tags, the pointer on the delegate icon: named at once, no spread.
     view->setTask(taskWith(4, true, false));
-    hoverIndicator(view.get(), 3);
+    KitTest::hoverTagsIndicator(view.get(), 3);
     view->overlayView()->setHighlightedIndex(3);
     EXPECT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
     EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Ann Lee");

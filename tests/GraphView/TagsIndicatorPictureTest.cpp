@@ -19,6 +19,7 @@
 #include "support/AppearanceSupport.h"
 #include "support/FacadeTestSupport.h"
 #include "support/KitTestSupport.h"
+#include "support/TagsIndicatorSupport.h"
 #include "support/PixelSupport.h"
 #include "support/VirtualTimeSupport.h"
 
@@ -71,20 +72,6 @@ protected:
 
     std::unique_ptr<KitTest::DesktopAppearance> desktop;
 };
-
-// The pointer seen over the item, so that the overlay's tracking finds it there.
-void hoverTagsIndicator(TagsIndicatorView* view, size_t index)
-{
-    view->renderer()->setTrim(true);
-    view->renderer()->setGap(TagsIndicatorConstants::collapsedGap);
-    view->renderer()->setBounds(view->bounds());
-    Kit::Rect item = view->renderer()->rectAt(index);
-    Kit::Point at = view->convertPointToView({item.midX(), item.midY()}, nullptr);
-    Kit::Window* window = view->window();
-    Kit::Application::shared()->notePointerPosition(window->host()->mapToGlobal(KitTest::qtPoint(window, at)));
-    if (!view->isMouseInside())
-        view->mouseEntered(Kit::Event());
-}
 
 } // namespace
 
@@ -142,7 +129,7 @@ TEST_P(TagsIndicatorPicture, ACardAndARowHoveredWithNames)
         << KitTest::describePixel(compact, int(firstDot.midX()), 190 - int(firstDot.midY()) - 1);
 
     // The first dot stays under the pointer while the others spread to its left.
-    hoverTagsIndicator(tags, 0);
+    KitTest::hoverTagsIndicator(tags, 0);
     tags->overlayView()->setHighlightedIndex(0);
     time.run(0.5);
     ASSERT_TRUE(TagsIndicatorOverlayView::isNameLabelVisible());
@@ -151,7 +138,7 @@ TEST_P(TagsIndicatorPicture, ACardAndARowHoveredWithNames)
     tags->hideOverlay();
     time.run(0.5);
 
-    hoverTagsIndicator(rowIndicator.get(), 3);
+    KitTest::hoverTagsIndicator(rowIndicator.get(), 3);
     rowIndicator->overlayView()->setHighlightedIndex(3);
     time.run(0.5);
     EXPECT_EQ(TagsIndicatorOverlayView::nameLabelText(), u"Bo Chen");
