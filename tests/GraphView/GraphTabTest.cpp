@@ -311,12 +311,32 @@ TEST_F(GraphTab, AnInvertedLinkAnimatesThenPointsTheOtherWay)
             link = wrapper;
     ASSERT_NE(link, nullptr);
     ASSERT_TRUE(canvas()->select(link.get()));
-    controller->invertEdge(canvas(), link.get());
-    // The work waits for the animation.
+    // The button sits on the middle of the curve, turned along it.
+    ZXButton* button = canvas()->invertEdgeButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->superview(), canvas());
+    EXPECT_FALSE(button->isHidden());
+    auto edge = canvas()->graphLayout()->edgeLayoutForIEdge(link->edge());
+    Kit::Point middle = zx_pointAtPosition(*edge->path(), 0.5);
+    middle = {middle.x + edge->parentOffset().width + edge->group()->origin().x,
+              middle.y + edge->parentOffset().height + edge->group()->origin().y};
+    EXPECT_EQ(button->frame(), (Kit::Rect{middle.x - 8, middle.y - 8, 16, 16}));
+    EXPECT_DOUBLE_EQ(button->iconRotationAngle(), zx_angleAtPosition(*edge->path(), 0.5) * 57.29577951308232);
+    EXPECT_EQ(button->accessibilityIdentifier(), u"ButtonInvertLink");
+    auto item = ZFoundation::adopt(new Kit::MenuItem(u"", ActionSelectors::invertEdge(), u""));
+    EXPECT_TRUE(canvas()->validateMenuItem(item.get()));
+
+    // The button asks for the inversion; the work waits for the animation,
+    // during which the button hides.
+    canvas()->performAction(ActionSelectors::invertEdge(), button);
     EXPECT_FALSE(link->isDeleted());
+    EXPECT_TRUE(button->isHidden());
     ASSERT_TRUE(Platform::RunLoop::main()->runUntil([&] { return link->isDeleted(); }, 5));
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
     ASSERT_TRUE(settled(tasks.size()));
+    EXPECT_EQ(button->superview(), nullptr); // the selected link is gone
+    canvas()->setSelectedObject(from);
+    EXPECT_FALSE(canvas()->validateMenuItem(item.get()));
     bool reversed = false;
     for (const auto& edge : canvas()->graphLayout()->allEdges())
         if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == to && wrapper->to() == from)
@@ -459,6 +479,15 @@ TEST_P(GraphTabPicture, ASelectedTaskWithItsLinks)
     GenericGraphVertexView* card = cardOf(tasks.at("Book the venue"));
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->state(), GenericGraphVertexView::State::selected);
+
+    // A selected link with its invert-link button.
+    for (const auto& edge : canvas()->graphLayout()->allEdges())
+        if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == tasks.at("Sand the fence"))
+            canvas()->select(wrapper.get());
+    ASSERT_NE(canvas()->selectedEdge(), nullptr);
+    window->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_TRUE(KitTest::savePicture(Kit::renderView(controller->view(), 2),
+                                     std::string("pictures/graph-tab-link-") + KitTest::appearanceName(GetParam())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Appearances, GraphTabPicture, ::testing::Values(Kit::Appearance::Light, Kit::Appearance::Dark),

@@ -6,11 +6,14 @@
 // when a scroll brings them near.
 #include "Components/GraphView/GraphView.h"
 
+#include "Actions/ActionSelectors.h"
 #include "Actions/ContextualMenuProvider.h"
 #include "Components/GraphView/GraphSectionHeaderView.h"
+#include "Components/GraphView/GraphViewConstants.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 #include "Foundation/LocalizedString.h"
+#include "Layout/BezierPathExtensions.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutGroupSection.h"
 #include "Model/Bridging/ObjectWrapper.h"
@@ -26,7 +29,10 @@
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/Menu.h"
+#include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/ScrollView.h"
+
+#include <QPainter>
 
 #include <algorithm>
 
@@ -42,7 +48,112 @@ std::u16string localized(const char* key)
 
 } // namespace
 
-GraphView::GraphView(const Kit::Rect& frame) : GenericGraphView(frame) {}
+GraphView::GraphView(const Kit::Rect& frame) : GenericGraphView(frame)
+{
+    setActionHandler(ActionSelectors::invertEdge(), [this](ZFoundation::Object*) {
+        EdgeWrapper* link = selectedEdge();
+        if (link && delegate() && graphLayout() && link->edge() && graphLayout()->edgeLayoutForIEdge(link->edge()))
+            delegate()->invertEdge(this, link);
+    });
+    setActionHandler(ActionSelectors::insertTask(), [this](ZFoundation::Object*) {
+        if (delegate())
+            delegate()->insertTask(this, selectedEdge());
+    });
+}
+
+bool GraphView::validateMenuItem(Kit::MenuItem* item)
+{
+    const Kit::Selector action = item->action();
+    if (action == ActionSelectors::invertEdge()) {
+        item->setTitle(localized("MenuItemInvertEdge"));
+        return selectedEdge();
+    }
+    if (action == ActionSelectors::insertTask()) {
+        item->setTitle(localized("MenuItemInsertTask"));
+        return selectedEdge();
+    }
+    if (action == ActionSelectors::deleteSelection())
+        return selectedObject();
+    return respondsToAction(action);
+}
+
+namespace {
+
+// Two white arrows side by side, one up and one down: upright they follow
+// a link that runs down the canvas (angle 0).
+ZFoundation::ObjPtr<Kit::Image> invertIcon()
+{
+    std::vector<QImage> bitmaps;
+    for (int scale : {1, 2}) {
+        QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(QPointF(6, 4.5), QPointF(6, 11.5));
+        painter.drawPolyline(QPolygonF({QPointF(4, 6.5), QPointF(6, 4.5), QPointF(8, 6.5)}));
+        painter.drawLine(QPointF(10, 4.5), QPointF(10, 11.5));
+        painter.drawPolyline(QPolygonF({QPointF(8, 9.5), QPointF(10, 11.5), QPointF(12, 9.5)}));
+        bitmaps.push_back(image);
+    }
+    return Kit::Image::withBitmaps({16, 16}, std::move(bitmaps));
+}
+
+} // namespace
+
+void GraphView::makeInvertEdgeButton()
+{
+    if (_buttonInvertEdge)
+        return;
+    _buttonInvertEdge = ZFoundation::adopt(new ZXButton({0, 0, 16, 16}));
+    _buttonInvertEdge->setEllipse(true);
+    _buttonInvertEdge->setNormalBackgroundFillColor(GraphViewConstants::invertButtonColor());
+    _buttonInvertEdge->setHighlightedBackgroundFillColor(GraphViewConstants::invertButtonHighlightedColor());
+    _buttonInvertEdge->setNormalBackgroundStrokeColor(GraphViewConstants::invertButtonStrokeColor());
+    _buttonInvertEdge->setStrokeWidth(1.0);
+    _buttonInvertEdge->addTarget(nullptr, ActionSelectors::invertEdge(), ZXButtonEvent::pressUp);
+    _buttonInvertEdge->setNormalImage(invertIcon());
+    _buttonInvertEdge->setAccessibilityIdentifier(u"ButtonInvertLink");
+}
+
+void GraphView::showInvertEdgeButton()
+{
+    makeInvertEdgeButton();
+    if (_buttonInvertEdge->superview() != this)
+        addSubview(_buttonInvertEdge.get());
+    _buttonInvertEdge->setHidden(false);
+}
+
+void GraphView::removeInvertEdgeButton()
+{
+    if (_buttonInvertEdge)
+        _buttonInvertEdge->removeFromSuperview();
+}
+
+void GraphView::setInvertEdgeButtonHidden(bool hidden)
+{
+    if (_buttonInvertEdge)
+        _buttonInvertEdge->setHidden(hidden);
+}
+
+void GraphView::positionInvertEdgeButton()
+{
+    EdgeWrapper* link = selectedEdge();
+    if (!link || !graphLayout() || !link->edge())
+        return;
+    std::shared_ptr<GraphLayoutGenericEdge> edge = graphLayout()->edgeLayoutForIEdge(link->edge());
+    if (!edge || !edge->path())
+        return;
+    makeInvertEdgeButton();
+    const Kit::Point p = zx_pointAtPosition(*edge->path(), 0.5);
+    const Kit::Size o = edge->parentOffset();
+    const Kit::Point g = edge->group() ? edge->group()->origin() : Kit::Point{};
+    const Kit::Size size = _buttonInvertEdge->frame().size;
+    _buttonInvertEdge->setFrame(
+        {p.x + o.width - size.width / 2 + g.x, p.y + o.height - size.height / 2 + g.y, size.width, size.height});
+    _buttonInvertEdge->setIconRotationAngle(zx_angleAtPosition(*edge->path(), 0.5) * 57.29577951308232);
+}
 
 GraphView::~GraphView()
 {
@@ -70,6 +181,8 @@ int GraphView::stackingLevel(const Kit::View* view)
         return 1;
     if (dynamic_cast<const GenericGraphVertexView*>(view))
         return 2;
+    if (dynamic_cast<const ZXButton*>(view))
+        return 5;
     if (dynamic_cast<const Kit::Scroller*>(view))
         return 6;
     return 0;
@@ -212,9 +325,12 @@ void GraphView::animateEdgeInversion(std::function<void()> completion)
             completion();
         return;
     }
-    view->second->invertEdge(edge, [completion](const std::shared_ptr<GraphLayoutGenericEdge>&) {
+    setInvertEdgeButtonHidden(true);
+    ZFoundation::ObjPtr<GraphView> keep(this);
+    view->second->invertEdge(edge, [keep, completion](const std::shared_ptr<GraphLayoutGenericEdge>&) {
         if (completion)
             completion();
+        keep->setInvertEdgeButtonHidden(false);
     });
 }
 

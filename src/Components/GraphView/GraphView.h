@@ -12,6 +12,7 @@
 #include "Components/GraphView/FrameMoveAnimation.h"
 #include "Components/GraphView/GenericGraphView.h"
 #include "Components/GraphView/ViewSetAnimation.h"
+#include "Controls/Button/ZXButton.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/TrackingArea.h"
 
@@ -59,9 +60,15 @@ public:
     // A secondary press selects the card or link under it and shows its
     // menu, or the empty canvas's menu.
     ZFoundation::ObjPtr<Kit::Menu> menuForEvent(const Kit::Event& event) override;
-    // Animates the inversion of the selected link in its group view, then
-    // runs `completion`; at once when no link or no group view shows it.
+    // Animates the inversion of the selected link in its group view (the
+    // invert-link button hidden meanwhile), then runs `completion`; at once
+    // when no link or no group view shows it.
     void animateEdgeInversion(std::function<void()> completion);
+    // The round button on the middle of the selected link, turned along the
+    // curve, that inverts it; on the canvas only while a link is selected.
+    ZXButton* invertEdgeButton() const { return _buttonInvertEdge.get(); }
+    // invertEdge:, insertTask: and delete: need a selected link (delete: a task too).
+    bool validateMenuItem(Kit::MenuItem* item) override;
     // One group element holding the cards.
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Group; }
     std::u16string accessibilityLabel() const override;
@@ -72,6 +79,10 @@ protected:
     GraphViewFactory* graphViewFactory() override { return this; }
     void updatePlaceholder() override;
     void restoreSubviewOrder() override;
+    void showInvertEdgeButton() override;
+    void removeInvertEdgeButton() override;
+    void setInvertEdgeButtonHidden(bool hidden) override;
+    void positionInvertEdgeButton() override;
     void setContentSize(double width, double height) override;
     bool isApplicationTerminating() const override { return _isTerminating; }
     void scheduleActivityIndicator() override;
@@ -88,6 +99,7 @@ private:
     void applyRepositions();
     void completeFadeIn();
     void showActivityIndicator();
+    void makeInvertEdgeButton();
     // The stored link at the point; imaginary links take no clicks or hover.
     std::shared_ptr<GraphLayoutGenericEdge> storedEdgeAtPoint(Kit::Point point) const;
     void addTaskAt(Kit::Point point);
@@ -103,5 +115,6 @@ private:
     std::vector<ZFoundation::ObjPtr<GenericGraphVertexView>> _viewsToFadeIn;
     std::vector<FrameMoveAnimation::Move> _animationsReposition;
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
+    ZFoundation::ObjPtr<ZXButton> _buttonInvertEdge;
     GraphLayoutVertex* _highlightedVertex = nullptr;
 };
