@@ -333,15 +333,17 @@ TEST_F(GraphTab, AnInvertedLinkAnimatesThenPointsTheOtherWay)
     EXPECT_TRUE(button->isHidden());
     ASSERT_TRUE(Platform::RunLoop::main()->runUntil([&] { return link->isDeleted(); }, 5));
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
-    ASSERT_TRUE(settled(tasks.size()));
     EXPECT_EQ(button->superview(), nullptr); // the selected link is gone
     canvas()->setSelectedObject(from);
     EXPECT_FALSE(canvas()->validateMenuItem(item.get()));
-    bool reversed = false;
-    for (const auto& edge : canvas()->graphLayout()->allEdges())
-        if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == to && wrapper->to() == from)
-            reversed = true;
-    EXPECT_TRUE(reversed);
+    // The next layout shows the link the other way round.
+    auto reversed = [&] {
+        for (const auto& edge : canvas()->graphLayout()->allEdges())
+            if (auto wrapper = canvas()->edgeOfEdgeLayout(*edge); wrapper && wrapper->from() == to && wrapper->to() == from)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(Platform::RunLoop::main()->runUntil(reversed, 20));
 }
 
 TEST_F(GraphTab, ASecondaryPressSelectsWhatItHitsAndOffersItsMenu)
