@@ -10,12 +10,17 @@
 #include "support/LaunchedApp.h"
 
 #include "Actions/ActionSupport.h"
+#include "support/ActionTestSupport.h"
+#include "Platform/Kit/Alert.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/Search/SFView.h"
 #include "Components/Search/SearchField.h"
 #include "Components/Search/SearchResultsViewController.h"
 #include "Components/Search/SearchResultTextView.h"
+#include "Components/TaskLinkingUI/LinkingDragController.h"
+#include "Controls/LinkerOutletView/LinkerOutletView.h"
+#include "Platform/Kit/Dragging.h"
 #include "Components/Search/SearchResultsWindowController.h"
 #include "Components/Search/SearchTaskCollectionViewItem.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
@@ -30,6 +35,9 @@
 #include "support/KitTestSupport.h"
 #include "support/PixelSupport.h"
 
+#include <QCoreApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -163,6 +171,37 @@ TEST_F(SearchWindow, FindTypeDownAndReturnRevealTheTaskAndTheResultsStay)
     EXPECT_FALSE(results()->isVisible());
 }
 
+TEST_F(SearchWindow, ResultsStepAsideForASheetAndFollowTheFieldWhenTheWindowResizes)
+{
+    launch();
+    ActionTest::ScriptedAlertPresenter alerts;
+    // A sheet while no results show changes nothing.
+    auto before = ZFoundation::adopt(new Kit::Alert());
+    before->beginSheetModalForWindow(window, [](long) {});
+    before->finishSheet(Kit::AlertFirstButtonReturn);
+    EXPECT_FALSE(results()->isVisible());
+
+    controller->performFindPanelAction();
+    type("milk");
+    ASSERT_TRUE(results()->isVisible());
+    auto sheet = ZFoundation::adopt(new Kit::Alert());
+    sheet->beginSheetModalForWindow(window, [](long) {});
+    EXPECT_TRUE(results()->isPaused());
+    QTest::qWait(250);
+    EXPECT_FALSE(results()->isVisible()) << "faded out and hidden during the sheet";
+    sheet->finishSheet(Kit::AlertFirstButtonReturn);
+    EXPECT_TRUE(results()->isVisible());
+    QTest::qWait(250);
+    EXPECT_DOUBLE_EQ(results()->contentViewController()->view()->alphaValue(), 1);
+
+    Kit::Rect frame = window->frame();
+    window->setFrame({frame.origin, {frame.width() + 120, frame.height() + 90}});
+    window->layoutIfNeeded();
+    Kit::Rect fieldInWindow = field->convertRectToView(field->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(results()->layer()->frame().maxY(), fieldInWindow.minY() - 4);
+    EXPECT_DOUBLE_EQ(results()->layer()->frame().minX(), fieldInWindow.minX());
+}
+
 TEST_F(SearchWindow, NothingFoundShowsThePlaceholderAndAnEmptiedFieldCloses)
 {
     launch();
@@ -244,6 +283,54 @@ TEST_P(SearchWindowPicture, ResultsOpenUnderTheField)
     QColor expected = Kit::Color::named("window-background")->qColor();
     EXPECT_TRUE(KitTest::pixelIs(image, int(inPanel.x() * scale), int(inPanel.y() * scale), expected, 16))
         << fill.name().toStdString();
+}
+
+TEST_F(SearchWindow, ALinkDraggedFromAResultsKnobOntoAnotherResultLinksThem)
+{
+    launch();
+    controller->performFindPanelAction();
+    type("a");
+    SearchResultsViewController* content = results()->contentViewController();
+    SearchResultsCollectionView* list = content->collectionView();
+    std::optional<Kit::IndexPath> from, onto;
+    for (int s = 0; s < list->numberOfSections(); ++s)
+        for (int i = 0; i < list->numberOfItemsInSection(s); ++i) {
+            TaskWrapper* task = content->taskAt({s, i}).get();
+            if (task == paint)
+                from = Kit::IndexPath{s, i};
+            if (task == salad)
+                onto = Kit::IndexPath{s, i};
+        }
+    ASSERT_TRUE(from && onto);
+    auto* source = dynamic_cast<SearchTaskCollectionViewItem*>(list->itemAtIndexPath(*from));
+    ASSERT_TRUE(source);
+    Kit::Rect target = list->convertRectToView(list->frameForItemAtIndexPath(*onto), nullptr);
+
+    bool dropped = false;
+    Kit::DraggingSession::setDriverForTesting([&](QDrag* drag) {
+        QPoint over = KitTest::qtPoint(window, {target.midX(), target.midY()});
+        QDragEnterEvent enter(over, Qt::LinkAction, drag->mimeData(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window->host(), &enter);
+        QDropEvent drop(over, Qt::LinkAction, drag->mimeData(), Qt::LeftButton, {});
+        QCoreApplication::sendEvent(window->host(), &drop);
+        dropped = drop.isAccepted();
+        return dropped ? Kit::DragOperation::Private : Kit::DragOperation::None;
+    });
+    LinkerOutletView* knob = source->linkerOutlet();
+    Kit::Point knobCentre = knob->convertPointToView({knob->bounds().midX(), knob->bounds().midY()}, nullptr);
+    knob->mouseDragged(Kit::Event::mouseEvent(Kit::EventType::LeftMouseDragged, knobCentre, 0, 0, window, 1, 1));
+    EXPECT_EQ(LinkingDragController::shared().sourceTaskID(), paint->objectID());
+    QTest::qWait(100);
+    Kit::DraggingSession::setDriverForTesting(nullptr);
+    drain();
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(ActionSupport::enabledTasks(paint), std::vector<TaskWrapper*>{salad}) << "the dragged task enables the target";
+
+    // A knob outside the results starts nothing here.
+    auto stray = ZFoundation::adopt(new LinkerOutletView({0, 0, 16, 16}));
+    stray->setTaskID(milk->objectID());
+    content->linkOutletWantsToInitiateLinking(stray.get());
+    EXPECT_EQ(LinkingDragController::shared().sourceTaskID(), paint->objectID());
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, SearchWindowPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);

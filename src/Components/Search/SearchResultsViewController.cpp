@@ -14,6 +14,9 @@
 #include "Components/Search/SearchResultsCollectionHeaderView.h"
 #include "Components/Search/SearchResultsPanelView.h"
 #include "Components/Search/SearchTaskCollectionViewItem.h"
+#include "Components/TaskLinkingUI/LinkingDragController.h"
+#include "Controls/LinkerOutletView/LinkDragStatus.h"
+#include "Controls/LinkerOutletView/LinkerOutletView.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Model/Bridging/DatabaseWrapper.h"
@@ -122,6 +125,11 @@ void SearchResultsViewController::loadView()
     root->addSubview(_placeholderView.get());
 
     Kit::WeakRef<SearchResultsViewController> self(this);
+    _linkRequests.observe(LinkOutletWantsToInitiateLinkingNotification, nullptr,
+                          [self](const std::string&, const void* outlet) {
+                              if (SearchResultsViewController* s = self.get())
+                                  s->linkOutletWantsToInitiateLinking(outlet);
+                          });
     root->layoutHandler = [self] {
         SearchResultsViewController* s = self.get();
         if (!s)
@@ -325,4 +333,40 @@ bool SearchResultsViewController::acceptDrop(const Platform::PasteboardReading& 
     if (dragged && target)
         Action::enqueue(adopt<Action>(new AddEdgeAction(dragged.get(), target.get())).get());
     return true;
+}
+
+void SearchResultsViewController::linkOutletWantsToInitiateLinking(const void* object)
+{
+    if (!_collectionView || !object)
+        return;
+    // Only knobs of the rows on screen are ours.
+    for (Kit::CollectionViewItem* shown : _collectionView->visibleItems()) {
+        auto* item = static_cast<SearchTaskCollectionViewItem*>(shown);
+        LinkerOutletView* outlet = item->linkerOutlet();
+        if (outlet != object || !outlet->taskID())
+            continue;
+        ObjPtr<LinkerOutletView> keep(outlet);
+        LinkingDragController::shared().startLinkingDrag(*outlet->taskID(), this, outlet, outlet->lastDragEvent());
+        return;
+    }
+}
+
+LinkingSource* SearchResultsViewController::linkingSource()
+{
+    if (!_database || !_container || !_collectionView)
+        return nullptr;
+    TaskWrapper* task = _database->taskWithID(LinkingDragController::shared().sourceTaskID());
+    if (!task)
+        return nullptr;
+    uint64_t index = _container->indexOfObject(task);
+    if (index >= _container->objectsCount())
+        return nullptr;
+    ::IndexPath path = _container->indexPathAtIndex(index);
+    return dynamic_cast<SearchTaskCollectionViewItem*>(
+        _collectionView->itemAtIndexPath({int(path.section), int(path.item)}));
+}
+
+Kit::View* SearchResultsViewController::linkingAreaView() const
+{
+    return _scrollView ? _scrollView->superview() : nullptr;
 }

@@ -9,6 +9,8 @@
 
 #include "Components/Search/SearchResultsCollectionView.h"
 #include "Components/Search/SearchResultsLayout.h"
+#include "Components/TaskLinkingUI/LinkingArea.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ViewController.h"
 
 #include <functional>
@@ -28,7 +30,8 @@ class SearchResultsViewController : public Kit::ViewController,
                                     public Kit::CollectionViewDataSource,
                                     public MouseTrackingCollectionViewDelegate,
                                     public SearchResultsLayoutDelegate,
-                                    public SearchResultsDropDelegate {
+                                    public SearchResultsDropDelegate,
+                                    public LinkingArea {
     ZF_CLASS(SearchResultsViewController)
 public:
     SearchResultsViewController();
@@ -76,6 +79,15 @@ public:
     uint32_t validateDrop(const Platform::PasteboardReading& pasteboard, const Kit::IndexPath& indexPath) override;
     bool acceptDrop(const Platform::PasteboardReading& pasteboard, const Kit::IndexPath& indexPath) override;
 
+    // A link drag runs here when it starts from a result's knob.
+    Kit::View* linkingAreaView() const override;
+    // The row of the dragged task, when it shows.
+    LinkingSource* linkingSource() override;
+    DatabaseWrapper* linkingDatabase() const override { return _database; }
+    bool isReplaceable() const override { return false; }
+    // A knob asks to start a link drag; only knobs inside the results are handled.
+    void linkOutletWantsToInitiateLinking(const void* outlet);
+
     // The task at a row, or null.
     ZFoundation::ObjPtr<TaskWrapper> taskAt(const Kit::IndexPath& indexPath) const;
 
@@ -96,4 +108,5 @@ private:
     ZFoundation::ObjPtr<SearchTaskCollectionViewItem> _prototype;
     double _listHeight;
     int _eventMonitor = 0;
+    Platform::NotificationObservation _linkRequests;
 };

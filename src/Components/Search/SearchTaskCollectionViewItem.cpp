@@ -297,3 +297,15 @@ void SearchTaskCollectionViewItem::toggleCompletion()
         action = adopt<Action>(new CompleteTaskAction(_task.get(), _checkBox.get()));
     Action::enqueue(action.get());
 }
+
+Kit::View* SearchTaskCollectionViewItem::linkingSourceView() const
+{
+    return _linkerOutlet ? _linkerOutlet->superview() : nullptr;
+}
+
+Kit::Rect SearchTaskCollectionViewItem::sourceRect() const
+{
+    if (!_linkerOutlet)
+        return {};
+    return _linkerOutlet->convertRectToView(_linkerOutlet->bounds(), _linkerOutlet->superview());
+}

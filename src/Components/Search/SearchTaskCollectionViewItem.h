@@ -6,6 +6,7 @@
 // selection and drop-target states on its background and carries the
 // task's linking outlet.
 
+#include "Components/TaskLinkingUI/LinkingArea.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Platform/Kit/AttributedString.h"
 #include "Platform/Kit/CollectionViewItem.h"
@@ -19,7 +20,7 @@ class LinkerOutletView;
 class SearchResultTextView;
 class TaskWrapper;
 
-class SearchTaskCollectionViewItem : public Kit::CollectionViewItem {
+class SearchTaskCollectionViewItem : public Kit::CollectionViewItem, public LinkingSource {
     ZF_CLASS(SearchTaskCollectionViewItem)
 public:
     static constexpr double minimumHeight = 32;
@@ -54,6 +55,10 @@ public:
     bool isNotesRowShown() const;
     bool isDelegateRowShown() const;
     bool isLocationRowShown() const;
+
+    // A link dragged from this row starts at its knob.
+    Kit::View* linkingSourceView() const override;
+    Kit::Rect sourceRect() const override;
 
     void loadView() override;
     void setSelected(bool selected) override;
