@@ -106,6 +106,7 @@ TEST_F(SearchFieldTest, ReturnEscapeAndTheClearButton)
     field->clearContents();
     EXPECT_EQ(field->stringValue(), u"");
     EXPECT_FALSE(field->isEditing());
+    time.run(SearchField::animationDuration + 0.05);
     EXPECT_DOUBLE_EQ(field->strokeWidth(), 0);
     ASSERT_GE(recorder->queries.size(), 2u);
     EXPECT_EQ(recorder->queries.back(), u"");
@@ -116,15 +117,23 @@ TEST_F(SearchFieldTest, ReturnEscapeAndTheClearButton)
 TEST_F(SearchFieldTest, IconSitsLeftWhileEditingOrHoldingTextAndCentredOtherwise)
 {
     const double left = SearchField::iconLeadingInset;
+    const double settle = SearchField::animationDuration + 0.05;
+    time.run(settle);
     EXPECT_DOUBLE_EQ(field->iconFrame().minX(), left) << "editing";
     window->makeFirstResponder(nullptr);
     EXPECT_FALSE(field->isEditing());
+    time.run(settle / 3);
+    const double halfway = field->strokeWidth();
+    EXPECT_GT(halfway, 0) << "the ring fades over 0.15 s";
+    EXPECT_LT(halfway, 2);
+    time.run(settle);
     EXPECT_GT(field->iconFrame().minX(), left + 20) << "idle and empty: centred";
     EXPECT_DOUBLE_EQ(field->strokeWidth(), 0);
 
     field->focus();
     QTest::keyClicks(editor(), "x");
     window->makeFirstResponder(nullptr);
+    time.run(settle);
     EXPECT_DOUBLE_EQ(field->iconFrame().minX(), left) << "idle with text";
     EXPECT_EQ(recorder->queries.back(), u"x") << "the end of editing delivers";
 

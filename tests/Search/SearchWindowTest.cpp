@@ -266,7 +266,7 @@ TEST_P(SearchWindowPicture, ResultsOpenUnderTheField)
     KitTest::DesktopAppearance appearance(GetParam());
     launch();
     controller->performFindPanelAction();
-    type("egg");
+    type("milk egg");
     ASSERT_TRUE(results()->isVisible());
     KitTest::keyClick(window, Qt::Key_Down);
     QTest::qWait(400);

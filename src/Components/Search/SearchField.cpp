@@ -10,6 +10,7 @@
 #include "Components/Search/SearchClearButton.h"
 #include "Components/Sidebar/SearchFieldConstants.h"
 #include "Layout/AttributedStringGeometry.h"
+#include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/AttributedString.h"
 #include "Platform/Kit/AttributedStringDrawing.h"
@@ -121,10 +122,44 @@ bool SearchField::iconAtLeft() const { return _editing || !stringValue().empty()
 Kit::Rect SearchField::iconFrame() const
 {
     const Kit::Rect b = bounds();
-    double x = iconLeadingInset;
-    if (!iconAtLeft())
-        x = b.midX() - (iconSide + kPlaceholderSpacing + placeholderWidth()) / 2;
+    const double centred = b.midX() - (iconSide + kPlaceholderSpacing + placeholderWidth()) / 2;
+    const double x = centred + (iconLeadingInset - centred) * _iconPosition;
     return {x, b.midY() - iconSide / 2, iconSide, iconSide};
+}
+
+std::optional<Kit::AnimatableProperty> SearchField::animatablePropertyForKey(std::string_view key)
+{
+    if (key == "strokeWidth")
+        return Kit::AnimatableProperty::number([this] { return _strokeWidth; },
+                                               [this](double width) {
+                                                   _strokeWidth = width;
+                                                   setNeedsDisplay();
+                                               });
+    if (key == "fillColor")
+        return Kit::AnimatableProperty::color([this] { return _fillColor; },
+                                              [this](const Kit::Color& color) {
+                                                  _fillColor = color;
+                                                  setNeedsDisplay();
+                                              });
+    if (key == "iconPosition")
+        return Kit::AnimatableProperty::number([this] { return _iconPosition; },
+                                               [this](double position) {
+                                                   _iconPosition = position;
+                                                   setNeedsDisplay();
+                                               });
+    return Kit::View::animatablePropertyForKey(key);
+}
+
+void SearchField::animateFocus(bool editing)
+{
+    const double iconTarget = iconAtLeft() ? 1 : 0;
+    Kit::AnimationContext::runAnimationGroup([&](Kit::AnimationContext& context) {
+        context.setDuration(animationDuration);
+        context.setTimingFunction(C::animationTimingFunction());
+        Kit::animator(this).setValue("strokeWidth", editing ? C::strokeWidthActive : C::strokeWidthIdle);
+        Kit::animator(this).setValue("fillColor", Kit::animatableValue(editing ? C::fillColorActive() : C::fillColorIdle()));
+        Kit::animator(this).setValue("iconPosition", iconTarget);
+    });
 }
 
 void SearchField::layout()
@@ -140,17 +175,13 @@ void SearchField::layout()
 void SearchField::textDidBeginEditing()
 {
     _editing = true;
-    _fillColor = C::fillColorActive();
-    _strokeWidth = C::strokeWidthActive;
-    setNeedsDisplay();
+    animateFocus(true);
 }
 
 void SearchField::textDidEndEditing()
 {
     _editing = false;
-    _fillColor = C::fillColorIdle();
-    _strokeWidth = C::strokeWidthIdle;
-    setNeedsDisplay();
+    animateFocus(false);
     deliver();
 }
 
@@ -187,6 +218,9 @@ void SearchField::clearContents()
 
 void SearchField::updateDecorations()
 {
+    // Text typed or set while idle moves the icon to the left at once.
+    if (!Kit::Animator::isAnimating(this, "iconPosition"))
+        _iconPosition = iconAtLeft() ? 1 : 0;
     _buttonClear->alpha = isClearButtonShown() ? 1 : 0;
     _buttonClear->setNeedsDisplay();
     setNeedsLayout(true);

@@ -10,6 +10,7 @@
 // field without sending; the key goes on to the window's cancel command.
 
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Kit/AnimatableProperty.h"
 #include "Platform/Kit/Color.h"
 #include "Platform/Kit/Selector.h"
 #include "Platform/Kit/View.h"
@@ -47,7 +48,10 @@ public:
     bool isClearButtonShown() const;
     bool hasPendingDelivery() const;
 
-    // The ring's width (0 idle, 2 editing) and the background fill.
+    static constexpr double animationDuration = 0.15;
+
+    // The ring's width (0 idle, 2 editing) and the background fill; both
+    // move over 0.15 s, ease-in, as editing begins and ends.
     double strokeWidth() const { return _strokeWidth; }
     const Kit::Color& fillColor() const { return _fillColor; }
     // Where the magnifier sits, in the field's coordinates.
@@ -60,6 +64,8 @@ public:
     void mouseDown(const Kit::Event& event) override;
     void layout() override;
     void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
+    // "strokeWidth", "fillColor" and "iconPosition" (0 centred, 1 at the left).
+    std::optional<Kit::AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
 
 protected:
     ~SearchField() override;
@@ -73,6 +79,8 @@ private:
     void updateDecorations();
     void deliver();
     bool iconAtLeft() const;
+    // Moves ring, fill and icon to the editing state (or back) over 0.15 s.
+    void animateFocus(bool editing);
 
     ZFoundation::ObjPtr<SFView> _field;
     ZFoundation::ObjPtr<SearchClearButton> _buttonClear;
@@ -82,4 +90,5 @@ private:
     Kit::Selector _action;
     Platform::RunLoop::TimerID _delayTimer = 0;
     bool _editing = false;
+    double _iconPosition = 0;
 };
