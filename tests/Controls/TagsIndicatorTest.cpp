@@ -276,6 +276,11 @@ TEST_F(TagsIndicatorFixture, HoveringSpreadsTheDotsThenNamesTheTagAndLeavingColl
     EXPECT_EQ(overlay->frame(), (Rect{250 - expanded, 30, expanded, 12}));
 
     TagsIndicatorOverlayView* spread = view->overlayView();
+    // The window rebuilds the overlay's tracking while the pointer stays: it stays open.
+    spread->updateTrackingAreas();
+    time.run(0.3);
+    ASSERT_TRUE(overlay->isVisible());
+    ASSERT_TRUE(view->isMouseInside());
     // A compact dot: the dots spread; its name waits for the end.
     spread->setHighlightedIndex(0);
     EXPECT_FALSE(TagsIndicatorOverlayView::isNameLabelVisible());

@@ -229,12 +229,18 @@ void TagsIndicatorOverlayView::viewWillMoveToWindow(Kit::Window* newWindow)
 void TagsIndicatorOverlayView::updateTrackingAreas()
 {
     View::updateTrackingAreas();
+    TrackingAreasDisabler* disabler = _delegate ? _delegate->tagsIndicatorOverlayViewTrackingAreasDisabler(this) : nullptr;
+    bool disabled = disabler && disabler->trackingAreasDisabled();
     if (ObjPtr<Kit::TrackingArea> old = _mainTrackingArea) {
         _mainTrackingArea.reset();
-        removeTrackingAreaSynthesizingEvents(this, old.get());
+        // Only switching tracking off reports an exit: a rebuild while the
+        // pointer stays (the layer placed again) must not close the overlay.
+        if (disabled)
+            removeTrackingAreaSynthesizingEvents(this, old.get());
+        else
+            removeTrackingArea(old.get());
     }
-    TrackingAreasDisabler* disabler = _delegate ? _delegate->tagsIndicatorOverlayViewTrackingAreasDisabler(this) : nullptr;
-    if (disabler && disabler->trackingAreasDisabled())
+    if (disabled)
         return;
     _mainTrackingArea = ZFoundation::adopt(new Kit::TrackingArea(
         bounds(),
