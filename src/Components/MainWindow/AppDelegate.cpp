@@ -14,12 +14,14 @@
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/MainWindowController.h"
+#include "Components/MainWindow/Preferences.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
 #include "Components/MainWindow/UITweaks.h"
 #include "Controls/Analytics/Analytics.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/DatabaseError.h"
+#include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/NotificationsManager.h"
 #include "Model/Bridging/TaskWrapper.h"
@@ -32,6 +34,7 @@
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Kit/Alert.h"
 #include "Platform/Kit/Application.h"
+#include "Platform/Kit/Storyboard.h"
 #include "Platform/Kit/Window.h"
 
 #include <chrono>
@@ -74,6 +77,8 @@ AppDelegate::AppDelegate()
     setActionHandler(MainMenu::quit(), [](ZFoundation::Object*) { Kit::Application::shared()->quit(); });
     setActionHandler(MainMenu::checkForUpdates(), [this](ZFoundation::Object*) { checkForUpdates(); });
     setActionHandler(MainMenu::showAboutBox(), [this](ZFoundation::Object* sender) { showAboutBox(sender); });
+    setActionHandler(MainMenu::showPreferences(), [this](ZFoundation::Object* sender) { showPreferences(sender); });
+    setActionHandler(MainMenu::changeDefaultList(), [this](ZFoundation::Object* sender) { changeDefaultList(sender); });
 }
 
 AppDelegate::~AppDelegate()
@@ -299,6 +304,41 @@ void AppDelegate::showAboutBox(ZFoundation::Object* sender)
     if (!_aboutBoxWC)
         _aboutBoxWC = scene<AboutBoxWindowController>(AuxStoryboardName, "AboutBoxWindowController");
     _aboutBoxWC->showWindow(sender);
+}
+
+void AppDelegate::showPreferences(ZFoundation::Object* sender)
+{
+    if (!_windowControllerPreferences) {
+        Kit::Storyboard* board = storyboardNamed(PreferencesStoryboardName);
+        auto initial = board ? board->instantiateInitialController() : nullptr;
+        _windowControllerPreferences = dynamic_cast<PreferencesWindowController*>(initial.get());
+        if (!_windowControllerPreferences)
+            return;
+        if (PreferencesViewController* pane = _windowControllerPreferences->preferencesViewController())
+            pane->setDatabase(dataProvider());
+    }
+    _windowControllerPreferences->showWindow(sender);
+}
+
+void AppDelegate::changeDefaultList(ZFoundation::Object* sender)
+{
+    auto* item = dynamic_cast<Kit::MenuItem*>(sender);
+    auto* list = item ? dynamic_cast<ListWrapper*>(item->representedObject()) : nullptr;
+    if (list && dataProvider())
+        dataProvider()->setDefaultList(list);
+}
+
+bool AppDelegate::validateMenuItem(Kit::MenuItem* item)
+{
+    Kit::Selector action = item->action();
+    if (action == MainMenu::showPreferences())
+        return _applicationDidLaunch;
+    if (action == MainMenu::changeDefaultList()) {
+        bool isDefault = _dataProvider && item->representedObject() == _dataProvider->defaultList();
+        item->setState(isDefault ? Kit::ControlState::On : Kit::ControlState::Off);
+        return _applicationDidLaunch;
+    }
+    return Kit::ApplicationDelegate::validateMenuItem(item);
 }
 
 void AppDelegate::checkForUpdates()

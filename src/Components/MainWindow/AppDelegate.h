@@ -18,6 +18,7 @@
 
 class AboutBoxWindowController;
 class MainDataProvider;
+class PreferencesWindowController;
 class MainWindowController;
 class TaskWrapper;
 
@@ -53,6 +54,12 @@ public:
     // The auxiliary windows, made on first use and kept; closing one hides it.
     void showAboutBox(ZFoundation::Object* sender);
     AboutBoxWindowController* aboutBoxWindowController() const { return _aboutBoxWC.get(); }
+    void showPreferences(ZFoundation::Object* sender);
+    // Null until first shown.
+    PreferencesWindowController* preferencesWindowController() const { return _windowControllerPreferences.get(); }
+    // A menu item carrying a list makes it the default list; anything else is ignored.
+    void changeDefaultList(ZFoundation::Object* sender);
+    bool validateMenuItem(Kit::MenuItem* item) override;
 
 protected:
     ~AppDelegate() override;
@@ -79,5 +86,6 @@ private:
     bool _applicationDidLaunch = false;
     ZFoundation::ObjPtr<MainWindowController> _mainWindowController;
     ZFoundation::ObjPtr<AboutBoxWindowController> _aboutBoxWC;
+    ZFoundation::ObjPtr<PreferencesWindowController> _windowControllerPreferences;
     int _exitCode = 0;
 };

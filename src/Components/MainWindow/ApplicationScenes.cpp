@@ -5,6 +5,7 @@
 #include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
+#include "Components/MainWindow/Preferences.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
 #include "Controls/PickerControl/DatePickerViewController.h"
 #include "Controls/TagsControl/TagPickerViewController.h"
@@ -22,6 +23,8 @@ void registerApplicationScenes()
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "AboutBoxWindowController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new AboutBoxWindowController()); });
+    Kit::Storyboard::registerScene(PreferencesStoryboardName, "PreferencesWindowController",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new PreferencesWindowController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "ConsentDialogWindowController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ConsentDialogWindowController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "DatePickerViewController",

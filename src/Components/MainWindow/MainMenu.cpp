@@ -12,6 +12,8 @@ Kit::Selector closeWindow() { return Kit::Selector("performClose:"); }
 Kit::Selector checkForUpdates() { return Kit::Selector("checkForUpdates:"); }
 Kit::Selector printContent() { return Kit::Selector("printContent:"); }
 Kit::Selector showAboutBox() { return Kit::Selector("showAboutBox:"); }
+Kit::Selector showPreferences() { return Kit::Selector("showPreferences:"); }
+Kit::Selector changeDefaultList() { return Kit::Selector("changeDefaultList:"); }
 
 namespace {
 
@@ -55,6 +57,8 @@ Kit::Menu* make(bool withDebugMenu)
 
     Kit::Menu* edit = addSubmenu(mainMenu, localized("MenuEdit"));
     add(edit, "MenuItemFind", "performFindPanelAction:", u"f");
+    edit->addSeparator();
+    add(edit, "MenuItemPreferences", "showPreferences:", u",");
 
     Kit::Menu* view = addSubmenu(mainMenu, localized("MenuView"));
     add(view, "TabNameGraph", "switchToGraph:", u"1");

@@ -19,5 +19,7 @@ Kit::Selector closeWindow();
 Kit::Selector checkForUpdates();
 Kit::Selector printContent();
 Kit::Selector showAboutBox();
+Kit::Selector showPreferences();
+Kit::Selector changeDefaultList();
 
 } // namespace MainMenu
