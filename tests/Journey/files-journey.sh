@@ -39,14 +39,28 @@ file_item() { # file_item <window> <position in the File menu>: opens that item 
   for _ in $(seq "$2"); do xdotool key Down; done
   xdotool key Return
 }
-panel() { # the panel that opened above the window, waiting up to 10 s
-  local deadline=$((SECONDS + 10)) id
+panel() { # the panel that opened above the window, waiting up to 5 s
+  local deadline=$((SECONDS + 5)) id
   while [ $SECONDS -lt $deadline ]; do
     for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
       [ "$id" != "$window" ] && [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -gt 300 ] && { echo "$id"; return 0; }
     done
     sleep 0.2
   done
+  return 1
+}
+open_panel() { # open_panel <position in the File menu>: the panel its item opens, tried three times
+  local tries
+  for tries in 1 2 3; do
+    file_item "$window" "$1"
+    panel && return 0
+    xdotool key Escape
+    sleep 0.5
+  done
+  return 1
+}
+closed() { # closed <window>: waits up to 5 s for it to go
+  for _ in $(seq 25); do xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.2; done
   return 1
 }
 type_path() { # type_path <panel> <path>: the path typed in its name field, then Return
@@ -65,10 +79,10 @@ consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Ret
 sleep 0.5
 
 step "File > Import from GraphML, the path typed in the panel"
-file_item "$window" 4
-open_panel=$(panel) || fail "no open panel"
+open_panel=$(open_panel 4) || fail "no open panel"
 import -window "$open_panel" "$pictures/journey-files-import-panel.png" || fail "no screenshot of the open panel"
 type_path "$open_panel" "$work/Trip.graphml"
+closed "$open_panel" || fail "the open panel stayed after Return"
 for _ in $(seq 50); do [ "$(tasks)" -ge 3 ] && break; sleep 0.2; done
 expected="Trip: Catch the train
 Trip: Leave for the station
@@ -77,10 +91,10 @@ Trip: Pack the bags
 [ "$(snapshot)" = "$expected" ] || fail "after the import the database holds: $(snapshot)"
 
 step "File > Export to CSV, the path typed in the panel"
-file_item "$window" 5
-save_panel=$(panel) || fail "no save panel"
+save_panel=$(open_panel 5) || fail "no save panel"
 import -window "$save_panel" "$pictures/journey-files-export-panel.png" || fail "no screenshot of the save panel"
 type_path "$save_panel" "$work/tasks.csv"
+closed "$save_panel" || fail "the save panel stayed after Return"
 for _ in $(seq 50); do [ -s "$work/tasks.csv" ] && break; sleep 0.2; done
 [ -s "$work/tasks.csv" ] || fail "no CSV file at the typed path"
 for title in "Pack the bags" "Leave for the station" "Catch the train"; do
