@@ -57,9 +57,11 @@ AttributedString StaticTextView::attributedString() const
 
 AttributedString StaticTextView::displayedString() const
 {
-    AttributedString shown = attributedString();
+    const AttributedString text = attributedString();
+    AttributedString shown = text;
     static const Color linkColor = Color::named("link").value_or(Color(0, 0.4, 0.85));
-    for (const AttributedString::AttributeRun& run : shown.attributeRuns()) {
+    // Runs of the unchanged copy: restyling `shown` rewrites its own runs.
+    for (const AttributedString::AttributeRun& run : text.attributeRuns()) {
         if (!run.attributes.link)
             continue;
         TextAttributes look = run.attributes;
