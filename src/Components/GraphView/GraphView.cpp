@@ -32,6 +32,8 @@
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/ScrollView.h"
 
+#include "Model/Bridging/WrapperTexts.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -40,11 +42,7 @@ ZF_DEFINE_CLASS(GraphView, GenericGraphView)
 
 namespace {
 
-std::u16string localized(const char* key)
-{
-    ZFoundation::ObjPtr<ZFoundation::String> text(ZFoundation::localizedStringForCString(key));
-    return text ? text->text() : std::u16string();
-}
+using WrapperTexts::localized;
 
 } // namespace
 
