@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using CardState = GenericGraphVertexView::State;
@@ -199,6 +201,18 @@ TEST_F(CanvasSelection, ASelectionOutOfSightIsScrolledToTheMiddle)
     EXPECT_LT(midway, visible.minY());
     EXPECT_NEAR(visible.midY(), card.midY(), 1);
     EXPECT_TRUE(small->scroll->scrollersAreShown());
+
+    // Its card and its neighbours' cards were made as they came into sight,
+    // after the selection: they show it all the same.
+    small->canvas->layoutSubtreeIfNeeded();
+    auto stateIn = [&](const char* title) {
+        auto vertex = small->canvas->graphLayout()->vertexLayoutForVertex(tasks.at(title)->task());
+        auto* controller = vertex ? small->canvas->existingVertexViewController(*vertex) : nullptr;
+        return controller ? std::optional(controller->vertexView()->state()) : std::nullopt;
+    };
+    EXPECT_EQ(stateIn("Send the report to the board"), CardState::selected);
+    EXPECT_EQ(stateIn("Proofread the text"), CardState::semiselected);
+    EXPECT_EQ(stateIn("Check the figures"), CardState::semiselected);
     small->canvas->setSource(nullptr);
 }
 

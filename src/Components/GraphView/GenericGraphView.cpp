@@ -551,12 +551,41 @@ GenericGraphVertexViewController* GenericGraphView::vertexViewController(TaskWra
     if (!controller)
         return nullptr;
     _viewCache.emplace(task, CacheEntry{ZFoundation::ObjPtr<TaskWrapper>(task), controller});
+    // The view loads now, so that a selection set before the card is placed
+    // reaches it.
+    GenericGraphVertexView* view = controller->vertexView();
     if (!_cardInset)
-        _cardInset = controller->vertexView()->contentInset();
+        _cardInset = view->contentInset();
     controller->setTask(task);
     if (_source)
         controller->setNewTaskHandler(_source->newTaskHandler());
+    showSelectionOnNewCard(*controller, task);
     return controller.get();
+}
+
+void GenericGraphView::showSelectionOnNewCard(GenericGraphVertexViewController& controller, TaskWrapper* task)
+{
+    // Cards are made as they come near sight, often after the selection
+    // changed: they take its look from the selection as it stands.
+    TaskWrapper* selected = selectedTask();
+    if (selected && (selected == task || selected->task() == task->task())) {
+        controller.setSelected(true);
+        return;
+    }
+    GraphLayoutVertex* vertex = vertexLayoutOf(task);
+    if (!vertex)
+        return;
+    auto endsAtCard = [vertex](const GraphLayoutGenericEdge& edge) {
+        return edge.source() == vertex || edge.target() == vertex;
+    };
+    bool semiselected = false;
+    for (const auto& edge : _semiSelectedEdgesHeld)
+        semiselected = semiselected || endsAtCard(*edge);
+    if (EdgeWrapper* edge = selectedEdge())
+        if (auto layoutEdge = edgeLayoutOf(edge))
+            semiselected = semiselected || endsAtCard(*layoutEdge);
+    if (semiselected)
+        controller.showSelectionState(GenericGraphVertexView::State::semiselected);
 }
 
 GenericGraphVertexViewController* GenericGraphView::existingVertexViewController(const GraphLayoutVertex& vertex) const

@@ -242,6 +242,7 @@ private:
     void selectionDidChangeFrom(ModelObjectWrapper* from);
     void setSemiSelectedEdges(std::vector<std::shared_ptr<GraphLayoutGenericEdge>> edges);
     void showEndsSemiselected(const GraphLayoutGenericEdge& edge, const GraphLayoutGenericVertex* except);
+    void showSelectionOnNewCard(GenericGraphVertexViewController& controller, TaskWrapper* task);
     void setEditedTask(TaskWrapper* task);
     // After a new layout: the selection's looks and links in its terms.
     void refreshSelectionForLayout();
