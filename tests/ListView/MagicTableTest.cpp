@@ -64,10 +64,14 @@ protected:
     }
     void TearDown() override
     {
-        table->setDelegate(nullptr);
         table->setDataSource(nullptr);
+        table->setDelegate(nullptr);
         window->orderOut();
     }
+    // The fixture's, so that they outlive the table's last reload in TearDown.
+    RecordingTableDelegate recording;
+    PlainTableDelegate plain;
+
     template <class Delegate> void use(Delegate& d)
     {
         table->setDataSource(&d);
@@ -92,7 +96,7 @@ protected:
 
 TEST_F(MagicTableFixture, KeysReachTheDelegateAndOtherKeysTheTable)
 {
-    RecordingTableDelegate d;
+    RecordingTableDelegate& d = recording;
     use(d);
     table->selectRowIndexes({1}, false);
     struct KeyCase {
@@ -116,7 +120,7 @@ TEST_F(MagicTableFixture, KeysReachTheDelegateAndOtherKeysTheTable)
 
 TEST_F(MagicTableFixture, WithoutTheProtocolsKeysAndRowMenusComeToNothing)
 {
-    PlainTableDelegate d;
+    PlainTableDelegate& d = plain;
     use(d);
     table->selectRowIndexes({0}, false);
     for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Escape})
@@ -129,7 +133,7 @@ TEST_F(MagicTableFixture, WithoutTheProtocolsKeysAndRowMenusComeToNothing)
 
 TEST_F(MagicTableFixture, RightClicksGiveTheRowsMenuOrTheEmptyAreaMenu)
 {
-    RecordingTableDelegate d;
+    RecordingTableDelegate& d = recording;
     d.rows = 3;
     use(d);
     // A menu set on the table is never shown.
@@ -148,7 +152,7 @@ TEST_F(MagicTableFixture, RightClicksGiveTheRowsMenuOrTheEmptyAreaMenu)
 
 TEST_F(MagicTableFixture, TheLanesStripKeepsItsPlaceAboveTheRows)
 {
-    RecordingTableDelegate d;
+    RecordingTableDelegate& d = recording;
     d.rows = 40;
     use(d);
     auto strip = ZFoundation::adopt(new Kit::View());
