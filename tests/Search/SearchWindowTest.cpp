@@ -129,6 +129,7 @@ class SearchWindowPicture : public SearchWindow, public ::testing::WithParamInte
 
 TEST_F(SearchWindow, FindTypeDownAndReturnRevealTheTaskAndTheResultsStay)
 {
+    ActionTest::RecordingAnalytics analytics;
     launch();
     // Work shows, so Home's task must bring its list into the sidebar.
     ASSERT_TRUE(sidebar->selectItem(work));
@@ -169,6 +170,12 @@ TEST_F(SearchWindow, FindTypeDownAndReturnRevealTheTaskAndTheResultsStay)
     drain();
     EXPECT_TRUE(field->stringValue().empty());
     EXPECT_FALSE(results()->isVisible());
+    // The results were one screen, from their showing to their closing.
+    std::vector<std::string> search;
+    for (const std::string& screen : analytics.screens)
+        if (screen.find("Search Results") != std::string::npos)
+            search.push_back(screen);
+    EXPECT_EQ(search, (std::vector<std::string>{"Search Results", "-Search Results"}));
 }
 
 TEST_F(SearchWindow, ResultsStepAsideForASheetAndFollowTheFieldWhenTheWindowResizes)

@@ -163,6 +163,10 @@ public:
         timings.emplace_back(category + "/" + variable, milliseconds);
         QuilloryTest::note("timing " + category + "/" + variable);
     }
+    // Screen views as "screen" when shown and "-screen" when ended.
+    std::vector<std::string> screens;
+    void logScreenView(const std::string& screen) override { screens.push_back(screen); }
+    void endScreenView() override { screens.push_back("-" + (screens.empty() ? std::string() : screens.back())); }
 };
 
 } // namespace ActionTest

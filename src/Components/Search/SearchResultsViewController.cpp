@@ -17,6 +17,7 @@
 #include "Components/TaskLinkingUI/LinkingDragController.h"
 #include "Controls/LinkerOutletView/LinkDragStatus.h"
 #include "Controls/LinkerOutletView/LinkerOutletView.h"
+#include "Controls/Analytics/Analytics.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Model/Bridging/DatabaseWrapper.h"
@@ -210,13 +211,16 @@ void SearchResultsViewController::viewDidAppear()
         SearchResultsViewController* s = self.get();
         return s ? s->handleKeyDown(event) : true;
     });
+    Analytics::logScreenView("Search Results");
 }
 
 void SearchResultsViewController::viewWillDisappear()
 {
-    if (_eventMonitor)
-        Kit::LocalEventMonitor::remove(_eventMonitor);
+    if (!_eventMonitor)
+        return;
+    Kit::LocalEventMonitor::remove(_eventMonitor);
     _eventMonitor = 0;
+    Analytics::endScreenView();
 }
 
 int SearchResultsViewController::numberOfSections(Kit::CollectionView&)
