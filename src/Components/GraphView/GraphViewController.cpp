@@ -35,14 +35,6 @@ void enqueue(Args&&... args)
     Action::enqueue(action.get());
 }
 
-std::string utf8(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
-
 } // namespace
 
 GraphViewController::GraphViewController() { registerActions(); }
@@ -116,16 +108,7 @@ void GraphViewController::viewWillDisappear()
     GenericViewController::viewWillDisappear();
 }
 
-std::string GraphViewController::screenName() const
-{
-    std::string name = "Flowchart View";
-    if (_source) {
-        const std::u16string label = _source->analyticsLabel();
-        if (!label.empty())
-            name += " - " + utf8(label);
-    }
-    return name;
-}
+std::string GraphViewController::screenName() const { return analyticsScreenName("Flowchart View", _source.get()); }
 
 void GraphViewController::setSource(SidebarStructureNode* source)
 {

@@ -39,18 +39,6 @@
 
 ZF_DEFINE_CLASS(TaskListViewController, GenericViewController)
 
-namespace {
-
-std::string utf8(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t c : text)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
-
-} // namespace
-
 TaskListViewController::TaskListViewController() = default;
 
 TaskListViewController::~TaskListViewController()
@@ -122,16 +110,7 @@ void TaskListViewController::viewWillDisappear()
     }
 }
 
-std::string TaskListViewController::screenName() const
-{
-    std::string name = "List View";
-    if (_source) {
-        const std::u16string label = _source->analyticsLabel();
-        if (!label.empty())
-            name += " - " + utf8(label);
-    }
-    return name;
-}
+std::string TaskListViewController::screenName() const { return analyticsScreenName("List View", _source.get()); }
 
 PlaceholderViewController* TaskListViewController::placeholderViewController()
 {

@@ -4,6 +4,7 @@
 // containers, titles and icons only through this interface.
 
 #include "Foundation/Object.h"
+#include "Platform/Core/UnicodeText.h"
 #include "Platform/Kit/Image.h"
 
 #include <cstdint>
@@ -34,6 +35,17 @@ public:
     virtual void lockInterfaces() = 0;
     virtual void unlockInterfaces() = 0;
 };
+
+// The analytics screen of a view showing a node: "<view> - <label>", or the
+// view's name alone without a node or label.
+inline std::string analyticsScreenName(const char* view, const SidebarStructureNode* node)
+{
+    std::string name = view;
+    if (node)
+        if (const std::u16string label = node->analyticsLabel(); !label.empty())
+            name += " - " + Platform::utf16ToUTF8(label);
+    return name;
+}
 
 // A node the user may rename in place.
 class EditableSidebarStructureNode {
