@@ -506,6 +506,13 @@ void GenericGraphView::containerStructureDidChange()
     relayout();
 }
 
+void GenericGraphView::forEachCachedController(
+    const std::function<void(TaskWrapper*, GenericGraphVertexViewController*)>& body) const
+{
+    for (const auto& [key, entry] : _viewCache)
+        body(entry.task.get(), entry.controller.get());
+}
+
 void GenericGraphView::containerContentsDidChange()
 {
     TaskGraphContainerWrapper* shown = container();

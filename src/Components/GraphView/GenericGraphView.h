@@ -85,6 +85,8 @@ public:
     GenericGraphVertexViewController* existingVertexViewController(const GraphLayoutVertex& vertex) const;
     GenericGraphVertexViewController* selectedVertexViewController() const;
     size_t cachedControllerCount() const { return _viewCache.size(); }
+    // Every cached controller with its task, in no particular order.
+    void forEachCachedController(const std::function<void(TaskWrapper*, GenericGraphVertexViewController*)>& body) const;
     // The card's frame on the canvas: the vertex's frame moved by its group's
     // origin and grown by the card's content inset. None without a layout or
     // when the task is not in it.

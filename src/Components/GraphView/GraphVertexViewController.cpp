@@ -8,6 +8,7 @@
 #include "Components/MainWindow/GlobalConstants.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Platform/Kit/AnimationContext.h"
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/SystemColor.h"
 
@@ -27,6 +28,21 @@ constexpr double kCheckBoxTop = 17;
 constexpr double kAddButtonTrailing = 12;
 // The tags indicator ends this far left of the plus button.
 constexpr double kTagsTrailingSpace = 2;
+
+// The grey plus as a shape the button paints in the link colour of the
+// appearance; a copy, so the catalogue's image stays as it is.
+ZXButton::ImagePtr normalPlusImage()
+{
+    static ZXButton::ImagePtr shape = [] {
+        ZXButton::ImagePtr plus = Kit::Image::named("graph-view-icon-plus-normal");
+        if (!plus)
+            return plus;
+        ZXButton::ImagePtr copy = Kit::Image::withBitmaps(plus->size(), plus->bitmaps());
+        copy->setTemplate(true);
+        return copy;
+    }();
+    return shape;
+}
 
 Kit::EdgeInsets cardInsets()
 {
@@ -88,7 +104,6 @@ void GraphVertexViewController::viewDidLoad()
 
     _buttonAdd = ZFoundation::adopt(new ZXButton());
     _buttonAdd->setEllipse(true);
-    _buttonAdd->setTitle(u"+");
     _buttonAdd->setAccessibilityIdentifier(u"ButtonAddLinkedTask");
     _buttonAdd->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
     _buttonAdd->setAlphaValue(0);
@@ -190,10 +205,9 @@ void GraphVertexViewController::applyAddButtonLook()
                                                 : GraphViewConstants::addButtonHighlightedColor(),
                                        State::highlighted);
     _buttonAdd->setBackgroundStrokeColor(GraphViewConstants::semiselectedStrokeColor(), State::normal);
-    _buttonAdd->setTitleColor(selected ? Kit::Color(1, 1, 1, 1) : GraphViewConstants::edgeNormalColor(), State::normal);
-    _buttonAdd->setTitleFont(Kit::Font::systemFont(17, QFont::Medium), State::normal);
+    _buttonAdd->setImage(selected ? Kit::Image::named("graph-view-icon-plus-selected") : normalPlusImage(), State::normal);
+    _buttonAdd->setTintColor(GraphViewConstants::edgeNormalColor(), State::normal);
     _buttonAdd->setStrokeWidth(selected ? 0 : 1);
-    _buttonAdd->updateAttributedTitle();
     _buttonAdd->setNeedsDisplay();
 }
 
@@ -227,7 +241,27 @@ void GraphVertexViewController::addNewTask()
     TaskWrapper* shown = task();
     if (!shown)
         return;
+    const Kit::Event* event = Kit::Application::shared()->currentEvent();
+    if (event && (event->modifierFlags() & Kit::ModifierFlag::Option)) {
+        _ignoreMouseTracking = true;
+        if (ZFoundation::ObjPtr<NewTaskLinkWindowController> earlier = std::move(_newTasksWC))
+            earlier->contentViewController()->dismissUI();
+        _newTasksWC = ZFoundation::adopt(new NewTaskLinkWindowController(shown, this, newTaskHandler()));
+        ZFoundation::ObjPtr<NewTaskLinkWindowController> opening = _newTasksWC;
+        opening->show();
+        return;
+    }
     Action::enqueue(ZFoundation::adopt<Action>(new AddTaskAction(shown->list(), shown, nullptr, newTaskHandler())).get());
+}
+
+void GraphVertexViewController::newTaskUIDidClose()
+{
+    // An earlier opening closing late leaves the open one alone.
+    if (_newTasksWC && _newTasksWC->isShown())
+        return;
+    // A selected card keeps its button; another one leaves it to the hover again.
+    _ignoreMouseTracking = isSelected();
+    _newTasksWC = nullptr;
 }
 
 TaskWrapper* GraphVertexViewController::draggedTask(const Platform::PasteboardReading& pasteboard) const

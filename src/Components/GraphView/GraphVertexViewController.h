@@ -5,6 +5,9 @@
 //
 // The plus button shows on the selected card, and on a hovered one while
 // the card is not selected; a link drag from any card hides it everywhere.
+// Alt-clicked (the Option bit) it opens the new-task-link window around
+// itself instead, the card being its anchor; hover leaves the button alone
+// until the window has closed.
 // The title sits 38 points from the card's leading edge, 71 from its
 // trailing edge and 16 below its top, so the card's height is the one
 // GraphVertexSizing gives for the same styled title.
@@ -12,6 +15,7 @@
 #include "Components/GraphView/GenericGraphVertexViewController.h"
 #include "Components/GraphView/GraphVertexView.h"
 #include "Components/GraphView/GraphVertexViewDelegate.h"
+#include "Components/TaskLinkingUI/NewTaskLinkWindowController.h"
 #include "Controls/Button/ZXButton.h"
 #include "Controls/CheckBox/CheckBox.h"
 #include "Controls/StaticTextView/StaticTextView.h"
@@ -22,7 +26,9 @@
 #include <string>
 #include <utility>
 
-class GraphVertexViewController : public GenericGraphVertexViewController, public GraphVertexViewDelegate {
+class GraphVertexViewController : public GenericGraphVertexViewController,
+                                  public GraphVertexViewDelegate,
+                                  public NewTaskUIAnchor {
     ZF_CLASS(GraphVertexViewController)
 public:
     static constexpr double addButtonDiameter = 22;
@@ -58,8 +64,17 @@ public:
     virtual void applyAddButtonLook();
     // A click on the check box: completes or uncompletes the task through a command.
     virtual void statusCheckBoxButtonClicked(CheckBox* sender);
-    // The plus button: a new task that this one enables, in the same list.
+    // The plus button: a new task that depends on this one, in the same
+    // list; with the Option bit on the event, the new-task-link window.
     void addNewTask();
+    // The window of the latest opening while it is open.
+    NewTaskLinkWindowController* newTasksWindowController() const { return _newTasksWC.get(); }
+
+    ZXButton* newTaskUIAddButton() override { return _buttonAdd.get(); }
+    GenericBackgroundView* newTaskUIView() override { return isViewLoaded() ? cardView() : nullptr; }
+    void restoreNewTaskUIAddButton() override { applyAddButtonLook(); }
+    void newTaskUIDidClose() override;
+    ZFoundation::Object* newTaskUIAnchorObject() override { return this; }
 
     bool canAcceptLink(const Platform::PasteboardReading& pasteboard) override;
     void acceptLink(const Platform::PasteboardReading& pasteboard) override;
@@ -88,4 +103,5 @@ private:
     uint64_t _hoverGeneration = 0;
     Platform::NotificationObservation _beginTracking;
     Platform::NotificationObservation _endTracking;
+    ZFoundation::ObjPtr<NewTaskLinkWindowController> _newTasksWC;
 };

@@ -57,6 +57,7 @@ GraphView::GraphView(const Kit::Rect& frame) : GenericGraphView(frame)
         if (delegate())
             delegate()->insertTask(this, selectedEdge());
     });
+    observeNewTaskLinkWindows();
 }
 
 bool GraphView::validateMenuItem(Kit::MenuItem* item)
@@ -532,7 +533,7 @@ void GraphView::runFadeInPhase()
     }
     if (_animationShow)
         _animationShow->stopAnimation();
-    _animationShow = ZFoundation::adopt(new FadeInAnimation(_viewsToFadeIn, nullptr));
+    _animationShow = ZFoundation::adopt(new FadeInAnimation(_viewsToFadeIn, _dimmedTask.get()));
     _animationShow->setDelegate(this);
     _animationShow->startAnimation();
 }
@@ -603,7 +604,7 @@ void GraphView::applyRepositions()
 void GraphView::completeFadeIn()
 {
     for (const auto& view : _viewsToFadeIn)
-        view->setAlphaValue(1);
+        view->setAlphaValue(_dimmedTask ? FadeInAnimation::dimmedAlpha : 1);
     _viewsToFadeIn.clear();
 }
 

@@ -13,6 +13,7 @@
 #include "Components/GraphView/GenericGraphView.h"
 #include "Components/GraphView/ViewSetAnimation.h"
 #include "Controls/Button/ZXButton.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/TrackingArea.h"
 
@@ -75,6 +76,21 @@ public:
     void animationDidEnd(Kit::Animation* animation) override;
     void animationDidStop(Kit::Animation* animation) override;
 
+    // Dimming while a new-task-link window is open: from its will-show to
+    // its will-hide the canvas holds its relayouts back and fades every card
+    // but the window's task, and every group view, to dimmedAlpha over 0.75 s;
+    // the will-hide brings them all back to 1 and runs one relayout if one
+    // was held back.
+    static constexpr double dimmedAlpha = 0.25;
+    static constexpr double dimmedIntensity = 0.1;
+    static constexpr double dimDuration = 0.75;
+    // The task kept bright while dimmed, else null.
+    TaskWrapper* dimmedTask() const { return _dimmedTask.get(); }
+    // 0 undimmed, dimmedIntensity dimmed; animates as "_dimIntensity".
+    double dimIntensity() const { return _dimIntensity; }
+    void setDimIntensity(double intensity);
+    std::optional<Kit::AnimatableProperty> animatablePropertyForKey(std::string_view key) override;
+
 protected:
     GraphViewFactory* graphViewFactory() override { return this; }
     void updatePlaceholder() override;
@@ -103,6 +119,9 @@ private:
     // The stored link at the point; imaginary links take no clicks or hover.
     std::shared_ptr<GraphLayoutGenericEdge> storedEdgeAtPoint(Kit::Point point) const;
     void addTaskAt(Kit::Point point);
+    void observeNewTaskLinkWindows();
+    void dimTasks(TaskWrapper* task);
+    void undimTasks();
 
     bool _isTerminating = false;
     ZFoundation::ObjPtr<Kit::View> _activityIndicator;
@@ -117,4 +136,8 @@ private:
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
     ZFoundation::ObjPtr<ZXButton> _buttonInvertEdge;
     GraphLayoutVertex* _highlightedVertex = nullptr;
+    ZFoundation::ObjPtr<TaskWrapper> _dimmedTask;
+    double _dimIntensity = 0;
+    Platform::NotificationObservation _newTaskLinkWillShow;
+    Platform::NotificationObservation _newTaskLinkWillHide;
 };
