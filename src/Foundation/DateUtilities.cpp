@@ -3,6 +3,7 @@
 #include "Foundation/RegularExpression.h"
 #include "Platform/Core/Calendar.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/SystemTimeWatcher.h"
 #include "Platform/Core/UnicodeText.h"
 
@@ -175,12 +176,17 @@ Notification* DateUtilities::dayChangeNotification()
     return _dayChangeNotification.get();
 }
 
-void DateUtilities::systemClockDidChange() { scheduleDayChange(true); }
+void DateUtilities::systemClockDidChange()
+{
+    scheduleDayChange(true);
+    Platform::NotificationCenter::defaultCenter().post(SystemClockDidChangeNotification);
+}
 
 void DateUtilities::systemTimeZoneDidChange()
 {
     Calendar::systemTimeZoneChanged();
     scheduleDayChange(true);
+    Platform::NotificationCenter::defaultCenter().post(SystemTimeZoneDidChangeNotification);
 }
 
 // Runs on the main thread: arms the timer for 1 s after the coming local

@@ -61,6 +61,11 @@ public:
     // after the system clock or time zone changes.
     Notification* dayChangeNotification();
 
+    // Posted on the default centre (no object), on the main thread, after
+    // the system clock was set and after the time zone changed.
+    static constexpr const char* SystemClockDidChangeNotification = "SystemClockDidChange";
+    static constexpr const char* SystemTimeZoneDidChangeNotification = "SystemTimeZoneDidChange";
+
     // What the system watcher reports (reposted to the main loop); public
     // so that tests can stand in for the system.
     void systemClockDidChange();

@@ -59,9 +59,7 @@ void DueDateWalk::Frame::take(double value)
 
 std::optional<double> DueDateWalk::ownDueDate(const Task* task)
 {
-    if (auto* value = dynamic_cast<ZFoundation::Value*>(task->objectForKey(TaskModelKeys::dueDate())))
-        return value->doubleValue().second;
-    return std::nullopt;
+    return task->ownDueDate();
 }
 
 bool DueDateWalk::enter(const Task* task)

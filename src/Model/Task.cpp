@@ -170,6 +170,13 @@ void Task::setHasDueDate(bool hasDueDate) { setBool(TaskModelKeys::hasDueDate(),
 
 std::pair<bool, double> Task::dueDate() const { return DueDateWalk().dueDate(this); }
 
+std::optional<double> Task::ownDueDate() const
+{
+    if (auto* value = dynamic_cast<ZFoundation::Value*>(objectForKey(TaskModelKeys::dueDate())))
+        return value->doubleValue().second;
+    return std::nullopt;
+}
+
 void Task::setDueDate(double dueDate)
 {
     setDouble(TaskModelKeys::dueDate(), dueDate);

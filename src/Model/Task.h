@@ -12,6 +12,7 @@
 #include "Graph/Vertex.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,8 @@ public:
     // those that derive none. Not found (false, 0) when there is none. Links
     // forming a cycle end the walk.
     std::pair<bool, double> dueDate() const;
+    // The row's own dueDate value, if it has one.
+    std::optional<double> ownDueDate() const;
     // Stores dueDate and its local day number; the flag is not touched.
     void setDueDate(double dueDate);
     // Incomplete, hasDueDate set, a due date found, and now strictly after it.

@@ -331,7 +331,10 @@ TEST_F(ListTab, TheEditedRowOpensClosesOnEscapeAndOnAnotherRow)
     settle();
     EXPECT_EQ(controller->editedTask(), tasks[1].get());
     EXPECT_EQ(stateOf(2), ListTableRowViewState::editing);
-    EXPECT_EQ(table()->rectOfRow(2).height(), TaskListViewController::editorRowHeight);
+    ASSERT_NE(controller->editingCell(), nullptr);
+    EXPECT_EQ(controller->editingCell()->task(), tasks[1].get());
+    controller->editingCell()->lockFieldWidths(table()->bounds().width());
+    EXPECT_EQ(table()->rectOfRow(2).height(), controller->editingCell()->fittingHeight());
     EXPECT_EQ(table()->selectedRow(), 2);
     double before = table()->rectOfRow(3).minY();
     controller->setEditedTask(tasks[1].get(), true); // the same task: nothing

@@ -12,6 +12,7 @@
 #include "Model/Bridging/TasksContainerWrapper.h"
 
 #include "Actions/Action.h"
+#include "Actions/ActionQueue.h"
 #include "Actions/ActionSupport.h"
 #include "Actions/CompletionActions.h"
 #include "Actions/ContextualMenuProvider.h"
@@ -19,6 +20,8 @@
 #include "Components/ListView/RowViews/ListTableRowView.h"
 #include "Components/ListView/RowViews/ListTableSectionHeaderView.h"
 #include "Components/ListView/RowViews/SectionHeaderTableCellView.h"
+#include "Components/ListView/TaskEditingController.h"
+#include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
 #include "Components/MainWindow/AppDelegate.h"
 #include "Components/MainWindow/ApplyContainerChangeToTable.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
@@ -78,8 +81,7 @@ void TaskListViewController::viewDidLoad()
         return;
     table->registerViewFactory(taskRowIdentifier,
                                [] { return ZFoundation::adopt<Kit::View>(new TaskTableCellView()); });
-    table->registerViewFactory(editingRowIdentifier,
-                               [] { return ZFoundation::adopt<Kit::View>(new TaskTableCellView()); });
+    table->registerViewFactory(editingRowIdentifier, [this] { return ZFoundation::ObjPtr<Kit::View>(editingCell()); });
     table->registerViewFactory(sectionRowIdentifier,
                                [] { return ZFoundation::adopt<Kit::View>(new SectionHeaderTableCellView()); });
     table->registerViewFactory(topInsetRowIdentifier, [] { return ZFoundation::adopt(new Kit::View()); });
@@ -260,8 +262,10 @@ void TaskListViewController::finishContainerChange(int previousRow)
     refreshSectionHeaders();
     refreshRowViews();
     restoreSelection(previousRow);
-    if (std::optional<int> edited = editedRow())
+    if (std::optional<int> edited = editedRow()) {
+        showEditingCell();
         _tableView->scrollRowToVisible(*edited);
+    }
     _taskToEdit = nullptr;
     _ignoreSelectionChanges = false;
     updateSelectedTaskFromTable();
@@ -319,9 +323,13 @@ ZFoundation::ObjPtr<Kit::View> TaskListViewController::viewForRow(Kit::TableView
             configureSectionHeader(*cell, row);
         return view;
     }
-    bool edited = editedRow() == row;
-    ZFoundation::ObjPtr<Kit::View> view = table.makeViewWithIdentifier(edited ? editingRowIdentifier
-                                                                              : taskRowIdentifier);
+    if (editedRow() == row) {
+        ZFoundation::ObjPtr<Kit::View> view = table.makeViewWithIdentifier(editingRowIdentifier);
+        if (auto* cell = dynamic_cast<TaskEditingTableCellView*>(view.get()))
+            cell->setTask(_editedTask.get());
+        return view;
+    }
+    ZFoundation::ObjPtr<Kit::View> view = table.makeViewWithIdentifier(taskRowIdentifier);
     if (auto* cell = dynamic_cast<TaskTableCellView*>(view.get()))
         configureTaskCell(*cell, row);
     return view;
@@ -371,7 +379,7 @@ bool TaskListViewController::tableViewValidateRow(Kit::TableView& table, int row
         configureTaskCell(*cell, row);
         return true;
     }
-    return false;
+    return dynamic_cast<TaskEditingTableCellView*>(view) != nullptr;
 }
 
 void TaskListViewController::configureTaskCell(TaskTableCellView& cell, int row)
@@ -519,9 +527,19 @@ double TaskListViewController::heightOfRow(int row)
                                                    : sectionHeaderHeight;
     }
     if (editedRow() == row)
-        return editorRowHeight;
+        return editorRowHeight();
     TaskWrapper* task = taskAtRow(row);
     return task ? rowHeight(task) : TaskListViewConstants::rowHeight;
+}
+
+// The editor's content at the column's width.
+double TaskListViewController::editorRowHeight()
+{
+    TaskEditingTableCellView* cell = editingCell();
+    if (cell->task() != _editedTask.get())
+        cell->setTask(_editedTask.get());
+    cell->lockFieldWidths(columnWidth());
+    return std::max(TaskListViewConstants::rowHeight, cell->fittingHeight());
 }
 
 void TaskListViewController::noteHeightOfAllRowsChanged()
@@ -708,9 +726,13 @@ void TaskListViewController::setEditedTask(TaskWrapper* task, bool animated)
         return;
     }
     Kit::IndexSet rows;
-    if (std::optional<int> old = editedRow())
-        rows.insert(*old);
+    std::optional<int> oldRow = editedRow();
+    if (oldRow)
+        rows.insert(*oldRow);
     _editedTask = task;
+    // The editor's fields end editing (a typed title goes to its task) before the row changes.
+    if (_editingCell)
+        _editingCell->setTask(task);
     if (_editedTask)
         Analytics::logScreenView("List Editing");
     else
@@ -731,11 +753,16 @@ void TaskListViewController::setEditedTask(TaskWrapper* task, bool animated)
     if (!animated || rows.empty()) {
         _tableView->noteHeightOfRowsWithIndexesChanged(rows);
         _tableView->reloadData();
+        showEditingCell();
         finish();
         return;
     }
     refreshRowViews(rows);
+    // The row that loses the editor first, so that it never takes the cell from the new one.
+    if (oldRow)
+        _tableView->reloadDataForRows({*oldRow});
     _tableView->reloadDataForRows(rows);
+    showEditingCell();
     Kit::AnimationContext::runAnimationGroup(
         [&](Kit::AnimationContext& group) {
             group.setDuration(editorAnimationDuration);
@@ -778,6 +805,45 @@ ZFoundation::ObjPtr<Kit::Menu> TaskListViewController::magicTableMenuForRow(Magi
 {
     TaskWrapper* task = taskAtRow(row);
     return task ? ZFoundation::ObjPtr<Kit::Menu>(ContextualMenuProvider::menuFor(task)) : nullptr;
+}
+
+TaskEditingTableCellView* TaskListViewController::editingCell()
+{
+    if (!_editingCell) {
+        _editingCell = ZFoundation::adopt(new TaskEditingTableCellView());
+        _editingCell->setDelegate(this);
+    }
+    return _editingCell.get();
+}
+
+void TaskListViewController::showEditingCell()
+{
+    std::optional<int> row = editedRow();
+    if (!row || !_tableView || !_editingCell)
+        return;
+    Kit::TableRowView* rowView = _tableView->rowViewAtRow(*row, false);
+    if (rowView && _editingCell->superview() != rowView)
+        _tableView->reloadDataForRows({*row});
+    if (_editingCell->window() && _editingCell->needsToBeActivated()) {
+        _editingCell->setNeedsToBeActivated(false);
+        _editingCell->fieldTitle()->focus();
+    }
+}
+
+ActionQueue& TaskListViewController::actionQueue() { return ActionQueue::shared(); }
+
+void TaskListViewController::editingCellNeedsHeightUpdate(TaskEditingTableCellView& cell)
+{
+    std::optional<int> row = editedRow();
+    if (!row || !_tableView || &cell != _editingCell.get())
+        return;
+    double height = editorRowHeight();
+    if (std::abs(_tableView->rectOfRow(*row).height() - height) < 0.5)
+        return;
+    Kit::AnimationContext::runAnimationGroup([&](Kit::AnimationContext& group) {
+        group.setDuration(0);
+        _tableView->noteHeightOfRowsWithIndexesChanged({*row});
+    });
 }
 
 void TaskListViewController::taskCellDidToggleCompletion(TaskTableCellView& cell)

@@ -10,6 +10,7 @@
 
 #include "Components/ListView/MagicScrollView.h"
 #include "Components/ListView/MagicTable.h"
+#include "Components/ListView/RowViews/TaskEditingTableCellView.h"
 #include "Components/ListView/RowViews/TaskTableCellView.h"
 #include "Components/MainWindow/GenericViewController.h"
 #include "Components/MainWindow/SelectionConsumer.h"
@@ -38,7 +39,8 @@ class TaskListViewController : public GenericViewController,
                                public SelectionConsumer,
                                public MagicTableDelegate,
                                public KeyboardEnabledTableViewDelegate,
-                               public TaskTableCellViewDelegate {
+                               public TaskTableCellViewDelegate,
+                               public TaskEditingTableCellViewDelegate {
     ZF_CLASS(TaskListViewController)
 public:
     static constexpr const char* taskRowIdentifier = "TaskRowIdentifier";
@@ -50,8 +52,6 @@ public:
     static constexpr double fixedRowSpace = 95;
     static constexpr double resizeDelay = 0.2;
     static constexpr double editorAnimationDuration = 0.25;
-    // The editor row's height until the editor's own content measures it.
-    static constexpr double editorRowHeight = 160;
 
     TaskListViewController();
 
@@ -69,6 +69,8 @@ public:
     void editNewTask(TaskWrapper* task) override;
     TaskWrapper* selectedTask() const { return _selectedTask.get(); }
     TaskWrapper* editedTask() const { return _editedTask.get(); }
+    // The one editor row, made on first use and reused for every edited task.
+    TaskEditingTableCellView* editingCell();
     // Opens the row's editor on the task (none closes it).
     void setEditedTask(TaskWrapper* task, bool animated);
     // "List View", with " - " and the node's analytics label when there is one.
@@ -107,6 +109,9 @@ public:
     void tableViewDidPressSpace(Kit::TableView& tableView) override {}
     void tableViewDidCancel(Kit::TableView& tableView) override;
     void taskCellDidToggleCompletion(TaskTableCellView& cell) override;
+    // TaskEditingTableCellViewDelegate
+    ActionQueue& actionQueue() override;
+    void editingCellNeedsHeightUpdate(TaskEditingTableCellView& cell) override;
 
     void loadView() override;
     void viewDidLoad() override;
@@ -163,6 +168,9 @@ private:
     void finishContainerChange(int previousRow);
     void updatePlaceholder();
     void noteHeightOfAllRowsChanged();
+    double editorRowHeight();
+    // After a reload: the editor in the edited row, focused the first time it shows.
+    void showEditingCell();
 
     ZFoundation::ObjPtr<MagicScrollView> _scrollView;
     ZFoundation::ObjPtr<MagicTable> _tableView;
@@ -176,6 +184,7 @@ private:
     Platform::NotificationObservation _updateObservation;
     ZFoundation::ObjPtr<TaskWrapper> _taskToEdit;
     ZFoundation::ObjPtr<TaskWrapper> _editedTask;
+    ZFoundation::ObjPtr<TaskEditingTableCellView> _editingCell;
     std::optional<HeightsCache> _heightsCache;
     std::optional<Platform::RunLoop::TimerID> _rowHeightTimer;
     bool _ignoreSelectionChanges = false;

@@ -157,7 +157,9 @@ public:
 
     // ---- accessibility
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Button; }
-    std::u16string accessibilityLabel() const override { return _title.value_or(std::u16string()); }
+    // The given label, else the title (a button that shows a symbol names itself).
+    std::u16string accessibilityLabel() const override { return _accessibilityLabel ? *_accessibilityLabel : _title.value_or(std::u16string()); }
+    void setAccessibilityLabel(std::optional<std::u16string> label) { _accessibilityLabel = std::move(label); }
     std::u16string accessibilityHelp() const { return {}; }
     bool isAccessibilityEnabled() const override { return _isEnabled; }
     bool accessibilityPerformPress() override;
@@ -263,6 +265,7 @@ private:
     ZXButtonStateMap<Kit::Color> _tintColors;
 
     std::optional<std::u16string> _title;
+    std::optional<std::u16string> _accessibilityLabel;
     std::optional<ZXButtonTitle> _attributedTitle;
     std::optional<ZXButtonTitle> _alternateAttributedTitle;
 

@@ -72,6 +72,7 @@ double TaskWrapper::dueDate() const
 }
 
 void TaskWrapper::setDueDate(double dueDate) { task()->setDueDate(dueDate); }
+std::optional<double> TaskWrapper::ownDueDate() const { return task()->ownDueDate(); }
 bool TaskWrapper::isOverdue() const { return task()->isOverdue(); }
 int32_t TaskWrapper::orderIndex() const { return task()->orderIndex(); }
 

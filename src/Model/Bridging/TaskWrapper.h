@@ -7,6 +7,7 @@
 #include "Platform/Core/PasteboardItem.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace ZFoundation {
 class Container;
@@ -47,6 +48,8 @@ public:
     // enables (followed on); 0, the reference date, when there is neither.
     double dueDate() const;
     void setDueDate(double dueDate);
+    // The task's own stored date, kept while the flag is off; none when it never had one.
+    std::optional<double> ownDueDate() const;
     bool isOverdue() const;
     int32_t orderIndex() const;
 

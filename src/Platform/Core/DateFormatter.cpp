@@ -40,6 +40,14 @@ DateFormatter::DateFormatter(DateStyle dateStyle, DateStyle timeStyle, std::stri
 
 DateFormatter::~DateFormatter() = default;
 
+void DateFormatter::setDoesRelativeDateFormatting(bool relative)
+{
+    if (relative == _relative)
+        return;
+    _relative = relative;
+    _format.reset();
+}
+
 const DateFormatter::Format* DateFormatter::format() const
 {
     std::u16string zone = _timeZone.empty() ? Calendar::timeZoneID() : _timeZone;
@@ -47,7 +55,10 @@ const DateFormatter::Format* DateFormatter::format() const
         return _format.get();
     _format.reset();
     UErrorCode status = U_ZERO_ERROR;
-    UDateFormat* icu = udat_open(icuStyle(_timeStyle), icuStyle(_dateStyle), _locale.empty() ? nullptr : _locale.c_str(),
+    UDateFormatStyle dateStyle = icuStyle(_dateStyle);
+    if (_relative && dateStyle != UDAT_NONE)
+        dateStyle = UDateFormatStyle(dateStyle | UDAT_RELATIVE);
+    UDateFormat* icu = udat_open(icuStyle(_timeStyle), dateStyle, _locale.empty() ? nullptr : _locale.c_str(),
                                  reinterpret_cast<const UChar*>(zone.data()), int32_t(zone.size()), nullptr, 0, &status);
     if (U_FAILURE(status)) {
         udat_close(icu);

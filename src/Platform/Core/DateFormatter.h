@@ -2,7 +2,8 @@
 // A date and time text in a date style and a time style, for a locale and
 // a time zone (ICU). Without a locale it uses the user's; without a zone
 // it follows the system zone, also after Calendar::systemTimeZoneChanged.
-// Not relative: today's date reads as a date. One thread at a time.
+// Relative only when asked: then yesterday, today and tomorrow read as
+// words of the locale. One thread at a time.
 
 #include <memory>
 #include <string>
@@ -20,6 +21,8 @@ public:
 
     DateStyle dateStyle() const { return _dateStyle; }
     DateStyle timeStyle() const { return _timeStyle; }
+    bool doesRelativeDateFormatting() const { return _relative; }
+    void setDoesRelativeDateFormatting(bool relative);
 
     // `time` in seconds since 2001-01-01 00:00 UTC; empty when ICU refuses.
     std::u16string stringFromDate(double time) const;
@@ -32,6 +35,7 @@ private:
     DateStyle _timeStyle;
     std::string _locale;
     std::u16string _timeZone;
+    bool _relative = false;
     mutable std::unique_ptr<Format> _format;
 };
 

@@ -1,7 +1,6 @@
 #include "Platform/Kit/DatePicker.h"
 
 #include "Platform/Core/Clock.h"
-#include "Platform/Kit/Application.h"
 
 #include <QCalendarWidget>
 #include <QDateTime>
@@ -13,7 +12,7 @@
 
 namespace Kit {
 
-ZF_DEFINE_CLASS(DatePicker, Kit::HostedWidgetView)
+ZF_DEFINE_CLASS(DatePicker, Kit::DateControl)
 
 namespace {
 QWidget* makeDatePickerWidget(QCalendarWidget*& calendar, QTimeEdit*& time)
@@ -43,17 +42,11 @@ QWidget* makeDatePickerWidget(QCalendarWidget*& calendar, QTimeEdit*& time)
 }
 } // namespace
 
-DatePicker::DatePicker(const Rect& frame) : HostedWidgetView(frame, makeDatePickerWidget(_calendar, _time))
+DatePicker::DatePicker(const Rect& frame) : DateControl(frame, makeDatePickerWidget(_calendar, _time))
 {
     setDateValue(Platform::absoluteTimeNow());
     QObject::connect(_calendar, &QCalendarWidget::selectionChanged, widget(), [this] { userChanged(); });
     QObject::connect(_time, &QTimeEdit::timeChanged, widget(), [this] { userChanged(); });
-}
-
-Size DatePicker::intrinsicContentSize() const
-{
-    QSize hint = widget()->sizeHint();
-    return {double(hint.width()), double(hint.height())};
 }
 
 double DatePicker::dateValue() const
@@ -65,26 +58,10 @@ double DatePicker::dateValue() const
 void DatePicker::setDateValue(double secondsSince2001)
 {
     QDateTime local = QDateTime::fromSecsSinceEpoch(qint64(std::floor(secondsSince2001 + Platform::kSecondsFrom1970To2001)));
-    _settingFromCode = true;
-    _calendar->setSelectedDate(local.date());
-    _time->setTime(local.time());
-    _settingFromCode = false;
-    _lastSent = dateValue();
-}
-
-void DatePicker::userChanged()
-{
-    if (_settingFromCode)
-        return;
-    double now = dateValue();
-    // Qt may signal a change that lands on the same moment; that is no change.
-    if (now == _lastSent)
-        return;
-    _lastSent = now;
-    if (_action) {
-        ZFoundation::ObjPtr<DatePicker> keep(this);
-        Application::shared()->sendAction(_action, _target.get(), this);
-    }
+    setFromCode([&] {
+        _calendar->setSelectedDate(local.date());
+        _time->setTime(local.time());
+    });
 }
 
 } // namespace Kit

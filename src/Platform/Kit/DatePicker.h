@@ -5,43 +5,28 @@
 // The action goes to the target once for each change the user makes;
 // setting the date from code sends nothing.
 
-#include "Platform/Kit/HostedWidgetView.h"
-#include "Platform/Kit/Selector.h"
-#include "Platform/Kit/WeakRef.h"
+#include "Platform/Kit/DateControl.h"
 
 class QCalendarWidget;
 class QTimeEdit;
 
 namespace Kit {
 
-class DatePicker : public HostedWidgetView {
+class DatePicker : public DateControl {
     ZF_CLASS(DatePicker)
 public:
     explicit DatePicker(const Rect& frame = {0, 0, 260, 220});
 
     // Whole seconds, in local time.
-    double dateValue() const;
+    double dateValue() const override;
     void setDateValue(double secondsSince2001);
-
-    Responder* target() const { return _target.get(); }
-    void setTarget(Responder* target) { _target = target; }
-    Selector action() const { return _action; }
-    void setAction(Selector action) { _action = action; }
 
     QCalendarWidget* calendar() const { return _calendar; }
     QTimeEdit* timeEditor() const { return _time; }
-    bool acceptsFirstResponder() const override { return true; }
-    Size intrinsicContentSize() const override;
 
 private:
-    void userChanged();
-
     QCalendarWidget* _calendar;
     QTimeEdit* _time;
-    WeakRef<Responder> _target;
-    Selector _action;
-    double _lastSent = 0;
-    bool _settingFromCode = false;
 };
 
 } // namespace Kit

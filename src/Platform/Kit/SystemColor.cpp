@@ -56,6 +56,11 @@ Color separator()
     return Color(RGBA{0, 0, 0, 0.1}, RGBA{1, 1, 1, 0.1});
 }
 
+Color selectedMenuItemText()
+{
+    return Color({1, 1, 1, 1}, {1, 1, 1, 1});
+}
+
 Color selectedContentBackground()
 {
     return Color({0, 0.392, 0.882, 1}, {0, 0.349, 0.816, 1});

@@ -25,5 +25,7 @@ Color separator();
 // The fill of selected rows in the key table, and in any other.
 Color selectedContentBackground();
 Color unemphasizedSelectedContentBackground();
+// The text of a highlighted menu item or pressed tinted button.
+Color selectedMenuItemText();
 
 } // namespace Kit::SystemColor

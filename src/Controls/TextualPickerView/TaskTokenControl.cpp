@@ -1,0 +1,3 @@
+#include "Controls/TextualPickerView/TaskTokenControl.h"
+
+ZF_DEFINE_ABSTRACT_CLASS(TaskTokenControl, TextualPickerView)
