@@ -146,7 +146,7 @@ TEST_F(TaskCardTest, PlusButtonAddsATaskThisOneEnablesInItsListAndADroppedLinkEn
     TaskLinkPasteboardWriter dragged(b);
     CardDragPasteboard pasteboard(dragged);
     EXPECT_TRUE(card->canAcceptLink(pasteboard));
-    card->acceptLink(pasteboard);
+    EXPECT_TRUE(card->acceptLink(pasteboard));
     EXPECT_EQ(ActionSupport::enabledTasks(b), std::vector<TaskWrapper*>{a});
     // Linking a task to itself is refused.
     TaskLinkPasteboardWriter itself(a);
@@ -154,7 +154,7 @@ TEST_F(TaskCardTest, PlusButtonAddsATaskThisOneEnablesInItsListAndADroppedLinkEn
     // A pasteboard without a task is refused, and dropping it does nothing.
     TaskLinkPasteboardWriter nothing(nullptr);
     EXPECT_FALSE(card->canAcceptLink(CardDragPasteboard(nothing)));
-    card->acceptLink(CardDragPasteboard(nothing));
+    EXPECT_FALSE(card->acceptLink(CardDragPasteboard(nothing)));
     EXPECT_EQ(ActionSupport::enabledTasks(b), std::vector<TaskWrapper*>{a});
 }
 

@@ -20,7 +20,11 @@ public:
         calls.push_back("can accept");
         return accepts;
     }
-    void acceptLink(const Platform::PasteboardReading&) override { calls.push_back("accept"); }
+    bool acceptLink(const Platform::PasteboardReading&) override
+    {
+        calls.push_back("accept");
+        return accepts;
+    }
     void mouseDidEnter() override { calls.push_back("enter"); }
     void mouseDidExit() override { calls.push_back("exit"); }
 };
@@ -85,7 +89,7 @@ TEST(VertexViewHover, ALinkDragShowsTheTargetLookOnlyWhenAcceptedAndEndsNormal)
     EXPECT_EQ(card->strokeWidth(), 0);
 
     card->linkDragEntered(drag);
-    card->performLinkDrop(drag);
+    EXPECT_TRUE(card->performLinkDrop(drag));
     EXPECT_EQ(card->state(), GenericGraphVertexView::State::normal);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"can accept", "can accept", "can accept", "accept"}));
 

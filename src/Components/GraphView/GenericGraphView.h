@@ -183,6 +183,10 @@ protected:
         return {bottom, growth};
     }
 
+    // A new edited task closes the previous one's editor (animated) and
+    // logs the editing screen; none ends that screen.
+    void setEditedTask(TaskWrapper* task);
+
     // The container's changes, as its observer.
     virtual void containerStructureDidChange();
     virtual void containerContentsDidChange();
@@ -245,7 +249,6 @@ private:
     void setSemiSelectedEdges(std::vector<std::shared_ptr<GraphLayoutGenericEdge>> edges);
     void showEndsSemiselected(const GraphLayoutGenericEdge& edge, const GraphLayoutGenericVertex* except);
     void showSelectionOnNewCard(GenericGraphVertexViewController& controller, TaskWrapper* task);
-    void setEditedTask(TaskWrapper* task);
     // After a new layout: the selection's looks and links in its terms.
     void refreshSelectionForLayout();
     // Section headers stand in the scroll view; their groups' origins count

@@ -1,8 +1,10 @@
 #include "Components/GraphView/GraphVertexView.h"
 
 #include "Controls/Tracking/ViewTrackingExtensions.h"
-#include <algorithm>
 #include "Platform/Kit/Event.h"
+#include "Platform/Kit/ViewPainter.h"
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -24,7 +26,34 @@ bool insideRoundedRect(const Kit::Rect& rect, double radius, Kit::Point p)
 }
 } // namespace
 
-GraphVertexView::GraphVertexView(const Kit::Rect& frame) : GenericGraphVertexView(frame) {}
+GraphVertexView::GraphVertexView(const Kit::Rect& frame) : GenericGraphVertexView(frame)
+{
+    registerForDraggedTypes({"com.zirt.Link"});
+}
+
+ZFoundation::ObjPtr<Kit::Image> GraphVertexView::snapshotImage()
+{
+    const bool hidden = _buttonAdd && _buttonAdd->isHidden();
+    if (_buttonAdd)
+        _buttonAdd->setHidden(true);
+    constexpr double scale = 2;
+    QImage bitmap = Kit::renderView(this, scale);
+    if (_buttonAdd)
+        _buttonAdd->setHidden(hidden);
+    return Kit::Image::withBitmaps(bounds().size, {bitmap});
+}
+
+uint32_t GraphVertexView::draggingEntered(const Kit::DraggingInfo& info)
+{
+    return linkDragEntered(info.draggingPasteboard()) ? Kit::DragOperation::Private : Kit::DragOperation::None;
+}
+
+void GraphVertexView::draggingExited(const Kit::DraggingInfo*) { linkDragExited(); }
+
+bool GraphVertexView::performDragOperation(const Kit::DraggingInfo& info)
+{
+    return performLinkDrop(info.draggingPasteboard());
+}
 
 bool GraphVertexView::isHoverPoint(Kit::Point point) const
 {
@@ -54,12 +83,13 @@ void GraphVertexView::linkDragExited()
     applyLook();
 }
 
-void GraphVertexView::performLinkDrop(const Platform::PasteboardReading& pasteboard)
+bool GraphVertexView::performLinkDrop(const Platform::PasteboardReading& pasteboard)
 {
-    if (_delegate)
-        _delegate->acceptLink(pasteboard);
+    ZFoundation::ObjPtr<GraphVertexView> keep(this);
+    const bool linked = _delegate && _delegate->acceptLink(pasteboard);
     setState(State::normal);
     applyLook();
+    return linked;
 }
 
 void GraphVertexView::applyLook()
@@ -81,9 +111,16 @@ void GraphVertexView::viewDidMoveToWindow()
     _beginObservation.observe(kLinkOutletViewWillBeginTracking, nullptr, [this](const std::string&, const void*) {
         pointerMoved(std::nullopt);
         _linkDragTracked = true;
+        _stateBeforeLinkTracking =
+            state() == State::selected || state() == State::semiselected ? state() : State::normal;
     });
-    _endObservation.observe(kLinkOutletViewDidEndTracking, nullptr,
-                            [this](const std::string&, const void*) { _linkDragTracked = false; });
+    _endObservation.observe(kLinkOutletViewDidEndTracking, nullptr, [this](const std::string&, const void*) {
+        _linkDragTracked = false;
+        if (state() == State::dragSource)
+            return;
+        setState(_stateBeforeLinkTracking);
+        applyLook();
+    });
 }
 
 void GraphVertexView::updateTrackingAreas()

@@ -4,19 +4,22 @@
 // dragged from other cards, and the mark of a task on a cycle of links.
 //
 // Hover reports go to the delegate only on a change of inside/outside and
-// never while a link drag from any card is tracked. Drops arrive through the
-// link-drag calls, made by whatever carries the drag to the card.
+// never while a link drag from any card is tracked. A link drag takes the
+// card's look of a link target while it is over a card that accepts it; at
+// its end every card is back in the selection look it had when it began.
 
 #include "Components/GraphView/GenericGraphVertexView.h"
 #include "Components/GraphView/GraphVertexViewDelegate.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Kit/Dragging.h"
+#include "Platform/Kit/Image.h"
 #include "Platform/Kit/TrackingArea.h"
 
 // Posted by a linking outlet as a link drag starts and ends.
 inline const std::string kLinkOutletViewWillBeginTracking = "kLinkOutletViewWillBeginTracking";
 inline const std::string kLinkOutletViewDidEndTracking = "kLinkOutletViewDidEndTracking";
 
-class GraphVertexView : public GenericGraphVertexView {
+class GraphVertexView : public GenericGraphVertexView, public Kit::DraggingDestination {
     ZF_CLASS(GraphVertexView)
 public:
     explicit GraphVertexView(const Kit::Rect& frame = {});
@@ -29,6 +32,10 @@ public:
     void setHasIssues(bool hasIssues) { _hasIssues = hasIssues; }
     // The plus button's circle (view coordinates), which counts as inside.
     void setHoverCircle(const Kit::Rect& circle) { _hoverCircle = circle; }
+    // The card's plus button (not retained), left out of the snapshot.
+    void setButtonAdd(Kit::View* button) { _buttonAdd = button; }
+    // The card as it looks, without the plus button, at 2 pixels a point.
+    ZFoundation::ObjPtr<Kit::Image> snapshotImage();
 
     // Whether the point (view coordinates) is on the rounded card or the circle.
     bool isHoverPoint(Kit::Point point) const;
@@ -39,8 +46,13 @@ public:
     bool linkDragEntered(const Platform::PasteboardReading& pasteboard);
     // Back to normal unless the card is selected.
     void linkDragExited();
-    // Hands the link to the delegate and returns to normal.
-    void performLinkDrop(const Platform::PasteboardReading& pasteboard);
+    // Hands the link to the delegate and returns to normal; whether a link was made.
+    bool performLinkDrop(const Platform::PasteboardReading& pasteboard);
+
+    // The same, as the destination of a dragged "com.zirt.Link".
+    uint32_t draggingEntered(const Kit::DraggingInfo& info) override;
+    void draggingExited(const Kit::DraggingInfo* info) override;
+    bool performDragOperation(const Kit::DraggingInfo& info) override;
 
     bool isFlipped() const override { return true; }
     void viewDidMoveToWindow() override;
@@ -60,6 +72,9 @@ private:
     bool _hasIssues = false;
     bool _pointerInside = false;
     bool _linkDragTracked = false;
+    // The selection look to return to when the link drag ends.
+    State _stateBeforeLinkTracking = State::normal;
+    Kit::View* _buttonAdd = nullptr;
     Kit::Rect _hoverCircle;
     std::u16string _accessibilityLabel;
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;

@@ -6,6 +6,7 @@
 #include "Components/GraphView/GraphViewConstants.h"
 #include "Components/MainWindow/AppearanceManager.h"
 #include "Components/MainWindow/GlobalConstants.h"
+#include "Controls/LinkerOutletView/LinkerOutletViewConstants.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/Application.h"
@@ -112,6 +113,10 @@ void GraphVertexViewController::viewDidLoad()
     _buttonAdd->addTarget(this, add, ZXButtonEvent::pressUp);
     setActionHandler(add, [this](ZFoundation::Object*) { addNewTask(); });
 
+    _linkerOutlet = ZFoundation::adopt(new LinkerOutletView());
+    _linkerOutlet->setAccessibilityIdentifier(u"LinkerOutlet");
+    _linkerOutlet->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
+
     _tagsView = ZFoundation::adopt(new TagsIndicatorView());
     _tagsView->setAutoresizingMask(MinXMargin | MinYMargin | MaxYMargin);
 
@@ -119,6 +124,8 @@ void GraphVertexViewController::viewDidLoad()
     card->addSubview(_tagsView.get());
     card->addSubview(_checkBox.get());
     card->addSubview(_buttonAdd.get());
+    card->addSubview(_linkerOutlet.get());
+    card->setButtonAdd(_buttonAdd.get());
     if (card->frame().size.width <= 0)
         card->setFrameSize(viewFrameForLayoutFrame({{0, 0}, optimalSize(task())}).size);
     layoutCard();
@@ -151,6 +158,9 @@ void GraphVertexViewController::layoutCard()
     _tagsView->setFrame({plus.minX() - kTagsTrailingSpace - tags.width, box.midY() - tags.height / 2, tags.width,
                          tags.height});
     card->setHoverCircle(plus);
+    // The knob sits on the box's trailing edge, half outside it.
+    const double knob = LinkerOutletViewConstants::outletSize;
+    _linkerOutlet->setFrame({box.maxX() - knob / 2, box.midY() - knob / 2, knob, knob});
 }
 
 void GraphVertexViewController::updateFromTask()
@@ -167,6 +177,7 @@ void GraphVertexViewController::updateFromTask()
     _checkBox->setIsComplete(shown->isComplete());
     _checkBox->setNeedsDisplay();
     _tagsView->setTask(shown);
+    _linkerOutlet->setTaskID(shown->objectID());
     GraphVertexView* card = cardView();
     card->setAccessibilityLabel(shown->titleForUI());
     card->setHasIssues(shown->orderIndex() == -1);
@@ -215,7 +226,8 @@ void GraphVertexViewController::updateDraggingSourceAppearance()
 {
     if (!isViewLoaded())
         return;
-    for (Kit::View* part : {static_cast<Kit::View*>(_checkBox.get()), static_cast<Kit::View*>(_titleLabel.get())})
+    for (Kit::View* part : {static_cast<Kit::View*>(_checkBox.get()), static_cast<Kit::View*>(_titleLabel.get()),
+                            static_cast<Kit::View*>(_linkerOutlet.get())})
         part->setHidden(_isDraggingSource);
     if (_isDraggingSource)
         _buttonAdd->setHidden(true);
@@ -267,23 +279,37 @@ void GraphVertexViewController::newTaskUIDidClose()
 TaskWrapper* GraphVertexViewController::draggedTask(const Platform::PasteboardReading& pasteboard) const
 {
     TaskWrapper* shown = task();
-    if (!shown || !shown->database())
+    if (!shown || shown->isDeleted() || !shown->database())
         return nullptr;
-    return shown->database()->taskFromPasteboard(pasteboard);
+    TaskWrapper* dragged = shown->database()->taskFromPasteboard(pasteboard);
+    return dragged && !dragged->isDeleted() && task()->canConnectTo(dragged) ? dragged : nullptr;
 }
 
 bool GraphVertexViewController::canAcceptLink(const Platform::PasteboardReading& pasteboard)
 {
-    TaskWrapper* dragged = draggedTask(pasteboard);
-    return dragged && task()->canConnectTo(dragged);
+    return draggedTask(pasteboard);
 }
 
-void GraphVertexViewController::acceptLink(const Platform::PasteboardReading& pasteboard)
+bool GraphVertexViewController::acceptLink(const Platform::PasteboardReading& pasteboard)
 {
-    TaskWrapper* dragged = draggedTask(pasteboard);
-    if (!dragged || !task()->canConnectTo(dragged))
-        return;
-    Action::enqueue(ZFoundation::adopt<Action>(new AddEdgeAction(dragged, task())).get());
+    // Asked again: the model may have changed since the drag entered.
+    ZFoundation::ObjPtr<TaskWrapper> dragged(draggedTask(pasteboard));
+    if (!dragged)
+        return false;
+    Action::enqueue(ZFoundation::adopt<Action>(new AddEdgeAction(dragged.get(), task())).get());
+    return true;
+}
+
+Kit::View* GraphVertexViewController::linkingSourceView() const
+{
+    return isViewLoaded() ? const_cast<GraphVertexViewController*>(this)->view() : nullptr;
+}
+
+Kit::Rect GraphVertexViewController::sourceRect() const
+{
+    if (!_linkerOutlet)
+        return {};
+    return _linkerOutlet->convertRectToView(_linkerOutlet->bounds(), linkingSourceView());
 }
 
 void GraphVertexViewController::mouseDidEnter()

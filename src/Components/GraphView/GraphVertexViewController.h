@@ -1,5 +1,7 @@
 #pragma once
-// The task card: check box, title and a round plus button on a vertex view.
+// The task card: check box, title, linking knob and a round plus button on
+// a vertex view; the knob is where link drags start, and the card is their
+// linking source.
 // It never changes the model itself: the check box, the plus button and a
 // link dropped on the card each queue a command on the shared queue.
 //
@@ -15,9 +17,11 @@
 #include "Components/GraphView/GenericGraphVertexViewController.h"
 #include "Components/GraphView/GraphVertexView.h"
 #include "Components/GraphView/GraphVertexViewDelegate.h"
+#include "Components/TaskLinkingUI/LinkingArea.h"
 #include "Components/TaskLinkingUI/NewTaskLinkWindowController.h"
 #include "Controls/Button/ZXButton.h"
 #include "Controls/CheckBox/CheckBox.h"
+#include "Controls/LinkerOutletView/LinkerOutletView.h"
 #include "Controls/StaticTextView/StaticTextView.h"
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -28,7 +32,8 @@
 
 class GraphVertexViewController : public GenericGraphVertexViewController,
                                   public GraphVertexViewDelegate,
-                                  public NewTaskUIAnchor {
+                                  public NewTaskUIAnchor,
+                                  public LinkingSource {
     ZF_CLASS(GraphVertexViewController)
 public:
     static constexpr double addButtonDiameter = 22;
@@ -45,6 +50,7 @@ public:
     CheckBox* checkBox() const { return _checkBox.get(); }
     StaticTextView* titleLabel() const { return _titleLabel.get(); }
     ZXButton* buttonAdd() const { return _buttonAdd.get(); }
+    LinkerOutletView* linkerOutlet() const { return _linkerOutlet.get(); }
     TagsIndicatorView* tagsView() const { return _tagsView.get(); }
 
     void setSelected(bool selected) override;
@@ -76,10 +82,14 @@ public:
     void newTaskUIDidClose() override;
     ZFoundation::Object* newTaskUIAnchorObject() override { return this; }
 
+    // Only a live task that may link to this one; the drop asks again.
     bool canAcceptLink(const Platform::PasteboardReading& pasteboard) override;
-    void acceptLink(const Platform::PasteboardReading& pasteboard) override;
+    bool acceptLink(const Platform::PasteboardReading& pasteboard) override;
     void mouseDidEnter() override;
     void mouseDidExit() override;
+    // The card's view and the knob's bounds in it.
+    Kit::View* linkingSourceView() const override;
+    Kit::Rect sourceRect() const override;
 
     void viewDidLoad() override;
 
@@ -95,6 +105,7 @@ private:
     ZFoundation::ObjPtr<StaticTextView> _titleLabel;
     mutable std::optional<std::pair<std::u16string, Kit::Size>> _measured;
     ZFoundation::ObjPtr<ZXButton> _buttonAdd;
+    ZFoundation::ObjPtr<LinkerOutletView> _linkerOutlet;
     ZFoundation::ObjPtr<TagsIndicatorView> _tagsView;
     bool _isDraggingSource = false;
     bool _ignoreMouseTracking = false;

@@ -10,7 +10,8 @@ class GraphVertexViewDelegate {
 public:
     virtual ~GraphVertexViewDelegate() = default;
     virtual bool canAcceptLink(const Platform::PasteboardReading& pasteboard) = 0;
-    virtual void acceptLink(const Platform::PasteboardReading& pasteboard) = 0;
+    // Whether a link was made.
+    virtual bool acceptLink(const Platform::PasteboardReading& pasteboard) = 0;
     virtual void mouseDidEnter() = 0;
     virtual void mouseDidExit() = 0;
 };

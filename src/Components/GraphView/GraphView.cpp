@@ -27,10 +27,22 @@
 #include "Platform/Kit/Window.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
+#include "Controls/CheckBox/CheckBox.h"
+#include "Controls/LinkerOutletView/LinkDragStatus.h"
+#include "Controls/LinkerOutletView/LinkerOutletView.h"
+#include "Controls/TagsControl/TagsControl.h"
+#include "Platform/Kit/CollectionView.h"
+#include "Platform/Kit/Cursor.h"
+#include "Platform/Kit/DatePicker.h"
 #include "Platform/Kit/Layer.h"
+#include "Platform/Kit/LocalEventMonitor.h"
 #include "Platform/Kit/Menu.h"
 #include "Platform/Kit/MenuItem.h"
+#include "Platform/Kit/PopUpButton.h"
 #include "Platform/Kit/ScrollView.h"
+#include "Platform/Kit/TextField.h"
+#include "Platform/Kit/TextView.h"
+#include "Platform/Kit/WindowNotifications.h"
 
 #include "Model/Bridging/WrapperTexts.h"
 
@@ -48,6 +60,10 @@ using WrapperTexts::localized;
 
 GraphView::GraphView(const Kit::Rect& frame) : GenericGraphView(frame)
 {
+    // Space downs and ups reach the pan machine before any view; the ones
+    // it takes go no further.
+    _keyMonitor = Kit::LocalEventMonitor::add(Kit::EventMask::KeyDown | Kit::EventMask::KeyUp,
+                                              [this](const Kit::Event& event) { return !handlePanEvent(event); });
     setActionHandler(ActionSelectors::invertEdge(), [this](ZFoundation::Object*) {
         EdgeWrapper* link = selectedEdge();
         if (link && delegate() && graphLayout() && link->edge() && graphLayout()->edgeLayoutForIEdge(link->edge()))
@@ -156,6 +172,7 @@ void GraphView::positionInvertEdgeButton()
 
 GraphView::~GraphView()
 {
+    Kit::LocalEventMonitor::remove(_keyMonitor);
     hideActivityIndicator();
     for (Kit::Animation* animation :
          std::initializer_list<Kit::Animation*>{_animationHide.get(), _animationRepositioning.get(), _animationShow.get()})
@@ -203,15 +220,59 @@ void GraphView::restoreSubviewOrder()
 void GraphView::viewDidMoveToWindow()
 {
     GenericGraphView::viewDidMoveToWindow();
-    if (window())
-        layoutGroups(false);
+    _resignKeyObservation.reset();
+    // A pan never outlives the keys reaching the canvas: the Space up would
+    // go elsewhere and leave every click taken.
+    auto endPan = [this] {
+        _startPanLocation.reset();
+        setPanState(PanScrollState::inactive);
+    };
+    if (!window()) {
+        endPan();
+        return;
+    }
+    _resignKeyObservation.observe(Kit::WindowDidResignKeyNotification, window(),
+                                  [endPan](const std::string&, const void*) { endPan(); });
+    layoutGroups(false);
+}
+
+void GraphView::layout()
+{
+    GenericGraphView::layout();
+    if (_placementHandler)
+        _placementHandler();
+}
+
+Kit::View* GraphView::hitTest(Kit::Point pointInSuperview)
+{
+    Kit::View* hit = GenericGraphView::hitTest(pointInSuperview);
+    if (!hit)
+        return nullptr;
+    if (_panState != PanScrollState::inactive || _currentDraggingSession)
+        return this;
+    TaskGraphContainerWrapper* shown = source() ? source()->graphContainer() : nullptr;
+    if (!shown || shown->isEmpty() || LinkDragStatus::hasDraggingSession())
+        return hit;
+    if (dynamic_cast<LinkerOutletView*>(hit) || dynamic_cast<CheckBox*>(hit) || dynamic_cast<ZXButton*>(hit) ||
+        dynamic_cast<Kit::PopUpButton*>(hit) || dynamic_cast<TagsControl*>(hit) ||
+        dynamic_cast<Kit::CollectionView*>(hit) || dynamic_cast<Kit::DatePicker*>(hit))
+        return hit;
+    if (auto* field = dynamic_cast<Kit::TextField*>(hit); field && field->isEditable())
+        return hit;
+    if (auto* text = dynamic_cast<Kit::TextView*>(hit); text && text->isEditable())
+        return hit;
+    return this;
 }
 
 std::u16string GraphView::accessibilityLabel() const { return localized("AccessibilityLabelGraphView"); }
 
-void GraphView::mouseDown(const Kit::Event&)
+void GraphView::mouseDown(const Kit::Event& event)
 {
-    // Clicks act on release.
+    _pressPoint.reset();
+    if (handlePanEvent(event))
+        return;
+    // Clicks act on release; a press that moves drags the card under it.
+    _pressPoint = convertPointFromView(event.locationInWindow(), nullptr);
     if (Kit::Window* shownIn = window())
         shownIn->makeFirstResponder(this);
 }
@@ -226,6 +287,9 @@ std::shared_ptr<GraphLayoutGenericEdge> GraphView::storedEdgeAtPoint(Kit::Point 
 
 void GraphView::mouseUp(const Kit::Event& event)
 {
+    _pressPoint.reset();
+    if (handlePanEvent(event))
+        return;
     const Kit::Point point = convertPointFromView(event.locationInWindow(), nullptr);
     if (!isSectionHeader(point)) {
         if (GraphLayoutVertex* vertex = vertexAtPoint(point)) {
@@ -239,10 +303,39 @@ void GraphView::mouseUp(const Kit::Event& event)
         }
         clearPendingSelection();
     }
-    if (event.clickCount() == 2 && source() && !selectedObject())
-        addTaskAt(point);
-    if (!selectedObject() && delegate())
+    if (event.clickCount() == 2) {
+        // A double click edits the selected task; elsewhere it ends editing.
+        TaskWrapper* task = selectedTask();
+        setEditedTask(task);
+        if (task)
+            showEditorForEditedTask();
+        if (source() && !selectedObject() && !editedTask())
+            addTaskAt(point);
+    }
+    if (selectedObject())
+        return;
+    endEditing();
+    if (delegate())
         delegate()->didClearSelection(this);
+}
+
+void GraphView::showEditorForEditedTask()
+{
+    TaskWrapper* task = editedTask();
+    if (!task)
+        return;
+    // The editor views place what the delegate makes; without an editor
+    // nothing opens and the edit is over.
+    GenericGraphVertexEditingViewController* editor =
+        delegate() ? delegate()->makeEditingViewController(this, task) : nullptr;
+    if (!editor)
+        endEditing();
+}
+
+void GraphView::endEditing()
+{
+    if (editedTask())
+        setEditedTask(nullptr);
 }
 
 void GraphView::addTaskAt(Kit::Point point)
@@ -281,6 +374,8 @@ void GraphView::addTaskAt(Kit::Point point)
 
 void GraphView::mouseMoved(const Kit::Event& event)
 {
+    if (_panState != PanScrollState::inactive)
+        return;
     const Kit::Point point = convertPointFromView(event.locationInWindow(), nullptr);
     _highlightedVertex = vertexAtPoint(point);
     if (_highlightedVertex)
@@ -353,9 +448,21 @@ void GraphView::keyDown(const Kit::Event& event)
             return;
         }
     }
-    if (event.keyCode() == Kit::KeyCode::Escape && selectedObject()) {
-        setSelectedObject(nullptr);
-        return;
+    if (event.keyCode() == Kit::KeyCode::Return || event.keyCode() == Kit::KeyCode::Enter) {
+        if (TaskWrapper* task = selectedTask()) {
+            edit(task);
+            return;
+        }
+    }
+    if (event.keyCode() == Kit::KeyCode::Escape) {
+        if (editedTask()) {
+            endEditing();
+            return;
+        }
+        if (selectedObject()) {
+            setSelectedObject(nullptr);
+            return;
+        }
     }
     GenericGraphView::keyDown(event);
 }

@@ -8,23 +8,44 @@
 // view at least, keeps its subviews in stacking order (groups, cards,
 // headers, editors, buttons), shows a placeholder on an empty graph and an
 // activity indicator when a layout runs over 2 s.
+//
+// Holding Space over the canvas (or while it has the focus) turns the
+// pointer into a hand that grabs and scrolls the canvas; dragging a card
+// drags its task, for the sidebar's lists and tags or as text for other
+// programs. While either runs the canvas takes every click and the views
+// inside it stop their hover tracking.
 
 #include "Components/GraphView/FrameMoveAnimation.h"
 #include "Components/GraphView/GenericGraphView.h"
 #include "Components/GraphView/ViewSetAnimation.h"
 #include "Controls/Button/ZXButton.h"
+#include "Controls/Tracking/TrackingAreasDisabler.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
+#include "Platform/Kit/Dragging.h"
 #include "Platform/Kit/TrackingArea.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
-class GraphView : public GenericGraphView, public GraphViewFactory, public Kit::AnimationDelegate {
+class GraphView : public GenericGraphView,
+                  public GraphViewFactory,
+                  public Kit::AnimationDelegate,
+                  public TrackingAreasDisabler,
+                  public Kit::DraggingSource {
     ZF_CLASS(GraphView)
 public:
     static constexpr double activityIndicatorDelay = 2.0;
+    // How far a press on a card moves before the card is dragged.
+    static constexpr double dragThreshold = 4;
+
+    // Space up and button up: inactive; Space down: ready; the button down
+    // as well: panning; Space let go while the button stays down: freePanning.
+    enum class PanScrollState : uint8_t { inactive, ready, panning, freePanning };
+    static const char* panStateName(PanScrollState state);
 
     explicit GraphView(const Kit::Rect& frame = {});
     ~GraphView() override;
@@ -44,13 +65,48 @@ public:
     static int stackingLevel(const Kit::View* view);
 
     void viewDidMoveToWindow() override;
+    // While a pan is ready or runs, or a card is dragged, the canvas takes
+    // every press; otherwise the controls inside cards (check boxes,
+    // linking knobs, buttons, editable text) keep theirs and everything
+    // else reaches the canvas. During a link drag the cards stay the hit,
+    // so that the drag finds the card under the pointer.
+    Kit::View* hitTest(Kit::Point pointInSuperview) override;
+
+    // The Space-key pan machine: key downs and ups of Space (from the
+    // canvas's key monitor) and the left button's presses and releases.
+    // Answers whether it took the event. Nothing happens while the window
+    // is not key or text is edited in it; Space starts a pan only while the
+    // canvas has the focus or the pointer is over it.
+    bool handlePanEvent(const Kit::Event& event);
+    PanScrollState panState() const { return _panState; }
+    // The open hand while ready, the closed one while panning.
+    void cursorUpdate(const Kit::Event& event);
+    bool trackingAreasDisabled() const override;
+    // Scrolls while panning; otherwise a press on a card that moves by the
+    // threshold drags the card's task.
+    void mouseDragged(const Kit::Event& event) override;
+    bool hasDraggingSession() const { return _currentDraggingSession; }
+    GenericGraphVertexViewController* draggedVertex() const { return _draggedVertex.get(); }
+    // A card's task: linked, moved to a list (the sidebar) or copied as text.
+    uint32_t draggingSourceOperationMask() const override;
+    void draggingSessionWillBegin(Kit::Point screenPoint) override;
+    void draggingSessionEnded(Kit::Point screenPoint, uint32_t operation) override;
+    // Ends in-place editing of the edited task, if any.
+    void endEditing();
+    // Runs after every placement pass (each scroll runs one).
+    void setPlacementHandler(std::function<void()> handler) { _placementHandler = std::move(handler); }
+    void layout() override;
+
     // A click (on release) selects the card or the (stored) link under the
     // pointer, or nothing, which the delegate hears of; one on a section
     // header keeps the selection. A double click on empty canvas asks the
     // delegate to add a task: to the list of the section under the pointer
     // (of the only section, in a graph of one), to the default list in an
-    // unsectioned graph. The pointer over a link highlights it. Delete asks
-    // the delegate to delete the selection, Escape clears it.
+    // unsectioned graph; a double click on a card edits its task. The
+    // pointer over a link highlights it. Return edits the selected task,
+    // Delete asks the delegate to delete the selection, Escape ends editing
+    // or else clears the selection; other keys (the arrows among them) go on
+    // to the next responder.
     bool acceptsFirstResponder() const override { return true; }
     void mouseDown(const Kit::Event& event) override;
     void mouseUp(const Kit::Event& event) override;
@@ -105,8 +161,21 @@ protected:
     void hideActivityIndicator() override;
     void stopAnimations() override;
     void updateVertexViews(bool animated) override;
+    // Asks the delegate for an editor; without one the edit ends at once.
+    void showEditorForEditedTask() override;
 
 private:
+    struct PanStart {
+        Kit::Rect bounds;
+        Kit::Point location;
+    };
+    void setPanState(PanScrollState state);
+    bool isTakingKeysForPan(const Kit::Event& event) const;
+    void scrollForPan(const Kit::Event& event);
+    void beginVertexDrag(const Kit::Event& event);
+    void resetDraggedVertex();
+    void draggingSessionDidEnd();
+
     void startRelayoutAnimation();
     void runFadeOutPhase();
     void runRepositionPhase();
@@ -140,4 +209,13 @@ private:
     double _dimIntensity = 0;
     Platform::NotificationObservation _newTaskLinkWillShow;
     Platform::NotificationObservation _newTaskLinkWillHide;
+    PanScrollState _panState = PanScrollState::inactive;
+    std::optional<PanStart> _startPanLocation;
+    int _keyMonitor = 0;
+    Platform::NotificationObservation _resignKeyObservation;
+    // Where the left button went down (canvas coordinates), while it is down.
+    std::optional<Kit::Point> _pressPoint;
+    ZFoundation::ObjPtr<GenericGraphVertexViewController> _draggedVertex;
+    bool _currentDraggingSession = false;
+    std::function<void()> _placementHandler;
 };

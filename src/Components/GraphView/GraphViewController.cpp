@@ -15,14 +15,20 @@
 #include "Components/GraphView/GraphViewConstants.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
+#include "Components/TaskLinkingUI/LinkingDragController.h"
+#include "Controls/LinkerOutletView/LinkDragStatus.h"
+#include "Controls/LinkerOutletView/LinkerOutletView.h"
 #include "Controls/Analytics/Analytics.h"
 #include "Layout/GraphLayout.h"
+#include "Layout/GraphLayoutVertex.h"
+#include "Model/Task.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/MenuItem.h"
+#include "Platform/Kit/Window.h"
 
 ZF_DEFINE_CLASS(GraphViewController, GenericViewController)
 
@@ -94,6 +100,72 @@ void GraphViewController::viewDidLoad()
     _graphView->setDelegate(this);
     _graphView->setAccessibilityIdentifier(u"GraphView");
     _scrollView->setAccessibilityIdentifier(u"ScrollViewGraphView");
+    Kit::WeakRef<GraphViewController> self(this);
+    _linkRequests.observe(LinkOutletWantsToInitiateLinkingNotification, nullptr,
+                          [self](const std::string&, const void* outlet) {
+                              if (GraphViewController* s = self.get())
+                                  s->linkOutletWantsToInitiateLinking(outlet);
+                          });
+    // Every scroll runs the canvas's placement pass.
+    _graphView->setPlacementHandler([self] {
+        if (GraphViewController* s = self.get())
+            s->updateOverlayArea();
+    });
+}
+
+Kit::View* GraphViewController::linkingAreaView() const
+{
+    return isViewLoaded() ? const_cast<GraphViewController*>(this)->view() : nullptr;
+}
+
+LinkingSource* GraphViewController::linkingSource()
+{
+    if (!_database || !_graphView || !_graphView->graphLayout())
+        return nullptr;
+    TaskWrapper* task = _database->taskWithID(LinkingDragController::shared().sourceTaskID());
+    GraphLayoutVertex* vertex = task ? _graphView->graphLayout()->vertexLayoutForVertex(task->task()).get() : nullptr;
+    return vertex ? dynamic_cast<GraphVertexViewController*>(_graphView->existingVertexViewController(*vertex))
+                  : nullptr;
+}
+
+void GraphViewController::linkOutletWantsToInitiateLinking(const void* object)
+{
+    if (!object || !isViewLoaded() || !_graphView)
+        return;
+    // Every tab hears every knob: only the knobs on this graph's cards are ours.
+    for (const auto& subview : _graphView->subviews()) {
+        auto* card = dynamic_cast<GenericGraphVertexView*>(subview.get());
+        auto* controller = card ? dynamic_cast<GraphVertexViewController*>(card->viewController()) : nullptr;
+        LinkerOutletView* outlet = controller ? controller->linkerOutlet() : nullptr;
+        if (outlet != object || !outlet->taskID())
+            continue;
+        ZFoundation::ObjPtr<LinkerOutletView> keep(outlet);
+        if (LinkingDragController::shared().startLinkingDrag(*outlet->taskID(), this, outlet, outlet->lastDragEvent()))
+            updateOverlayArea();
+        return;
+    }
+}
+
+void GraphViewController::updateOverlayArea()
+{
+    LinkingDragController& drag = LinkingDragController::shared();
+    if (!drag.hasDraggingSession() || !isViewLoaded() || !view()->window() || !_graphView || !_database)
+        return;
+    Kit::Window* shownIn = view()->window();
+    TaskWrapper* task = _database->taskWithID(drag.sourceTaskID());
+    std::optional<Kit::Rect> card = task ? _graphView->vertexViewFrame(task) : std::nullopt;
+    // Screen coordinates grow upwards; the top 60 points lie under the title band.
+    Kit::Rect visible = shownIn->convertRectToScreen(_scrollView->convertRectToView(_scrollView->bounds(), nullptr));
+    visible.size.height -= 60;
+    if (!card) {
+        drag.hideOverlayArea();
+        return;
+    }
+    const Kit::Rect frame = shownIn->convertRectToScreen(_graphView->convertRectToView(*card, nullptr));
+    if (Kit::rectsIntersect(frame, visible))
+        drag.hideOverlayArea();
+    else
+        drag.showOverlayArea(frame.minY() <= visible.maxY() ? OverlayPosition::bottom : OverlayPosition::top);
 }
 
 void GraphViewController::viewDidAppear()
@@ -101,11 +173,18 @@ void GraphViewController::viewDidAppear()
     GenericViewController::viewDidAppear();
     if (isViewLoaded() && view()->window())
         Analytics::setRootScreenView(screenName());
+    // A link drag begun in the other tab runs on in this one.
+    if (LinkingDragController::shared().hasDraggingSession()) {
+        LinkingDragController::shared().pushArea(this);
+        updateOverlayArea();
+    }
 }
 
 void GraphViewController::viewWillDisappear()
 {
     GenericViewController::viewWillDisappear();
+    if (_graphView)
+        _graphView->endEditing();
 }
 
 std::string GraphViewController::screenName() const { return analyticsScreenName("Flowchart View", _source.get()); }

@@ -4,14 +4,19 @@
 // card controllers, turns its requests and the graph tab's menu commands
 // on the selection into commands on the shared action queue (it never
 // changes the model itself), validates those commands' menu items, and
-// keeps the graph's selection in step with the list tab's.
+// keeps the graph's selection in step with the list tab's. Link drags start
+// from the knobs of its cards and run with the controller as their area;
+// while the dragged task's card is scrolled out of sight the overlay shows
+// a copy of it at the top or bottom edge.
 
 #include "Components/GraphView/GraphView.h"
 #include "Components/GraphView/GraphViewDelegate.h"
 #include "Components/MainWindow/GenericViewController.h"
 #include "Components/MainWindow/SelectionConsumer.h"
 #include "Components/MainWindow/TasksTabContent.h"
+#include "Components/TaskLinkingUI/LinkingArea.h"
 #include "Controls/BaseViews/BackgroundView.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ScrollView.h"
 
 #include <string>
@@ -22,7 +27,8 @@ class SidebarStructureNode;
 class GraphViewController : public GenericViewController,
                             public GraphViewDelegate,
                             public TasksTabContent,
-                            public SelectionConsumer {
+                            public SelectionConsumer,
+                            public LinkingArea {
     ZF_CLASS(GraphViewController)
 public:
     GraphViewController();
@@ -77,6 +83,17 @@ public:
     // SelectionConsumer: only tasks and links.
     bool reveal(ModelObjectWrapper* object) override;
 
+    // LinkingArea: the card of the dragged task is the source.
+    Kit::View* linkingAreaView() const override;
+    LinkingSource* linkingSource() override;
+    DatabaseWrapper* linkingDatabase() const override { return _database; }
+    bool isReplaceable() const override { return true; }
+    // A knob inside the graph tab asks for a link drag.
+    void linkOutletWantsToInitiateLinking(const void* outlet);
+    // Shows the overlay at the edge the dragged task's card went past, or
+    // hides it while the card shows.
+    void updateOverlayArea();
+
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear() override;
@@ -93,4 +110,5 @@ private:
     DatabaseWrapper* _database = nullptr;
     ZFoundation::ObjPtr<SidebarStructureNode> _source;
     SelectionSynchronizer* _selectionSynchronizer = nullptr;
+    Platform::NotificationObservation _linkRequests;
 };

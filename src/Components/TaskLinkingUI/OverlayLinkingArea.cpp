@@ -19,19 +19,13 @@ public:
 
 OverlayLinkingSource::OverlayLinkingSource()
     : _panel(ZFoundation::adopt(new OverlayPanel())),
-      _contentVC(ZFoundation::adopt(new GraphVertexViewController())),
-      _linkerOutlet(ZFoundation::adopt(new LinkerOutletView()))
+      _contentVC(ZFoundation::adopt(new GraphVertexViewController()))
 {
     Kit::View* card = _contentVC->view();
     card->setFrame({0, 0, 272, defaultHeight});
-    // The copy offers no adding of tasks; its knob stands where the plus button was.
-    ZXButton* plus = _contentVC->buttonAdd();
-    Rect place = plus->frame();
-    plus->removeFromSuperview();
-    _linkerOutlet->setFrame({std::round(place.midX() - 5), std::round(place.midY() - 5), 10, 10});
-    _linkerOutlet->setAutoresizingMask(Kit::AutoresizingMask::MinXMargin | Kit::AutoresizingMask::MinYMargin |
-                                       Kit::AutoresizingMask::MaxYMargin);
-    card->addSubview(_linkerOutlet.get());
+    // The copy offers no adding of tasks; the line starts at its own knob.
+    _contentVC->buttonAdd()->removeFromSuperview();
+    _linkerOutlet = _contentVC->linkerOutlet();
     _panel->setContentView(card);
     _panel->setFrame({0, 0, 272, defaultHeight});
 }

@@ -38,6 +38,8 @@ uint64_t maskBit(EventType type)
         return EventMask::RightMouseDown;
     case EventType::KeyDown:
         return EventMask::KeyDown;
+    case EventType::KeyUp:
+        return EventMask::KeyUp;
     default:
         return 0;
     }

@@ -17,6 +17,7 @@ constexpr uint64_t LeftMouseDown = 1ull << 1;
 constexpr uint64_t RightMouseDown = 1ull << 3;
 constexpr uint64_t OtherMouseDown = 1ull << 25;
 constexpr uint64_t KeyDown = 1ull << 10;
+constexpr uint64_t KeyUp = 1ull << 11;
 } // namespace EventMask
 
 class LocalEventMonitor {
