@@ -7,6 +7,7 @@
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/Preferences.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
+#include "Controls/DelegatesControl/DelegatePickerViewController.h"
 #include "Controls/PickerControl/DatePickerViewController.h"
 #include "Controls/TagsControl/TagPickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
@@ -31,6 +32,8 @@ void registerApplicationScenes()
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new DatePickerViewController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "TagPickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new TagPickerViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, DelegatePickerViewController::storyboardIdentifier,
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new DelegatePickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ColorPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",

@@ -6,6 +6,8 @@
 #include "Model/Bridging/DelegateFactory.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace ContactUtilities {
 
@@ -18,6 +20,12 @@ void requestAccessIfNeeded();
 // The card's formatted name, else the given and family names joined by a
 // space.
 std::u16string formattedFullName(const Contact& contact);
+// Whether a word of the person's names starts with the text, letter case
+// and accents aside (the address book's own name match; empty text matches).
+bool nameMatches(const Contact& contact, std::u16string_view text);
+// The people of the book whose names match the text (all without one), one
+// per identifier, ordered by full name; empty without access.
+std::vector<Contact> fetchContacts(ContactsProvider* book, const std::optional<std::u16string>& nameMatch);
 
 } // namespace ContactUtilities
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct Contact {
     std::string identifier;
@@ -21,6 +22,8 @@ public:
     virtual bool hasAccess() const = 0;
     // The contact with that identifier; nullopt when absent or unreadable.
     virtual std::optional<Contact> contactWithIdentifier(const std::string& identifier) = 0;
+    // Every card, in the book's own order; empty without access.
+    virtual std::vector<Contact> allContacts() { return {}; }
 };
 
 class NoAccessContactsProvider : public ContactsProvider {

@@ -35,7 +35,18 @@ VCardContactsProvider::VCardContactsProvider(std::string folder) : _folder(std::
 bool VCardContactsProvider::hasAccess() const
 {
     std::error_code error;
-    return fs::is_directory(_folder, error) && ::access(_folder.c_str(), R_OK | X_OK) == 0;
+    bool readable = fs::is_directory(_folder, error) && ::access(_folder.c_str(), R_OK | X_OK) == 0;
+    if (!readable && !_toldUnreadable)
+        std::fprintf(stderr, "Contacts: the folder %s cannot be read; no people are suggested\n", _folder.c_str());
+    _toldUnreadable = !readable;
+    return readable;
+}
+
+std::vector<Contact> VCardContactsProvider::allContacts()
+{
+    if (!hasAccess())
+        return {};
+    return contacts();
 }
 
 std::optional<Contact> VCardContactsProvider::contactWithIdentifier(const std::string& identifier)

@@ -3,7 +3,8 @@
 // named by the setting "ContactsFolder", else $XDG_DATA_HOME/contacts. The
 // files are untrusted: an oversized file is skipped and so is each bad card,
 // each with a message on stderr (kept in problems()). The folder is read
-// again when a file in it changed. Main thread only.
+// again when a file in it changed. A folder that cannot be read is told on
+// stderr once, until it can be read again. Main thread only.
 
 #include "Model/Bridging/ContactsProvider.h"
 
@@ -27,6 +28,7 @@ public:
     bool hasAccess() const override;
     // The first card with that UID, by file name order.
     std::optional<Contact> contactWithIdentifier(const std::string& identifier) override;
+    std::vector<Contact> allContacts() override;
     const std::vector<Contact>& contacts();
     const std::vector<std::string>& problems();
     const std::string& folder() const { return _folder; }
@@ -44,4 +46,5 @@ private:
     Snapshot _snapshot;
     std::vector<Contact> _contacts;
     std::vector<std::string> _problems;
+    mutable bool _toldUnreadable = false;
 };
