@@ -9,6 +9,7 @@
 #include "Components/MainWindow/AppDelegate.h"
 
 #include "Actions/ActionSupport.h"
+#include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/AnalyticsSetup.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
@@ -79,6 +80,8 @@ AppDelegate::AppDelegate()
     setActionHandler(MainMenu::showAboutBox(), [this](ZFoundation::Object* sender) { showAboutBox(sender); });
     setActionHandler(MainMenu::showPreferences(), [this](ZFoundation::Object* sender) { showPreferences(sender); });
     setActionHandler(MainMenu::changeDefaultList(), [this](ZFoundation::Object* sender) { changeDefaultList(sender); });
+    setActionHandler(MainMenu::showDelegatesAndLocations(),
+                     [this](ZFoundation::Object* sender) { showDelegatesAndLocations(sender); });
 }
 
 AppDelegate::~AppDelegate()
@@ -318,6 +321,14 @@ void AppDelegate::showPreferences(ZFoundation::Object* sender)
             pane->setDatabase(dataProvider());
     }
     _windowControllerPreferences->showWindow(sender);
+}
+
+void AppDelegate::showDelegatesAndLocations(ZFoundation::Object* sender)
+{
+    if (!_delegatesAndLocationsWC)
+        _delegatesAndLocationsWC = scene<DelegatesAndLocationsWindowController>(
+            MainStoryboardName, DelegatesAndLocationsWindowController::storyboardIdentifier);
+    _delegatesAndLocationsWC->showWithDatabase(dataProvider(), sender);
 }
 
 void AppDelegate::changeDefaultList(ZFoundation::Object* sender)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class AboutBoxWindowController;
+class DelegatesAndLocationsWindowController;
 class MainDataProvider;
 class PreferencesWindowController;
 class MainWindowController;
@@ -57,6 +58,13 @@ public:
     void showPreferences(ZFoundation::Object* sender);
     // Null until first shown.
     PreferencesWindowController* preferencesWindowController() const { return _windowControllerPreferences.get(); }
+    // Hands the model to the window's tabs and shows it.
+    void showDelegatesAndLocations(ZFoundation::Object* sender);
+    // Null until first shown.
+    DelegatesAndLocationsWindowController* delegatesAndLocationsWindowController() const
+    {
+        return _delegatesAndLocationsWC.get();
+    }
     // A menu item carrying a list makes it the default list; anything else is ignored.
     void changeDefaultList(ZFoundation::Object* sender);
     bool validateMenuItem(Kit::MenuItem* item) override;
@@ -87,5 +95,6 @@ private:
     ZFoundation::ObjPtr<MainWindowController> _mainWindowController;
     ZFoundation::ObjPtr<AboutBoxWindowController> _aboutBoxWC;
     ZFoundation::ObjPtr<PreferencesWindowController> _windowControllerPreferences;
+    ZFoundation::ObjPtr<DelegatesAndLocationsWindowController> _delegatesAndLocationsWC;
     int _exitCode = 0;
 };

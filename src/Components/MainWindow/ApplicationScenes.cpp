@@ -1,5 +1,6 @@
 // The scenes of the application's storyboards, by the identifiers the
 // controllers ask for.
+#include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/GraphView/GraphViewController.h"
 #include "Components/ListView/TaskListViewController.h"
 #include "Components/MainWindow/AboutBox.h"
@@ -34,6 +35,9 @@ void registerApplicationScenes()
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new TagPickerViewController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, DelegatePickerViewController::storyboardIdentifier,
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new DelegatePickerViewController()); });
+    Kit::Storyboard::registerScene(MainStoryboardName, DelegatesAndLocationsWindowController::storyboardIdentifier, [] {
+        return ZFoundation::adopt<ZFoundation::Object>(new DelegatesAndLocationsWindowController());
+    });
     Kit::Storyboard::registerScene(MainStoryboardName, "ColorPickerViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new ColorPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, "ListSplitViewController",

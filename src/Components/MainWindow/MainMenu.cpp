@@ -14,6 +14,7 @@ Kit::Selector printContent() { return Kit::Selector("printContent:"); }
 Kit::Selector showAboutBox() { return Kit::Selector("showAboutBox:"); }
 Kit::Selector showPreferences() { return Kit::Selector("showPreferences:"); }
 Kit::Selector changeDefaultList() { return Kit::Selector("changeDefaultList:"); }
+Kit::Selector showDelegatesAndLocations() { return Kit::Selector("showDelegatesAndLocations:"); }
 
 namespace {
 
@@ -65,6 +66,9 @@ Kit::Menu* make(bool withDebugMenu)
     add(view, "TabNameList", "switchToList:", u"2");
     view->addSeparator();
     add(view, "SwitchShowCompleted", "toggleCompletionStateFromMenu:")->setIdentifier("MenuItemToggleCompletionState");
+
+    Kit::Menu* windows = addSubmenu(mainMenu, localized("MenuWindow"));
+    add(windows, "MenuItemDelegatesAndLocations", "showDelegatesAndLocations:");
 
     if (withDebugMenu)
         addSubmenu(mainMenu, u"Debug");

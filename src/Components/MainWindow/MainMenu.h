@@ -1,6 +1,6 @@
 #pragma once
 // The application's main menu, shown as the main window's menu bar: File,
-// Edit, View and Help with the window's and the application's commands
+// Edit, View, Window and Help with the window's and the application's commands
 // and their keys (Ctrl on Linux), and the Debug menu when the developer
 // tweak asks for it. Items find their targets through the responder chain
 // and are validated by them.
@@ -21,5 +21,6 @@ Kit::Selector printContent();
 Kit::Selector showAboutBox();
 Kit::Selector showPreferences();
 Kit::Selector changeDefaultList();
+Kit::Selector showDelegatesAndLocations();
 
 } // namespace MainMenu
