@@ -1,8 +1,7 @@
 #pragma once
 // An address book in memory that counts its reads, and a model facade with
 // one list whose facade reads that book, for the delegate suggestions, the
-// delegates field and the Delegates window. `drain` posts what the
-// application posts once a commit's notifications are delivered.
+// delegates field and the Delegates window.
 
 #include "Components/MainWindow/AppDelegate.h"
 #include "Model/Bridging/ContactUtilities.h"
@@ -48,6 +47,13 @@ public:
     int accessRequests = 0;
 };
 
+// What the application posts once a commit's notifications are delivered.
+inline void drainModelNotices()
+{
+    Platform::NotificationCenter::defaultCenter().post(AppDelegate::UpdateUserInterfaceNotification,
+                                                       Kit::Application::shared());
+}
+
 class DelegatesFixture : public FacadeTest::FacadeFixture {
 protected:
     void SetUp() override
@@ -65,11 +71,7 @@ protected:
         FacadeFixture::TearDown();
     }
 
-    static void drain()
-    {
-        Platform::NotificationCenter::defaultCenter().post(AppDelegate::UpdateUserInterfaceNotification,
-                                                           Kit::Application::shared());
-    }
+    static void drain() { drainModelNotices(); }
     DelegateWrapper* storedDelegate(const std::u16string& name)
     {
         return DelegateFactory(facade.get()).createNewDeleagteWithName(name);
