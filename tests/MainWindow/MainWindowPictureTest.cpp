@@ -105,7 +105,7 @@ TEST_P(MainWindowPicture, MenuBarSidebarTitleBandAndTabs)
     QStringList titles;
     for (QAction* action : bar->actions())
         titles << action->text();
-    EXPECT_EQ(titles.join(','), QStringLiteral("File,Edit,View,Help"));
+    EXPECT_EQ(titles.join(','), QStringLiteral("File,Edit,View,Window,Help"));
 
     double sidebarWidth = split->splitView()->arrangedSubviews()[0]->frame().width();
     EXPECT_GE(sidebarWidth, 200);
