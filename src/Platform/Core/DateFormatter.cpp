@@ -64,6 +64,9 @@ const DateFormatter::Format* DateFormatter::format() const
         udat_close(icu);
         return nullptr;
     }
+    // A relative day name starts a text of its own: "Tomorrow", not "tomorrow".
+    if (_relative)
+        udat_setContext(icu, UDISPCTX_CAPITALIZATION_FOR_STANDALONE, &status);
     _format = std::make_unique<Format>();
     _format->icu = icu;
     _format->zone = std::move(zone);

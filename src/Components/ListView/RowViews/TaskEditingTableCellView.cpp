@@ -252,8 +252,10 @@ void TaskEditingTableCellView::layout()
     Kit::Rect b = bounds();
     double contentMaxX = b.width() - _rightIndent;
     double width = std::max(1.0, contentMaxX - contentLeading);
-    // The text starts at the content's edge; the box around it reaches out by its inset.
-    double fieldX = -kFieldInset;
+    // The text starts at the content's edge; the boxes around the fields
+    // reach out by their inset, and the stack with them.
+    double fieldX = 0;
+    double inner = kFieldInset;
     double y = 0;
     auto place = [&](Kit::View* view, double x, double w, double h) {
         if (y > 0)
@@ -275,12 +277,13 @@ void TaskEditingTableCellView::layout()
         if (field && !field->isHidden())
             place(field, fieldX, width + 2 * kFieldInset, std::max(kTokenFieldHeight, field->intrinsicContentSize().height));
     bool dueDateShown = !_dueDateView->isHidden();
-    place(_separatorDueDate.get(), 0, width, 1);
-    place(_dueDateView.get(), 0, width - kSmallButtonSide - fieldSpacing, kDueDateLineHeight);
+    place(_separatorDueDate.get(), inner, width, 1);
+    place(_dueDateView.get(), inner, width - kSmallButtonSide - fieldSpacing, kDueDateLineHeight);
     if (dueDateShown)
         layoutDueDateView(_dueDateView->frame().width());
-    _buttonOptions->setFrame({width - kSmallButtonSide, _dueDateView->frame().minY(), kSmallButtonSide, kSmallButtonSide});
-    _mainStackView->setFrame({contentLeading, verticalMargin, width, y});
+    _buttonOptions->setFrame({inner + width - kSmallButtonSide, _dueDateView->frame().minY(), kSmallButtonSide,
+                              kSmallButtonSide});
+    _mainStackView->setFrame({contentLeading - kFieldInset, verticalMargin, width + 2 * kFieldInset, y});
 
     // The box on the title's first line; the knob at the row's usual place.
     double lineMiddle = verticalMargin + _fieldTitle->frame().minY() + (kTitleMinHeight + 2 * kFieldInset) / 2;

@@ -1,0 +1,446 @@
+// The list's editor row over a real model in a shown window: it opens with
+// the title focused, commits a typed title once (without echoing it back
+// into the field) and notes on Escape, gives, changes and removes a due date
+// in single commits, never writes a deleted task, turns overdue at the due
+// moment and after the clock or time zone changes, shows a sync merge
+// without committing, and lays its fields out for the row's width.
+#include "Components/ListView/RowViews/ListTableRowView.h"
+#include "Components/ListView/RowViews/TaskEditingTableCellView.h"
+#include "Components/ListView/TaskEditingController.h"
+#include "Components/MainWindow/GlobalConstants.h"
+#include "Components/MainWindow/TaskListViewConstants.h"
+#include "Components/Sidebar/ListContainerNode.h"
+#include "Components/TaskLinkingUI/OverlayEditorWindowController.h"
+#include "Actions/ActionSelectors.h"
+#include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
+#include "Controls/Button/ZXButton.h"
+#include "Controls/CheckBox/CheckBox.h"
+#include "Controls/TagsControl/TagsControl.h"
+#include "Controls/TagsIndicator/TagsIndicatorView.h"
+#include "Foundation/DateUtilities.h"
+#include "Model/Bridging/TagWrapper.h"
+#include "Model/TaskModelKeys.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Kit/DateTimeField.h"
+#include "Platform/Kit/MenuItem.h"
+#include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/ViewPainter.h"
+#include "support/ActionCounter.h"
+#include "support/AppearanceSupport.h"
+#include "support/EditorTestSupport.h"
+#include "support/ListTabSupport.h"
+#include "support/PixelSupport.h"
+#include "support/TestClock.h"
+#include "support/VirtualTimeSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTimeEdit>
+
+#include <cmath>
+
+namespace {
+
+class TaskEditor : public ListTabTest::ListTabFixture {
+protected:
+    void SetUp() override
+    {
+        ListTabTest::ListTabFixture::SetUp();
+        commits = ZFoundation::adopt(new ActionCounter());
+        facade->addChangeObserver(commits.get(), &ActionCounter::count);
+    }
+    void TearDown() override
+    {
+        facade->removeChangeObserver(commits.get());
+        ListTabTest::ListTabFixture::TearDown();
+    }
+    // Shows the list with the task's editor open.
+    void openEditor(TaskWrapper* edited)
+    {
+        if (!node)
+            show(ZFoundation::adopt(new ListContainerNode(home)).get());
+        clickRow(rowOf(edited));
+        controller->setEditedTask(edited, true);
+        settle();
+    }
+    int rowOf(TaskWrapper* t) { return int(node->container()->indexOfObject(t)); }
+    // A click on a button, and the short delay before its action.
+    void press(Kit::View* button)
+    {
+        KitTest::click(button, {button->bounds().midX(), button->bounds().midY()});
+        QTest::qWait(150);
+        Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
+    }
+    void settle()
+    {
+        Platform::RunLoop::main()->runUntil([] { return false; }, TaskListViewController::editorAnimationDuration + 0.1);
+        window->layoutIfNeeded();
+        table()->tile();
+    }
+    TaskEditingTableCellView* cell() { return controller->editingCell(); }
+    TaskEditingController* editing() { return cell()->implementation(); }
+    std::string sql(const std::string& text) { return DatabaseTest::dump(facade->database(), text.c_str()); }
+    std::string row(TaskWrapper* t, const char* columns)
+    {
+        return sql(std::string("SELECT ") + columns + " FROM tasks WHERE id=" + std::to_string(t->objectID()));
+    }
+    bool titleIsFocused()
+    {
+        return window->firstResponder() == cell()->fieldTitle()->_textView();
+    }
+
+    ZFoundation::ObjPtr<ActionCounter> commits;
+};
+
+} // namespace
+
+TEST_F(TaskEditor, OpensFocusedCommitsATypedTitleOnceAndNotesOnEscape)
+{
+    TaskWrapper* milk = task(home, "Buy milk");
+    task(home, "Water the plants");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(milk);
+    ASSERT_EQ(cell()->superview(), table()->rowViewAtRow(1, false)) << "the editor is the edited row's cell";
+    EXPECT_EQ(cell()->task(), milk);
+    EXPECT_TRUE(titleIsFocused());
+    EXPECT_EQ(cell()->fieldTitle()->_textView()->selectedRange().length, 8u) << "the whole title is selected";
+    EXPECT_FALSE(cell()->needsToBeActivated());
+
+    // Typing replaces the selection; nothing is written until Return.
+    int before = commits->calls;
+    KitTest::typeText(window.get(), "Buy oat milk");
+    EXPECT_EQ(commits->calls, before);
+    EXPECT_EQ(milk->title(), u"Buy milk");
+    KitTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(commits->calls, before + 1);
+    EXPECT_EQ(row(milk, "title"), "Buy oat milk\n");
+    EXPECT_EQ(cell()->fieldTitle()->_textView()->string(), u"Buy oat milk");
+    update();
+    EXPECT_EQ(cell()->fieldTitle()->_textView()->string(), u"Buy oat milk") << "the own commit is not echoed";
+
+    // Return again, with the text unchanged, writes nothing.
+    KitTest::keyClick(window.get(), Qt::Key_Return);
+    EXPECT_EQ(commits->calls, before + 1);
+
+    // Notes typed, then Escape: the notes are written as the editor closes.
+    window->makeFirstResponder(cell()->fieldNotes()->_textView());
+    KitTest::typeText(window.get(), "Semi-skimmed");
+    KitTest::keyClick(window.get(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(controller->editedTask(), nullptr);
+    EXPECT_EQ(commits->calls, before + 2);
+    EXPECT_EQ(row(milk, "title, notes"), "Buy oat milk|Semi-skimmed\n");
+    EXPECT_EQ(cell()->task(), nullptr);
+    EXPECT_EQ(table()->selectedRow(), 1);
+
+    // Opened again: focused again only after the cell moves to a window anew.
+    openEditor(milk);
+    EXPECT_EQ(cell()->fieldTitle()->_textView()->string(), u"Buy oat milk");
+    EXPECT_EQ(cell()->fieldNotes()->_textView()->string(), u"Semi-skimmed");
+}
+
+TEST_F(TaskEditor, SwitchingTasksCommitsTheTypedTitleToTheTaskLeft)
+{
+    TaskWrapper* first = task(home, "First");
+    TaskWrapper* second = task(home, "Second");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(first);
+    KitTest::typeText(window.get(), "First, renamed");
+    int before = commits->calls;
+    cell()->setTask(second);
+    EXPECT_EQ(commits->calls, before + 1);
+    EXPECT_EQ(row(first, "title"), "First, renamed\n");
+    EXPECT_EQ(row(second, "title"), "Second\n");
+    EXPECT_EQ(cell()->fieldTitle()->_textView()->string(), u"Second");
+
+    // The same task again: nothing ends, nothing refreshes.
+    cell()->fieldTitle()->_textView()->setString(u"typed, not sent");
+    cell()->setTask(second);
+    EXPECT_EQ(cell()->fieldTitle()->_textView()->string(), u"typed, not sent");
+    EXPECT_EQ(commits->calls, before + 1);
+}
+
+// Each case starts from a task's due-date state and presses the due-date
+// button: the date the task then has, all in one commit. A new task comes
+// with a date a week ahead; rows that came without one (an import, a peer)
+// get the default date rather than an inherited or absent one.
+TEST_F(TaskEditor, TheDueDateButtonGivesADateInOneCommit)
+{
+    QuilloryTest::TestClock clock;
+    clock.seconds = Platform::absoluteTimeNow();
+    struct Case {
+        const char* name;
+        // Empty: the row has no date at all.
+        std::optional<double> stored;
+        // None: the default date.
+        std::optional<double> expected;
+    };
+    double kept = std::floor(clock.seconds) + 3 * 86400;
+    const Case cases[] = {
+        {"a row without a date", std::nullopt, std::nullopt},
+        {"a date kept while the flag was off", kept, kept},
+        {"a stored date of zero", 0.0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskWrapper* t = task(home, c.name);
+        if (c.stored)
+            t->setDueDate(*c.stored);
+        else
+            t->dbObject()->setObject(TaskModelKeys::dueDate(), ZFoundation::Null::null());
+        t->setHasDueDate(false);
+        ASSERT_TRUE(facade->commitChanges());
+        if (node) {
+            update();
+            controller->setEditedTask(nullptr, false);
+        }
+        openEditor(t);
+        ZXButton* button = cell()->buttonDueDate();
+        EXPECT_EQ(button->title(), std::optional<std::u16string>(u"Add Due Date"));
+        EXPECT_TRUE(cell()->dueTimePicker()->isHidden());
+        EXPECT_TRUE(cell()->buttonRemoveDueDate()->isHidden());
+
+        int before = commits->calls;
+        press(button);
+        EXPECT_EQ(commits->calls, before + 1);
+        double date = c.expected.value_or(TaskEditingController::defaultDueDate());
+        EXPECT_EQ(row(t, "hasDueDate"), "1\n");
+        EXPECT_DOUBLE_EQ(std::stod(row(t, "dueDate")), date);
+        EXPECT_DOUBLE_EQ(t->dueDate(), date);
+        EXPECT_TRUE(t->hasDueDate());
+        EXPECT_FALSE(t->isOverdue());
+        EXPECT_TRUE(button->isSelected());
+        EXPECT_EQ(button->title(), std::optional<std::u16string>(editing()->dueDateText(date)));
+        EXPECT_FALSE(cell()->dueTimePicker()->isHidden());
+        EXPECT_FALSE(cell()->buttonRemoveDueDate()->isHidden());
+        EXPECT_EQ(button->contentInset().left, 5) << "the open picker widens the button";
+        ASSERT_NE(editing()->dueDatePickerOverlay(), nullptr);
+        EXPECT_TRUE(editing()->dueDatePickerOverlay()->isVisible());
+        editing()->dueDatePickerOverlay()->dismissOverlay();
+        Platform::RunLoop::main()->runUntil([] { return false; }, 0.5);
+        EXPECT_FALSE(button->isSelected());
+        EXPECT_EQ(button->contentInset().left, 0);
+    }
+}
+
+TEST_F(TaskEditor, TheInlineFieldChangesAndTheRemoveButtonTakesTheDateAway)
+{
+    TaskWrapper* t = task(home, "Renew the passport");
+    double original = std::floor(Platform::absoluteTimeNow() / 60) * 60 + 2 * 86400;
+    t->setDueDate(original);
+    t->setHasDueDate(true);
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    Kit::DateTimeField* field = cell()->dueTimePicker();
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_DOUBLE_EQ(field->dateValue(), original);
+
+    // A step of the field's day section, as the up arrow makes it.
+    int before = commits->calls;
+    field->editor()->setDateTime(field->editor()->dateTime().addDays(1));
+    EXPECT_EQ(commits->calls, before + 1);
+    EXPECT_DOUBLE_EQ(std::stod(row(t, "dueDate")), original + 86400);
+    EXPECT_EQ(cell()->buttonDueDate()->title(), std::optional<std::u16string>(editing()->dueDateText(original + 86400)));
+    EXPECT_EQ(editing()->overdueTimerDate(), std::optional<double>(original + 86400));
+
+    // Removed: the flag goes, the stored date stays, the controls hide.
+    press(cell()->buttonRemoveDueDate());
+    EXPECT_EQ(commits->calls, before + 2);
+    EXPECT_EQ(row(t, "hasDueDate"), "0\n");
+    EXPECT_DOUBLE_EQ(std::stod(row(t, "dueDate")), original + 86400);
+    EXPECT_TRUE(field->isHidden());
+    EXPECT_TRUE(cell()->buttonRemoveDueDate()->isHidden());
+    EXPECT_EQ(cell()->buttonDueDate()->title(), std::optional<std::u16string>(u"Add Due Date"));
+    EXPECT_FALSE(editing()->hasOverdueTimer());
+}
+
+TEST_F(TaskEditor, ADeletedTaskIsNeverWritten)
+{
+    ZFoundation::ObjPtr<TaskWrapper> t(task(home, "Gone soon"));
+    t->setHasDueDate(true);
+    task(home, "Stays");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t.get());
+    facade->deleteObject(t.get());
+    ASSERT_TRUE(t->isDeleted());
+    int before = commits->calls;
+    cell()->fieldTitle()->_textView()->setString(u"Written after the deletion");
+    editing()->titleChanged(cell()->fieldTitle());
+    editing()->notesChanged(cell()->fieldNotes());
+    editing()->setDueDate(Platform::absoluteTimeNow() + 3600);
+    editing()->clearDueDate(cell()->buttonRemoveDueDate());
+    editing()->editDueDate(cell()->buttonDueDate());
+    editing()->toggleCompletion(cell()->checkBox());
+    EXPECT_EQ(commits->calls, before);
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+    EXPECT_TRUE(t->hasDueDate());
+    EXPECT_EQ(t->title(), u"Gone soon");
+}
+
+// The test clock is the model's "now"; the virtual loop is the timers'.
+TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
+{
+    QuilloryTest::TestClock clock;
+    clock.seconds = std::floor(Platform::absoluteTimeNow());
+    TaskWrapper* t = task(home, "Call the plumber");
+    t->setNotes(u"About the kitchen tap");
+    t->setHasDueDate(true);
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    QuilloryTest::VirtualMainLoop loop;
+    auto titleColor = [&] { return cell()->fieldTitle()->_textColor().qColor(); };
+    auto notesColor = [&] { return cell()->fieldNotes()->_textColor().qColor(); };
+    const QColor overdue = GlobalConstants::overdueTextColor().qColor();
+
+    editing()->setDueDate(clock.seconds + 60);
+    EXPECT_EQ(editing()->overdueTimerDate(), std::optional<double>(clock.seconds + 60));
+    clock.seconds += 59;
+    loop.run(59);
+    EXPECT_NE(titleColor(), overdue);
+    clock.seconds += 2;
+    loop.run(2);
+    EXPECT_EQ(titleColor(), overdue) << "no user action needed";
+    EXPECT_EQ(notesColor(), overdue);
+    EXPECT_EQ(cell()->dueTimePicker()->textColor().qColor(), overdue);
+    EXPECT_FALSE(editing()->hasOverdueTimer());
+
+    // A date an hour ahead, then the system clock is set half an hour on:
+    // the timer follows the new clock instead of the old hour.
+    editing()->setDueDate(clock.seconds + 3600);
+    EXPECT_NE(titleColor(), overdue);
+    clock.seconds += 1800;
+    Platform::NotificationCenter::defaultCenter().post(ZFoundation::DateUtilities::SystemClockDidChangeNotification);
+    loop.run(1799);
+    EXPECT_NE(titleColor(), overdue);
+    clock.seconds += 1801;
+    loop.run(2);
+    EXPECT_EQ(titleColor(), overdue);
+
+    // Overdue reached while the timer waited for a later moment: a new
+    // time zone refreshes the colours at once.
+    editing()->setDueDate(clock.seconds + 600);
+    EXPECT_NE(titleColor(), overdue);
+    clock.seconds += 601;
+    Platform::NotificationCenter::defaultCenter().post(ZFoundation::DateUtilities::SystemTimeZoneDidChangeNotification);
+    EXPECT_EQ(titleColor(), overdue);
+}
+
+TEST_F(TaskEditor, AMergeFromAnotherDeviceShowsInTheOpenEditorWithoutACommitOfItsOwn)
+{
+    TaskWrapper* t = task(home, "Plan the trip");
+    t->setNotes(u"Trains");
+    ASSERT_TRUE(facade->commitChanges());
+    auto other = std::make_unique<MainDataProvider>();
+    ASSERT_TRUE(other->initWithDataOverrides({}));
+    int64_t stamp = 0;
+    ASSERT_TRUE(other->updateWithJSONData(facade->JSONDataToCommit(stamp).value_or("")));
+    openEditor(t);
+    ASSERT_EQ(cell()->fieldNotes()->_textView()->string(), u"Trains");
+
+    // The other device changes the notes; this one merges them.
+    std::string id = DatabaseTest::dump(other->database(), "SELECT id FROM tasks WHERE title='Plan the trip'");
+    ASSERT_FALSE(id.empty());
+    TaskWrapper* there = other->taskWithID(std::stoll(id));
+    ASSERT_NE(there, nullptr);
+    there->setNotes(u"Trains, then a ferry");
+    ASSERT_TRUE(other->commitChanges());
+    int before = commits->calls;
+    ASSERT_TRUE(facade->updateWithJSONData(other->JSONDataToCommit(stamp).value_or("")));
+    int merged = commits->calls - before;
+    update();
+    EXPECT_EQ(cell()->fieldNotes()->_textView()->string(), u"Trains, then a ferry");
+    EXPECT_EQ(commits->calls - before, merged) << "showing the merge commits nothing";
+
+    // Leaving the untouched notes field writes nothing over the merge.
+    window->makeFirstResponder(cell()->fieldNotes()->_textView());
+    window->makeFirstResponder(cell()->fieldTitle()->_textView());
+    EXPECT_EQ(commits->calls - before, merged);
+    EXPECT_EQ(row(t, "notes"), "Trains, then a ferry\n");
+}
+
+TEST_F(TaskEditor, TheFieldsAreLockedToTheRowWidthAndTheRowFollowsTheirHeight)
+{
+    TaskWrapper* t = task(home, "Short");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    EXPECT_EQ(cell()->rightIndent(), 140);
+    EXPECT_EQ(cell()->textTrailingIndent(), TagsIndicatorView::maximumWidth() + 8 + 10 + 8);
+    cell()->lockFieldWidths(600);
+    EXPECT_EQ(cell()->fieldNotes()->_lockWidth, std::optional<double>(365));
+    EXPECT_EQ(cell()->fieldTitle()->_lockWidth, std::optional<double>(365 - cell()->textTrailingIndent()));
+
+    // Lines typed into the notes make the row higher, on a later turn of the loop.
+    double before = table()->rectOfRow(1).height();
+    window->makeFirstResponder(cell()->fieldNotes()->_textView());
+    cell()->fieldNotes()->_textView()->setString(u"One\nTwo\nThree\nFour\nFive\nSix");
+    cell()->fieldNotes()->textDidChange(cell()->fieldNotes()->_textView());
+    EXPECT_EQ(table()->rectOfRow(1).height(), before) << "not within the layout pass";
+    Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
+    table()->tile();
+    EXPECT_GT(table()->rectOfRow(1).height(), before + 40);
+    EXPECT_EQ(table()->rectOfRow(1).height(), cell()->fittingHeight());
+}
+
+TEST_F(TaskEditor, TheCheckBoxCommitsTypedTextThenQueuesOneCommandAndTheMenuItemFollowsTheTask)
+{
+    TaskWrapper* t = task(home, "Post the letter");
+    task(home, "Buy stamps");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    KitTest::typeText(window.get(), "Post the letters");
+    auto item = ZFoundation::adopt(new Kit::MenuItem(u"", ActionSelectors::toggleCompletionFromMenu()));
+    EXPECT_TRUE(cell()->validateMenuItem(item.get()));
+    EXPECT_EQ(item->identifier(), "MenuItemMarkAsComplete");
+    auto other = ZFoundation::adopt(new Kit::MenuItem(u"", Kit::Selector("copy:")));
+    EXPECT_FALSE(cell()->validateMenuItem(other.get()));
+
+    cell()->toggleCompletionFromMenu(item.get());
+    QTest::qWait(200);
+    update();
+    EXPECT_EQ(row(t, "title, complete"), "Post the letters|1\n") << "the typed title went first";
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+    EXPECT_TRUE(cell()->dueDateView()->isHidden()) << "a complete task hides its due date";
+    EXPECT_TRUE(cell()->separatorDueDate()->isHidden());
+    EXPECT_TRUE(cell()->validateMenuItem(item.get()));
+    EXPECT_EQ(item->identifier(), "MenuItemMarkAsIncomplete");
+}
+
+TEST_F(TaskEditor, PictureOfTheOpenEditor)
+{
+    TaskWrapper* t = task(home, "Pay the electricity bill");
+    t->setNotes(u"The invoice is in the blue folder");
+    t->setDueDate(std::floor(Platform::absoluteTimeNow() / 60) * 60 + 86400);
+    t->setHasDueDate(true);
+    ASSERT_TRUE(facade->commitChanges());
+    TagWrapper* tag = facade->createNewTag();
+    tag->setTitle(u"Home");
+    ASSERT_TRUE(facade->commitChanges());
+    t->addTag(tag);
+    task(home, "Water the plants");
+    task(home, "Find the invoice");
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    controller->view()->removeFromSuperview();
+    for (Kit::Appearance appearance : {Kit::Appearance::Light, Kit::Appearance::Dark}) {
+        // The editor takes the desktop's colours when it is made, as the program does at its start.
+        KitTest::DesktopAppearance desktop(appearance);
+        auto tab = ZFoundation::adopt(new TaskListViewController());
+        tab->setDatabase(facade.get());
+        tab->view()->setFrame(window->contentView()->bounds());
+        window->contentView()->addSubview(tab->view());
+        tab->setSource(node.get());
+        update();
+        tab->tableView()->selectRowIndexes({1}, false);
+        tab->setEditedTask(t, false);
+        window->layoutIfNeeded();
+        tab->tableView()->tile();
+        QCoreApplication::processEvents();
+        // The window's own grab: the text editors are widgets over the views.
+        QImage image = window->host()->grab(QRect(0, 0, 900, 320)).toImage();
+        EXPECT_TRUE(KitTest::savePicture(image, std::string("pictures/list-editor-") + KitTest::appearanceName(appearance)));
+        window->makeFirstResponder(nullptr);
+        tab->setSource(nullptr);
+        tab->view()->removeFromSuperview();
+    }
+    window->contentView()->addSubview(controller->view());
+}
