@@ -10,6 +10,7 @@
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutGroupSection.h"
 #include "Layout/GraphLayoutVertex.h"
+#include "Model/Task.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/ScrollView.h"
 #include "support/FacadeTestSupport.h"

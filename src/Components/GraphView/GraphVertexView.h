@@ -15,6 +15,8 @@
 #include "Platform/Kit/Image.h"
 #include "Platform/Kit/TrackingArea.h"
 
+#include <functional>
+
 // Posted by a linking outlet as a link drag starts and ends.
 inline const std::string kLinkOutletViewWillBeginTracking = "kLinkOutletViewWillBeginTracking";
 inline const std::string kLinkOutletViewDidEndTracking = "kLinkOutletViewDidEndTracking";
@@ -34,6 +36,13 @@ public:
     void setHoverCircle(const Kit::Rect& circle) { _hoverCircle = circle; }
     // The card's plus button (not retained), left out of the snapshot.
     void setButtonAdd(Kit::View* button) { _buttonAdd = button; }
+    // Places the card's parts again after a change of size.
+    void setPartsLayout(std::function<void()> layout) { _partsLayout = std::move(layout); }
+    void layout() override
+    {
+        if (_partsLayout)
+            _partsLayout();
+    }
     // The card as it looks, without the plus button, at 2 pixels a point.
     ZFoundation::ObjPtr<Kit::Image> snapshotImage();
 
@@ -75,6 +84,7 @@ private:
     // The selection look to return to when the link drag ends.
     State _stateBeforeLinkTracking = State::normal;
     Kit::View* _buttonAdd = nullptr;
+    std::function<void()> _partsLayout;
     Kit::Rect _hoverCircle;
     std::u16string _accessibilityLabel;
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;

@@ -26,7 +26,10 @@ namespace {
 // Where the check box and the plus button stand in the card box.
 constexpr double kCheckBoxLeading = 14;
 constexpr double kCheckBoxTop = 17;
-constexpr double kAddButtonTrailing = 12;
+// The knob's centre is this far inside the box's trailing edge, clear of
+// the links that enter the card from the side; the plus button stands left of it.
+constexpr double kKnobCentreTrailing = 14;
+constexpr double kAddButtonTrailing = 26;
 // The tags indicator ends this far left of the plus button.
 constexpr double kTagsTrailingSpace = 2;
 
@@ -79,8 +82,10 @@ Kit::Rect GraphVertexViewController::viewFrameForLayoutFrame(const Kit::Rect& fr
 
 GraphVertexViewController::~GraphVertexViewController()
 {
-    if (isViewLoaded())
+    if (isViewLoaded()) {
         cardView()->setDelegate(nullptr);
+        cardView()->setPartsLayout(nullptr);
+    }
 }
 
 GenericGraphVertexView* GraphVertexViewController::makeVertexView() { return new GraphVertexView(); }
@@ -129,6 +134,7 @@ void GraphVertexViewController::viewDidLoad()
     if (card->frame().size.width <= 0)
         card->setFrameSize(viewFrameForLayoutFrame({{0, 0}, optimalSize(task())}).size);
     layoutCard();
+    card->setPartsLayout([this] { layoutCard(); });
     applyAddButtonLook();
     updateFromTask();
 
@@ -158,9 +164,8 @@ void GraphVertexViewController::layoutCard()
     _tagsView->setFrame({plus.minX() - kTagsTrailingSpace - tags.width, box.midY() - tags.height / 2, tags.width,
                          tags.height});
     card->setHoverCircle(plus);
-    // The knob sits on the box's trailing edge, half outside it.
     const double knob = LinkerOutletViewConstants::outletSize;
-    _linkerOutlet->setFrame({box.maxX() - knob / 2, box.midY() - knob / 2, knob, knob});
+    _linkerOutlet->setFrame({box.maxX() - kKnobCentreTrailing - knob / 2, box.midY() - knob / 2, knob, knob});
 }
 
 void GraphVertexViewController::updateFromTask()

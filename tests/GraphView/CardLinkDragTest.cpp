@@ -1,0 +1,201 @@
+// Link drags on the graph tab over a real model: pressed and moved on a
+// card's knob with real pointer events, carried by the drag driver over
+// another card and dropped. The drop queues one link command; a drop on the
+// task itself or on a task already linked to it makes nothing; the
+// selected card keeps its look through the drag, and the card under the
+// drag shows the link-target look. Pictures of the tab during the drag (the
+// line from the knob) into build/pictures/graph-link-drag-<light|dark>.png.
+#include "Actions/ActionSupport.h"
+#include "Components/GraphView/GraphVertexView.h"
+#include "Components/GraphView/GraphVertexViewController.h"
+#include "Components/TaskLinkingUI/LinkingDragController.h"
+#include "Controls/LinkerOutletView/LinkDragStatus.h"
+#include "Platform/Kit/Dragging.h"
+#include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/EditorTestSupport.h"
+#include "support/GraphTabSupport.h"
+#include "support/PixelSupport.h"
+#include "support/SampleGraph.h"
+
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+class CardLinkDrag : public GraphTabTest::GraphTabFixture {
+protected:
+    void SetUp() override
+    {
+        GraphTabFixture::SetUp();
+        tasks = SampleGraph::makeSampleGraph(facade.get(), home);
+        show(home);
+        ASSERT_TRUE(settled(tasks.size()));
+        window->contentView()->layoutSubtreeIfNeeded();
+    }
+    void TearDown() override
+    {
+        Kit::DraggingSession::setDriverForTesting(nullptr);
+        GraphTabFixture::TearDown();
+    }
+    GraphVertexViewController* cardController(const char* title)
+    {
+        return dynamic_cast<GraphVertexViewController*>(cardOf(tasks.at(title))->viewController());
+    }
+    // What the drag met over the target card.
+    struct Drop {
+        bool accepted = false;
+        GenericGraphVertexView::State targetLook = GenericGraphVertexView::State::normal;
+        GenericGraphVertexView::State selectedLook = GenericGraphVertexView::State::normal;
+        bool lineShown = false;
+    };
+    // Presses the knob of `from`, moves it as a user starts a drag; the
+    // driver moves over the middle of `onto`'s card and drops there.
+    Drop dragLink(const char* from, const char* onto, const std::function<void()>& during = {})
+    {
+        Drop seen;
+        GenericGraphVertexView* target = cardOf(tasks.at(onto));
+        const Kit::Point middle = target->convertPointToView(
+            {target->bounds().midX() - 40, target->bounds().midY()}, nullptr);
+        Kit::DraggingSession::setDriverForTesting([&, target, middle](QDrag* drag) {
+            const QPoint at = KitTest::qtPoint(window.get(), middle);
+            QDragEnterEvent enter(at, Qt::LinkAction, drag->mimeData(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &enter);
+            QDragMoveEvent move(at, Qt::LinkAction, drag->mimeData(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &move);
+            seen.targetLook = target->state();
+            if (selected)
+                seen.selectedLook = cardOf(selected)->state();
+            seen.lineShown = LinkingDragController::shared().draggingWindow() != nullptr;
+            if (during)
+                during();
+            QDropEvent drop(at, Qt::LinkAction, drag->mimeData(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &drop);
+            seen.accepted = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+            return seen.accepted ? Kit::DragOperation::Private : Kit::DragOperation::None;
+        });
+        LinkerOutletView* knob = cardController(from)->linkerOutlet();
+        const QPoint start = KitTest::qtCenter(knob);
+        QWindow* host = KitTest::qtWindow(window.get());
+        QTest::mousePress(host, Qt::LeftButton, {}, start);
+        QTest::mouseMove(host, start + QPoint(6, 6));
+        QTest::qWait(50);
+        KitTest::settle();
+        QTest::mouseRelease(host, Qt::LeftButton, {}, start + QPoint(6, 6));
+        Kit::DraggingSession::setDriverForTesting(nullptr);
+        return seen;
+    }
+    int newEdges(const ActionTest::RecordingAnalytics& analytics) const
+    {
+        return int(std::count_if(analytics.events.begin(), analytics.events.end(),
+                                 [](const std::string& e) { return e.find("New Edge") != std::string::npos; }));
+    }
+
+    std::map<std::string, TaskWrapper*> tasks;
+    TaskWrapper* selected = nullptr;
+};
+
+} // namespace
+
+TEST_F(CardLinkDrag, EveryCardHasAKnobForItsTaskRightOfItsPlusButton)
+{
+    for (const char* title : {"Pick a paint colour", "Book the venue", "Hire a band"}) {
+        GraphVertexViewController* card = cardController(title);
+        LinkerOutletView* knob = card->linkerOutlet();
+        ASSERT_NE(knob, nullptr);
+        EXPECT_EQ(knob->superview(), card->view());
+        EXPECT_EQ(knob->taskID(), tasks.at(title)->objectID());
+        // Inside the box, right of the plus button, level with it.
+        const Kit::Rect box = card->cardView()->contentInset().inset(card->cardView()->bounds(), true);
+        EXPECT_LT(knob->frame().maxX(), box.maxX() - 4) << title;
+        EXPECT_GT(knob->frame().minX(), card->buttonAdd()->frame().maxX()) << title;
+        EXPECT_NEAR(knob->frame().midY(), card->buttonAdd()->frame().midY(), 0.5) << title;
+        EXPECT_NEAR(card->sourceRect().midX(), knob->frame().midX(), 1e-9);
+        EXPECT_NEAR(card->sourceRect().midY(), knob->frame().midY(), 1e-9);
+        // A press on the knob reaches the knob, not the canvas.
+        EXPECT_EQ(window->contentView()->hitTest(knob->convertPointToView({5, 5}, nullptr)), knob);
+    }
+}
+
+TEST_F(CardLinkDrag, ALinkDroppedOnACardQueuesOneLinkAndTheLooksComeBack)
+{
+    ActionTest::RecordingAnalytics analytics;
+    TaskWrapper* plumber = tasks.at("Paint the fence");
+    TaskWrapper* band = tasks.at("Hire a band");
+    selected = tasks.at("Sand the fence");
+    canvas()->setSelectedObject(selected);
+    ASSERT_NE(cardOf(plumber), nullptr);
+
+    Drop seen = dragLink("Hire a band", "Paint the fence");
+    EXPECT_TRUE(seen.accepted);
+    EXPECT_TRUE(seen.lineShown);
+    EXPECT_EQ(seen.targetLook, GenericGraphVertexView::State::linkingTarget);
+    EXPECT_EQ(seen.selectedLook, GenericGraphVertexView::State::selected) << "the selection shows through the drag";
+    EXPECT_EQ(newEdges(analytics), 1);
+    EXPECT_EQ(ActionSupport::enabledTasks(band), std::vector<TaskWrapper*>{plumber});
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+    EXPECT_FALSE(LinkDragStatus::hasDraggingSession());
+    EXPECT_EQ(cardOf(selected)->state(), GenericGraphVertexView::State::selected);
+}
+
+TEST_F(CardLinkDrag, NoLinkOntoTheTaskItselfOrOneAlreadyLinkedToIt)
+{
+    ActionTest::RecordingAnalytics analytics;
+    struct Case {
+        const char* from;
+        const char* onto;
+    };
+    // Onto its own card; onto the task it depends from (linked already).
+    for (const Case& c : {Case{"Hire a band", "Hire a band"}, Case{"Paint the fence", "Sand the fence"}}) {
+        SCOPED_TRACE(std::string(c.from) + " onto " + c.onto);
+        Drop seen = dragLink(c.from, c.onto);
+        EXPECT_FALSE(seen.accepted);
+        EXPECT_EQ(seen.targetLook, GenericGraphVertexView::State::normal);
+        EXPECT_EQ(cardOf(tasks.at(c.onto))->state(), GenericGraphVertexView::State::normal);
+    }
+    EXPECT_EQ(newEdges(analytics), 0);
+    EXPECT_TRUE(ActionSupport::enabledTasks(tasks.at("Paint the fence")).empty());
+    EXPECT_TRUE(ActionSupport::enabledTasks(tasks.at("Hire a band")).empty());
+}
+
+TEST_F(CardLinkDrag, AKnobOutsideTheGraphStartsNoDragHere)
+{
+    auto stray = ZFoundation::adopt(new LinkerOutletView({0, 0, 10, 10}));
+    stray->setTaskID(tasks.at("Hire a band")->objectID());
+    controller->linkOutletWantsToInitiateLinking(stray.get());
+    EXPECT_FALSE(LinkingDragController::shared().hasDraggingSession());
+    EXPECT_FALSE(Kit::DraggingSession::isRunning());
+}
+
+class CardLinkDragPicture : public CardLinkDrag, public ::testing::WithParamInterface<Kit::Appearance> {};
+
+TEST_P(CardLinkDragPicture, TheLineFromTheKnobToTheTargetCard)
+{
+    KitTest::DesktopAppearance desktop(GetParam());
+    window->contentView()->setNeedsDisplay();
+    QImage image;
+    Drop seen = dragLink("Book the venue", "Draft the report", [&] {
+        // The drag's moves reach the line through the drag events; a last
+        // one at the target makes sure the line ends there.
+        KitTest::settle();
+        image = window->host()->grab().toImage();
+    });
+    EXPECT_TRUE(seen.accepted);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(KitTest::savePicture(image, std::string("pictures/graph-link-drag-") +
+                                                KitTest::appearanceName(GetParam())));
+    // The target card shows the link colour on its outline.
+    GenericGraphVertexView* target = cardOf(tasks.at("Draft the report"));
+    EXPECT_EQ(target->state(), GenericGraphVertexView::State::normal) << "back after the drop";
+    window->contentView()->layoutSubtreeIfNeeded();
+    KitTest::settle();
+    EXPECT_TRUE(KitTest::savePicture(window->host()->grab().toImage(),
+                                     std::string("pictures/graph-link-dropped-") + KitTest::appearanceName(GetParam())));
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, CardLinkDragPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);
