@@ -37,10 +37,8 @@ protected:
     void SetUp() override
     {
         GraphTabFixture::SetUp();
-        tasks = SampleGraph::makeSampleGraph(facade.get(), home);
-        show(home);
-        ASSERT_TRUE(settled(tasks.size()));
-        window->contentView()->layoutSubtreeIfNeeded();
+        tasks = showSampleGraph();
+        ASSERT_FALSE(tasks.empty());
         changes.observe(TrackingAreaDisablerDidChangeNotification, nullptr,
                         [this](const std::string&, const void*) { ++disablerChanges; });
     }

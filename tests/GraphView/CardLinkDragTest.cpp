@@ -33,10 +33,8 @@ protected:
     void SetUp() override
     {
         GraphTabFixture::SetUp();
-        tasks = SampleGraph::makeSampleGraph(facade.get(), home);
-        show(home);
-        ASSERT_TRUE(settled(tasks.size()));
-        window->contentView()->layoutSubtreeIfNeeded();
+        tasks = showSampleGraph();
+        ASSERT_FALSE(tasks.empty());
     }
     void TearDown() override
     {

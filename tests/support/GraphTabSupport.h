@@ -13,6 +13,7 @@
 #include "support/ActionTestSupport.h"
 #include "support/FacadeTestSupport.h"
 #include "support/KitTestSupport.h"
+#include "support/SampleGraph.h"
 
 #include <QCoreApplication>
 
@@ -54,6 +55,16 @@ protected:
         controller->setSource(node.get());
     }
     GraphView* canvas() { return controller->graphView(); }
+    // The sample graph in Home, shown, laid out and settled; empty when it did not settle.
+    std::map<std::string, TaskWrapper*> showSampleGraph()
+    {
+        auto made = SampleGraph::makeSampleGraph(facade.get(), home);
+        show(home);
+        if (!settled(made.size()))
+            return {};
+        window->contentView()->layoutSubtreeIfNeeded();
+        return made;
+    }
     // Runs the loop until a layout holding `count` tasks is shown and its
     // animation has ended.
     bool settled(size_t count)
