@@ -46,7 +46,8 @@ protected:
     }
     void TearDown() override
     {
-        field->removeFromSuperview();
+        if (field)
+            field->removeFromSuperview();
         field = nullptr;
         window = nullptr;
         DelegatesFixture::TearDown();

@@ -1,8 +1,8 @@
 #pragma once
 // The delegate and location fields of the task editors, made here so that
-// every editor gets the same kind. Until they can be edited, each is a
-// read-only field that shows the task's delegate or location and hides
-// itself when the task has none.
+// every editor gets the same kind: the delegates field, and until it can be
+// edited a read-only field that shows the task's location and hides itself
+// when the task has none.
 
 #include "Controls/TextualPickerView/TaskTokenControl.h"
 

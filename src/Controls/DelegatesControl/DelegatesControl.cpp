@@ -5,7 +5,7 @@
 #include "Controls/DelegatesControl/DelegatesContainerAdapter.h"
 #include "Foundation/LocalizedString.h"
 
-ZF_DEFINE_CLASS(DelegatesControl, TextualPickerView)
+ZF_DEFINE_CLASS(DelegatesControl, TaskTokenControl)
 
 using ZFoundation::ObjPtr;
 
@@ -18,7 +18,7 @@ ObjPtr<PickableDelegatesContainer> suggestionsFor(TaskWrapper* task)
 
 } // namespace
 
-DelegatesControl::DelegatesControl(const Kit::Rect& frame) : TextualPickerView(frame)
+DelegatesControl::DelegatesControl(const Kit::Rect& frame) : TaskTokenControl(frame)
 {
     tokensView()->setRenderer(&_token);
     tokensView()->setNeedsDisplay();

@@ -8,15 +8,15 @@
 
 #include "Controls/DelegatesControl/DelegatePickerViewController.h"
 #include "Controls/DelegatesControl/DelegateToken.h"
-#include "Controls/TextualPickerView/TextualPickerView.h"
+#include "Controls/TextualPickerView/TaskTokenControl.h"
 
-class DelegatesControl : public TextualPickerView {
+class DelegatesControl : public TaskTokenControl {
     ZF_CLASS(DelegatesControl)
 public:
     explicit DelegatesControl(const Kit::Rect& frame = {});
 
     TaskWrapper* task() const { return _task.get(); }
-    void setTask(TaskWrapper* task);
+    void setTask(TaskWrapper* task) override;
 
     DelegatePickerViewController* delegatePickerViewController() const { return _pickerViewController.get(); }
 

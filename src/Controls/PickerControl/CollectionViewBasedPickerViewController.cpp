@@ -20,7 +20,8 @@ using ZFoundation::ObjPtr;
 namespace {
 
 // The picker's background, as tall as its list wants to be; the list and
-// the placeholder follow its size.
+// the placeholder follow its size. It may outlive its picker (an animation
+// of its frame still running), which it then no longer asks.
 class PickerRootView : public BackgroundView {
 public:
     PickerRootView(const Kit::Rect& frame, CollectionViewBasedPickerViewController* picker)
@@ -30,7 +31,9 @@ public:
     const ZFoundation::FoundationClass* getClass() const override { return &BackgroundView::ownClass(); }
     Kit::Size intrinsicContentSize() const override
     {
-        return {-1, _picker->listHeight() + 2 * CollectionViewBasedPickerViewController::listInset};
+        CollectionViewBasedPickerViewController* picker = _picker.get();
+        double list = picker ? picker->listHeight() : 0;
+        return {-1, list + 2 * CollectionViewBasedPickerViewController::listInset};
     }
     void resizeSubviewsWithOldSize(Kit::Size oldSize) override
     {
@@ -39,18 +42,21 @@ public:
     }
     void placeList()
     {
+        CollectionViewBasedPickerViewController* picker = _picker.get();
+        if (!picker)
+            return;
         const double inset = CollectionViewBasedPickerViewController::listInset;
         Kit::Rect list = bounds().insetBy(inset, inset);
-        if (Kit::ScrollView* scroll = _picker->scrollView()) {
+        if (Kit::ScrollView* scroll = picker->scrollView()) {
             scroll->setFrame(list);
             scroll->tile();
         }
-        if (ZXLabel* label = _picker->labelPlaceholder())
+        if (ZXLabel* label = picker->labelPlaceholder())
             label->setFrame({list.minX() + inset, list.minY() + 2, list.width() - 2 * inset, 17});
     }
 
 private:
-    CollectionViewBasedPickerViewController* _picker;
+    Kit::WeakRef<CollectionViewBasedPickerViewController> _picker;
 };
 
 } // namespace
