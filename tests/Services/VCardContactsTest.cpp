@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 
@@ -131,11 +133,28 @@ TEST_F(VCardFolder, ChangedFilesAreReadAgain)
     EXPECT_FALSE(provider.contactWithIdentifier("ada-1"));
 }
 
-TEST_F(VCardFolder, MissingFolderHasNoAccess)
+TEST_F(VCardFolder, AnUnreadableFolderIsToldOnceUntilItCanBeReadAgain)
 {
     VCardContactsProvider provider(folder.file("absent"));
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(provider.hasAccess());
-    EXPECT_TRUE(provider.contacts().empty());
+    EXPECT_TRUE(provider.allContacts().empty());
+    for (int keystroke = 0; keystroke < 5; ++keystroke)
+        EXPECT_FALSE(provider.hasAccess());
+    std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    EXPECT_NE(told.find(folder.file("absent") + " cannot be read"), std::string::npos) << told;
+
+    std::filesystem::create_directory(folder.file("absent"));
+    std::ofstream(folder.file("absent") + "/ada.vcf", std::ios::binary) << AdaCard;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(provider.hasAccess());
+    ASSERT_EQ(provider.allContacts().size(), 1u);
+    std::filesystem::remove_all(folder.file("absent"));
+    EXPECT_FALSE(provider.hasAccess());
+    EXPECT_FALSE(provider.hasAccess());
+    told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << "told again once it broke again: " << told;
 }
 
 TEST(VCardFolderSetting, SettingNamesTheFolderElseDataHome)
