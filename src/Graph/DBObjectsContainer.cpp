@@ -64,6 +64,8 @@ void DBObjectsContainer::setQuery(ZFoundation::String* query, ZFoundation::Array
 
 void DBObjectsContainer::replaceQueryInReload(ZFoundation::String* query)
 {
+    // Another query may order otherwise.
+    _orderInMemory = false;
     _query = query;
     _queryParameters.reset();
     _queryNames.reset();
@@ -88,6 +90,7 @@ void DBObjectsContainer::addObservedEntity(Entity* entity)
 void DBObjectsContainer::dropRows()
 {
     _rows.reset();
+    _rowsSorted = false;
     if (_auxValues)
         _auxValues->removeAllObjects();
     removeAllSections();
@@ -119,6 +122,8 @@ void DBObjectsContainer::fetchIfNeeded()
                                                      _auxValues.get()));
     else
         _rows = adopt(_database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get()));
+    // Pending values may differ from the stored ones the query sorted.
+    _rowsSorted = _rows && !_database->hasPendingObjects();
     if (supportsSectioning())
         updateSections();
     didReload();
@@ -295,10 +300,18 @@ void DBObjectsContainer::databaseWillClose(Notification*, void*)
 void DBObjectsContainer::databaseDidCommit(Notification*, void*)
 {
     ZFoundation::ObjPtr<Object> keep(this); // an observer may drop the last reference
+    ZFoundation::SortDescriptors order;
     if (!commitConcernsContainer()) {
+        if (_rowsSorted && !rowOrderInMemory(order))
+            _rowsSorted = false;
         postChangeObservingNotification();
         return;
     }
+    // The rows are in order after this commit only where it is applied
+    // knowing so.
+    _orderInMemory = _rows && _rowsSorted && !_database->hasPendingObjects() && rowOrderInMemory(order);
+    _order = _orderInMemory ? order : ZFoundation::SortDescriptors();
+    _rowsSorted = false;
     _reportingChanges = true;
     _reportingCommit = true;
     reload();
@@ -317,13 +330,19 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
         } else {
             invalidate();
         }
-    } else if (objectContentDidChange()) {
-        if (supportsSectioning() && sectioningDidChange())
-            updateSections();
-        postChangeNotification();
     } else {
-        postChangeObservingNotification();
+        // Rows the commit changed stay where they were.
+        _rowsSorted = _orderInMemory && !commitMayMoveRows();
+        if (objectContentDidChange()) {
+            if (supportsSectioning() && sectioningDidChange())
+                updateSections();
+            postChangeNotification();
+        } else {
+            postChangeObservingNotification();
+        }
     }
+    _orderInMemory = false;
+    _order = ZFoundation::SortDescriptors();
     _reportingChanges = false;
     _reportingCommit = false;
 }

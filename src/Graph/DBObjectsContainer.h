@@ -27,6 +27,7 @@
 #include "Foundation/HashTable.h"
 #include "Foundation/IChangeObserving.h"
 #include "Foundation/Set.h"
+#include "Foundation/SortDescriptor.h"
 #include "Foundation/String.h"
 
 #include <memory>
@@ -145,6 +146,13 @@ public:
     // so that the sections only lose the rows that left. False (the
     // sections are built again) by default.
     virtual bool keepsSectionsThroughCommit(const std::vector<DBObject*>& stayed) { return false; }
+    // The query's order over the row objects' values: descriptors that put
+    // the rows exactly where its ORDER BY does, ending in a unique key, when
+    // the commit being delivered (if any) left every value they read beyond
+    // the rows' own columns as it was. Rows that came or moved are then
+    // placed among the others in memory instead of the order being read
+    // again. False (the default): the order is read from the query.
+    virtual bool rowOrderInMemory(ZFoundation::SortDescriptors& descriptors) { return false; }
 
     ~DBObjectsContainer() override;
 
@@ -176,13 +184,20 @@ private:
     // as reading them again would give them. False when the commit changed
     // what the rows cannot be told from (the rows are dropped then).
     bool applyCommitToRows();
-    // The changed columns of an updated row may move it or take it out.
-    bool changesMayMove(DBObject* row);
+    // The changed columns of an updated row may move it or take it out;
+    // `beyondOrder`: may take it in or out or change its extra values (the
+    // query reads them beyond its closing ORDER BY).
+    bool changesMayMove(DBObject* row, bool beyondOrder = false);
     // The changed rows that the query still yields, with their extra values.
     bool readChangedRows(const std::vector<DBObject*>& changed, ZFoundation::Array* rows,
                          ZFoundation::Array* auxValues);
     // The row ids the query yields, in its order.
     bool readRowOrder(std::vector<int64_t>& rowids);
+    // The rows but those marked in `drop`, with `placed` (and their extra
+    // values) each put where _order sorts it.
+    void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues);
+    // Some updated row of the commit changed what may move it.
+    bool commitMayMoveRows();
 
     const QueryNames& queryNames();
     // The query with its parameters; `extras` are bound after them.
@@ -212,6 +227,13 @@ private:
     bool _sectionsKept = false;
     std::vector<ZFoundation::ObjPtr<DBObject>> _leftRows;
     std::vector<ZFoundation::ObjPtr<DBObject>> _cameRows;
+    // The rows stand in the order rowOrderInMemory gives, by the values
+    // their objects hold now.
+    bool _rowsSorted = false;
+    // For the commit being delivered: the rows stood in that order before
+    // it, and it changed nothing else the order reads.
+    bool _orderInMemory = false;
+    ZFoundation::SortDescriptors _order;
     // Whether the section key names a column of the entity; -1 until asked.
     int _sectionKeyIsColumn = -1;
     std::unique_ptr<ZFoundation::Notification> _changeObservingNotification;

@@ -10,6 +10,11 @@
 // that reads its own table twice) answers false, and the rows are read anew,
 // unless the container names the rows such a commit may let in or out
 // (addRowsTheCommitMayMove): their membership is then tested the same way.
+// Where the container's order is known in memory (rowOrderInMemory) and
+// the rows stood in it before the commit, the rows that came or changed are
+// put in their places by it instead of the order being read; the rows stay
+// known to be in order only while every commit that may move one of them is
+// applied so.
 // Rows that only leave keep the sections of the others, when the subclass
 // vouches for them (keepsSectionsThroughCommit); otherwise the sections are
 // built again.
@@ -26,6 +31,7 @@
 #include "Foundation/Dictionary.h"
 #include "Graph/QueryNames.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,7 +72,7 @@ const QueryNames& DBObjectsContainer::queryNames()
     return *_queryNames;
 }
 
-bool DBObjectsContainer::changesMayMove(DBObject* row)
+bool DBObjectsContainer::changesMayMove(DBObject* row, bool beyondOrder)
 {
     ZFoundation::Set* columns = row->committedChangedColumns();
     ZFoundation::Set* relationships = row->committedChangedRelationships();
@@ -74,13 +80,16 @@ bool DBObjectsContainer::changesMayMove(DBObject* row)
     // No record of what changed (a trigger's or cascade's update): anything may have.
     if (none || queryNames().ordersByPosition())
         return true;
+    auto named = [&](const std::string& name) {
+        return beyondOrder ? queryNames().mentionsBeyondOrder(name) : queryNames().mentions(name);
+    };
     if (columns)
         for (Object* name : *columns)
-            if (queryNames().mentions(static_cast<String*>(name)->utf8()))
+            if (named(static_cast<String*>(name)->utf8()))
                 return true;
     if (relationships)
         for (Object* o : *relationships)
-            if (queryNames().mentions(static_cast<Relationship*>(o)->column()->utf8()))
+            if (named(static_cast<Relationship*>(o)->column()->utf8()))
                 return true;
     return false;
 }
@@ -192,9 +201,19 @@ bool DBObjectsContainer::applyCommitToRows()
     }
     auto updated = membersOf(_database->updatedObjects(_entity.get()));
     std::unordered_set<DBObject*> own(inserted);
+    // Updated rows whose changes the query reads only to order them stay in
+    // or out as they were, untested (their extra values, if any, might
+    // change: then every changed row is tested).
+    // Rows the subclass names are tested in any case.
+    std::vector<DBObject*> keptMembership;
+    std::unordered_set<const DBObject*> named(others.begin(), others.end());
     for (const auto& row : updated)
-        if (own.insert(row.get()).second)
-            changed.push_back(row.get());
+        if (own.insert(row.get()).second) {
+            if (!_auxValues && !named.count(row.get()) && !changesMayMove(row.get(), true))
+                keptMembership.push_back(row.get());
+            else
+                changed.push_back(row.get());
+        }
     std::unordered_set<DBObject*> membershipOnly;
     std::unordered_set<const DBObject*> gone;
     for (const auto& row : deleted)
@@ -206,7 +225,7 @@ bool DBObjectsContainer::applyCommitToRows()
     // Where the rows stand, by object: looked up row by row for a few
     // changes, through a table for many.
     std::unordered_map<Object*, uint64_t> positions;
-    bool indexed = changed.size() + deleted.size() > 16;
+    bool indexed = changed.size() + keptMembership.size() + deleted.size() > 16;
     if (indexed) {
         positions.reserve(_rows->count());
         for (uint64_t i = 0; i < _rows->count(); ++i)
@@ -241,9 +260,13 @@ bool DBObjectsContainer::applyCommitToRows()
     } else if (!changed.empty() && !readChangedRows(changed, members.get(), memberValues.get())) {
         return false;
     }
+    for (DBObject* row : keptMembership)
+        if (positionOf(row) >= 0)
+            members->addObject(row);
     std::unordered_map<Object*, uint64_t> memberIndex;
     for (uint64_t i = 0; i < members->count(); ++i)
         memberIndex.emplace(members->objectAtIndex(i), i);
+    changed.insert(changed.end(), keptMembership.begin(), keptMembership.end());
 
     bool readOrder = false;
     _leftRows.clear();
@@ -295,6 +318,22 @@ bool DBObjectsContainer::applyCommitToRows()
         _sectionsKept = supportsSectioning() && keepsSectionsThroughCommit(stayed) && removeRowsFromSections(removed);
         if (!_sectionsKept)
             removeAllSections();
+        _rowsSorted = _orderInMemory;
+        return true;
+    }
+
+    if (!orderRead && _orderInMemory) {
+        // The others stand in order: the rows that left go, and every
+        // changed row that belongs is put in its place again.
+        std::vector<char> drop(_rows->count(), 0);
+        for (int64_t position : deletedPositions)
+            drop[static_cast<size_t>(position)] = 1;
+        for (uint64_t i = 0; i < members->count(); ++i)
+            if (int64_t position = positionOf(members->objectAtIndex(i)); position >= 0)
+                drop[static_cast<size_t>(position)] = 1;
+        placeRowsInMemory(drop, members.get(), memberValues.get());
+        removeAllSections();
+        _rowsSorted = true;
         return true;
     }
 
@@ -328,7 +367,74 @@ bool DBObjectsContainer::applyCommitToRows()
             _auxValues->addObject(value);
     }
     removeAllSections();
+    _rowsSorted = !_database->hasPendingObjects();
     return true;
+}
+
+void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array* placed, Array* placedValues)
+{
+    auto before = [this](Object* a, Object* b) { return ZFoundation::SortDescriptor::compareObjects(a, b, _order) < 0; };
+    std::vector<Object*> kept;
+    std::vector<Object*> keptValues;
+    kept.reserve(_rows->count());
+    for (uint64_t i = 0; i < _rows->count(); ++i)
+        if (!drop[i]) {
+            kept.push_back(_rows->objectAtIndex(i));
+            if (_auxValues)
+                keptValues.push_back(_auxValues->objectAtIndex(i));
+        }
+    // The placed rows in order, each with the kept row it goes before.
+    std::vector<uint64_t> byOrder(placed->count());
+    for (uint64_t i = 0; i < byOrder.size(); ++i)
+        byOrder[i] = i;
+    std::stable_sort(byOrder.begin(), byOrder.end(), [&](uint64_t a, uint64_t b) {
+        return before(placed->objectAtIndex(a), placed->objectAtIndex(b));
+    });
+    auto rows = adopt(new Array(kept.size() + byOrder.size()));
+    auto values = _auxValues ? adopt(new Array(kept.size() + byOrder.size())) : ObjPtr<Array>();
+    size_t next = 0;
+    for (uint64_t index : byOrder) {
+        Object* row = placed->objectAtIndex(index);
+        size_t at = static_cast<size_t>(
+            std::upper_bound(kept.begin() + static_cast<std::ptrdiff_t>(next), kept.end(), row, before) - kept.begin());
+        for (; next < at; ++next) {
+            rows->addObject(kept[next]);
+            if (values)
+                values->addObject(keptValues[next]);
+        }
+        rows->addObject(row);
+        if (values)
+            values->addObject(placedValues->objectAtIndex(index));
+    }
+    for (; next < kept.size(); ++next) {
+        rows->addObject(kept[next]);
+        if (values)
+            values->addObject(keptValues[next]);
+    }
+    _rows = rows;
+    if (_auxValues) {
+        _auxValues->removeAllObjects();
+        for (Object* value : *values)
+            _auxValues->addObject(value);
+    }
+}
+
+bool DBObjectsContainer::commitMayMoveRows()
+{
+    if (!_database || !_entity || _database->hasUntrackedChanges(_entity.get()))
+        return true;
+    // Only rows that stand here can stand out of order.
+    std::vector<DBObject*> moving;
+    for (const auto& row : membersOf(_database->updatedObjects(_entity.get())))
+        if (changesMayMove(row.get()))
+            moving.push_back(row.get());
+    if (moving.empty() || !_rows)
+        return false;
+    std::unordered_set<const Object*> candidates(moving.begin(), moving.end());
+    for (Object* row : *_rows)
+        if (candidates.count(row))
+            return true;
+    return false;
 }
 
 } // namespace ZDatabase

@@ -59,6 +59,23 @@ std::vector<Token> tokens(std::string_view sql)
 QueryNames::QueryNames(std::string_view sql)
 {
     std::vector<Token> all = tokens(sql);
+    // The closing ORDER BY: the last one outside parentheses, unless a LIMIT
+    // follows it (the order then decides which rows are yielded).
+    size_t closingOrder = all.size();
+    int depth = 0;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].text == "(")
+            ++depth;
+        else if (all[i].text == ")")
+            --depth;
+        else if (depth == 0 && all[i].text == "by" && i > 0 && all[i - 1].text == "order")
+            closingOrder = i - 1;
+        else if (depth == 0 && (all[i].text == "limit" || all[i].text == "offset"))
+            closingOrder = all.size();
+    }
+    for (size_t i = 0; i < closingOrder; ++i)
+        if (all[i].identifier)
+            _namesBeyondOrder.insert(all[i].text);
     bool inOrderBy = false;
     for (size_t i = 0; i < all.size(); ++i) {
         const Token& t = all[i];
@@ -86,6 +103,11 @@ std::string QueryNames::folded(std::string_view name)
 }
 
 bool QueryNames::mentions(std::string_view name) const { return _names.count(folded(name)) != 0; }
+
+bool QueryNames::mentionsBeyondOrder(std::string_view name) const
+{
+    return _namesBeyondOrder.count(folded(name)) != 0;
+}
 
 int QueryNames::sourceCount(std::string_view table) const
 {

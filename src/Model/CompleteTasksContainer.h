@@ -17,5 +17,6 @@ public:
 
     // The list's weight, "orderIndex", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
+    bool sortDescriptorsMatchQuery() override { return true; }
     void reload() override;
 };

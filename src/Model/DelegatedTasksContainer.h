@@ -15,5 +15,6 @@ public:
 
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
+    bool sortDescriptorsMatchQuery() override { return true; }
     void reload() override;
 };

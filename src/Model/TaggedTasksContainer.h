@@ -19,6 +19,7 @@ public:
 
     // The list's weight, then "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
+    bool sortDescriptorsMatchQuery() override { return true; }
     void reload() override;
 
 protected:

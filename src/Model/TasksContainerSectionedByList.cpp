@@ -77,6 +77,18 @@ bool TasksContainerSectionedByList::keepsSectionsThroughCommit(const std::vector
     return true;
 }
 
+bool TasksContainerSectionedByList::rowOrderInMemory(ZFoundation::SortDescriptors& descriptors)
+{
+    if (!sortDescriptorsMatchQuery())
+        return false;
+    ZDatabase::Database* db = database();
+    const ZDatabase::Database::EntityTable* touched = db ? db->touchedEntities() : nullptr;
+    if (touched && touched->containsObject(DataManager::listEntity()))
+        return false;
+    descriptors = sortDescriptors();
+    return descriptors.count() != 0;
+}
+
 void TasksContainerSectionedByList::showNoTasks()
 {
     auto none = ZFoundation::adopt(new ZFoundation::String(

@@ -18,5 +18,6 @@ public:
 
     // The list's weight, "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
+    bool sortDescriptorsMatchQuery() override { return true; }
     void reload() override;
 };

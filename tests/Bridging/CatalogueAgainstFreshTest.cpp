@@ -33,6 +33,13 @@
 #include "Model/TaskGraphDump.h"
 #include "Model/TaskList.h"
 #include "Model/TaskPool.h"
+#include "Model/AllTasksContainer.h"
+#include "Model/AnytimeTasksContainer.h"
+#include "Model/CompleteTasksContainer.h"
+#include "Model/DelegatedTasksContainer.h"
+#include "Model/OverdueTasksContainer.h"
+#include "Model/TaggedTasksContainer.h"
+#include "Model/UpcomingTasksContainer.h"
 #include "Platform/Core/Clock.h"
 #include "support/FacadeTestSupport.h"
 
@@ -292,6 +299,54 @@ TEST_P(CatalogueAgainstFreshTest, EveryWrapperShowsWhatAFreshCatalogueShowsAfter
         Catalogue fresh(facade.get(), tags[0]);
         std::vector<std::string> expected = fresh.read();
         ASSERT_EQ(seen.size(), expected.size());
+        for (size_t k = 0; k < seen.size(); ++k)
+            ASSERT_EQ(seen[k], expected[k]) << "container " << k << ", round " << round;
+    }
+}
+
+// The task containers that place changed rows by their sort descriptors
+// keep exactly the order a fresh read gives, links renumbering tasks among
+// the changes.
+struct OrderedTaskContainers {
+    std::vector<ObjPtr<ZFoundation::Container>> containers;
+
+    OrderedTaskContainers(TaskPool* pool, Tag* tag)
+    {
+        auto add = [this](ZFoundation::Container* made) {
+            EXPECT_NE(made, nullptr);
+            containers.emplace_back(made);
+        };
+        add(ZFoundation::adopt(new AllTasksContainer())->initWithTaskPool(pool));
+        add(ZFoundation::adopt(new AnytimeTasksContainer())->initWithTaskPool(pool));
+        add(ZFoundation::adopt(new CompleteTasksContainer())->initWithTaskPool(pool));
+        add(ZFoundation::adopt(new DelegatedTasksContainer())->initWithTaskPool(pool));
+        add(ZFoundation::adopt(new UpcomingTasksContainer())->initWithTaskPool(pool));
+        add(ZFoundation::adopt(new OverdueTasksContainer())->initWithTaskPool(pool));
+        add(ZFoundation::adopt(new TaggedTasksContainer())->initWithTag(tag));
+    }
+    std::vector<std::string> read() const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : containers) {
+            std::string rows;
+            for (uint64_t i = 0; c && i < c->count(); ++i)
+                rows += catalogueTitle(c->objectAtIndex(i)) + " ";
+            out.push_back(rows);
+        }
+        return out;
+    }
+};
+
+TEST_P(CatalogueAgainstFreshTest, TaskContainersKeepTheOrderOfAFreshReadAfterEveryCommit)
+{
+    OrderedTaskContainers live(pool(), tags[0]->tag());
+    live.read();
+    for (int round = 0; round < 40; ++round) {
+        for (int i = 1 + int(pick(4)); i > 0; --i)
+            changeOne();
+        ASSERT_TRUE(facade->commitChanges()) << "round " << round;
+        std::vector<std::string> seen = live.read();
+        std::vector<std::string> expected = OrderedTaskContainers(pool(), tags[0]->tag()).read();
         for (size_t k = 0; k < seen.size(); ++k)
             ASSERT_EQ(seen[k], expected[k]) << "container " << k << ", round " << round;
     }
