@@ -92,31 +92,6 @@ bool GraphView::validateMenuItem(Kit::MenuItem* item)
     return respondsToAction(action);
 }
 
-namespace {
-
-// Two white arrows side by side, one up and one down: upright they follow
-// a link that runs down the canvas (angle 0).
-ZFoundation::ObjPtr<Kit::Image> invertIcon()
-{
-    std::vector<QImage> bitmaps;
-    for (int scale : {1, 2}) {
-        QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(scale, scale);
-        painter.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPointF(6, 4.5), QPointF(6, 11.5));
-        painter.drawPolyline(QPolygonF({QPointF(4, 6.5), QPointF(6, 4.5), QPointF(8, 6.5)}));
-        painter.drawLine(QPointF(10, 4.5), QPointF(10, 11.5));
-        painter.drawPolyline(QPolygonF({QPointF(8, 9.5), QPointF(10, 11.5), QPointF(12, 9.5)}));
-        bitmaps.push_back(image);
-    }
-    return Kit::Image::withBitmaps({16, 16}, std::move(bitmaps));
-}
-
-} // namespace
-
 void GraphView::makeInvertEdgeButton()
 {
     if (_buttonInvertEdge)
@@ -128,7 +103,7 @@ void GraphView::makeInvertEdgeButton()
     _buttonInvertEdge->setNormalBackgroundStrokeColor(GraphViewConstants::invertButtonStrokeColor());
     _buttonInvertEdge->setStrokeWidth(1.0);
     _buttonInvertEdge->addTarget(nullptr, ActionSelectors::invertEdge(), ZXButtonEvent::pressUp);
-    _buttonInvertEdge->setNormalImage(invertIcon());
+    _buttonInvertEdge->setNormalImage(GraphViewConstants::invertEdgeIcon());
     _buttonInvertEdge->setAccessibilityIdentifier(u"ButtonInvertLink");
 }
 

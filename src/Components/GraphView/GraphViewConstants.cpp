@@ -5,6 +5,8 @@
 #include "Platform/Kit/Application.h"
 
 #include <QColor>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -77,4 +79,25 @@ const Kit::Color& GraphViewConstants::sectionHeaderBackgroundColor()
 const Kit::Color& GraphViewConstants::addButtonHighlightedColor()
 {
     return semiselectedStrokeColor();
+}
+
+// Two white arrows side by side, one up and one down: upright they follow
+// a link that runs down the canvas (angle 0).
+ZFoundation::ObjPtr<Kit::Image> GraphViewConstants::invertEdgeIcon()
+{
+    std::vector<QImage> bitmaps;
+    for (int scale : {1, 2}) {
+        QImage image(16 * scale, 16 * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        painter.setPen(QPen(Qt::white, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(QPointF(6, 4.5), QPointF(6, 11.5));
+        painter.drawPolyline(QPolygonF({QPointF(4, 6.5), QPointF(6, 4.5), QPointF(8, 6.5)}));
+        painter.drawLine(QPointF(10, 4.5), QPointF(10, 11.5));
+        painter.drawPolyline(QPolygonF({QPointF(8, 9.5), QPointF(10, 11.5), QPointF(12, 9.5)}));
+        bitmaps.push_back(image);
+    }
+    return Kit::Image::withBitmaps({16, 16}, std::move(bitmaps));
 }

@@ -40,6 +40,8 @@ public:
     static const Kit::Color& invertButtonColor();
     static const Kit::Color& invertButtonHighlightedColor();
     static const Kit::Color& invertButtonStrokeColor();
+    // The invert-link button's picture, shared with the list's link lanes.
+    static ZFoundation::ObjPtr<Kit::Image> invertEdgeIcon();
     // Tiled behind the graph tab; null when the image is missing.
     static Kit::Image* backgroundPatternImage(); // "graph-view-pattern"
     static const Kit::Color& vertexBackgroundColor(); // "graph-view-vertex-background-normal"

@@ -10,6 +10,8 @@
 #include "Model/Bridging/ContainerWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 
 #include "Actions/Action.h"
 #include "Actions/ActionQueue.h"
@@ -22,6 +24,7 @@
 #include "Components/ListView/RowViews/SectionHeaderTableCellView.h"
 #include "Components/ListView/TaskEditingController.h"
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
+#include "Components/ListView/TaskConnectionsView/TaskLinksViewController.h"
 #include "Components/MainWindow/AppDelegate.h"
 #include "Components/MainWindow/ApplyContainerChangeToTable.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
@@ -29,6 +32,7 @@
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Controls/Analytics/Analytics.h"
 #include "Controls/CheckBox/CheckBox.h"
+#include "Controls/LinkerOutletView/LinkDragStatus.h"
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
 #include "Foundation/LocalizedString.h"
 #include "Layout/AttributedStringGeometry.h"
@@ -42,7 +46,7 @@
 
 ZF_DEFINE_CLASS(TaskListViewController, GenericViewController)
 
-TaskListViewController::TaskListViewController() = default;
+TaskListViewController::TaskListViewController() { registerCommands(); }
 
 TaskListViewController::~TaskListViewController()
 {
@@ -55,6 +59,7 @@ TaskListViewController::~TaskListViewController()
     if (_tableView) {
         _tableView->setDelegate(nullptr);
         _tableView->setDataSource(nullptr);
+        _tableView->setTarget(nullptr);
     }
 }
 
@@ -90,8 +95,25 @@ void TaskListViewController::viewDidLoad()
     table->setAllowsEmptySelection(true);
     table->setAccessibilityIdentifier(u"TableViewListView");
     _scrollView->setAccessibilityIdentifier(u"ScrollViewListView");
+    table->registerForDraggedTypes({"com.zirt.Link"});
+    table->setTarget(this);
+    table->setDoubleAction(Kit::Selector("handleDoubleClick:"));
     table->setDataSource(this);
     table->setDelegate(this);
+
+    _connectionsViewController = ZFoundation::adopt(new TaskLinksViewController());
+    _connectionsViewController->setTableView(table);
+    _connectionsViewController->setSelectionSynchronizer(_selectionSynchronizer);
+    _connectionsViewController->setSource(_source.get());
+    addChildViewController(_connectionsViewController.get());
+    table->setLinksView(_connectionsViewController->view());
+
+    Kit::WeakRef<TaskListViewController> self(this);
+    _linkRequests.observe(LinkOutletWantsToInitiateLinkingNotification, nullptr,
+                          [self](const std::string&, const void* outlet) {
+                              if (TaskListViewController* s = self.get())
+                                  s->linkOutletWantsToInitiateLinking(outlet);
+                          });
     applyContainerChanges();
 }
 
@@ -100,6 +122,7 @@ void TaskListViewController::viewDidAppear()
     GenericViewController::viewDidAppear();
     if (isViewLoaded() && view()->window())
         Analytics::setRootScreenView(screenName());
+    followLinkDrag();
 }
 
 void TaskListViewController::viewWillDisappear()
@@ -177,6 +200,8 @@ void TaskListViewController::setSource(SidebarStructureNode* source)
         _observedContainer = shown;
         shown->addChangeObserver(this, &TaskListViewController::containerDidChange);
     }
+    if (_connectionsViewController)
+        _connectionsViewController->setSource(source);
     if (isViewLoaded() && view()->window())
         Analytics::setRootScreenView(screenName());
 }
@@ -188,6 +213,8 @@ void TaskListViewController::setSelectionSynchronizer(SelectionSynchronizer* syn
     _selectionSynchronizer = synchronizer;
     if (synchronizer)
         synchronizer->registerObserver(this);
+    if (_connectionsViewController)
+        _connectionsViewController->setSelectionSynchronizer(synchronizer);
 }
 
 void TaskListViewController::editNewTask(TaskWrapper* task)
@@ -270,6 +297,14 @@ void TaskListViewController::finishContainerChange(int previousRow)
     _ignoreSelectionChanges = false;
     updateSelectedTaskFromTable();
     updatePlaceholder();
+    reloadLinks();
+}
+
+// After the table: the lanes read the rows' new frames.
+void TaskListViewController::reloadLinks()
+{
+    if (_connectionsViewController && _connectionsViewController->connectionsView())
+        _connectionsViewController->connectionsView()->model()->reload();
 }
 
 // ---- rows
@@ -592,7 +627,9 @@ void TaskListViewController::setSelectedTask(TaskWrapper* task)
     if (_editedTask && !(task && _editedTask->isEqual(task)))
         setEditedTask(nullptr, true);
     refreshRowViews();
-    if (!_selectionSynchronizer)
+    if (_connectionsViewController && _connectionsViewController->connectionsView())
+        _connectionsViewController->connectionsView()->setSelectedTask(task);
+    if (!_selectionSynchronizer || _followingOtherView)
         return;
     if (task && !task->isDeleted())
         _selectionSynchronizer->selectionDidChange(task, this);
@@ -682,12 +719,19 @@ void TaskListViewController::restoreSelection(int previousRow)
         selectOnly(int(shown->objectsCount()) - 1);
 }
 
+// A link chosen elsewhere leaves no row selected. That is not reported: the
+// synchronizer is telling the other views of the link, and a clear from
+// here would take the link away from those told before this one.
 void TaskListViewController::selectionDidChange(ModelObjectWrapper* object)
 {
-    if (dynamic_cast<TaskWrapper*>(object))
+    if (dynamic_cast<TaskWrapper*>(object)) {
         reveal(object);
-    else
-        deselectAll();
+        return;
+    }
+    bool following = _followingOtherView;
+    _followingOtherView = true;
+    deselectAll();
+    _followingOtherView = following;
 }
 
 void TaskListViewController::selectionDidClear()
@@ -697,6 +741,12 @@ void TaskListViewController::selectionDidClear()
 
 bool TaskListViewController::reveal(ModelObjectWrapper* object)
 {
+    if (auto* edge = dynamic_cast<EdgeWrapper*>(object)) {
+        TaskGraphContainerWrapper* graph = _source ? _source->graphContainer() : nullptr;
+        if (!graph || !graph->hasEdge(edge) || rowOfTask(edge->from()) < 0 || !_connectionsViewController)
+            return false;
+        return _connectionsViewController->reveal(edge);
+    }
     auto* task = dynamic_cast<TaskWrapper*>(object);
     if (!isViewLoaded()) {
         _selectedTask = task;
@@ -779,33 +829,7 @@ void TaskListViewController::setEditedTask(TaskWrapper* task, bool animated)
         });
 }
 
-// ---- commands
-
-void TaskListViewController::deleteSelectedTask()
-{
-    TaskWrapper* task = _selectedTask.get();
-    if (!task || task->isDeleted())
-        return;
-    ZFoundation::ObjPtr<DeleteTaskAction> action = ZFoundation::adopt(new DeleteTaskAction(task));
-    Action::enqueue(action.get());
-}
-
-void TaskListViewController::tableViewDidRequestDelete(Kit::TableView& table)
-{
-    if (table.selectedRow() >= 0)
-        deleteSelectedTask();
-}
-
-void TaskListViewController::tableViewDidCancel(Kit::TableView&)
-{
-    setEditedTask(nullptr, true);
-}
-
-ZFoundation::ObjPtr<Kit::Menu> TaskListViewController::magicTableMenuForRow(MagicTable&, int row)
-{
-    TaskWrapper* task = taskAtRow(row);
-    return task ? ZFoundation::ObjPtr<Kit::Menu>(ContextualMenuProvider::menuFor(task)) : nullptr;
-}
+// ---- the editor cell
 
 TaskEditingTableCellView* TaskListViewController::editingCell()
 {
@@ -844,18 +868,4 @@ void TaskListViewController::editingCellNeedsHeightUpdate(TaskEditingTableCellVi
         group.setDuration(0);
         _tableView->noteHeightOfRowsWithIndexesChanged({*row});
     });
-}
-
-void TaskListViewController::taskCellDidToggleCompletion(TaskTableCellView& cell)
-{
-    TaskWrapper* task = _tableView ? taskAtRow(_tableView->rowForView(&cell)) : nullptr;
-    if (!task)
-        return;
-    CheckBoxInterface* box = cell.completionSwitch();
-    ZFoundation::ObjPtr<Action> action;
-    if (task->isComplete())
-        action = ZFoundation::adopt<Action>(new UncompleteTaskAction(task, box));
-    else
-        action = ZFoundation::adopt<Action>(new CompleteTaskAction(task, box));
-    Action::enqueue(action.get());
 }

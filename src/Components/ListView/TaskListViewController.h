@@ -16,9 +16,12 @@
 #include "Components/MainWindow/SelectionConsumer.h"
 #include "Components/MainWindow/TasksTabContent.h"
 #include "Components/MainWindow/ZXTableValidation.h"
+#include "Components/TaskLinkingUI/LinkingArea.h"
+#include "Platform/Kit/SharingService.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -28,7 +31,9 @@ class DatabaseWrapper;
 class ListTableRowView;
 class PlaceholderViewController;
 class SectionHeaderTableCellView;
+class ListWrapper;
 class SidebarStructureNode;
+class TaskLinksViewController;
 class TaskWrapper;
 
 class TaskListViewController : public GenericViewController,
@@ -40,7 +45,9 @@ class TaskListViewController : public GenericViewController,
                                public MagicTableDelegate,
                                public KeyboardEnabledTableViewDelegate,
                                public TaskTableCellViewDelegate,
-                               public TaskEditingTableCellViewDelegate {
+                               public TaskEditingTableCellViewDelegate,
+                               public LinkingArea,
+                               public Kit::SharingServiceDelegate {
     ZF_CLASS(TaskListViewController)
 public:
     static constexpr const char* taskRowIdentifier = "TaskRowIdentifier";
@@ -85,7 +92,25 @@ public:
     size_t cachedHeightsCount() const { return _heightsCache ? _heightsCache->rows.size() : 0; }
     int tableUpdatesCount() const { return _tableUpdates; }
 
-    void deleteSelectedTask();
+    // The lanes beside the rows; made with the view.
+    TaskLinksViewController* connectionsViewController() const { return _connectionsViewController.get(); }
+
+    // Commands act on the contextual task: the task of the row whose
+    // context menu shows, else the selected task.
+    TaskWrapper* contextualTask() const;
+    void deleteContextualTask();
+    void deleteSelectedTask() { deleteContextualTask(); }
+    void editContextualTask();
+    void duplicateContextualTask();
+    void toggleCompletionOfContextualTask();
+    // A new task in the list of the one it depends from, else of the one it enables.
+    void addTask(TaskWrapper* dependsFrom, TaskWrapper* enables);
+    // With a sharing service's menu item: the contextual task as text.
+    void share(ZFoundation::Object* sender);
+    // A task row opens its editor; a header adds a task to its list; below
+    // the rows, or without a node, the main window's New Task.
+    void handleDoubleClick();
+    bool validateMenuItem(Kit::MenuItem* item) override;
 
     // SelectionObserver: the graph tab's selection.
     void selectionDidChange(ModelObjectWrapper* object) override;
@@ -105,6 +130,21 @@ public:
     bool tableViewValidateRow(Kit::TableView& tableView, int row) override;
 
     ZFoundation::ObjPtr<Kit::Menu> magicTableMenuForRow(MagicTable& table, int row) override;
+    // Task rows are dragged out as their tasks; links dropped on task rows link them.
+    ZFoundation::ObjPtr<ZFoundation::Object> magicTableDraggedObjectForRow(MagicTable& table, int row) override;
+    ZFoundation::ObjPtr<Kit::Image> magicTableDraggingImageForRow(MagicTable& table, int row) override;
+    uint32_t magicTableValidateDrop(MagicTable& table, const Kit::DraggingInfo& info, int row) override;
+    bool magicTableAcceptDrop(MagicTable& table, const Kit::DraggingInfo& info, int row) override;
+    // During a link drag: the overlay stands in for the source row while it is out of sight.
+    void followLinkDrag();
+    void magicTableDidTile(MagicTable& table) override { followLinkDrag(); }
+
+    // LinkingArea: link drags started from the rows' knobs run here.
+    Kit::View* linkingAreaView() const override;
+    LinkingSource* linkingSource() override;
+    DatabaseWrapper* linkingDatabase() const override { return _database; }
+    bool isReplaceable() const override { return true; }
+    void linkOutletWantsToInitiateLinking(const void* outlet);
     void tableViewDidRequestDelete(Kit::TableView& tableView) override;
     void tableViewDidPressSpace(Kit::TableView& tableView) override {}
     void tableViewDidCancel(Kit::TableView& tableView) override;
@@ -171,6 +211,9 @@ private:
     double editorRowHeight();
     // After a reload: the editor in the edited row, focused the first time it shows.
     void showEditingCell();
+    void registerCommands();
+    std::function<void(TaskWrapper*)> newTaskHandler() const;
+    void reloadLinks();
 
     ZFoundation::ObjPtr<MagicScrollView> _scrollView;
     ZFoundation::ObjPtr<MagicTable> _tableView;
@@ -190,4 +233,9 @@ private:
     bool _ignoreSelectionChanges = false;
     ZFoundation::ObjPtr<PlaceholderViewController> _placeholder;
     int _tableUpdates = 0;
+    ZFoundation::ObjPtr<TaskLinksViewController> _connectionsViewController;
+    Platform::NotificationObservation _linkRequests;
+    // Set while the synchronizer tells this controller of another view's
+    // selection: the resulting change is not reported back.
+    bool _followingOtherView = false;
 };

@@ -143,6 +143,8 @@ public:
     virtual AccessibilityRole accessibilityRole() const { return AccessibilityRole::None; }
     bool isAccessibilityElement() const { return accessibilityRole() != AccessibilityRole::None; }
     virtual std::u16string accessibilityLabel() const { return {}; }
+    // What the element does and how it is used, in a sentence.
+    virtual std::u16string accessibilityHelp() const { return {}; }
     // A Value for numbers, a String for text, or null.
     virtual ZFoundation::ObjPtr<ZFoundation::Object> accessibilityValue() const { return {}; }
     virtual bool isAccessibilityEnabled() const { return true; }

@@ -198,6 +198,8 @@ QString ViewAccessible::text(QAccessible::Text t) const
     switch (t) {
     case QAccessible::Name:
         return QString::fromStdU16String(_view->accessibilityLabel());
+    case QAccessible::Help:
+        return QString::fromStdU16String(_view->accessibilityHelp());
     case QAccessible::Value:
         if (auto value = _view->accessibilityValue())
             return QString::fromStdU16String(value->description());
