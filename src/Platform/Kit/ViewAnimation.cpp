@@ -8,6 +8,8 @@ std::optional<AnimatableProperty> View::animatablePropertyForKey(std::string_vie
 {
     if (key == "frame")
         return AnimatableProperty::rect([this] { return frame(); }, [this](const Rect& r) { setFrame(r); });
+    if (key == "alphaValue")
+        return AnimatableProperty::number([this] { return alphaValue(); }, [this](double a) { setAlphaValue(a); });
     return std::nullopt;
 }
 
