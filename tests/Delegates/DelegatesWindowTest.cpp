@@ -7,6 +7,7 @@
 
 #include "support/AppShellSupport.h"
 
+#include "Components/Delegates/DelegatesAndLocationsViewController.h"
 #include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/Delegates/DelegatesSplitViewController.h"
 #include "Components/ListView/TaskListViewController.h"
@@ -16,6 +17,7 @@
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/DelegatesControl/DelegatesControl.h"
 #include "Controls/Label/ZXLabel.h"
+#include "Controls/SegmentedControl/SegmentedControl.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "support/ActionTestSupport.h"
@@ -178,6 +180,35 @@ TEST_F(DelegatesWindow, DeleteAsksFirstAndACancelLeavesEverything)
     EXPECT_EQ(DatabaseTest::rawDump(path, "SELECT name FROM delegates ORDER BY name"), "Carol Ray\n");
     EXPECT_EQ(DatabaseTest::rawDump(path, "SELECT count(*) FROM tasks WHERE delegate_id IS NOT NULL"), "0\n");
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
+}
+
+TEST_F(DelegatesWindow, ASecondTabBringsTheSwitchAndGetsTheDatabaseAtEachShowing)
+{
+    DelegatesSplitViewController* tab = show();
+    ASSERT_TRUE(tab);
+    DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController();
+    DelegatesAndLocationsViewController* content = wc->content();
+    ASSERT_TRUE(content->tabSwitch());
+    EXPECT_TRUE(content->tabSwitch()->isHidden()) << "one tab: nothing to switch";
+    EXPECT_EQ(wc->tabViewController()->view()->frame().minY(), 0);
+
+    struct Places : Kit::ViewController, DatabaseConsumerTab {
+        void setTabDatabase(DatabaseWrapper* database) override { given.push_back(database); }
+        std::vector<DatabaseWrapper*> given;
+    };
+    auto places = adopt(new Places);
+    wc->addTab(places.get(), places.get(), u"Locations", "Locations");
+    wc->window()->layoutIfNeeded();
+    EXPECT_FALSE(content->tabSwitch()->isHidden());
+    EXPECT_EQ(content->tabSwitch()->segmentCount(), 2);
+    EXPECT_EQ(content->tabSwitch()->labelForSegment(0), u"Delegates");
+    EXPECT_EQ(wc->tabViewController()->view()->frame().minY(), DelegatesAndLocationsViewController::switchBandHeight);
+
+    Kit::Rect second = content->tabSwitch()->rectOfSegment(1);
+    KitTest::click(content->tabSwitch(), {second.midX(), second.midY()});
+    EXPECT_EQ(wc->tabViewController()->selectedTabViewItemIndex(), 1);
+    show();
+    EXPECT_EQ(places->given, std::vector<DatabaseWrapper*>{model});
 }
 
 class DelegatesPictures : public DelegatesWindow, public ::testing::WithParamInterface<Kit::Appearance> {};

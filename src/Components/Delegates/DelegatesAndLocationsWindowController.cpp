@@ -1,6 +1,7 @@
 #include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 
 #include "Actions/ActionSupport.h"
+#include "Components/Delegates/DelegatesAndLocationsViewController.h"
 #include "Components/Delegates/DelegatesSplitViewController.h"
 
 ZF_DEFINE_CLASS(DelegatesAndLocationsWindowController, Kit::WindowController)
@@ -14,19 +15,21 @@ constexpr Kit::Size kMinimumSize{520, 300};
 
 DelegatesAndLocationsWindowController::DelegatesAndLocationsWindowController()
 {
-    auto tabs = adopt(new Kit::TabViewController());
+    auto content = adopt(new DelegatesAndLocationsViewController());
     auto delegates = adopt(new DelegatesSplitViewController());
-    auto item = Kit::TabViewItem::withViewController(delegates.get());
-    item->setLabel(ActionSupport::localized("TabNameDelegates"));
-    item->setIdentifier("Delegates");
-    tabs->addTabViewItem(item.get());
-    setContentViewController(tabs.get());
+    content->addTab(delegates.get(), ActionSupport::localized("TabNameDelegates"), "Delegates");
+    setContentViewController(content.get());
     setWindowFrameAutosaveName("DelegatesAndLocations");
+}
+
+DelegatesAndLocationsViewController* DelegatesAndLocationsWindowController::content() const
+{
+    return dynamic_cast<DelegatesAndLocationsViewController*>(contentViewController());
 }
 
 Kit::TabViewController* DelegatesAndLocationsWindowController::tabViewController() const
 {
-    return dynamic_cast<Kit::TabViewController*>(contentViewController());
+    return content() ? content()->tabViewController() : nullptr;
 }
 
 DelegatesSplitViewController* DelegatesAndLocationsWindowController::delegatesTab() const
@@ -38,11 +41,9 @@ DelegatesSplitViewController* DelegatesAndLocationsWindowController::delegatesTa
 }
 
 void DelegatesAndLocationsWindowController::addTab(Kit::ViewController* controller, DatabaseConsumerTab* consumer,
-                                                   const std::u16string& label)
+                                                   const std::u16string& label, const std::string& identifier)
 {
-    auto item = Kit::TabViewItem::withViewController(controller);
-    item->setLabel(label);
-    tabViewController()->addTabViewItem(item.get());
+    content()->addTab(controller, label, identifier);
     if (consumer)
         _consumers.push_back(consumer);
 }
