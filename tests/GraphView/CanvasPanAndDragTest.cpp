@@ -3,7 +3,8 @@
 // pointer elsewhere), a real Space held over the canvas that scrolls it with
 // the content following the pointer; a card dragged as its task (its types,
 // its look while dragged and after); Return, Escape and the arrows; and
-// drops carrying our types from another process, refused.
+// drops carrying our types from another process, refused. Pictures of a
+// card while it is dragged into build/pictures/graph-card-drag-<light|dark>.png.
 #include "Actions/ActionSupport.h"
 #include "Components/GraphView/GraphVertexView.h"
 #include "Components/GraphView/GraphVertexViewController.h"
@@ -16,7 +17,10 @@
 #include "Platform/Kit/Cursor.h"
 #include "Platform/Kit/Dragging.h"
 #include "Platform/Kit/TextField.h"
+#include "Platform/Kit/ViewPainter.h"
 #include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/PixelSupport.h"
 #include "support/GraphCanvasSupport.h"
 #include "support/GraphTabSupport.h"
 #include "support/SampleGraph.h"
@@ -390,3 +394,38 @@ TEST_F(CanvasInput, DropsWithOurTypesFromAnotherProcessAreRefused)
     EXPECT_EQ(plants->list(), home);
     EXPECT_TRUE(analytics.events.empty());
 }
+
+namespace {
+
+class CanvasDragPicture : public CanvasInput, public ::testing::WithParamInterface<Kit::Appearance> {};
+
+} // namespace
+
+TEST_P(CanvasDragPicture, ACardWhileItIsDragged)
+{
+    KitTest::DesktopAppearance desktop(GetParam());
+    GraphVertexView* view = card("Hire a band");
+    ASSERT_NE(view, nullptr);
+    const Kit::Point onCard = canvas()->convertPointFromView({view->bounds().midX(), view->bounds().midY()}, view);
+    QImage image;
+    Kit::DraggingSession::setDriverForTesting([&](QDrag*) {
+        window->contentView()->layoutSubtreeIfNeeded();
+        image = Kit::renderView(controller->view(), 1);
+        return Kit::DragOperation::None;
+    });
+    QWindow* host = KitTest::qtWindow(window.get());
+    const QPoint at = KitTest::qtPoint(canvas(), onCard);
+    QTest::mousePress(host, Qt::LeftButton, {}, at);
+    QTest::mouseMove(host, at + QPoint(10, 10));
+    QTest::qWait(50);
+    QTest::mouseRelease(host, Qt::LeftButton, {}, at + QPoint(10, 10));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(KitTest::savePicture(image, std::string("pictures/graph-card-drag-") + KitTest::appearanceName(GetParam())));
+    // The dragged card keeps only its outline: no title over its middle.
+    const Kit::Point middle = view->convertPointToView({view->bounds().midX(), view->bounds().midY()}, controller->view());
+    const QColor inside = image.pixelColor(int(middle.x), int(middle.y));
+    const QColor background = image.pixelColor(int(middle.x), 5);
+    EXPECT_LT(std::abs(inside.lightness() - background.lightness()), 40) << inside.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, CanvasDragPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);

@@ -232,7 +232,7 @@ void GraphVertexViewController::updateDraggingSourceAppearance()
     if (!isViewLoaded())
         return;
     for (Kit::View* part : {static_cast<Kit::View*>(_checkBox.get()), static_cast<Kit::View*>(_titleLabel.get()),
-                            static_cast<Kit::View*>(_linkerOutlet.get())})
+                            static_cast<Kit::View*>(_linkerOutlet.get()), static_cast<Kit::View*>(_tagsView.get())})
         part->setHidden(_isDraggingSource);
     if (_isDraggingSource)
         _buttonAdd->setHidden(true);
