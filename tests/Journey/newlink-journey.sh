@@ -66,9 +66,11 @@ sleep 0.3
 xdotool keydown alt click 1 keyup alt
 sleep 1.5
 import -window "$window" "$pictures/journey-newlink-open.png" || fail "no screenshot of the window"
-# The left choice: a long run of the link colour below the card, ending left of the add button.
+# The left choice: the highest long run of the link colour below the card
+# that ends left of the add button (near the window's right edge the other
+# choice stands under it, on the same side).
 read -r enables_x enables_y <<<"$(runs_of '#2F74D0' | awk -v x0="$add_x" -v y="$add_y" '$2 > y + 32 && $3 >= 100 && $1 + $3 <= x0 {
-                                   if (!found || $1 < x) { x = $1; len = $3; row = $2; found = 1 } }
+                                   if (!found) { x = $1; len = $3; row = $2; found = 1 } }
                                    END { if (found) print (x + int(len / 2)) " " (row + 3) }')" || true
 [ -n "${enables_x:-}" ] || fail "the window did not open: no choice buttons below the add button"
 

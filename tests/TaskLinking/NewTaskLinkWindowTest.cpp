@@ -358,3 +358,51 @@ TEST(NewTaskLinkWindow, AnAddButtonInNoWindowOpensNothing)
     EXPECT_EQ(anchor->closed, 1);
     EXPECT_EQ(controller->contentViewController()->phase(), NewTaskLinkViewController::Phase::closed);
 }
+
+TEST(NewTaskLinkGeometry, ChoicesStackOnTheSideWithRoomNearTheWindowEdges)
+{
+    using A = NewTaskLinkView::Arrangement;
+    struct Row {
+        double m;
+        A expected;
+    };
+    // Choices 150 and 160 wide in a window from 0 to 800: each needs 25 + its width + 5.
+    const Row rows[] = {
+        {400, A::sideBySide}, {180, A::sideBySide}, {610, A::sideBySide},
+        {620, A::stackedLeft}, {170, A::stackedRight}, {100, A::stackedRight},
+        {150, A::stackedRight}, {790, A::stackedLeft},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(NewTaskLinkView::arrangementFor(row.m, 150, 160, 0, 800), row.expected) << "centre " << row.m;
+    // Room on neither side: side by side, as far as the window shows it.
+    EXPECT_EQ(NewTaskLinkView::arrangementFor(150, 150, 160, 0, 300), A::sideBySide);
+
+    // The lower choice's arrow turns towards it, clear of the other arrow.
+    Kit::BezierPath right = NewTaskLinkView::rightPath(100, 50, A::stackedLeft);
+    EXPECT_EQ(firstPoint(right), (Kit::Point{105, 55}));
+    EXPECT_EQ(lastPoint(right), (Kit::Point{76, 125}));
+    Kit::BezierPath left = NewTaskLinkView::leftPath(100, 50, A::stackedRight);
+    EXPECT_EQ(firstPoint(left), (Kit::Point{125, 125}));
+    EXPECT_EQ(lastPoint(left), (Kit::Point{95, 56}));
+}
+
+TEST(NewTaskLinkWindow, NearTheWindowsRightEdgeTheRightChoiceGoesUnderTheLeftOne)
+{
+    NewTaskLinkScene scene;
+    scene.anchor->card->setFrame({560, 200, 260, 60}); // the add button's centre 100 points from the edge
+    scene.showAndSettle();
+    scene.window->layoutIfNeeded();
+    NewTaskLinkView* view = scene.linkView();
+    EXPECT_EQ(view->arrangement(), NewTaskLinkView::Arrangement::stackedLeft);
+    Rect visible = view->convertRectFromView(scene.window->contentView()->frame(), nullptr);
+    Rect left = view->button1()->frame(), right = view->button2()->frame();
+    EXPECT_DOUBLE_EQ(right.maxX(), view->bounds().midX() - 25);
+    EXPECT_DOUBLE_EQ(right.midY(), left.midY() + NewTaskLinkView::stackDrop);
+    EXPECT_LE(right.maxX(), visible.maxX());
+
+    // Moved back into the open, the choices stand side by side again.
+    scene.anchor->card->setFrame({200, 200, 260, 60});
+    scene.window->layoutIfNeeded();
+    EXPECT_EQ(view->arrangement(), NewTaskLinkView::Arrangement::sideBySide);
+    EXPECT_DOUBLE_EQ(view->button2()->frame().minX(), view->bounds().midX() + 25);
+}

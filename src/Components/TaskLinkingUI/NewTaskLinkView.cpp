@@ -85,18 +85,51 @@ void NewTaskLinkView::rightAction()
         live->newTaskLinkViewAddTaskThatDepends(this);
 }
 
+namespace {
+// Left button's right edge and right button's left edge this far from the centre line.
+constexpr double kSide = C::lineSpacing / 2 + C::arcRadius + C::horizontalRun;
+// The choices' centre below the add button's top.
+constexpr double kCentreY = C::verticalRun + 20 + C::arcRadius;
+} // namespace
+
+NewTaskLinkView::Arrangement NewTaskLinkView::arrangementFor(double m, double leftWidth, double rightWidth,
+                                                              double minX, double maxX)
+{
+    bool leftFits = m - kSide - leftWidth >= minX + edgeMargin;
+    bool rightFits = m + kSide + rightWidth <= maxX - edgeMargin;
+    if (leftFits == rightFits)
+        return Arrangement::sideBySide;
+    if (!rightFits && m - kSide - rightWidth >= minX + edgeMargin)
+        return Arrangement::stackedLeft;
+    if (!leftFits && m + kSide + leftWidth <= maxX - edgeMargin)
+        return Arrangement::stackedRight;
+    return Arrangement::sideBySide;
+}
+
 void NewTaskLinkView::layout()
 {
-    // Left button's right edge and right button's left edge this far from the centre line.
-    constexpr double side = C::lineSpacing / 2 + C::arcRadius + C::horizontalRun;
-    constexpr double centreY = C::verticalRun + 20 + C::arcRadius;
     const double m = bounds().midX();
-    for (ZXButton* button : {_button1.get(), _button2.get()}) {
+    Kit::Size sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        ZXButton* button = i == 0 ? _button1.get() : _button2.get();
         button->layoutContent();
-        Kit::Size size = button->intrinsicContentSize();
-        double x = button == _button1.get() ? m - side - size.width : m + side;
-        button->setFrame({x, bounds().minY() + centreY - size.height / 2, size.width, size.height});
+        sizes[i] = button->intrinsicContentSize();
     }
+    _arrangement = Arrangement::sideBySide;
+    if (Kit::Window* own = window(); own && own->contentView()) {
+        Rect visible = convertRectFromView(own->contentView()->frame(), nullptr);
+        _arrangement = arrangementFor(m, sizes[0].width, sizes[1].width, visible.minX(), visible.maxX());
+    }
+    const double top = bounds().minY();
+    auto place = [&](ZXButton* button, Kit::Size size, bool leftOfCentre, bool lower) {
+        double x = leftOfCentre ? m - kSide - size.width : m + kSide;
+        double y = top + kCentreY + (lower ? stackDrop : 0) - size.height / 2;
+        button->setFrame({x, y, size.width, size.height});
+    };
+    place(_button1.get(), sizes[0], _arrangement != Arrangement::stackedRight,
+          _arrangement == Arrangement::stackedRight);
+    place(_button2.get(), sizes[1], _arrangement == Arrangement::stackedLeft, _arrangement == Arrangement::stackedLeft);
+    setNeedsDisplayInRect(arrowsRect());
     Kit::View::layout();
 }
 
@@ -121,25 +154,41 @@ std::optional<Kit::AnimatableProperty> NewTaskLinkView::animatablePropertyForKey
 
 // ---- geometry
 
-BezierPath NewTaskLinkView::leftPath(double m, double y0)
+BezierPath NewTaskLinkView::leftPath(double m, double y0, Arrangement arrangement)
 {
     const double r = C::arcRadius, v = C::verticalRun, h = C::horizontalRun, s = C::lineSpacing, g = C::buttonGap;
     BezierPath path;
-    path.moveTo({m - s / 2 - r - h, y0 + v + r});
-    path.lineTo({m - s / 2 - r, y0 + v + r});
-    path.appendArc({m - s / 2 - r, y0 + v}, r, 90, 0, true);
+    if (arrangement == Arrangement::stackedRight) {
+        // From the lower choice on the right, left and up into the add button.
+        const double level = y0 + v + stackDrop + r;
+        path.moveTo({m + s / 2 + r + h, level});
+        path.lineTo({m - s / 2 + r, level});
+        path.appendArc({m - s / 2 + r, level - r}, r, 90, 180);
+    } else {
+        path.moveTo({m - s / 2 - r - h, y0 + v + r});
+        path.lineTo({m - s / 2 - r, y0 + v + r});
+        path.appendArc({m - s / 2 - r, y0 + v}, r, 90, 0, true);
+    }
     path.lineTo({m - s / 2, y0 + g + kLineWidth / 2});
     return path;
 }
 
-BezierPath NewTaskLinkView::rightPath(double m, double y0)
+BezierPath NewTaskLinkView::rightPath(double m, double y0, Arrangement arrangement)
 {
     const double r = C::arcRadius, v = C::verticalRun, h = C::horizontalRun, s = C::lineSpacing, g = C::buttonGap;
     BezierPath path;
     path.moveTo({m + s / 2, y0 + g});
-    path.lineTo({m + s / 2, y0 + v});
-    path.appendArc({m + s / 2 + r, y0 + v}, r, 180, 90, true);
-    path.lineTo({m + s / 2 + r + h - kLineWidth / 2, y0 + v + r});
+    if (arrangement == Arrangement::stackedLeft) {
+        // Down past the other choice, then left to the lower choice.
+        const double turn = y0 + v + stackDrop;
+        path.lineTo({m + s / 2, turn});
+        path.appendArc({m + s / 2 - r, turn}, r, 0, 90);
+        path.lineTo({m - s / 2 - r - h + kLineWidth / 2, turn + r});
+    } else {
+        path.lineTo({m + s / 2, y0 + v});
+        path.appendArc({m + s / 2 + r, y0 + v}, r, 180, 90, true);
+        path.lineTo({m + s / 2 + r + h - kLineWidth / 2, y0 + v + r});
+    }
     return path;
 }
 
@@ -183,7 +232,7 @@ Rect NewTaskLinkView::arrowsRect() const
     if (!_addButton || !_addButton->window())
         return {};
     const double m = bounds().midX();
-    Rect arrows = leftPath(m, b.maxY()).bounds().unionWith(rightPath(m, b.maxY()).bounds());
+    Rect arrows = leftPath(m, b.maxY(), _arrangement).bounds().unionWith(rightPath(m, b.maxY(), _arrangement).bounds());
     // Room for the round caps and the arrowheads' wings.
     return arrows.insetBy(-(kLineWidth + kArrowLength), -(kLineWidth + kArrowLength));
 }
@@ -214,7 +263,7 @@ void NewTaskLinkView::drawRect(Kit::GraphicsContext& context, const Rect&)
     const double y0 = addButtonRect().maxY();
     context.saveState();
     context.painter().setRenderHint(QPainter::Antialiasing, true);
-    BezierPath left = leftPath(m, y0), right = rightPath(m, y0);
+    BezierPath left = leftPath(m, y0, _arrangement), right = rightPath(m, y0, _arrangement);
     if (_state == State::appear) {
         if (auto part = appearingPart(_progress)) {
             drawArrow(context, left, *part);

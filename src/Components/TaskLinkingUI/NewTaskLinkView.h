@@ -13,6 +13,10 @@
 // presses; all geometry is measured from the add button each time it draws,
 // so the arrows stay on the button when it moves. Presses outside the two
 // buttons pass through to the window below.
+//
+// The window is a layer of the add button's window and cannot reach past
+// it: when a choice would stand past the window's edge, it moves under the
+// other one on the far side, 35 points lower, and its arrow turns towards it.
 
 #include "Controls/Button/ZXButton.h"
 #include "Platform/Core/RunLoop.h"
@@ -55,6 +59,12 @@ class NewTaskLinkView : public Kit::View {
     ZF_CLASS(NewTaskLinkView)
 public:
     enum class State { appear, disappear };
+    // Side by side, or both choices left (right) of the centre line, the
+    // right (left) one under the other.
+    enum class Arrangement { sideBySide, stackedLeft, stackedRight };
+    static constexpr double stackDrop = 35;
+    // The least room kept between a choice and the window's edge.
+    static constexpr double edgeMargin = 5;
 
     static constexpr double kHeartbeatAmplitude = 0.025;
     static constexpr double kHeartbeatSpeed = 0.05;
@@ -88,8 +98,12 @@ public:
 
     // The arrows' paths for the view's horizontal centre `m` and the add
     // button's bottom edge `y0` (y down).
-    static Kit::BezierPath leftPath(double m, double y0);
-    static Kit::BezierPath rightPath(double m, double y0);
+    static Kit::BezierPath leftPath(double m, double y0, Arrangement arrangement = Arrangement::sideBySide);
+    static Kit::BezierPath rightPath(double m, double y0, Arrangement arrangement = Arrangement::sideBySide);
+    // Side by side when both choices fit between `minX` and `maxX` (or when
+    // neither way out fits), else stacked on the side with room.
+    static Arrangement arrangementFor(double m, double leftWidth, double rightWidth, double minX, double maxX);
+    Arrangement arrangement() const { return _arrangement; }
     // What one arrow shows at a progress: the fractions of its length cut
     // from its start and from its end, and the arrowhead's length (none: no
     // arrowhead). None: the arrow is not drawn.
@@ -134,6 +148,7 @@ private:
     ZFoundation::ObjPtr<ZXButton> _button2;
     double _progress = 0;
     State _state = State::appear;
+    Arrangement _arrangement = Arrangement::sideBySide;
     Platform::RunLoop::TimerID _heartbeat = 0;
     double _heartbeatValue = 0;
     // Bumped by appear() and disappear(), so a stale phase does nothing.

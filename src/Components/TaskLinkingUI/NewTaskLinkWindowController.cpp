@@ -64,8 +64,11 @@ void NewTaskLinkWindowController::show()
 void NewTaskLinkWindowController::anchorDidChange()
 {
     ZXButton* button = _anchor ? _anchor->newTaskUIAddButton() : nullptr;
-    if (button && button->window() && _window->isVisible())
+    if (button && button->window() && _window->isVisible()) {
         _window->setFrame(windowFrame());
+        // Near the window's edge the choices stand otherwise.
+        _contentViewController->linkView()->setNeedsLayout(true);
+    }
 }
 
 void NewTaskLinkWindowController::newTaskLinkViewControllerWillHide(NewTaskLinkViewController*)
