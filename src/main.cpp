@@ -2,11 +2,13 @@
 // the desktop program, one instance per user and data folder.
 
 #include "Components/MainWindow/AppDelegate.h"
+#include "Model/Bridging/ContactUtilities.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/TextHash.h"
 #include "Platform/Kit/ApplicationMain.h"
 #include "Platform/Services/DBusNotifier.h"
+#include "Platform/Services/VCardContactsProvider.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,5 +25,10 @@ int main(int argc, char** argv)
                   static_cast<unsigned long long>(Platform::hashUTF8(Platform::dataHome().c_str())));
     // Reminders go to the desktop's notification service; their clicks come back.
     MainDataProvider::setNotifierFactory([] { return std::make_unique<DBusNotifier>(); });
-    return Kit::applicationMain(argc, argv, instance, [] { return new AppDelegate(); });
+    return Kit::applicationMain(argc, argv, instance, [] {
+        // The people tasks are delegated to: the vCard folder the settings
+        // (and the arguments, read by now) name.
+        ContactUtilities::setSharedStore(std::make_unique<VCardContactsProvider>());
+        return new AppDelegate();
+    });
 }

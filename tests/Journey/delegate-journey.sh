@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Delegates in the running program, on a private X server, started with a
+# Delegating in the running program, on a private X server, started with a
 # data file whose second task is delegated to Bob Stone and a folder of
-# people: Window > Delegates and Locations lists Bob, a click on him shows
-# his task beside the list, Delete asks in a sheet and Return deletes him
-# (the database keeps no delegate and no delegated task). Saves screenshots
-# of the window, the sheet and the window after the deletion.
+# vCard files: a double click opens the first task's editor, "ann" typed in
+# its delegates field offers Anna Smith of the folder, Return delegates the
+# task to her (one new delegate with her name and card in the database) and
+# the task leaves Actual; Window > Delegates and Locations lists her, a
+# click shows her task beside the list, Delete asks in a sheet on that
+# window and Return deletes her, leaving her task undelegated. Saves
+# screenshots of the editor, the picker, Actual, the window, the sheet and
+# the window after the deletion.
 #
 #   delegate-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
@@ -28,6 +32,48 @@ database=$(private_database) || fail "no database in the private temporary folde
 query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 [ "$(query 'SELECT count(*) FROM tasks;')" -eq 2 ] || fail "the fixture's tasks are not in the database"
 [ "$(query 'SELECT name FROM delegates;')" = "Bob Stone" ] || fail "the fixture's delegate is not in the database"
+
+step "open the list and the first task's editor"
+top=$(content_top "$window")
+[ -n "$top" ] || fail "no sidebar panel in the window"
+xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
+sleep 1.5
+row_top=$((top + 50 + 32))
+xdotool mousemove --window "$window" 520 $((row_top + 23)) click --repeat 2 --delay 80 1
+sleep 1.5
+import -window "$window" "$pictures/journey-delegate-editor.png" || fail "no screenshot of the editor"
+
+step "type a name in the delegates field"
+# The editor's fields, one below the other: title, notes, tags, delegate.
+xdotool mousemove --window "$window" 400 $((row_top + 146)) click 1
+sleep 0.5
+xdotool type --delay 60 "ann"
+sleep 1.5
+import -window "$window" "$pictures/journey-delegate-picker.png" || fail "no screenshot of the picker"
+
+step "Return delegates the task to the person"
+xdotool key --clearmodifiers Return
+for _ in $(seq 25); do
+  [ -n "$(query "SELECT 1 FROM tasks WHERE title = 'Fix the garden gate' AND delegate_id IS NOT NULL;")" ] && break
+  sleep 0.2
+done
+delegated=$(query "SELECT t.title || '|' || d.name || '|' || d.identifier_AContacts FROM tasks t
+  JOIN delegates d ON t.delegate_id = d.id WHERE t.title = 'Fix the garden gate';")
+[ "$delegated" = "Fix the garden gate|Anna Smith|journey-anna" ] || fail "the database holds \"$delegated\""
+[ "$(query 'SELECT count(*) FROM delegates;')" -eq 2 ] || fail "not exactly one delegate was made"
+sleep 0.5
+import -window "$window" "$pictures/journey-delegate-done.png" || fail "no screenshot after the pick"
+press "$window" Escape
+sleep 0.5
+
+step "the task has left Actual"
+xdotool mousemove --window "$window" 100 $((top + 256)) click 1
+sleep 1.5
+import -window "$window" "$pictures/journey-delegate-actual.png" || fail "no screenshot of Actual"
+# Actual's rows start where the list's did; its first row is empty now.
+before=$(convert "$pictures/journey-delegate-editor.png" -crop 300x30+300+$((row_top + 8)) -format '%k' info:)
+after=$(convert "$pictures/journey-delegate-actual.png" -crop 300x30+300+$((row_top + 8)) -format '%k' info:)
+[ "$after" -lt "$before" ] || fail "Actual still shows a task row ($after colours where the list had $before)"
 
 step "Window > Delegates and Locations"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -53,11 +99,12 @@ sleep 1
 import -window root "$pictures/journey-delegate-sheet.png" || true
 xdotool key --clearmodifiers Return
 for _ in $(seq 25); do
-  [ "$(query 'SELECT count(*) FROM delegates;')" -eq 0 ] && break
+  [ "$(query 'SELECT count(*) FROM delegates;')" -eq 1 ] && break
   sleep 0.2
 done
-[ "$(query 'SELECT count(*) FROM delegates;')" -eq 0 ] || fail "the delegate is still in the database"
-[ "$(query 'SELECT count(*) FROM tasks WHERE delegate_id IS NOT NULL;')" -eq 0 ] || fail "a task is still delegated"
+[ "$(query 'SELECT name FROM delegates;')" = "Bob Stone" ] || fail "Anna Smith is still in the database"
+[ "$(query "SELECT title FROM tasks WHERE delegate_id IS NOT NULL;")" = "Post the letters" ] ||
+  fail "the deleted delegate's task is still delegated"
 sleep 0.5
 import -window "$delegates" "$pictures/journey-delegate-deleted.png" || fail "no screenshot after the deletion"
 

@@ -9,7 +9,7 @@ ZF_DEFINE_CLASS(DelegatesAndLocationsWindowController, Kit::WindowController)
 using ZFoundation::adopt;
 
 namespace {
-constexpr Kit::Size kContentSize{720, 440};
+constexpr Kit::Size kContentSize{900, 520};
 constexpr Kit::Size kMinimumSize{520, 300};
 } // namespace
 

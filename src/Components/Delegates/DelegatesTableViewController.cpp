@@ -12,6 +12,7 @@
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/TableRowView.h"
 
 ZF_DEFINE_CLASS(DelegatesTableViewController, Kit::ViewController)
 
@@ -33,7 +34,34 @@ public:
         textField = label.get();
     }
     const ZFoundation::FoundationClass* getClass() const override { return &Kit::View::ownClass(); }
+    // The selection's text colour on the key table's selection.
+    void showSelection(bool onSelection)
+    {
+        textField->setTextColor(onSelection ? Kit::Color(1, 1, 1) : Kit::SystemColor::label());
+    }
     ZXLabel* textField = nullptr;
+};
+
+// A row whose name turns to the selection's text colour on the accent fill.
+class DelegateRowView : public Kit::TableRowView {
+public:
+    const ZFoundation::FoundationClass* getClass() const override { return &Kit::TableRowView::ownClass(); }
+    void setSelected(bool selected) override
+    {
+        Kit::TableRowView::setSelected(selected);
+        refresh();
+    }
+    void setEmphasized(bool emphasized) override
+    {
+        Kit::TableRowView::setEmphasized(emphasized);
+        refresh();
+    }
+    void refresh()
+    {
+        for (const ObjPtr<Kit::View>& subview : subviews())
+            if (auto* cell = dynamic_cast<DelegateCellView*>(subview.get()))
+                cell->showSelection(isSelected() && isEmphasized());
+    }
 };
 
 } // namespace
@@ -163,10 +191,24 @@ int DelegatesTableViewController::numberOfRowsInTableView(Kit::TableView&)
 ObjPtr<Kit::View> DelegatesTableViewController::viewForRow(Kit::TableView& tableView, int, int row)
 {
     ObjPtr<Kit::View> view = tableView.makeViewWithIdentifier(cellIdentifier);
-    if (auto* cell = dynamic_cast<DelegateCellView*>(view.get()))
+    if (auto* cell = dynamic_cast<DelegateCellView*>(view.get())) {
         if (DelegateWrapper* delegate = delegateAtRow(row))
             cell->textField->setText(delegate->name());
+        Kit::TableRowView* rowView = tableView.rowViewAtRow(row, false);
+        cell->showSelection(rowView && rowView->isSelected() && rowView->isEmphasized());
+    }
     return view;
+}
+
+ObjPtr<Kit::TableRowView> DelegatesTableViewController::rowViewForRow(Kit::TableView&, int)
+{
+    return adopt<Kit::TableRowView>(new DelegateRowView);
+}
+
+void DelegatesTableViewController::didAddRowView(Kit::TableView&, Kit::TableRowView& rowView, int)
+{
+    if (auto* row = dynamic_cast<DelegateRowView*>(&rowView))
+        row->refresh();
 }
 
 void DelegatesTableViewController::selectionDidChange(Kit::TableView& tableView)

@@ -56,6 +56,8 @@ public:
 
     int numberOfRowsInTableView(Kit::TableView& tableView) override;
     ZFoundation::ObjPtr<Kit::View> viewForRow(Kit::TableView& tableView, int column, int row) override;
+    ZFoundation::ObjPtr<Kit::TableRowView> rowViewForRow(Kit::TableView& tableView, int row) override;
+    void didAddRowView(Kit::TableView& tableView, Kit::TableRowView& rowView, int row) override;
     void selectionDidChange(Kit::TableView& tableView) override;
     void tableViewDidRequestDelete(Kit::TableView& tableView) override { deleteSelectedDelegate(); }
     void tableViewDidPressSpace(Kit::TableView&) override {}
