@@ -1,7 +1,8 @@
 // The new-task-link window on the graph tab over a real list: Alt-click on a
 // card's add button opens it around the button, the other cards and the
 // group views dim to a quarter, relayouts wait while it is open and one runs
-// after it closes (none when nothing changed); the left choice makes a task
+// after it closes (none when nothing changed); a click on another card
+// closes it and selects nothing; the left choice makes a task
 // that enables the card's task and the right one a task that depends on it,
 // each with its link in one commit, shown on the canvas afterwards. Pictures
 // of the open window in light and dark, into
@@ -193,6 +194,16 @@ TEST_F(NewTaskLinkGraph, TheRightChoiceAddsATaskThatDependsAndAnUnchangedGraphIs
 {
     auto layoutsBefore = canvas()->currentLayoutContext();
     ZFoundation::ObjPtr<NewTaskLinkWindowController> opened = altClickAddButton(anchored);
+    ASSERT_NE(opened, nullptr);
+    // A click on another card closes the window and does nothing else.
+    ASSERT_TRUE(runUntil([&] { return card(other)->view()->alphaValue() == GraphView::dimmedAlpha; }));
+    Kit::View* otherCard = card(other)->view();
+    KitTest::click(otherCard, {otherCard->bounds().midX() + 60, otherCard->bounds().midY()});
+    ASSERT_TRUE(runUntil([&] { return !opened->isShown(); }));
+    EXPECT_EQ(canvas()->selectedObject(), anchored);
+    pause(0.8);
+
+    opened = altClickAddButton(anchored);
     ASSERT_NE(opened, nullptr);
     KitTest::keyClick(window.get(), Qt::Key_Escape);
     ASSERT_TRUE(runUntil([&] { return !opened->isShown(); }));

@@ -342,6 +342,12 @@ TEST(NewTaskLinkWindow, FollowsTheButtonAndClosesWhenItScrollsOutOfSight)
     EXPECT_FALSE(scene.controller->isShown());
     EXPECT_EQ(scene.notices.size(), 2u);
     EXPECT_EQ(scene.anchor->closed, 1);
+
+    // Closed, it follows nothing any more.
+    Rect last = scene.controller->window()->frame();
+    scroll->contentView()->scrollToPoint({0, 10});
+    EXPECT_EQ(scene.controller->window()->frame(), last);
+    EXPECT_EQ(scene.anchor->closed, 1);
 }
 
 TEST(NewTaskLinkWindow, AnAddButtonInNoWindowOpensNothing)
