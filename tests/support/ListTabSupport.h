@@ -56,6 +56,8 @@ protected:
         while (alerts.openSheets())
             alerts.answer(Kit::AlertSecondButtonReturn);
         window->makeFirstResponder(nullptr);
+        // An animation may hold the controller past the fixture's synchronizer.
+        controller->setSelectionSynchronizer(nullptr);
         controller->setSource(nullptr);
         controller->view()->removeFromSuperview();
         controller = nullptr;
