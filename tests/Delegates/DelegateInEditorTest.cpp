@@ -132,6 +132,9 @@ TEST_P(DelegateInEditor, APickedPersonDelegatesTheTaskInOneCommitAndTheChipsRemo
     EXPECT_EQ(fence->delegate(), nullptr);
     EXPECT_EQ(commits->count, 2);
     EXPECT_TRUE(isActual(fence));
+    EXPECT_EQ(DatabaseTest::rawDump(facade->database()->path()->utf8(),
+                                    "SELECT count(*) FROM tasks WHERE delegate_id IS NOT NULL"),
+              "0\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, DelegateInEditor, KitTest::lightAndDark(), KitTest::appearanceParamName);
