@@ -9,6 +9,8 @@
 #include "Components/GraphView/GraphVertexView.h"
 #include "Components/GraphView/GraphVertexViewController.h"
 #include "Components/TaskLinkingUI/LinkingDragController.h"
+#include "Components/TaskLinkingUI/OverlayLinkingArea.h"
+#include "Platform/Kit/ClipView.h"
 #include "Controls/LinkerOutletView/LinkDragStatus.h"
 #include "Platform/Kit/Dragging.h"
 #include "support/ActionTestSupport.h"
@@ -159,6 +161,35 @@ TEST_F(CardLinkDrag, NoLinkOntoTheTaskItselfOrOneAlreadyLinkedToIt)
     EXPECT_EQ(newEdges(analytics), 0);
     EXPECT_TRUE(ActionSupport::enabledTasks(tasks.at("Paint the fence")).empty());
     EXPECT_TRUE(ActionSupport::enabledTasks(tasks.at("Hire a band")).empty());
+}
+
+TEST_F(CardLinkDrag, WhileTheDraggedCardIsScrolledAwayTheOverlayShowsItAtThatEdge)
+{
+    Kit::ClipView* clip = controller->scrollView()->contentView();
+    ASSERT_GT(canvas()->frame().height(), clip->bounds().height() + 200) << "the graph must be taller than the view";
+    LinkingDragController& drag = LinkingDragController::shared();
+    // Where the overlay is at each scroll position: none, or its edge.
+    std::vector<std::string> seen;
+    auto note = [&] {
+        window->layoutIfNeeded();
+        std::vector<LinkingArea*> areas = drag.areas();
+        if (areas.size() == 2 && areas[1] == &drag.overlayArea())
+            seen.push_back(drag.overlayArea().position() == OverlayPosition::top ? "top" : "bottom");
+        else
+            seen.push_back(areas.size() == 1 && areas[0] == controller.get() ? "none" : "?");
+    };
+    GenericGraphVertexView* source = cardOf(tasks.at("Pick a paint colour"));
+    dragLink("Pick a paint colour", "Hire a band", [&] {
+        note();
+        // The card's top under the top 60 points only: out of sight.
+        const Kit::Rect card = source->frame();
+        clip->scrollToPoint({clip->bounds().minX(), card.maxY() - 59});
+        note();
+        clip->scrollToPoint({clip->bounds().minX(), 0});
+        note();
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"none", "top", "none"}));
+    EXPECT_TRUE(drag.areas().empty()) << "the drag's end empties the stack";
 }
 
 TEST_F(CardLinkDrag, AKnobOutsideTheGraphStartsNoDragHere)

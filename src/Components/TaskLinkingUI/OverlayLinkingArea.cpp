@@ -41,9 +41,12 @@ void OverlayLinkingSource::showTask(TaskWrapper* task)
         return;
     _contentVC->setTask(task);
     _linkerOutlet->setTaskID(task->objectID());
+    // The card's view around its box, with the room for outline and shadow.
     Kit::Size size = GraphVertexViewController::optimalSize(task);
+    double height = size.height > 0 ? GraphVertexViewController::viewFrameForLayoutFrame({{0, 0}, size}).height()
+                                    : defaultHeight;
     Rect frame = _panel->frame();
-    _panel->setFrame({frame.minX(), frame.minY(), frame.width(), size.height > 0 ? size.height : defaultHeight});
+    _panel->setFrame({frame.minX(), frame.minY(), frame.width(), height});
     _contentVC->view()->layoutSubtreeIfNeeded();
 }
 
