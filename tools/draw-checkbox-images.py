@@ -62,10 +62,12 @@ PICTURES = {
 }
 
 
-def render(layers, scale, size=SIZE):
+def render(layers, scale, size=SIZE, height=None):
+    """A square picture of `size` points, or `size` by `height`."""
     n = size * scale
+    rows = (height or size) * scale
     pixels = bytearray()
-    for row in range(n):
+    for row in range(rows):
         pixels.append(0)  # PNG filter: none
         for col in range(n):
             r = g = b = a = 0.0  # premultiplied
@@ -88,11 +90,11 @@ def render(layers, scale, size=SIZE):
     return n, bytes(pixels)
 
 
-def png(size, raw):
+def png(size, raw, height=None):
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", size, height or size, 8, 6, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 

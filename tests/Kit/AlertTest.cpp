@@ -4,6 +4,7 @@
 
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Alert.h"
+#include "Platform/Kit/Sheets.h"
 #include "support/KitTestSupport.h"
 
 #include <QAbstractButton>
@@ -100,7 +101,9 @@ TEST(Alert, ASecondSheetGoesOnTopOfTheFirst)
     button(secondBox, "ButtonDelete")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(Alert::attachedSheet(window.get()), first.get());
+    EXPECT_TRUE(windowHasAttachedSheet(window.get())) << "the first is still up";
     button(firstBox, "ButtonCancel")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(answers, (std::vector<std::string>{"second 1000", "first 1001"}));
+    EXPECT_FALSE(windowHasAttachedSheet(window.get()));
 }

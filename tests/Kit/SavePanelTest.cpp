@@ -3,6 +3,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/Alert.h"
 #include "Platform/Kit/SavePanel.h"
+#include "Platform/Kit/Sheets.h"
 #include "support/KitTestSupport.h"
 
 #include <QFileDialog>
@@ -47,8 +48,10 @@ TEST(SavePanel, OpensWithoutBlockingAndReportsTheChosenFile)
     EXPECT_EQ(dialog->parentWidget(), window->host());
     EXPECT_TRUE(responses.empty());
     EXPECT_EQ(sheets.log, std::vector<std::string>{"begin"});
+    EXPECT_TRUE(windowHasAttachedSheet(window.get()));
 
     QMetaObject::invokeMethod(dialog, "accept");
+    EXPECT_FALSE(windowHasAttachedSheet(window.get()));
     EXPECT_EQ(responses, std::vector<long>{ModalResponseOK});
     EXPECT_EQ(panel->path(), folder.path() + "/Tasks.csv") << "the first allowed type is added";
     EXPECT_EQ(sheets.log, (std::vector<std::string>{"begin", "end"}));
@@ -76,6 +79,7 @@ TEST(SavePanel, AWindowClosedUnderThePanelStillAnswers)
     panel->beginSheetModalForWindow(window.get(), [&](long r) { responses.push_back(r); });
     delete panel->dialog(); // as the host widget does when its window goes
     EXPECT_EQ(responses, std::vector<long>{ModalResponseCancel});
+    EXPECT_FALSE(windowHasAttachedSheet(window.get()));
     EXPECT_EQ(panel->dialog(), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include "support/AppShellSupport.h"
 #include "support/FakeNotifier.h"
 #include "support/OrdinaryUser.h"
+#include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -76,8 +77,8 @@ protected:
         delegate->applicationDidFinishLaunching();
         return delegate;
     }
-    // Lets the intro's placeholder end.
-    void turnLoop() { Platform::RunLoop::main()->service(); }
+    // Plays the intro to its end (on the virtual clock a test has started).
+    void playIntro() { Platform::RunLoop::main()->runFor(5); }
 
     void writeSettings(const std::string& suite, const std::string& json)
     {
@@ -91,6 +92,7 @@ protected:
 TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndOpensTheWindowWithTheSplitViewAfterTheIntro)
 {
     ActionTest::RecordingAnalytics analytics;
+    QuilloryTest::VirtualMainLoop clock;
     auto delegate = launch({"-kTweakKeyShowDebugMenu", "YES"});
 
     EXPECT_EQ(delegate->steps,
@@ -110,7 +112,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndOpensTheWindowWithTheSplitVi
     // First launch, empty model: the intro shows first, without a database.
     EXPECT_FALSE(controller->splitViewController());
     EXPECT_FALSE(controller->database());
-    turnLoop();
+    playIntro();
     ASSERT_TRUE(controller->splitViewController());
     EXPECT_EQ(controller->database(), delegate->dataProvider());
     EXPECT_EQ(controller->splitViewController()->database(), delegate->dataProvider());
@@ -132,6 +134,7 @@ TEST_F(AppDelegateTest, IntroOnlyOnTheFirstLaunchOfAnEmptyModelUnlessTheTweakSay
         {"first launch, intro switched off", 0, false, {"-kTweakDisableIntroAnimation", "YES"}, false},
         {"first launch, tweak not true", 0, false, {"-kTweakDisableIntroAnimation", "NO"}, true},
     };
+    QuilloryTest::VirtualMainLoop clock;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(data.path() + "/9HPL20TQVC.com.zirt");
@@ -147,7 +150,8 @@ TEST_F(AppDelegateTest, IntroOnlyOnTheFirstLaunchOfAnEmptyModelUnlessTheTweakSay
         MainWindowController* controller = delegate->mainWindowController();
         ASSERT_TRUE(controller);
         EXPECT_EQ(!controller->splitViewController(), c.intro);
-        turnLoop();
+        EXPECT_EQ(delegate->introViewController() != nullptr, c.intro);
+        playIntro();
         EXPECT_TRUE(controller->splitViewController());
         controller->close();
     }

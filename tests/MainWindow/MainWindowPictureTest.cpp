@@ -16,6 +16,7 @@
 #include "Controls/SegmentedControl/SegmentedControl.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "support/AppearanceSupport.h"
 #include "support/EditorTestSupport.h"
 #include "support/PixelSupport.h"
@@ -105,7 +106,7 @@ TEST_P(MainWindowPicture, MenuBarSidebarTitleBandAndTabs)
     QStringList titles;
     for (QAction* action : bar->actions())
         titles << action->text();
-    EXPECT_EQ(titles.join(','), QStringLiteral("File,Edit,View,Window,Help"));
+    EXPECT_EQ(titles.join(','), QStringLiteral("File,Edit,Task,View,Window,Help"));
 
     double sidebarWidth = split->splitView()->arrangedSubviews()[0]->frame().width();
     EXPECT_GE(sidebarWidth, 200);

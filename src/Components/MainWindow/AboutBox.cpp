@@ -28,7 +28,7 @@ using ActionSupport::localizedFormat;
 using ZFoundation::adopt;
 
 ZF_DEFINE_CLASS(AboutBoxViewController, Kit::ViewController)
-ZF_DEFINE_CLASS(AboutBoxWindowController, Kit::WindowController)
+ZF_DEFINE_CLASS(AboutBoxWindowController, AuxiliaryWindowController)
 
 Kit::AttributedString makeApplicationTitle(const Kit::Color& color, double pointSize)
 {
@@ -175,7 +175,7 @@ void AboutBoxViewController::aboutUs(ZFoundation::Object*)
     Kit::Workspace::shared().openURL(websiteAddress());
 }
 
-AboutBoxWindowController::AboutBoxWindowController()
+AboutBoxWindowController::AboutBoxWindowController() : AuxiliaryWindowController(localized("MenuItemAbout"), u"windowAboutBox")
 {
     setContentViewController(adopt(new AboutBoxViewController()).get());
 }
@@ -183,27 +183,4 @@ AboutBoxWindowController::AboutBoxWindowController()
 AboutBoxViewController* AboutBoxWindowController::aboutViewController() const
 {
     return dynamic_cast<AboutBoxViewController*>(contentViewController());
-}
-
-void AboutBoxWindowController::loadWindow()
-{
-    Kit::Size size = contentViewController()->view()->frame().size;
-    setWindow(adopt(new Kit::Window({0, 0, size.width, size.height})).get());
-}
-
-void AboutBoxWindowController::windowDidLoad()
-{
-    Kit::WindowController::windowDidLoad();
-    Kit::Window* w = window();
-    // The desktop draws the title bar; its title names the window for the window list.
-    w->setTitle(localized("MenuItemAbout"));
-    w->setContentMinSize(contentViewController()->view()->frame().size);
-    contentViewController()->view()->setAccessibilityIdentifier(u"windowAboutBox");
-}
-
-void AboutBoxWindowController::showWindow(ZFoundation::Object* sender)
-{
-    if (!window()->isVisible())
-        window()->center();
-    Kit::WindowController::showWindow(sender);
 }

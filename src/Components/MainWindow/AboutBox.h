@@ -5,9 +5,9 @@
 // loaded once, so the year is the one of the first showing. Closing the
 // window only hides it; the application delegate keeps the controller.
 
+#include "Components/MainWindow/AuxiliaryWindowController.h"
 #include "Platform/Kit/AttributedString.h"
 #include "Platform/Kit/ViewController.h"
-#include "Platform/Kit/WindowController.h"
 
 #include <string>
 
@@ -52,14 +52,10 @@ private:
     ZFoundation::ObjPtr<Kit::View> _logoImageView;
 };
 
-class AboutBoxWindowController : public Kit::WindowController {
+class AboutBoxWindowController : public AuxiliaryWindowController {
     ZF_CLASS(AboutBoxWindowController)
 public:
     AboutBoxWindowController();
 
     AboutBoxViewController* aboutViewController() const;
-
-    void loadWindow() override;
-    void windowDidLoad() override;
-    void showWindow(ZFoundation::Object* sender) override;
 };

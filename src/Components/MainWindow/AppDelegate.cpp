@@ -8,11 +8,18 @@
 
 #include "Components/MainWindow/AppDelegate.h"
 
+#include "Actions/ActionQueue.h"
+#include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
+#include "Actions/ApplicationInfo.h"
+#include "Actions/DeleteActions.h"
+#include "Actions/SyncAccountVerifier.h"
+#include "Actions/WebActions.h"
 #include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/AnalyticsSetup.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
+#include "Components/MainWindow/IntroViewController.h"
 #include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/Preferences.h"
@@ -25,6 +32,7 @@
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/NotificationsManager.h"
+#include "Model/Bridging/SyncController.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Platform/Core/FatalErrorReport.h"
@@ -34,9 +42,14 @@
 #include "Platform/Core/UnicodeText.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Kit/Alert.h"
+#include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/Application.h"
+#include "Platform/Kit/Layer.h"
+#include "Platform/Kit/Sheets.h"
 #include "Platform/Kit/Storyboard.h"
 #include "Platform/Kit/Window.h"
+
+#include <QString>
 
 #include <chrono>
 #include <cstdio>
@@ -71,6 +84,35 @@ ZFoundation::ObjPtr<T> scene(const char* storyboard, const char* identifier)
     return controller;
 }
 
+// The intro's timing around its title animation.
+constexpr double kIntroFadeIn = 0.25;
+constexpr double kIntroHold = 2.25;
+constexpr double kIntroCrossFade = 0.2;
+constexpr double kIntroTaskSideFadeIn = 0.2;
+
+// Asks the sync client of the model the command ran on.
+class SyncControllerVerifier : public SyncAccountVerifier {
+public:
+    void verifyIfNeeded(DatabaseWrapper* database) override
+    {
+        if (auto* provider = dynamic_cast<MainDataProvider*>(database))
+            if (SyncController* sync = provider->syncController())
+                sync->verifyIfNeeded();
+    }
+};
+
+// The page over the content while the intro fades out: its opacity moves with the animator.
+bool fadeAlpha(Kit::View* view, double alpha)
+{
+    if (!view || !view->animatablePropertyForKey("alphaValue")) {
+        if (view)
+            view->setAlphaValue(alpha);
+        return false;
+    }
+    Kit::animator(view).setValue("alphaValue", alpha);
+    return true;
+}
+
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -82,6 +124,31 @@ AppDelegate::AppDelegate()
     setActionHandler(MainMenu::changeDefaultList(), [this](ZFoundation::Object* sender) { changeDefaultList(sender); });
     setActionHandler(MainMenu::showDelegatesAndLocations(),
                      [this](ZFoundation::Object* sender) { showDelegatesAndLocations(sender); });
+    registerMenuActions();
+}
+
+void AppDelegate::registerMenuActions()
+{
+    setActionHandler(ActionSelectors::showMainWindow(), [this](ZFoundation::Object* sender) { showMainWindow(sender); });
+    setActionHandler(ActionSelectors::deleteAllData(), [this](ZFoundation::Object*) { deleteAllData(); });
+    setActionHandler(ActionSelectors::toggleLogin(), [this](ZFoundation::Object*) { toggleLogin(); });
+    setActionHandler(ActionSelectors::sync(), [this](ZFoundation::Object*) { sync(); });
+    // A feedback form stands in for a bug-report mail to the support address.
+    setActionHandler(MainMenu::reportBug(), [this](ZFoundation::Object*) { performCommand(adopt(new ReportBugAction()).get()); });
+    setActionHandler(MainMenu::followOnTwitter(),
+                     [this](ZFoundation::Object*) { performCommand(adopt(new FollowOnTwitterAction()).get()); });
+    setActionHandler(MainMenu::likeOnFacebook(),
+                     [this](ZFoundation::Object*) { performCommand(adopt(new LikeOnFacebookAction()).get()); });
+    // The task commands end here when no window takes them: validation
+    // gives their items the default titles and disables them.
+    for (Kit::Selector action :
+         {ActionSelectors::edit(), ActionSelectors::duplicate(), ActionSelectors::contextualDuplicate(),
+          ActionSelectors::toggleCompletionFromMenu(), ActionSelectors::invertEdge(), ActionSelectors::insertTask(),
+          ActionSelectors::addTaskThatEnables(), ActionSelectors::addTaskThatDepends(), ActionSelectors::share(),
+          ActionSelectors::newTask(), ActionSelectors::newTag(), ActionSelectors::newList(),
+          ActionSelectors::switchToGraph(), ActionSelectors::switchToList(),
+          ActionSelectors::toggleCompletionStateFromMenu()})
+        setActionHandler(action, [](ZFoundation::Object*) {});
 }
 
 AppDelegate::~AppDelegate()
@@ -98,6 +165,8 @@ AppDelegate* AppDelegate::shared()
 void AppDelegate::applicationDidFinishLaunching()
 {
     ZFoundation::NotificationQueue::shared().setDelegate(this);
+    static SyncControllerVerifier verifier;
+    SyncAccountVerifier::setShared(&verifier);
     AnalyticsSetup::install();
     registerUserDefaults();
     countLaunch();
@@ -236,7 +305,7 @@ MainWindowController* AppDelegate::mainWindowController()
         return nullptr;
 
     auto window = adopt(new Kit::Window({0, 0, 800, 600}));
-    window->setTitle(u"Quillory");
+    window->setTitle(mainWindowTitle());
     _mainWindowController = adopt(new MainWindowController(window.get()));
     buildMainMenu();
 
@@ -245,10 +314,7 @@ MainWindowController* AppDelegate::mainWindowController()
     bool intro = defaults.integerForKey(LaunchCounterKey) <= 1 && allTasks && allTasks->isEmpty() &&
                  !UITweaks::boolValue(kTweakDisableIntroAnimation);
     if (intro) {
-        // The intro's own scene comes later; until then it ends at once.
-        _mainWindowController->setContentViewController(scene<Kit::ViewController>(AuxStoryboardName, "IntroViewController").get());
-        ZFoundation::ObjPtr<AppDelegate> self(this);
-        Platform::RunLoop::main()->perform([self] { self->finishIntro(); });
+        startIntro();
     } else {
         _mainWindowController->setDatabase(provider);
         _mainWindowController->setContentViewController(scene<SidebarSplitViewController>(MainStoryboardName, "ListSplitViewController").get());
@@ -260,15 +326,76 @@ MainWindowController* AppDelegate::mainWindowController()
     return _mainWindowController.get();
 }
 
+void AppDelegate::startIntro()
+{
+    _intro = scene<IntroViewController>(AuxStoryboardName, "IntroViewController");
+    ZFoundation::ObjPtr<AppDelegate> self(this);
+    _intro->completionHandler = [self] { self->finishIntro(); };
+    _mainWindowController->setContentViewController(_intro.get());
+    _mainWindowController->window()->setContentMinSize(IntroViewController::minimumSize());
+    // The page fades in (where the window itself would), waits, then the title comes.
+    Kit::View* page = _intro->view();
+    page->setAlphaValue(0);
+    Kit::AnimationContext::runAnimationGroup(
+        [page](Kit::AnimationContext& context) {
+            context.setDuration(kIntroFadeIn);
+            context.setTimingFunction(Kit::TimingFunction::easeOut());
+            fadeAlpha(page, 1.0);
+        },
+        [self] {
+            Platform::RunLoop::main()->addTimer(kIntroHold, 0, [self] {
+                if (self->_intro)
+                    self->_intro->animateAppTitle();
+            });
+        });
+}
+
 void AppDelegate::finishIntro()
 {
     MainWindowController* controller = _mainWindowController.get();
-    if (!controller || controller->splitViewController())
+    ZFoundation::ObjPtr<IntroViewController> intro = _intro;
+    if (!controller || !intro || controller->splitViewController())
         return;
-    Kit::Rect frame = controller->window()->frame();
+    Kit::Window* window = controller->window();
+    Kit::Rect frame = window->frame();
     controller->setDatabase(_dataProvider.get());
     controller->setContentViewController(scene<SidebarSplitViewController>(MainStoryboardName, "ListSplitViewController").get());
-    controller->window()->setFrame(frame);
+    controller->prepareEntrance();
+    window->setFrame(frame);
+
+    // The page lies over the main content, then fades out as the sidebar slides in.
+    Kit::View* page = intro->view();
+    Kit::View* content = window->contentView();
+    page->removeFromSuperview();
+    page->setFrame(content->bounds());
+    page->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable | Kit::AutoresizingMask::HeightSizable);
+    content->addSubview(page);
+
+    ZFoundation::ObjPtr<AppDelegate> self(this);
+    ZFoundation::ObjPtr<MainWindowController> keptController(controller);
+    ZFoundation::ObjPtr<Kit::View> keptPage(page);
+    Kit::AnimationContext::runAnimationGroup(
+        [keptPage, keptController](Kit::AnimationContext& context) {
+            context.setDuration(kIntroCrossFade);
+            context.setTimingFunction(Kit::TimingFunction::easeIn());
+            fadeAlpha(keptPage.get(), 0.0);
+            keptController->slideInSidebar();
+        },
+        [self, keptPage, keptController] {
+            keptPage->removeFromSuperview();
+            Kit::AnimationContext::runAnimationGroup(
+                [keptController](Kit::AnimationContext& context) {
+                    context.setDuration(kIntroTaskSideFadeIn);
+                    context.setTimingFunction(Kit::TimingFunction::easeIn());
+                    keptController->fadeInTaskSide();
+                },
+                [self, keptController] {
+                    self->_intro = nullptr;
+                    // A reminder clicked during the intro opens its task now.
+                    if (ZFoundation::ObjPtr<TaskWrapper> task = std::move(self->_pendingReveal))
+                        keptController->reveal(task.get());
+                });
+        });
 }
 
 bool AppDelegate::applicationOpenUntitledFile()
@@ -294,7 +421,10 @@ void AppDelegate::activateNotification(TaskWrapper* task)
     // A click while the window is closed brings it back with the task.
     if (_applicationDidLaunch)
         controller->showWindow(this);
-    controller->reveal(task);
+    if (_intro)
+        _pendingReveal = task;
+    else
+        controller->reveal(task);
 }
 
 void AppDelegate::buildMainMenu()
@@ -339,17 +469,175 @@ void AppDelegate::changeDefaultList(ZFoundation::Object* sender)
         dataProvider()->setDefaultList(list);
 }
 
+std::u16string AppDelegate::mainWindowTitle()
+{
+    std::u16string name = ApplicationInfo::applicationName();
+    QString title = QString::fromUtf16(name.data(), qsizetype(name.size())).toLower();
+    bool wordStart = true;
+    for (QChar& c : title) {
+        if (wordStart && c.isLetter())
+            c = c.toUpper();
+        wordStart = c.isSpace();
+    }
+    return title.toStdU16String();
+}
+
+void AppDelegate::showMainWindow(ZFoundation::Object* sender)
+{
+    if (MainWindowController* controller = mainWindowController())
+        controller->showWindow(sender);
+}
+
+void AppDelegate::performCommand(Action* action)
+{
+    // The window's controller is the queue's context: make it first.
+    if (!mainWindowController())
+        return;
+    Action::enqueue(action);
+}
+
+void AppDelegate::deleteAllData() { performCommand(adopt(new DeleteAllDataAction()).get()); }
+
+void AppDelegate::toggleLogin()
+{
+    MainDataProvider* provider = dataProvider();
+    SyncController* sync = provider ? provider->syncController() : nullptr;
+    if (!sync)
+        return;
+    if (sync->isLoggedIn()) {
+        sync->logOut();
+        return;
+    }
+    Kit::ViewController* content = mainWindowController() ? mainWindowController()->contentViewController() : nullptr;
+    if (!content)
+        return;
+    auto sheet = scene<AuthenticationViewController>(SyncStoryboardName, "Login");
+    sheet->setDelegate(this);
+    sheet->setSyncController(sync);
+    _authentication = sheet;
+    sheet->presentAsSheet(content);
+}
+
+void AppDelegate::sync()
+{
+    if (MainDataProvider* provider = dataProvider())
+        if (SyncController* controller = provider->syncController())
+            controller->sync();
+}
+
+void AppDelegate::authenticationViewControllerDidLogIn(AuthenticationViewController* controller)
+{
+    if (controller && controller->presentingViewController())
+        controller->dismiss();
+    if (controller == _authentication.get())
+        _authentication = nullptr;
+}
+
+void AppDelegate::authenticationViewControllerDidCancel(AuthenticationViewController* controller)
+{
+    authenticationViewControllerDidLogIn(controller);
+}
+
+bool AppDelegate::userIsIdle() const
+{
+    Kit::Application* app = Kit::Application::shared();
+    // While no window of ours is key, the main window's editing counts.
+    Kit::Window* key = app->keyWindow() ? app->keyWindow() : app->mainWindow();
+    if (Kit::Responder* first = key ? key->firstResponder() : nullptr; first && first->isTextObject())
+        return false;
+    if (Kit::windowHasAttachedSheet(app->mainWindow()))
+        return false;
+    return !Kit::isRunningModal();
+}
+
 bool AppDelegate::validateMenuItem(Kit::MenuItem* item)
 {
+    namespace S = ActionSelectors;
     Kit::Selector action = item->action();
+    const bool launched = _applicationDidLaunch;
+    auto title = [item](const char* key) { item->setTitle(localized(key)); };
+    // Commands that change the account or the data wait for the queue and any sheet.
+    auto calm = [&] {
+        if (!launched || !ActionQueue::shared().isEmpty())
+            return false;
+        Kit::Window* main = _mainWindowController && _mainWindowController->isWindowLoaded() ? _mainWindowController->window() : nullptr;
+        return !Kit::windowHasAttachedSheet(main);
+    };
+    SyncController* syncController = _dataProvider ? _dataProvider->syncController() : nullptr;
+
     if (action == MainMenu::showPreferences())
-        return _applicationDidLaunch;
+        return launched;
+    if (action == S::toggleLogin()) {
+        const char* key = launched && syncController && syncController->isLoggedIn() ? "MenuItemLogOut" : "MenuItemLogIn";
+        title(key);
+        item->setIdentifier(key);
+        return calm() && syncController && syncController->canChangeAuthenticationState();
+    }
+    if (action == S::sync()) {
+        title(launched && syncController && syncController->isSyncing() ? "MenuItemSyncInProgress" : "MenuItemSyncNow");
+        return calm() && syncController && syncController->canStartSync() && userIsIdle();
+    }
+    if (action == S::deleteAllData()) {
+        title("MenuItemDeleteAllData");
+        // Not while the intro shows: there is nothing to delete yet.
+        return calm() && !_intro;
+    }
+    if (action == S::showMainWindow()) {
+        item->setTitle(mainWindowTitle());
+        bool visible = launched && _mainWindowController && _mainWindowController->isWindowLoaded() &&
+                       _mainWindowController->window()->isVisible();
+        item->setState(visible ? Kit::ControlState::On : Kit::ControlState::Off);
+        return launched;
+    }
     if (action == MainMenu::changeDefaultList()) {
         bool isDefault = _dataProvider && item->representedObject() == _dataProvider->defaultList();
         item->setState(isDefault ? Kit::ControlState::On : Kit::ControlState::Off);
-        return _applicationDidLaunch;
+        return launched;
     }
-    return Kit::ApplicationDelegate::validateMenuItem(item);
+    // The default titles of the task commands, which no window took.
+    struct Default {
+        Kit::Selector action;
+        const char* title;
+    };
+    const Default defaults[] = {
+        {S::edit(), "MenuItemEdit"},
+        {S::contextualEdit(), "MenuItemEdit"},
+        {S::duplicate(), "MenuItemDuplicate"},
+        {S::contextualDuplicate(), "MenuItemDuplicate"},
+        {S::toggleCompletionFromMenu(), "MenuItemMarkAsComplete"},
+        {S::invertEdge(), "MenuItemInvertEdge"},
+        {S::insertTask(), "MenuItemInsertTask"},
+        {S::addTaskThatEnables(), "MenuItemAddTaskThatEnablesSelectedTask"},
+        {S::addTaskThatDepends(), "MenuItemAddTaskThatDependsFromSelectedTask"},
+        {S::share(), "MenuItemShare"},
+        {S::newTask(), "MenuItemNewTask"},
+        {S::newList(), "MenuItemNewList"},
+        {S::newTag(), "MenuItemNewTag"},
+        {S::switchToGraph(), "TabNameGraph"},
+        {S::switchToList(), "TabNameList"},
+        {S::toggleCompletionStateFromMenu(), "SwitchShowCompleted"},
+    };
+    for (const Default& d : defaults) {
+        if (action == d.action) {
+            title(d.title);
+            if (action == S::toggleCompletionStateFromMenu())
+                item->setState(Kit::ControlState::Off);
+            return false;
+        }
+    }
+    if (action == MainMenu::reportBug()) {
+        title("MenuItemProvideFeedback");
+        return true;
+    }
+    if (action == MainMenu::followOnTwitter()) {
+        title("MenuItemFollowOnTwitter");
+        return true;
+    }
+    if (action == MainMenu::likeOnFacebook()) {
+        title("MenuItemLineOnFacebook");
+        return true;
+    }
+    return respondsToAction(action);
 }
 
 void AppDelegate::checkForUpdates()

@@ -1,15 +1,19 @@
 #pragma once
 // The program's application delegate: the launch sequence, the model
-// facade made on first use, the main window built on first use, the
-// "UpdateUserInterface" notification after each drained burst of model
-// notifications, and the reveal of a clicked reminder's task. Closing the
-// main window leaves the program running; a later launch shows it again.
-// A model that cannot be opened is reported in an alert that names the
-// file, and the program then ends without touching it.
+// facade made on first use, the main window built on first use (after the
+// intro on a first launch with an empty model), the "UpdateUserInterface"
+// notification after each drained burst of model notifications, and the
+// reveal of a clicked reminder's task. Last in the responder chain, it
+// answers the application's menu commands and carries empty task commands
+// that give their items default titles, disabled, where no window takes
+// them. Closing the main window leaves the program running; a later launch
+// shows it again. A model that cannot be opened is reported in an alert
+// that names the file, and the program then ends without touching it.
 
 #include "Controls/Analytics/Analytics.h"
 #include "Foundation/NotificationQueue.h"
 #include "Platform/Kit/ApplicationDelegate.h"
+#include "Sync/AuthenticationViewController.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,13 +21,17 @@
 #include <vector>
 
 class AboutBoxWindowController;
+class Action;
 class DelegatesAndLocationsWindowController;
+class IntroViewController;
 class MainDataProvider;
 class PreferencesWindowController;
 class MainWindowController;
 class TaskWrapper;
 
-class AppDelegate : public Kit::ApplicationDelegate, public ZFoundation::NotificationQueueDelegate {
+class AppDelegate : public Kit::ApplicationDelegate,
+                    public ZFoundation::NotificationQueueDelegate,
+                    public AuthenticationViewControllerDelegate {
     ZF_CLASS(AppDelegate)
 public:
     static constexpr const char* UpdateUserInterfaceNotification = "UpdateUserInterface";
@@ -67,7 +75,26 @@ public:
     }
     // A menu item carrying a list makes it the default list; anything else is ignored.
     void changeDefaultList(ZFoundation::Object* sender);
+    void showMainWindow(ZFoundation::Object* sender);
+    // Asks first; cancelling changes nothing.
+    void deleteAllData();
+    // Logs out, or shows the account sheet on the main window.
+    void toggleLogin();
+    void sync();
+    // The account sheet while it is shown, else null.
+    AuthenticationViewController* authenticationViewController() const { return _authentication.get(); }
     bool validateMenuItem(Kit::MenuItem* item) override;
+
+    // The main window's title: the application's name, capitalised word by word.
+    static std::u16string mainWindowTitle();
+    // The intro while it is the main window's content, else null.
+    IntroViewController* introViewController() const { return _intro.get(); }
+
+    // AuthenticationViewControllerDelegate
+    void authenticationViewControllerDidLogIn(AuthenticationViewController* controller) override;
+    void authenticationViewControllerDidFail(AuthenticationViewController*) override {}
+    void authenticationViewControllerDidCancel(AuthenticationViewController* controller) override;
+    void authenticationViewControllerDidRequestPasswordRestore(AuthenticationViewController*) override {}
 
 protected:
     ~AppDelegate() override;
@@ -81,6 +108,12 @@ protected:
     virtual void recordLaunchTiming();
 
 private:
+    void registerMenuActions();
+    // Enqueues the command with the main window (made if needed) as its context.
+    void performCommand(Action* action);
+    // The sync item's "the user is not busy elsewhere".
+    bool userIsIdle() const;
+    void startIntro();
     void finishIntro();
     void buildMainMenu();
     void showStartupError();
@@ -96,5 +129,9 @@ private:
     ZFoundation::ObjPtr<AboutBoxWindowController> _aboutBoxWC;
     ZFoundation::ObjPtr<PreferencesWindowController> _windowControllerPreferences;
     ZFoundation::ObjPtr<DelegatesAndLocationsWindowController> _delegatesAndLocationsWC;
+    ZFoundation::ObjPtr<AuthenticationViewController> _authentication;
+    ZFoundation::ObjPtr<IntroViewController> _intro;
+    // The task of a reminder clicked during the intro.
+    ZFoundation::ObjPtr<TaskWrapper> _pendingReveal;
     int _exitCode = 0;
 };

@@ -5,6 +5,7 @@
 #include "Components/ListView/TaskListViewController.h"
 #include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
+#include "Components/MainWindow/IntroViewController.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/Preferences.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
@@ -15,14 +16,16 @@
 #include "Components/MainWindow/StoryboardCache.h"
 #include "Components/MainWindow/TasksTabViewController.h"
 #include "Components/Sidebar/SidebarViewController.h"
+#include "Sync/AuthenticationViewController.h"
 
 void registerApplicationScenes()
 {
     Kit::Storyboard::registerScene(AuxStoryboardName, "ListPlaceholderViewController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
-    // The intro's own scene comes later; until then a plain placeholder stands in.
     Kit::Storyboard::registerScene(AuxStoryboardName, "IntroViewController",
-                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new PlaceholderViewController()); });
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new IntroViewController()); });
+    Kit::Storyboard::registerScene(SyncStoryboardName, "Login",
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new AuthenticationViewController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, "AboutBoxWindowController",
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new AboutBoxWindowController()); });
     Kit::Storyboard::registerScene(PreferencesStoryboardName, "PreferencesWindowController",

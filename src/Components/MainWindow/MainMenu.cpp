@@ -15,6 +15,9 @@ Kit::Selector showAboutBox() { return Kit::Selector("showAboutBox:"); }
 Kit::Selector showPreferences() { return Kit::Selector("showPreferences:"); }
 Kit::Selector changeDefaultList() { return Kit::Selector("changeDefaultList:"); }
 Kit::Selector showDelegatesAndLocations() { return Kit::Selector("showDelegatesAndLocations:"); }
+Kit::Selector reportBug() { return Kit::Selector("reportBug:"); }
+Kit::Selector followOnTwitter() { return Kit::Selector("followOnTwitter:"); }
+Kit::Selector likeOnFacebook() { return Kit::Selector("likeOnFacebook:"); }
 
 namespace {
 
@@ -53,6 +56,11 @@ Kit::Menu* make(bool withDebugMenu)
     file->addSeparator();
     add(file, "MenuItemPrint", "printContent:", u"p");
     file->addSeparator();
+    add(file, "MenuItemLogIn", "toggleLogin:");
+    add(file, "MenuItemSyncNow", "sync:");
+    file->addSeparator();
+    add(file, "MenuItemDeleteAllData", "deleteAllData:");
+    file->addSeparator();
     add(file, "MenuItemClose", "performClose:", u"w");
     add(file, "MenuItemQuit", "terminate:", u"q");
 
@@ -61,6 +69,16 @@ Kit::Menu* make(bool withDebugMenu)
     edit->addSeparator();
     add(edit, "MenuItemPreferences", "showPreferences:", u",");
 
+    Kit::Menu* task = addSubmenu(mainMenu, localized("MenuTask"));
+    add(task, "MenuItemEdit", "edit:");
+    add(task, "MenuItemDuplicate", "duplicate:");
+    add(task, "MenuItemMarkAsComplete", "toggleCompletionFromMenu:");
+    task->addSeparator();
+    add(task, "MenuItemAddTaskThatEnablesSelectedTask", "addTaskThatEnables:");
+    add(task, "MenuItemAddTaskThatDependsFromSelectedTask", "addTaskThatDepends:");
+    add(task, "MenuItemInsertTask", "insertTask:");
+    add(task, "MenuItemInvertEdge", "invertEdge:");
+
     Kit::Menu* view = addSubmenu(mainMenu, localized("MenuView"));
     add(view, "TabNameGraph", "switchToGraph:", u"1");
     add(view, "TabNameList", "switchToList:", u"2");
@@ -68,6 +86,9 @@ Kit::Menu* make(bool withDebugMenu)
     add(view, "SwitchShowCompleted", "toggleCompletionStateFromMenu:")->setIdentifier("MenuItemToggleCompletionState");
 
     Kit::Menu* windows = addSubmenu(mainMenu, localized("MenuWindow"));
+    // Titled with the application's name when validated.
+    add(windows, "MenuItemMainWindow", "showMainWindow:");
+    windows->addSeparator();
     add(windows, "MenuItemDelegatesAndLocations", "showDelegatesAndLocations:");
 
     if (withDebugMenu)
@@ -75,6 +96,10 @@ Kit::Menu* make(bool withDebugMenu)
 
     Kit::Menu* help = addSubmenu(mainMenu, localized("MenuHelp"));
     add(help, "MenuItemCheckForUpdates", "checkForUpdates:");
+    help->addSeparator();
+    add(help, "MenuItemProvideFeedback", "reportBug:");
+    add(help, "MenuItemFollowOnTwitter", "followOnTwitter:");
+    add(help, "MenuItemLineOnFacebook", "likeOnFacebook:");
     help->addSeparator();
     add(help, "MenuItemAbout", "showAboutBox:");
     return mainMenu;

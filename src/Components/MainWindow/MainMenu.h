@@ -1,9 +1,10 @@
 #pragma once
 // The application's main menu, shown as the main window's menu bar: File,
-// Edit, View, Window and Help with the window's and the application's commands
-// and their keys (Ctrl on Linux), and the Debug menu when the developer
-// tweak asks for it. Items find their targets through the responder chain
-// and are validated by them.
+// Edit, Task, View, Window and Help with the window's and the application's
+// commands and their keys (Ctrl on Linux), and the Debug menu when the
+// developer tweak asks for it. Items find their targets through the
+// responder chain and are validated by them; the application delegate,
+// last in the chain, gives the task commands their default titles.
 
 #include "Platform/Kit/Menu.h"
 
@@ -22,5 +23,8 @@ Kit::Selector showAboutBox();
 Kit::Selector showPreferences();
 Kit::Selector changeDefaultList();
 Kit::Selector showDelegatesAndLocations();
+Kit::Selector reportBug();
+Kit::Selector followOnTwitter();
+Kit::Selector likeOnFacebook();
 
 } // namespace MainMenu

@@ -27,7 +27,7 @@ using ActionSupport::localized;
 using ZFoundation::adopt;
 
 ZF_DEFINE_CLASS(PreferencesViewController, Kit::ViewController)
-ZF_DEFINE_CLASS(PreferencesWindowController, Kit::WindowController)
+ZF_DEFINE_CLASS(PreferencesWindowController, AuxiliaryWindowController)
 
 namespace {
 
@@ -199,7 +199,7 @@ void PreferencesViewController::readPrivacyPolicy(ZFoundation::Object*)
     Action::enqueue(adopt(new ReadPrivacyPolicyAction()).get());
 }
 
-PreferencesWindowController::PreferencesWindowController()
+PreferencesWindowController::PreferencesWindowController() : AuxiliaryWindowController(localized("WindowTitlePreferences"), u"WindowPreferences")
 {
     setContentViewController(adopt(new PreferencesViewController()).get());
 }
@@ -207,25 +207,4 @@ PreferencesWindowController::PreferencesWindowController()
 PreferencesViewController* PreferencesWindowController::preferencesViewController() const
 {
     return dynamic_cast<PreferencesViewController*>(contentViewController());
-}
-
-void PreferencesWindowController::loadWindow()
-{
-    Kit::Size size = contentViewController()->view()->frame().size;
-    setWindow(adopt(new Kit::Window({0, 0, size.width, size.height})).get());
-}
-
-void PreferencesWindowController::windowDidLoad()
-{
-    Kit::WindowController::windowDidLoad();
-    window()->setTitle(localized("WindowTitlePreferences"));
-    window()->setContentMinSize(contentViewController()->view()->frame().size);
-    contentViewController()->view()->setAccessibilityIdentifier(u"WindowPreferences");
-}
-
-void PreferencesWindowController::showWindow(ZFoundation::Object* sender)
-{
-    if (!window()->isVisible())
-        window()->center();
-    Kit::WindowController::showWindow(sender);
 }

@@ -4,9 +4,9 @@
 // pane shows the stored settings and refreshes whenever the lead time or
 // the set of lists changes, whoever changed it.
 
+#include "Components/MainWindow/AuxiliaryWindowController.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ViewController.h"
-#include "Platform/Kit/WindowController.h"
 
 class DefaultListUIController;
 class MainDataProvider;
@@ -63,14 +63,10 @@ private:
     Platform::NotificationObservation _defaultListDidChange;
 };
 
-class PreferencesWindowController : public Kit::WindowController {
+class PreferencesWindowController : public AuxiliaryWindowController {
     ZF_CLASS(PreferencesWindowController)
 public:
     PreferencesWindowController();
 
     PreferencesViewController* preferencesViewController() const;
-
-    void loadWindow() override;
-    void windowDidLoad() override;
-    void showWindow(ZFoundation::Object* sender) override;
 };

@@ -36,14 +36,35 @@ void SyncController::removeStateChangeObserver(SyncControllerStateObserver* obse
     std::erase(_stateObservers, observer);
 }
 
+void SyncController::setState(int state)
+{
+    if (state == _state)
+        return;
+    ZFoundation::ObjPtr<SyncController> keep(this);
+    tellObservers(&SyncControllerStateObserver::syncControllerStateWillChange);
+    _state = state;
+    tellObservers(&SyncControllerStateObserver::syncControllerStateDidChange);
+}
+
+void SyncController::sync()
+{
+    // No access token: the client has nothing to send or fetch.
+}
+
+void SyncController::logOut() { setState(LoggedOut); }
+
+void SyncController::verifyIfNeeded() { setState(LoggedOut); }
+
 void SyncController::postStateChange()
 {
     ZFoundation::ObjPtr<SyncController> keep(this);
-    auto tell = [this](void (SyncControllerStateObserver::*call)(SyncController&)) {
-        for (SyncControllerStateObserver* observer : std::vector(_stateObservers))
-            if (std::find(_stateObservers.begin(), _stateObservers.end(), observer) != _stateObservers.end())
-                (observer->*call)(*this);
-    };
-    tell(&SyncControllerStateObserver::syncControllerStateWillChange);
-    tell(&SyncControllerStateObserver::syncControllerStateDidChange);
+    tellObservers(&SyncControllerStateObserver::syncControllerStateWillChange);
+    tellObservers(&SyncControllerStateObserver::syncControllerStateDidChange);
+}
+
+void SyncController::tellObservers(void (SyncControllerStateObserver::*call)(SyncController&))
+{
+    for (SyncControllerStateObserver* observer : std::vector(_stateObservers))
+        if (std::find(_stateObservers.begin(), _stateObservers.end(), observer) != _stateObservers.end())
+            (observer->*call)(*this);
 }

@@ -4,8 +4,8 @@
 
 #include "Platform/Kit/Alert.h"
 
-#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/QtAlertPresenter.h"
+#include "Platform/Kit/Sheets.h"
 #include "Platform/Kit/Window.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void Alert::beginSheetModalForWindow(Window* window, Completion completion)
     _window = window;
     _completion = std::move(completion);
     shownSheets().push_back(this);
-    Platform::NotificationCenter::defaultCenter().post(WindowWillBeginSheetNotification, window);
+    sheetWillBegin(window);
     alertPresenter()->presentSheet(this, window, over);
 }
 
@@ -72,18 +72,13 @@ void Alert::finishSheet(long response)
     _shown = false;
     auto& sheets = shownSheets();
     sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
-    Window* window = _window.get();
-    Completion completion = std::move(_completion);
-    _completion = nullptr;
-    if (window)
-        Platform::NotificationCenter::defaultCenter().post(WindowDidEndSheetNotification, window);
-    if (completion)
-        completion(response);
+    sheetDidEnd(_window.get(), _completion, response);
     release();
 }
 
 long Alert::runModal()
 {
+    ModalRun run;
     return alertPresenter()->runModal(this);
 }
 

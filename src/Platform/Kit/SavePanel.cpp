@@ -2,8 +2,7 @@
 // widget and opened without a nested event loop on every platform.
 #include "Platform/Kit/SavePanel.h"
 
-#include "Platform/Core/NotificationCenter.h"
-#include "Platform/Kit/Alert.h"
+#include "Platform/Kit/Sheets.h"
 #include "Platform/Kit/Window.h"
 
 #include <QFileDialog>
@@ -89,7 +88,7 @@ void SavePanel::beginSheetModalForWindow(Window* window, Completion completion)
         _dialog = nullptr;
         finish(false);
     });
-    Platform::NotificationCenter::defaultCenter().post(WindowWillBeginSheetNotification, window);
+    sheetWillBegin(window);
     dialog->open();
 }
 
@@ -111,12 +110,7 @@ void SavePanel::finish(bool accepted)
         response = ModalResponseOK;
     Window* window = _window.get();
     _window = nullptr;
-    Completion completion = std::move(_completion);
-    _completion = nullptr;
-    if (window)
-        Platform::NotificationCenter::defaultCenter().post(WindowDidEndSheetNotification, window);
-    if (completion)
-        completion(response);
+    sheetDidEnd(window, _completion, response);
     release();
 }
 
