@@ -73,7 +73,7 @@ type_path() { # type_path <panel> <path>: the path typed in its name field, then
 }
 
 step "first start"
-start first
+start first -kTweakDisableIntroAnimation YES
 window=$(window_of 120) || fail "no main window appeared"
 consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 sleep 0.5

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The program as a new user meets it, on a private X server this script
-# starts: the main window opens with the consent dialog above it, Return
-# closes the dialog and marks it, Ctrl+N adds a task, its list is renamed
+# starts: the main window opens with the intro and the consent dialog above
+# it, Return closes the dialog and marks it, the intro's title comes and the
+# page fades to the main content with its sidebar, Ctrl+N adds a task, its list is renamed
 # in the title band and real clicks on the view switch choose the list
 # tab, closing the window leaves the program running, a second start
 # brings the window back and exits, Ctrl+Q quits, and the task and the list's name are in the database
 # file and the list tab is shown when the program starts again. Saves
-# screenshots of the window and of both tabs.
+# screenshots of the intro at 1 s, 3 s and 4 s, of the window and of both tabs.
 #
 #   journey.sh <quillory executable> <picture folder> [source folder]
 #
@@ -31,10 +32,24 @@ fi
 step "first start through ${how:-the built program}"
 start first $how; first=$started
 window=$(window_of 300) || fail "no main window appeared"
+shown_at=$(date +%s.%N)
 geometry=$(xwininfo -id "$window")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 [ "$width" -ge 800 ] && [ "$height" -ge 600 ] || fail "the window is ${width}x${height}, not at least 800x600"
+
+at() { # at <seconds>: waits until that long after the window appeared
+  local wait
+  wait=$(awk -v from="$shown_at" -v to="$1" -v now="$(date +%s.%N)" 'BEGIN { d = from + to - now; print (d > 0 ? d : 0) }')
+  sleep "$wait"
+}
+
+step "the intro's page at 1 s"
+at 1
+# The whole screen: the consent dialog stands above the intro.
+import -window root "$pictures/journey-intro-1s.png" || fail "no screenshot of the intro"
+# The intro's page, not the sidebar, fills the window's left edge.
+[ -z "$(content_top "$window")" ] || fail "the sidebar shows at once on a first start with empty folders"
 
 step "consent dialog on the first launch"
 # The first launch asks about usage data; Return closes the dialog as Done does.
@@ -48,6 +63,13 @@ named_window '^Help make Quillory better$' 0 >/dev/null && fail "Return did not 
 for _ in $(seq 25); do grep -q '"ConsentDialogWasDismissed": *true' "$settings" 2>/dev/null && break; sleep 0.2; done
 grep -q '"ConsentDialogWasPresented": *true' "$settings" 2>/dev/null || fail "the settings do not mark the dialog presented"
 grep -q '"ConsentDialogWasDismissed": *true' "$settings" 2>/dev/null || fail "the settings do not mark the dialog dismissed"
+
+step "the intro's title, then the main content at 4 s"
+at 3
+import -window "$window" "$pictures/journey-intro-3s.png" || fail "no screenshot of the intro's title"
+at 4
+import -window "$window" "$pictures/journey-intro-4s.png" || fail "no screenshot after the intro"
+[ -n "$(content_top "$window")" ] || fail "no sidebar 4 s after the first start: the intro did not hand over"
 
 step "Ctrl+N adds a task"
 press "$window" ctrl+n
