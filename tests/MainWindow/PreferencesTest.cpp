@@ -9,6 +9,7 @@
 #include "support/AppShellSupport.h"
 
 #include "Components/MainWindow/MainMenu.h"
+#include "Components/MainWindow/MainWindowController.h"
 #include "Components/MainWindow/Preferences.h"
 #include "Controls/Analytics/Analytics.h"
 #include "Foundation/DateUtilities.h"
