@@ -79,9 +79,10 @@ step "Window > Delegates and Locations"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool mousemove --window "$window" 20 8 click 1
 sleep 0.4
-xdotool key Right Right Right
+xdotool key Right Right Right Right
 sleep 0.3
-xdotool key Down Return
+# The Window menu's last item, whether or not the menu opened with its first selected.
+xdotool key Up Return
 delegates=$(named_window '^Delegates and Locations$' 10) || fail "the window did not open"
 sleep 1
 
