@@ -1,10 +1,13 @@
 // The launch sequence runs in a fixed order: the notification queue's
 // delegate, the registered defaults and the one-time move of the sharing
 // flag, the launch counter, the updater, the debug menu, the main window
-// (and above it, once, the consent dialog), the launch timing. The model opens while the window is built (the intro
-// decision asks whether it holds tasks); when it cannot be opened, the
-// alert says why and where the file is, and the program ends with that
-// file as it was.
+// (and above it, once, the consent dialog), the launch timing. The model
+// opens while the window is built (the intro decision asks whether it
+// holds tasks); when it cannot be opened, the alert says why and where the
+// file is, and the program ends with that file as it was. The intro runs
+// 0.25 s fade-in, 2.25 s hold, 0.5 s title, then a 0.2 s cross-fade to the
+// main content and a 0.2 s fade-in of its task side; until its end the
+// window has no database and Delete All Data is disabled.
 
 #include "Components/MainWindow/AppDelegate.h"
 
