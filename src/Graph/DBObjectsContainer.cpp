@@ -65,7 +65,7 @@ void DBObjectsContainer::setQuery(ZFoundation::String* query, ZFoundation::Array
 void DBObjectsContainer::replaceQueryInReload(ZFoundation::String* query)
 {
     // Another query may order otherwise.
-    _orderInMemory = false;
+    _orderKept = _orderInMemory = false;
     _query = query;
     _queryParameters.reset();
     _queryNames.reset();
@@ -122,8 +122,8 @@ void DBObjectsContainer::fetchIfNeeded()
                                                      _auxValues.get()));
     else
         _rows = adopt(_database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get()));
-    // Pending values may differ from the stored ones the query sorted.
-    _rowsSorted = _rows && !_database->hasPendingObjects();
+    // In the stored values' order: pending values are never compared.
+    _rowsSorted = bool(_rows);
     if (supportsSectioning())
         updateSections();
     didReload();
@@ -309,8 +309,9 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
     }
     // The rows are in order after this commit only where it is applied
     // knowing so.
-    _orderInMemory = _rows && _rowsSorted && !_database->hasPendingObjects() && rowOrderInMemory(order);
-    _order = _orderInMemory ? order : ZFoundation::SortDescriptors();
+    _orderKept = _rows && _rowsSorted && rowOrderInMemory(order);
+    _orderInMemory = _orderKept && !_database->hasPendingObjects();
+    _order = _orderKept ? order : ZFoundation::SortDescriptors();
     _rowsSorted = false;
     _reportingChanges = true;
     _reportingCommit = true;
@@ -332,7 +333,7 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
         }
     } else {
         // Rows the commit changed stay where they were.
-        _rowsSorted = _orderInMemory && !commitMayMoveRows();
+        _rowsSorted = _orderKept && !commitLeftRowsOutOfOrder();
         if (objectContentDidChange()) {
             if (supportsSectioning() && sectioningDidChange())
                 updateSections();
@@ -341,7 +342,7 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
             postChangeObservingNotification();
         }
     }
-    _orderInMemory = false;
+    _orderKept = _orderInMemory = false;
     _order = ZFoundation::SortDescriptors();
     _reportingChanges = false;
     _reportingCommit = false;

@@ -115,6 +115,9 @@ public:
     // While a commit's change is reported: the change flags and the
     // database's change sets are the commit's.
     bool isReportingCommit() const { return _reportingCommit; }
+    // The rows are loaded and known to stand in the order rowOrderInMemory
+    // gives.
+    bool rowsStandInOrder() const { return _rows && _rowsSorted; }
 
     // The change-observing side (changeObserving answers with it): posted
     // after commits that leave the rows as they are; made on first request.
@@ -196,8 +199,9 @@ private:
     // The rows but those marked in `drop`, with `placed` (and their extra
     // values) each put where _order sorts it.
     void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues);
-    // Some updated row of the commit changed what may move it.
-    bool commitMayMoveRows();
+    // The commit left rows where they stood though its changes may have put
+    // some out of _order (or pending values keep that from being told).
+    bool commitLeftRowsOutOfOrder();
 
     const QueryNames& queryNames();
     // The query with its parameters; `extras` are bound after them.
@@ -227,11 +231,13 @@ private:
     bool _sectionsKept = false;
     std::vector<ZFoundation::ObjPtr<DBObject>> _leftRows;
     std::vector<ZFoundation::ObjPtr<DBObject>> _cameRows;
-    // The rows stand in the order rowOrderInMemory gives, by the values
-    // their objects hold now.
+    // The rows stand in the order rowOrderInMemory gives, by their stored
+    // values (those of objects not pending).
     bool _rowsSorted = false;
     // For the commit being delivered: the rows stood in that order before
-    // it, and it changed nothing else the order reads.
+    // it, and it changed nothing else the order reads; _orderInMemory also:
+    // no object is pending, so that the values in memory are the stored ones.
+    bool _orderKept = false;
     bool _orderInMemory = false;
     ZFoundation::SortDescriptors _order;
     // Whether the section key names a column of the entity; -1 until asked.

@@ -318,7 +318,7 @@ bool DBObjectsContainer::applyCommitToRows()
         _sectionsKept = supportsSectioning() && keepsSectionsThroughCommit(stayed) && removeRowsFromSections(removed);
         if (!_sectionsKept)
             removeAllSections();
-        _rowsSorted = _orderInMemory;
+        _rowsSorted = _orderKept;
         return true;
     }
 
@@ -367,7 +367,7 @@ bool DBObjectsContainer::applyCommitToRows()
             _auxValues->addObject(value);
     }
     removeAllSections();
-    _rowsSorted = !_database->hasPendingObjects();
+    _rowsSorted = true;
     return true;
 }
 
@@ -419,21 +419,31 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
     }
 }
 
-bool DBObjectsContainer::commitMayMoveRows()
+bool DBObjectsContainer::commitLeftRowsOutOfOrder()
 {
-    if (!_database || !_entity || _database->hasUntrackedChanges(_entity.get()))
+    if (!_database || !_entity || _database->hasUntrackedChanges(_entity.get()) || !_rows)
         return true;
-    // Only rows that stand here can stand out of order.
-    std::vector<DBObject*> moving;
+    std::unordered_set<const Object*> moving;
     for (const auto& row : membersOf(_database->updatedObjects(_entity.get())))
         if (changesMayMove(row.get()))
-            moving.push_back(row.get());
-    if (moving.empty() || !_rows)
+            moving.insert(row.get());
+    if (moving.empty())
         return false;
-    std::unordered_set<const Object*> candidates(moving.begin(), moving.end());
-    for (Object* row : *_rows)
-        if (candidates.count(row))
+    // Pending values are not the stored ones to compare.
+    if (!_orderInMemory)
+        return true;
+    // The rows stood in order and only these changed: they are in order
+    // still when each stands in order beside its neighbours.
+    uint64_t n = _rows->count();
+    for (uint64_t i = 0; i < n; ++i) {
+        Object* row = _rows->objectAtIndex(i);
+        if (!moving.count(row))
+            continue;
+        if (i > 0 && ZFoundation::SortDescriptor::compareObjects(_rows->objectAtIndex(i - 1), row, _order) > 0)
             return true;
+        if (i + 1 < n && ZFoundation::SortDescriptor::compareObjects(row, _rows->objectAtIndex(i + 1), _order) > 0)
+            return true;
+    }
     return false;
 }
 

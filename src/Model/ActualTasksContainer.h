@@ -26,7 +26,7 @@ public:
 
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
     // The base answer, but 0 for a task whose changes are only renumbering.
     int concernsObject(ZFoundation::Object* object) override;
     void reload() override;

@@ -16,5 +16,5 @@ public:
 
     // The list's weight, "groupIndex", "orderIndex", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
 };

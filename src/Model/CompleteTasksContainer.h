@@ -17,6 +17,6 @@ public:
 
     // The list's weight, "orderIndex", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
     void reload() override;
 };

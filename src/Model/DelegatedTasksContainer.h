@@ -15,6 +15,6 @@ public:
 
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
     void reload() override;
 };

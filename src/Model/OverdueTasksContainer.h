@@ -23,7 +23,7 @@ public:
 
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
     void reload() override;
 
 private:

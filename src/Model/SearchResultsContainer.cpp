@@ -1,6 +1,7 @@
 #include "Model/SearchResultsContainer.h"
 
 #include "Model/DataManager.h"
+#include "Model/TaskContainerOrder.h"
 
 ZF_DEFINE_CLASS(SearchResultsContainer, TasksContainerSectionedByList)
 
@@ -18,4 +19,9 @@ void SearchResultsContainer::setSearchString(ZFoundation::String* text)
     auto query = ZFoundation::adopt(_searchQuery->newResultsQuery());
     auto parameters = ZFoundation::adopt(_searchQuery->newResultsParameters());
     setQuery(query.get(), parameters.get());
+}
+
+ZFoundation::SortDescriptors SearchResultsContainer::queryOrder()
+{
+    return taskOrderByListThen({"orderIndex", "creationDate", "id"});
 }

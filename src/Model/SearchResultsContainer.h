@@ -18,6 +18,10 @@ public:
     void setSearchString(ZFoundation::String* text);
     SearchQuery* searchQuery() const { return _searchQuery.get(); }
 
+protected:
+    // The list's weight, "orderIndex", "creationDate", "id".
+    ZFoundation::SortDescriptors queryOrder() override;
+
 private:
     ZFoundation::ObjPtr<SearchQuery> _searchQuery{ZFoundation::adopt(new SearchQuery())};
 };

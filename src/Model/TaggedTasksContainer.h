@@ -19,7 +19,7 @@ public:
 
     // The list's weight, then "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
     void reload() override;
 
 protected:

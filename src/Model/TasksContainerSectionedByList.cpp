@@ -79,13 +79,11 @@ bool TasksContainerSectionedByList::keepsSectionsThroughCommit(const std::vector
 
 bool TasksContainerSectionedByList::rowOrderInMemory(ZFoundation::SortDescriptors& descriptors)
 {
-    if (!sortDescriptorsMatchQuery())
-        return false;
     ZDatabase::Database* db = database();
     const ZDatabase::Database::EntityTable* touched = db ? db->touchedEntities() : nullptr;
     if (touched && touched->containsObject(DataManager::listEntity()))
         return false;
-    descriptors = sortDescriptors();
+    descriptors = queryOrder();
     return descriptors.count() != 0;
 }
 

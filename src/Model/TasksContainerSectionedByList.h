@@ -44,14 +44,13 @@ public:
     // No list changed and no task that stays changed a relationship: each
     // row keeps its list, each list its title.
     bool keepsSectionsThroughCommit(const std::vector<ZDatabase::DBObject*>& stayed) override;
-    // The sort descriptors, where they order as the query does
-    // (sortDescriptorsMatchQuery), while no list changed.
+    // The query's order (queryOrder) while no list changed.
     bool rowOrderInMemory(ZFoundation::SortDescriptors& descriptors) override;
 
 protected:
-    // The sort descriptors put the rows exactly where the query's ORDER BY
-    // does, ending in the id. False by default.
-    virtual bool sortDescriptorsMatchQuery() { return false; }
+    // Descriptors that put the rows exactly where the query's ORDER BY does,
+    // ending in the id; none by default.
+    virtual ZFoundation::SortDescriptors queryOrder() { return {}; }
 
     // The object whose tasks the container shows is deleted: from now on it
     // shows none, for a new object may be given its row id. Raises count

@@ -18,6 +18,6 @@ public:
 
     // The list's weight, "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
-    bool sortDescriptorsMatchQuery() override { return true; }
+    ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
     void reload() override;
 };

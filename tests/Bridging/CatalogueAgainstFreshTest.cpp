@@ -26,6 +26,7 @@
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/DataManager.h"
+#include "Model/LocationManager.h"
 #include "Model/Delegate.h"
 #include "Model/Location.h"
 #include "Model/Tag.h"
@@ -33,16 +34,19 @@
 #include "Model/TaskGraphDump.h"
 #include "Model/TaskList.h"
 #include "Model/TaskPool.h"
+#include "Model/ActualTasksContainer.h"
 #include "Model/AllTasksContainer.h"
 #include "Model/AnytimeTasksContainer.h"
 #include "Model/CompleteTasksContainer.h"
 #include "Model/DelegatedTasksContainer.h"
 #include "Model/OverdueTasksContainer.h"
+#include "Model/SearchResultsContainer.h"
 #include "Model/TaggedTasksContainer.h"
 #include "Model/UpcomingTasksContainer.h"
 #include "Platform/Core/Clock.h"
 #include "support/FacadeTestSupport.h"
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <set>
@@ -306,11 +310,12 @@ TEST_P(CatalogueAgainstFreshTest, EveryWrapperShowsWhatAFreshCatalogueShowsAfter
 
 // The task containers that place changed rows by their sort descriptors
 // keep exactly the order a fresh read gives, links renumbering tasks among
-// the changes.
+// the changes. The actual tasks leave renumbered rows where they stood:
+// while they do not know their rows to be in order, only the rows count.
 struct OrderedTaskContainers {
     std::vector<ObjPtr<ZFoundation::Container>> containers;
 
-    OrderedTaskContainers(TaskPool* pool, Tag* tag)
+    OrderedTaskContainers(TaskPool* pool, Tag* tag, DataManager* data)
     {
         auto add = [this](ZFoundation::Container* made) {
             EXPECT_NE(made, nullptr);
@@ -323,30 +328,58 @@ struct OrderedTaskContainers {
         add(ZFoundation::adopt(new UpcomingTasksContainer())->initWithTaskPool(pool));
         add(ZFoundation::adopt(new OverdueTasksContainer())->initWithTaskPool(pool));
         add(ZFoundation::adopt(new TaggedTasksContainer())->initWithTag(tag));
+        auto search = ZFoundation::adopt(new SearchResultsContainer());
+        if (search->initWithDatabase(pool->database()))
+            search->setSearchString(ZFoundation::adopt(ZFoundation::String::fromUTF8("1")).get());
+        add(search.get());
+        add(ZFoundation::adopt(new ActualTasksContainer())
+                ->initWithTaskPool(pool, data->locationManager()->activeLocationsContainer()));
     }
-    std::vector<std::string> read() const
+    // Each container's rows; sorted by title where `inOrderOnly` says the
+    // live container does not know its rows to be in order.
+    std::vector<std::string> read(const std::vector<bool>& inOrderOnly = {}) const
     {
         std::vector<std::string> out;
-        for (const auto& c : containers) {
-            std::string rows;
+        for (size_t k = 0; k < containers.size(); ++k) {
+            ZFoundation::Container* c = containers[k].get();
+            std::vector<std::string> titles;
             for (uint64_t i = 0; c && i < c->count(); ++i)
-                rows += catalogueTitle(c->objectAtIndex(i)) + " ";
+                titles.push_back(catalogueTitle(c->objectAtIndex(i)));
+            if (k < inOrderOnly.size() && !inOrderOnly[k])
+                std::sort(titles.begin(), titles.end());
+            std::string rows;
+            for (const std::string& title : titles)
+                rows += title + " ";
             out.push_back(rows);
         }
         return out;
+    }
+    std::vector<bool> inOrder() const
+    {
+        std::vector<bool> known;
+        for (const auto& c : containers) {
+            auto* rows = dynamic_cast<ZDatabase::DBObjectsContainer*>(c.get());
+            known.push_back(rows && rows->rowsStandInOrder());
+        }
+        return known;
     }
 };
 
 TEST_P(CatalogueAgainstFreshTest, TaskContainersKeepTheOrderOfAFreshReadAfterEveryCommit)
 {
-    OrderedTaskContainers live(pool(), tags[0]->tag());
+    DataManager* data = facade->dataManager();
+    OrderedTaskContainers live(pool(), tags[0]->tag(), data);
     live.read();
     for (int round = 0; round < 40; ++round) {
         for (int i = 1 + int(pick(4)); i > 0; --i)
             changeOne();
         ASSERT_TRUE(facade->commitChanges()) << "round " << round;
-        std::vector<std::string> seen = live.read();
-        std::vector<std::string> expected = OrderedTaskContainers(pool(), tags[0]->tag()).read();
+        // Whether the rows are known in order, before reading loads them.
+        std::vector<bool> inOrder = live.inOrder();
+        for (size_t k = 0; k + 1 < inOrder.size(); ++k)
+            inOrder[k] = true;
+        std::vector<std::string> seen = live.read(inOrder);
+        std::vector<std::string> expected = OrderedTaskContainers(pool(), tags[0]->tag(), data).read(inOrder);
         for (size_t k = 0; k < seen.size(); ++k)
             ASSERT_EQ(seen[k], expected[k]) << "container " << k << ", round " << round;
     }
