@@ -12,8 +12,7 @@
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/ActionTestSupport.h"
-#include "Graph/ImaginaryEdge.h"
-#include "Model/Task.h"
+#include "support/LinkLanesSupport.h"
 #include "support/ListTabSupport.h"
 #include "support/SampleGraph.h"
 
@@ -187,11 +186,9 @@ TEST_F(LinkLanes, ImaginaryLanesAreDashedAndNeitherClickedNorHovered)
     // An imaginary link between the report's last step and the passport, beside a stored one.
     TaskWrapper* from = tasks.at("Send the report to the board");
     TaskWrapper* to = tasks.at("Renew the passport");
-    auto edge = ZFoundation::adopt(
-        static_cast<ZDatabase::Edge*>(new ZDatabase::ImaginaryEdge())->initWithVertices(from->task(), to->task()));
-    auto wrapper = ZFoundation::adopt(new EdgeWrapper(edge.get(), facade.get()));
-    ConnectionLayoutRef imaginary = ConnectionLayout::make(int64_t(node->container()->indexOfObject(from)),
-                                       int64_t(node->container()->indexOfObject(to)), wrapper.get());
+    ConnectionLayoutRef imaginary = LinkLanesTest::makeImaginaryLink(
+        int64_t(node->container()->indexOfObject(from)), int64_t(node->container()->indexOfObject(to)), from, to,
+        facade.get());
     ASSERT_TRUE(imaginary->isImaginary());
     ConnectionLayoutRef stored = linkOf("Draft the report", "Check the figures");
     lanes()->model()->setConnections({imaginary, stored});

@@ -8,6 +8,8 @@
 #include "Graph/Edge.h"
 #include "Graph/ImaginaryEdge.h"
 #include "Model/Bridging/EdgeWrapper.h"
+#include "Model/Bridging/TaskWrapper.h"
+#include "Model/Task.h"
 
 #include <cstdint>
 #include <vector>
@@ -57,6 +59,17 @@ inline ConnectionLayoutRef makeLink(int64_t from, int64_t to, bool imaginary = f
     auto edge = ZFoundation::adopt<ZDatabase::Edge>(new ZDatabase::ImaginaryEdge());
     auto wrapper = ZFoundation::adopt(new EdgeWrapper(edge.get(), nullptr));
     return ConnectionLayout::make(from, to, wrapper.get());
+}
+
+// An imaginary link between two tasks of a real model at their rows, as a
+// graph that hides the tasks between them shows it.
+inline ConnectionLayoutRef makeImaginaryLink(int64_t fromRow, int64_t toRow, TaskWrapper* from, TaskWrapper* to,
+                                             DatabaseWrapper* database)
+{
+    auto edge = ZFoundation::adopt(
+        static_cast<ZDatabase::Edge*>(new ZDatabase::ImaginaryEdge())->initWithVertices(from->task(), to->task()));
+    auto wrapper = ZFoundation::adopt(new EdgeWrapper(edge.get(), database));
+    return ConnectionLayout::make(fromRow, toRow, wrapper.get());
 }
 
 } // namespace LinkLanesTest
