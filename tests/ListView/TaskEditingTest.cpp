@@ -22,6 +22,7 @@
 #include "Model/TaskModelKeys.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Kit/DateTimeField.h"
+#include "Platform/Kit/Menu.h"
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/SystemColor.h"
 #include "Platform/Kit/ViewPainter.h"
@@ -100,7 +101,8 @@ TEST_F(TaskEditor, OpensFocusedCommitsATypedTitleOnceAndNotesOnEscape)
     task(home, "Water the plants");
     ASSERT_TRUE(facade->commitChanges());
     openEditor(milk);
-    ASSERT_EQ(cell()->superview(), table()->rowViewAtRow(1, false)) << "the editor is the edited row's cell";
+    ASSERT_NE(cell()->superview(), nullptr);
+    ASSERT_EQ(cell()->superview()->superview(), table()->rowViewAtRow(1, false)) << "the editor is in the edited row";
     EXPECT_EQ(cell()->task(), milk);
     EXPECT_TRUE(titleIsFocused());
     EXPECT_EQ(cell()->fieldTitle()->_textView()->selectedRange().length, 8u) << "the whole title is selected";
@@ -394,7 +396,10 @@ TEST_F(TaskEditor, TheCheckBoxCommitsTypedTextThenQueuesOneCommandAndTheMenuItem
     auto other = ZFoundation::adopt(new Kit::MenuItem(u"", Kit::Selector("copy:")));
     EXPECT_FALSE(cell()->validateMenuItem(other.get()));
 
-    cell()->toggleCompletionFromMenu(item.get());
+    // The menu's item reaches the cell from the focused title along the responder chain.
+    Kit::Responder* focused = cell()->fieldTitle()->_textView();
+    EXPECT_EQ(Kit::Menu::targetForItem(item.get(), focused), cell());
+    ASSERT_TRUE(Kit::Menu::performItem(item.get(), focused));
     QTest::qWait(200);
     update();
     EXPECT_EQ(row(t, "title, complete"), "Post the letters|1\n") << "the typed title went first";
@@ -443,4 +448,62 @@ TEST_F(TaskEditor, PictureOfTheOpenEditor)
         tab->view()->removeFromSuperview();
     }
     window->contentView()->addSubview(controller->view());
+}
+
+// The keyboard alone: Tab walks title, notes, tags, the due-date button
+// (Space gives the date), the date field and the remove button.
+TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
+{
+    TaskWrapper* t = task(home, "Book the venue");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    auto focusedName = [&]() -> std::string {
+        Kit::Responder* r = window->firstResponder();
+        if (r == cell()->fieldTitle()->_textView()) return "title";
+        if (r == cell()->fieldNotes()->_textView()) return "notes";
+        if (r == cell()->tagsControl()->textView()) return "tags";
+        if (r == cell()->buttonDueDate()) return "due date";
+        if (r == cell()->dueTimePicker()) return "date field";
+        if (r == cell()->buttonRemoveDueDate()) return "remove";
+        return r ? r->className() : "nothing";
+    };
+    EXPECT_EQ(focusedName(), "title");
+    std::vector<std::string> walked;
+    for (int i = 0; i < 3; ++i) {
+        KitTest::keyClick(window.get(), Qt::Key_Tab);
+        // The notes typed on the way are committed as the keyboard leaves them;
+        // the list's reload of that commit leaves the keyboard where it went.
+        if (i == 0)
+            KitTest::typeText(window.get(), "Ask for a quote");
+        update();
+        walked.push_back(focusedName());
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"notes", "tags", "due date"}));
+    EXPECT_EQ(row(t, "notes"), "Ask for a quote\n");
+    int before = commits->calls;
+    KitTest::keyClick(window.get(), Qt::Key_Space);
+    update();
+    QTest::qWait(150);
+    EXPECT_EQ(commits->calls, before + 1);
+    EXPECT_TRUE(t->hasDueDate());
+    double given = t->dueDate();
+    KitTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), "date field");
+    // The calendar closes as the button loses the keyboard; its fade leaves the keyboard in the field.
+    QTest::qWait(int(OverlayEditorWindowController::fadeDuration * 1000) + 200);
+    Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
+    EXPECT_FALSE(editing()->dueDatePickerOverlay()->isVisible());
+    EXPECT_TRUE(cell()->dueTimePicker()->widgetHasFocus());
+    // The day comes first; Up moves the date a day on, committed at once.
+    KitTest::keyClick(window.get(), Qt::Key_Up);
+    EXPECT_EQ(commits->calls, before + 2);
+    EXPECT_DOUBLE_EQ(t->dueDate(), given + 86400);
+    int sections = cell()->dueTimePicker()->editor()->sectionCount();
+    for (int i = 1; i < sections; ++i)
+        KitTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), "date field") << "Tab moves through the sections first";
+    EXPECT_EQ(cell()->dueTimePicker()->editor()->currentSectionIndex(), sections - 1);
+    KitTest::keyClick(window.get(), Qt::Key_Tab);
+    EXPECT_EQ(focusedName(), "remove") << "then it leaves the field along the editor's loop";
+    EXPECT_FALSE(cell()->dueTimePicker()->widgetHasFocus());
 }

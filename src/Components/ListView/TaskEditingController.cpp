@@ -244,7 +244,7 @@ void TaskEditingController::updateTitle()
     if (!_task)
         return;
     AutoExpandingTextView* field = _environment.fieldTitle();
-    // A field being edited keeps what the user typed.
+    // The same text again would drop the selection and the undo history.
     if (field->_textView()->string() != _task->title())
         field->setText(_task->title());
     bool overdue = _task->isOverdue();

@@ -19,6 +19,7 @@
 #include "Actions/CompletionActions.h"
 #include "Actions/ContextualMenuProvider.h"
 #include "Actions/DeleteActions.h"
+#include "Components/ListView/RowViews/EditingRowHostView.h"
 #include "Components/ListView/RowViews/ListTableRowView.h"
 #include "Components/ListView/RowViews/ListTableSectionHeaderView.h"
 #include "Components/ListView/RowViews/SectionHeaderTableCellView.h"
@@ -86,7 +87,8 @@ void TaskListViewController::viewDidLoad()
         return;
     table->registerViewFactory(taskRowIdentifier,
                                [] { return ZFoundation::adopt<Kit::View>(new TaskTableCellView()); });
-    table->registerViewFactory(editingRowIdentifier, [this] { return ZFoundation::ObjPtr<Kit::View>(editingCell()); });
+    table->registerViewFactory(editingRowIdentifier,
+                               [] { return ZFoundation::adopt<Kit::View>(new EditingRowHostView()); });
     table->registerViewFactory(sectionRowIdentifier,
                                [] { return ZFoundation::adopt<Kit::View>(new SectionHeaderTableCellView()); });
     table->registerViewFactory(topInsetRowIdentifier, [] { return ZFoundation::adopt(new Kit::View()); });
@@ -279,6 +281,7 @@ void TaskListViewController::applyContainerChanges()
         ++_heightsCache->generation;
     // The count, the order and the heights may all have changed: the table
     // asks again for every row it shows, keeping the views it can.
+    parkEditingCell();
     table->reloadData();
     refreshRowViews();
     finishContainerChange(previousRow);
@@ -293,11 +296,17 @@ void TaskListViewController::finishContainerChange(int previousRow)
         showEditingCell();
         _tableView->scrollRowToVisible(*edited);
     }
-    _taskToEdit = nullptr;
+    ZFoundation::ObjPtr<TaskWrapper> added = std::move(_taskToEdit);
     _ignoreSelectionChanges = false;
     updateSelectedTaskFromTable();
     updatePlaceholder();
     reloadLinks();
+    // A task added while the list is shown opens in the editor once its row is there.
+    if (added && !added->isDeleted() && rowOfTask(added.get()) >= 0) {
+        selectRow(rowOfTask(added.get()), true);
+        updateSelectedTaskFromTable();
+        setEditedTask(added.get(), true);
+    }
 }
 
 // After the table: the lanes read the rows' new frames.
@@ -359,10 +368,14 @@ ZFoundation::ObjPtr<Kit::View> TaskListViewController::viewForRow(Kit::TableView
         return view;
     }
     if (editedRow() == row) {
-        ZFoundation::ObjPtr<Kit::View> view = table.makeViewWithIdentifier(editingRowIdentifier);
-        if (auto* cell = dynamic_cast<TaskEditingTableCellView*>(view.get()))
-            cell->setTask(_editedTask.get());
-        return view;
+        ZFoundation::ObjPtr<Kit::View> host = table.makeViewWithIdentifier(editingRowIdentifier);
+        TaskEditingTableCellView* cell = editingCell();
+        cell->setTask(_editedTask.get());
+        // An editor already in the window waits there until the row is (showEditingCell).
+        cell->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable | Kit::AutoresizingMask::HeightSizable);
+        if (host && !cell->window())
+            host->addSubview(cell);
+        return host;
     }
     ZFoundation::ObjPtr<Kit::View> view = table.makeViewWithIdentifier(taskRowIdentifier);
     if (auto* cell = dynamic_cast<TaskTableCellView*>(view.get()))
@@ -414,7 +427,7 @@ bool TaskListViewController::tableViewValidateRow(Kit::TableView& table, int row
         configureTaskCell(*cell, row);
         return true;
     }
-    return dynamic_cast<TaskEditingTableCellView*>(view) != nullptr;
+    return dynamic_cast<EditingRowHostView*>(view) != nullptr;
 }
 
 void TaskListViewController::configureTaskCell(TaskTableCellView& cell, int row)
@@ -800,6 +813,7 @@ void TaskListViewController::setEditedTask(TaskWrapper* task, bool animated)
         _ignoreSelectionChanges = ignoring;
         updateSelectedTaskFromTable();
     };
+    parkEditingCell();
     if (!animated || rows.empty()) {
         _tableView->noteHeightOfRowsWithIndexesChanged(rows);
         _tableView->reloadData();
@@ -808,9 +822,6 @@ void TaskListViewController::setEditedTask(TaskWrapper* task, bool animated)
         return;
     }
     refreshRowViews(rows);
-    // The row that loses the editor first, so that it never takes the cell from the new one.
-    if (oldRow)
-        _tableView->reloadDataForRows({*oldRow});
     _tableView->reloadDataForRows(rows);
     showEditingCell();
     Kit::AnimationContext::runAnimationGroup(
@@ -840,14 +851,32 @@ TaskEditingTableCellView* TaskListViewController::editingCell()
     return _editingCell.get();
 }
 
+// Moving within one window keeps the first responder, so the field being
+// edited keeps the keyboard through the reload.
+void TaskListViewController::parkEditingCell()
+{
+    if (!_editingCell || !_tableView || !_editingCell->window() || _editingCell->window() != _tableView->window())
+        return;
+    Kit::Rect frame = _editingCell->superview()->convertRectToView(_editingCell->frame(), _tableView.get());
+    _tableView->addSubview(_editingCell.get());
+    _editingCell->setFrame(frame);
+}
+
 void TaskListViewController::showEditingCell()
 {
-    std::optional<int> row = editedRow();
-    if (!row || !_tableView || !_editingCell)
+    if (!_tableView || !_editingCell)
         return;
-    Kit::TableRowView* rowView = _tableView->rowViewAtRow(*row, false);
-    if (rowView && _editingCell->superview() != rowView)
-        _tableView->reloadDataForRows({*row});
+    std::optional<int> row = editedRow();
+    if (!row) {
+        if (_editingCell->superview() == _tableView.get())
+            _editingCell->removeFromSuperview();
+        return;
+    }
+    auto* host = dynamic_cast<EditingRowHostView*>(_tableView->viewAtColumn(0, *row, false));
+    if (host && _editingCell->superview() != host)
+        host->addSubview(_editingCell.get());
+    if (host && _editingCell->frame() != host->bounds())
+        _editingCell->setFrame(host->bounds());
     if (_editingCell->window() && _editingCell->needsToBeActivated()) {
         _editingCell->setNeedsToBeActivated(false);
         _editingCell->fieldTitle()->focus();

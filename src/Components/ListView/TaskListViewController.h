@@ -209,6 +209,8 @@ private:
     void updatePlaceholder();
     void noteHeightOfAllRowsChanged();
     double editorRowHeight();
+    // Before a reload: the editor waits in the table itself, in the window.
+    void parkEditingCell();
     // After a reload: the editor in the edited row, focused the first time it shows.
     void showEditingCell();
     void registerCommands();

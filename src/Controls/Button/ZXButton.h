@@ -140,6 +140,9 @@ public:
     void mouseExited(const Kit::Event& event) override;
     void keyDown(const Kit::Event& event) override;
     void keyUp(const Kit::Event& event) override;
+    // Off by default: a button joins the key-view loop only where its owner says so.
+    bool acceptsFirstResponder() const override { return _acceptsFirstResponder && _isEnabled; }
+    void setAcceptsFirstResponder(bool accepts) { _acceptsFirstResponder = accepts; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
@@ -250,6 +253,7 @@ private:
     bool _isSelected = false;
     bool _isHighlighted = false;
     bool _isEnabled = true;
+    bool _acceptsFirstResponder = false;
     bool _mouseInside = false;
     bool _didDrawHighlighted = false;
     bool _isVibrant = false;

@@ -2,20 +2,40 @@
 
 #include "Platform/Core/Clock.h"
 #include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/Window.h"
 
 #include <QDateTimeEdit>
 #include <QLocale>
 
 #include <cmath>
+#include <functional>
 
 namespace Kit {
 
 ZF_DEFINE_CLASS(DateTimeField, Kit::DateControl)
 
 namespace {
-QDateTimeEdit* makeDateTimeEditor()
+// Tab and Shift-Tab step through the date's sections, then leave the field
+// along the window's key-view loop rather than Qt's own focus chain.
+class SectionedDateTimeEdit : public QDateTimeEdit {
+public:
+    std::function<void(bool next)> leave;
+
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        int section = currentSectionIndex();
+        bool inside = next ? section + 1 < sectionCount() : section > 0;
+        if (inside || !leave)
+            return QDateTimeEdit::focusNextPrevChild(next);
+        leave(next);
+        return true;
+    }
+};
+
+SectionedDateTimeEdit* makeDateTimeEditor()
 {
-    auto* editor = new QDateTimeEdit;
+    auto* editor = new SectionedDateTimeEdit;
     // A due time has no seconds.
     QString time = QLocale().timeFormat(QLocale::ShortFormat);
     time.remove(QStringLiteral(":ss"));
@@ -32,7 +52,12 @@ DateTimeField::DateTimeField(const Rect& frame)
     : DateControl(frame, makeDateTimeEditor()), _textColor(SystemColor::controlText()),
       _font(Font::systemFont(13))
 {
-    _editor = static_cast<QDateTimeEdit*>(widget());
+    auto* editor = static_cast<SectionedDateTimeEdit*>(widget());
+    _editor = editor;
+    editor->leave = [this](bool next) {
+        if (Window* w = window())
+            next ? w->selectNextKeyView(this) : w->selectPreviousKeyView(this);
+    };
     setWidgetLook(_editor, _font, _textColor, nullptr);
     setDateValue(Platform::absoluteTimeNow());
     QObject::connect(_editor, &QDateTimeEdit::dateTimeChanged, _editor, [this] { userChanged(); });
@@ -48,6 +73,16 @@ void DateTimeField::setFont(const Font& font)
 {
     _font = font;
     setWidgetLook(_editor, _font, _textColor, nullptr);
+}
+
+// Entered from the key-view loop: the first section, selected, takes the keys.
+bool DateTimeField::becomeFirstResponder()
+{
+    if (!DateControl::becomeFirstResponder())
+        return false;
+    _editor->setCurrentSectionIndex(0);
+    _editor->setSelectedSection(_editor->sectionAt(0));
+    return true;
 }
 
 double DateTimeField::dateValue() const

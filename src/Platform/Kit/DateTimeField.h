@@ -1,7 +1,8 @@
 #pragma once
 // A one-line date and time field (a Qt date-time editor): the date and the
 // hours and minutes in the user's short formats, stepped with the arrow
-// keys, shown in local time.
+// keys, shown in local time. Tab and Shift-Tab move through the sections
+// and then on along the window's key-view loop.
 
 #include "Platform/Kit/Color.h"
 #include "Platform/Kit/DateControl.h"
@@ -25,6 +26,7 @@ public:
     void setFont(const Font& font);
 
     QDateTimeEdit* editor() const { return _editor; }
+    bool becomeFirstResponder() override;
 
 private:
     QDateTimeEdit* _editor;

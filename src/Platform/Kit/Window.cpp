@@ -4,6 +4,7 @@
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/FloatingLayer.h"
 #include "Platform/Kit/GestureRecognizer.h"
+#include "Platform/Kit/HostedWidgetView.h"
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/ViewController.h"
@@ -139,7 +140,10 @@ void Window::makeKeyAndOrderFront()
     _host->show();
     _host->raise();
     _host->activateWindow();
-    _host->setFocus(Qt::ActiveWindowFocusReason);
+    // The first responder's own editor keeps the keys it has.
+    auto* hosted = dynamic_cast<HostedWidgetView*>(firstResponder());
+    if (!hosted || !hosted->widgetHasFocus())
+        _host->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void Window::orderOut()

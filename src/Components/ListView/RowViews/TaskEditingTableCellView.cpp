@@ -27,6 +27,7 @@
 #include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/SystemColor.h"
+#include "Platform/Kit/Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,8 @@ TaskEditingTableCellView::TaskEditingTableCellView(const Kit::Rect& frame)
             mainStackViewFrameDidChange();
     });
     setAccessibilityIdentifier(u"TaskEditingCell");
+    setActionHandler(ActionSelectors::toggleCompletionFromMenu(),
+                     [this](ZFoundation::Object* sender) { toggleCompletionFromMenu(sender); });
 }
 
 TaskEditingTableCellView::~TaskEditingTableCellView()
@@ -128,6 +131,13 @@ void TaskEditingTableCellView::makeControls()
     _tagsControl = ZFoundation::adopt(new TagsControl());
     _delegatesControl = makeDelegatesControl();
     _locationsControl = makeLocationsControl();
+    // The token fields read as lines of the editor, their text where the fields' text is.
+    for (TextualPickerView* field : {static_cast<TextualPickerView*>(_tagsControl.get()),
+                                     static_cast<TextualPickerView*>(_delegatesControl.get()),
+                                     static_cast<TextualPickerView*>(_locationsControl.get())}) {
+        field->setHasFill(false);
+        field->setHasStroke(false);
+    }
     for (Kit::View* field : {static_cast<Kit::View*>(_tagsControl.get()), static_cast<Kit::View*>(_delegatesControl.get()),
                              static_cast<Kit::View*>(_locationsControl.get())})
         _mainStackView->addSubview(field);
@@ -139,11 +149,14 @@ void TaskEditingTableCellView::makeControls()
     _buttonDueDate = ZFoundation::adopt(new ZXButton());
     _buttonDueDate->setCornerRadius(4);
     _buttonDueDate->setAccessibilityIdentifier(u"ButtonDueDate");
+    // The due-date part is one stop each in the key-view loop: button, field, remove button.
+    _buttonDueDate->setAcceptsFirstResponder(true);
     _dueDateView->addSubview(_buttonDueDate.get());
     _dueTimePicker = ZFoundation::adopt(new Kit::DateTimeField());
     _dueTimePicker->setAccessibilityIdentifier(u"DueTimePicker");
     _dueDateView->addSubview(_dueTimePicker.get());
     _buttonRemoveDueDate = makeTitleButton(u"\u00D7", ActionSupport::localized("ButtonRemoveDueDate"), u"ButtonRemoveDueDate");
+    _buttonRemoveDueDate->setAcceptsFirstResponder(true);
     _dueDateView->addSubview(_buttonRemoveDueDate.get());
     _buttonOptions = makeTitleButton(u"\u22EF", ActionSupport::localized("ButtonTaskOptions"), u"ButtonOptions");
     _mainStackView->addSubview(_buttonOptions.get());
@@ -153,8 +166,11 @@ void TaskEditingTableCellView::makeControls()
 
 TaskWrapper* TaskEditingTableCellView::task() const { return _implementation->task(); }
 
+// A task newly shown takes the keyboard into its title.
 void TaskEditingTableCellView::setTask(TaskWrapper* task)
 {
+    if (task != this->task())
+        _needsToBeActivated = task != nullptr;
     _implementation->setTask(task);
     layout();
 }
@@ -179,11 +195,16 @@ Kit::Rect TaskEditingTableCellView::sourceRect() const
     return _linkerOutlet->convertRectToView(_linkerOutlet->bounds(), this);
 }
 
+// The table takes its cells out and puts them back on every reload; only
+// a move to another window counts, so a reload never takes the keyboard
+// from the field being edited.
 void TaskEditingTableCellView::viewDidMoveToWindow()
 {
     Kit::View::viewDidMoveToWindow();
-    if (window())
-        _needsToBeActivated = true;
+    if (window() && window() != _lastWindow.get()) {
+        _needsToBeActivated = task() != nullptr;
+        _lastWindow = window();
+    }
 }
 
 // ---- menu
@@ -271,11 +292,10 @@ void TaskEditingTableCellView::layout()
         lockFieldWidths(b.width());
     place(_fieldTitle.get(), fieldX, width - _textTrailingIndent + 2 * kFieldInset, fieldHeight(_fieldTitle.get()));
     place(_fieldNotes.get(), fieldX, width + 2 * kFieldInset, fieldHeight(_fieldNotes.get()));
-    place(_tagsControl.get(), fieldX, width + 2 * kFieldInset,
-          std::max(kTokenFieldHeight, _tagsControl->intrinsicContentSize().height));
+    place(_tagsControl.get(), inner, width, std::max(kTokenFieldHeight, _tagsControl->intrinsicContentSize().height));
     for (TaskTokenControl* field : {_delegatesControl.get(), _locationsControl.get()})
         if (field && !field->isHidden())
-            place(field, fieldX, width + 2 * kFieldInset, std::max(kTokenFieldHeight, field->intrinsicContentSize().height));
+            place(field, inner, width, std::max(kTokenFieldHeight, field->intrinsicContentSize().height));
     bool dueDateShown = !_dueDateView->isHidden();
     place(_separatorDueDate.get(), inner, width, 1);
     place(_dueDateView.get(), inner, width - kSmallButtonSide - fieldSpacing, kDueDateLineHeight);

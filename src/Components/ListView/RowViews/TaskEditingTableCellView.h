@@ -54,7 +54,8 @@ public:
     void setTask(TaskWrapper* task);
 
     // The title field is to take the keyboard focus the next time the list
-    // shows the editor; set again whenever the cell moves to a window.
+    // shows the editor; set again for every newly shown task and whenever
+    // the cell moves to another window.
     bool needsToBeActivated() const { return _needsToBeActivated; }
     void setNeedsToBeActivated(bool needs) { _needsToBeActivated = needs; }
 
@@ -130,6 +131,7 @@ private:
     double _textTrailingIndent;
     bool _needsToBeActivated = true;
     bool _inLayout = false;
+    Kit::WeakRef<Kit::Window> _lastWindow;
     // Each frame change of the content schedules its own height update;
     // the cell takes the ones still waiting away when it goes.
     std::vector<Platform::RunLoop::TimerID> _heightUpdates;
