@@ -5,6 +5,7 @@
 // rows dragged out as their tasks, and links dropped on rows.
 #include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
+#include "Components/MainWindow/MainMenu.h"
 #include "Components/MainWindow/SharingServicesController.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Model/Bridging/PasteboardPayload.h"
@@ -179,6 +180,35 @@ TEST_F(ListCommands, ShareSendsTheTaskAsTextThroughTheChosenServiceAndLogsIt)
     EXPECT_NE(std::find(analytics.events.begin(), analytics.events.end(),
                         "Share/" + Platform::utf16ToUTF8(SharingServicesController::serviceOfItem(copy)->title())),
               analytics.events.end());
+}
+
+TEST_F(ListCommands, FileShareFollowsTheSelectedRowAlongTheResponderChain)
+{
+    ZFoundation::ObjPtr<Kit::Menu> bar = ZFoundation::adopt(MainMenu::make(false));
+    Kit::Menu* file = nullptr;
+    Kit::MenuItem* share = nullptr;
+    for (const auto& top : bar->items())
+        if (Kit::Menu* menu = top->hasSubmenu() ? top->submenu() : nullptr)
+            for (const auto& item : menu->items())
+                if (item->action() == ActionSelectors::share()) {
+                    file = menu;
+                    share = item.get();
+                }
+    ASSERT_NE(share, nullptr);
+    window->makeFirstResponder(table());
+    file->update(table());
+    EXPECT_FALSE(share->isEnabled()) << "nothing to share without a selected row";
+
+    clickRow(rowOf("Hire a band"));
+    ASSERT_EQ(window->firstResponder(), table());
+    file->update(table());
+    ASSERT_TRUE(share->isEnabled());
+    ASSERT_TRUE(share->hasSubmenu());
+    Kit::MenuItem* copy = share->submenu()->itemWithIdentifier("MenuItemShare-copy-text");
+    ASSERT_NE(copy, nullptr);
+    QGuiApplication::clipboard()->clear();
+    EXPECT_TRUE(Kit::Menu::performItem(copy, table()));
+    EXPECT_NE(QGuiApplication::clipboard()->text().toStdU16String().find(u"Hire a band"), std::u16string::npos);
 }
 
 TEST_F(ListCommands, ATaskRowIsDraggedOutAsItsTaskAndHeadersAreNot)
