@@ -242,6 +242,24 @@ TEST_F(CanvasInput, HoldingSpaceAndDraggingScrollsTheContentWithThePointerAndSel
     EXPECT_EQ(canvas()->selectedObject(), tasks.at("Order the cake"));
 }
 
+TEST_F(CanvasInput, APanSwitchesTheCardsHoverOffAndBackOn)
+{
+    GraphVertexView* view = card("Order the cake");
+    ASSERT_NE(view, nullptr);
+    auto* controllerOfCard = dynamic_cast<GraphVertexViewController*>(view->viewController());
+    KitTest::movePointerTo(view, {view->bounds().midX(), view->bounds().midY()});
+    ASSERT_TRUE(view->isPointerInside());
+    EXPECT_FALSE(controllerOfCard->buttonAdd()->isHidden()) << "hover shows the plus button";
+
+    window->makeFirstResponder(canvas());
+    QWindow* host = KitTest::qtWindow(window.get());
+    QTest::keyPress(host, Qt::Key_Space);
+    EXPECT_FALSE(view->isPointerInside()) << "the pan reports the pointer gone";
+    QTest::keyRelease(host, Qt::Key_Space);
+    EXPECT_EQ(canvas()->panState(), Pan::inactive);
+    EXPECT_TRUE(view->isPointerInside()) << "the pointer still over the card counts again";
+}
+
 TEST_F(CanvasInput, ADraggedCardCarriesItsTaskAndShowsTheDraggedLookUntilTheDragEnds)
 {
     TaskWrapper* cake = tasks.at("Order the cake");

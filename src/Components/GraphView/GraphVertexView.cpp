@@ -1,8 +1,10 @@
 #include "Components/GraphView/GraphVertexView.h"
 
+#include "Controls/Tracking/TrackingAreasDisabler.h"
 #include "Controls/Tracking/ViewTrackingExtensions.h"
 #include "Platform/Kit/Event.h"
 #include "Platform/Kit/ViewPainter.h"
+#include "Platform/Kit/Window.h"
 
 #include <algorithm>
 
@@ -104,10 +106,14 @@ void GraphVertexView::viewDidMoveToWindow()
     if (!window()) {
         _beginObservation.reset();
         _endObservation.reset();
+        _disablerObservation.reset();
         _linkDragTracked = false;
         pointerMoved(std::nullopt);
         return;
     }
+    // A pan or a card drag of the canvas switches hover off and on again.
+    _disablerObservation.observe(TrackingAreaDisablerDidChangeNotification, nullptr,
+                                 [this](const std::string&, const void*) { updateTrackingAreas(); });
     _beginObservation.observe(kLinkOutletViewWillBeginTracking, nullptr, [this](const std::string&, const void*) {
         pointerMoved(std::nullopt);
         _linkDragTracked = true;
@@ -129,9 +135,23 @@ void GraphVertexView::updateTrackingAreas()
     rebuildMainTrackingArea(this, _mainTrackingArea, kVertexTrackingOptions);
 }
 
-void GraphVertexView::mouseEntered(const Kit::Event& event) { pointerMoved(event.locationInWindow()); }
-void GraphVertexView::mouseMoved(const Kit::Event& event) { pointerMoved(event.locationInWindow()); }
-void GraphVertexView::mouseExited(const Kit::Event&) { pointerMoved(std::nullopt); }
+// The pointer where it is now: events made up for a new tracking area carry
+// the place of whatever event came last (a key, for a pan's end).
+void GraphVertexView::mouseEntered(const Kit::Event&) { pointerMoved(pointerLocation()); }
+void GraphVertexView::mouseMoved(const Kit::Event&) { pointerMoved(pointerLocation()); }
+
+std::optional<Kit::Point> GraphVertexView::pointerLocation() const
+{
+    if (!window())
+        return std::nullopt;
+    return window()->mouseLocationOutsideOfEventStream();
+}
+void GraphVertexView::mouseExited(const Kit::Event&)
+{
+    // The exits of the card's controls reach it too: only the pointer's
+    // place says whether it left the card, and without tracking it has.
+    pointerMoved(_mainTrackingArea ? pointerLocation() : std::nullopt);
+}
 
 void GraphVertexView::pointerMoved(std::optional<Kit::Point> windowPoint)
 {

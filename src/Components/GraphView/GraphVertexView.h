@@ -75,6 +75,7 @@ public:
 
 private:
     void pointerMoved(std::optional<Kit::Point> windowPoint);
+    std::optional<Kit::Point> pointerLocation() const;
     void applyLook();
 
     GraphVertexViewDelegate* _delegate = nullptr;
@@ -90,4 +91,5 @@ private:
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
     Platform::NotificationObservation _beginObservation;
     Platform::NotificationObservation _endObservation;
+    Platform::NotificationObservation _disablerObservation;
 };
