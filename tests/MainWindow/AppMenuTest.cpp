@@ -4,6 +4,8 @@
 // Data asks first and keeps everything on Cancel; the account item, the sync
 // item and the main-window item follow the sync state, the queue, sheets
 // and text editing; the feedback and social items open their addresses.
+// Pictures of the File, Task, Window and Help menus with a task selected,
+// light and dark, into build/pictures/menu-<name>-<light|dark>.png.
 #include "Components/MainWindow/AppDelegate.h"
 
 #include "support/AppShellSupport.h"
@@ -38,11 +40,15 @@
 #include "Platform/Kit/TextView.h"
 #include "Sync/AuthenticationViewController.h"
 #include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/PixelSupport.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
@@ -127,6 +133,8 @@ protected:
 };
 
 std::string text(const std::u16string& s) { return Platform::utf16ToUTF8(s); }
+
+class AppMenuPicture : public AppMenuTest, public ::testing::WithParamInterface<Kit::Appearance> {};
 
 } // namespace
 
@@ -397,3 +405,59 @@ TEST_F(AppMenuTest, FeedbackAndSocialItemsOpenTheirAddressesThroughTheDesktop)
     EXPECT_EQ(opener.opened[2].rfind("mailto:help@example.org?subject=", 0), 0u) << opener.opened[2];
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
 }
+
+TEST_P(AppMenuPicture, TheMenusWithATaskSelected)
+{
+    KitTest::DesktopAppearance appearance(GetParam());
+    std::string look = KitTest::appearanceName(GetParam());
+    {
+        Platform::UserDefaults::resetShared();
+        MainDataProvider seed;
+        ASSERT_TRUE(seed.init());
+        seed.createNewTaskInList(seed.defaultList())->setTitle(u"Pack");
+        ASSERT_TRUE(seed.commitChanges());
+    }
+    launchReturning();
+    ObjPtr<ObjectWrapper> object = model->containerAllTasks()->objectAtIndex(0);
+    auto* task = dynamic_cast<TaskWrapper*>(object.get());
+    ASSERT_TRUE(task);
+    sidebar()->selectListItemIfPresent(model->defaultList());
+    drain();
+    GraphView* canvas = graph()->graphView();
+    ASSERT_TRUE(Platform::RunLoop::main()->runUntil(
+        [&] {
+            QCoreApplication::processEvents();
+            return canvas->graphLayout() && canvas->graphLayout()->allVertices().size() == 1 &&
+                   !canvas->isAnimatingRelayout();
+        },
+        20));
+    ASSERT_TRUE(canvas->select(task));
+
+    struct Shown {
+        const char* name;
+        Kit::Selector anyAction;
+        // Items as drawn: enabled ones first in the list, by their object names.
+        std::vector<std::string> disabled;
+    };
+    const Shown menus[] = {
+        {"file", ActionSelectors::deleteAllData(), {"MenuItemShare", "MenuItemPrint", "MenuItemSyncNow"}},
+        {"task", ActionSelectors::edit(), {"MenuItemInsertTask", "MenuItemInvertEdge"}},
+        {"window", ActionSelectors::showMainWindow(), {}},
+        {"help", MainMenu::reportBug(), {}},
+    };
+    for (const Shown& shown : menus) {
+        SCOPED_TRACE(shown.name);
+        Kit::MenuItem* item = MainMenu::itemWithAction(Kit::Application::shared()->mainMenu(), shown.anyAction);
+        ASSERT_TRUE(item);
+        std::unique_ptr<QMenu> qmenu(item->menu()->makeQMenu(nullptr, canvas));
+        qmenu->adjustSize();
+        std::vector<std::string> disabled;
+        for (QAction* action : qmenu->actions())
+            if (!action->isSeparator() && !action->isEnabled())
+                disabled.push_back(action->objectName().toStdString());
+        EXPECT_EQ(disabled, shown.disabled);
+        ASSERT_TRUE(KitTest::savePicture(qmenu->grab().toImage(), std::string("pictures/menu-") + shown.name + "-" + look));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, AppMenuPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);

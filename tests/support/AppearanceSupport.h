@@ -26,6 +26,8 @@ inline QPalette desktopPalette(Kit::Appearance appearance)
     palette.setColor(QPalette::Base, dark ? QColor(30, 30, 30) : QColor(255, 255, 255));
     palette.setColor(QPalette::Text, dark ? QColor(240, 240, 240) : QColor(0, 0, 0));
     palette.setColor(QPalette::Disabled, QPalette::Text, dark ? QColor(130, 130, 130) : QColor(160, 160, 160));
+    // The bevel and etch colours of a dark theme are dark too (disabled menu text is etched with Light).
+    palette.setColor(QPalette::Light, dark ? QColor(72, 72, 72) : QColor(255, 255, 255));
     return palette;
 }
 
