@@ -16,6 +16,7 @@
 #include "Platform/Kit/Pasteboard.h"
 #include "Platform/Kit/SharingService.h"
 #include "support/ActionTestSupport.h"
+#include "support/PixelSupport.h"
 #include "support/ListTabSupport.h"
 #include "support/SampleGraph.h"
 
@@ -224,6 +225,7 @@ TEST_F(ListCommands, ATaskRowIsDraggedOutAsItsTaskAndHeadersAreNot)
         seen.payload = drag->mimeData()->data("application/x-com.zirt.TaskUID").toStdString();
         seen.text = drag->mimeData()->text().toStdString();
         seen.image = drag->pixmap().size();
+        KitTest::savePicture(drag->pixmap().toImage(), "pictures/list-row-drag-image");
         return Kit::DragOperation::None;
     });
     QWindow* host = KitTest::qtWindow(window.get());

@@ -93,15 +93,13 @@ void TaskListViewController::linkOutletWantsToInitiateLinking(const void* object
     // Every list and result view hears every knob: only knobs of these rows are ours.
     LinkerOutletView* outlet = nullptr;
     _tableView->enumerateAvailableRowViews([&](Kit::TableRowView&, int row) {
-        Kit::View* cell = _tableView->viewAtColumn(0, row, false);
-        LinkerOutletView* knob = nullptr;
-        if (auto* taskCell = dynamic_cast<TaskTableCellView*>(cell))
-            knob = taskCell->outlet();
-        else if (auto* editor = dynamic_cast<TaskEditingTableCellView*>(cell))
-            knob = editor->linkerOutlet();
-        if (knob && knob == object)
-            outlet = knob;
+        auto* cell = dynamic_cast<TaskTableCellView*>(_tableView->viewAtColumn(0, row, false));
+        if (cell && cell->outlet() == object)
+            outlet = cell->outlet();
     });
+    // The editor lives outside the table's cells.
+    if (_editingCell && _editingCell->linkerOutlet() == object && editedRow())
+        outlet = _editingCell->linkerOutlet();
     if (!outlet || !outlet->taskID())
         return;
     ZFoundation::ObjPtr<LinkerOutletView> keep(outlet);
@@ -118,7 +116,9 @@ LinkingSource* TaskListViewController::linkingSource()
     int row = rowOfTask(task);
     if (row < 0)
         return nullptr;
-    return dynamic_cast<LinkingSource*>(_tableView->viewAtColumn(0, row, true));
+    if (editedRow() == row && _editingCell)
+        return _editingCell.get();
+    return dynamic_cast<TaskTableCellView*>(_tableView->viewAtColumn(0, row, true));
 }
 
 void TaskListViewController::followLinkDrag()
