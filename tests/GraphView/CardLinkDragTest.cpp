@@ -17,6 +17,7 @@
 #include "support/AppearanceSupport.h"
 #include "support/EditorTestSupport.h"
 #include "support/GraphTabSupport.h"
+#include "support/LinkDragSupport.h"
 #include "support/PixelSupport.h"
 #include "support/SampleGraph.h"
 
@@ -185,11 +186,43 @@ TEST_F(CardLinkDrag, WhileTheDraggedCardIsScrolledAwayTheOverlayShowsItAtThatEdg
         const Kit::Rect card = source->frame();
         clip->scrollToPoint({clip->bounds().minX(), card.maxY() - 59});
         note();
+        // The line lies above the copy it starts from.
+        const auto& layers = window->floatingLayers();
+        const auto line = std::find(layers.begin(), layers.end(), drag.draggingWindow());
+        const auto copy = std::find(layers.begin(), layers.end(), drag.overlayArea().overlayLinkingSource().panel());
+        EXPECT_TRUE(line != layers.end() && copy != layers.end() && copy < line);
         clip->scrollToPoint({clip->bounds().minX(), 0});
         note();
     });
     EXPECT_EQ(seen, (std::vector<std::string>{"none", "top", "none"}));
     EXPECT_TRUE(drag.areas().empty()) << "the drag's end empties the stack";
+}
+
+TEST_F(CardLinkDrag, ShowingTheGraphTabDuringADragFromElsewhereMakesItTheArea)
+{
+    // A drag begun from a knob of another view, with an area of its own.
+    auto other = ZFoundation::adopt(new Kit::View({0, 0, 40, 40}));
+    auto knob = ZFoundation::adopt(new LinkerOutletView({10, 10, 10, 10}));
+    other->addSubview(knob.get());
+    window->contentView()->addSubview(other.get());
+    std::vector<std::string> log;
+    LinkDragTest::TestArea list{"list", other.get(), knob.get(), &log};
+    list.database = facade.get();
+    std::vector<LinkingArea*> during;
+    Kit::DraggingSession::setDriverForTesting([&](QDrag*) {
+        controller->viewDidAppear();
+        during = LinkingDragController::shared().areas();
+        return Kit::DragOperation::None;
+    });
+    auto event = Kit::Event::mouseEvent(Kit::EventType::LeftMouseDragged, knob->convertPointToView({5, 5}, nullptr), 0,
+                                        0, window.get(), 1, 1);
+    ASSERT_TRUE(LinkingDragController::shared().startLinkingDrag(tasks.at("Hire a band")->objectID(), &list,
+                                                                 knob.get(), event));
+    QTest::qWait(50);
+    EXPECT_EQ(during, std::vector<LinkingArea*>{controller.get()});
+    EXPECT_EQ(controller->linkingSource(),
+              static_cast<LinkingSource*>(cardController("Hire a band"))) << "the card of the dragged task";
+    other->removeFromSuperview();
 }
 
 TEST_F(CardLinkDrag, AKnobOutsideTheGraphStartsNoDragHere)

@@ -99,6 +99,9 @@ void LinkingDragController::showOverlayArea(OverlayPosition position)
     }
     overlay.setPosition(position);
     overlay.updateOverlay();
+    // The line stays above the copy it starts from.
+    if (_draggingWindow && _draggingWindow->parentWindow())
+        _draggingWindow->orderFront(_draggingWindow->parentWindow());
     updateDraggingWindow();
 }
 
