@@ -118,6 +118,7 @@ public:
     void clearPendingSelection() { _objectToSelectAfterLayout = nullptr; }
     ModelObjectWrapper* objectToSelectAfterLayout() const { return _objectToSelectAfterLayout.get(); }
     ModelObjectWrapper* objectToEditAfterLayout() const { return _objectToEditAfterLayout.get(); }
+    void clearPendingEdit() { _objectToEditAfterLayout = nullptr; }
     TaskWrapper* editedTask() const { return _editedTask.get(); }
     // Selects and edits what was asked for before a layout showed it.
     virtual void applyPendingSelectionAndEdit();
@@ -186,6 +187,8 @@ protected:
     // A new edited task closes the previous one's editor (animated) and
     // logs the editing screen; none ends that screen.
     void setEditedTask(TaskWrapper* task);
+    // The task's vertex in the shown result, else null.
+    GraphLayoutVertex* vertexLayoutOf(TaskWrapper* task) const;
 
     // The container's changes, as its observer.
     virtual void containerStructureDidChange();
@@ -242,7 +245,6 @@ private:
     // Forgets the controllers of tasks the current result lacks whose cards
     // are off the canvas.
     void evictAbsentControllers();
-    GraphLayoutVertex* vertexLayoutOf(TaskWrapper* task) const;
     std::shared_ptr<GraphLayoutGenericEdge> edgeLayoutOf(EdgeWrapper* edge) const;
     void selectionWillChange(ModelObjectWrapper* from, ModelObjectWrapper* to);
     void selectionDidChangeFrom(ModelObjectWrapper* from);

@@ -9,6 +9,7 @@
 #include "Actions/ActionSelectors.h"
 #include "Actions/ContextualMenuProvider.h"
 #include "Components/GraphView/GraphSectionHeaderView.h"
+#include "Components/GraphView/GraphVertexEditingView.h"
 #include "Components/GraphView/GraphViewConstants.h"
 #include "Components/MainWindow/PlaceholderViewController.h"
 #include "Components/MainWindow/StoryboardCache.h"
@@ -168,6 +169,8 @@ int GraphView::stackingLevel(const Kit::View* view)
 {
     if (dynamic_cast<const GraphSectionHeaderView*>(view))
         return 3;
+    if (dynamic_cast<const GraphVertexEditingView*>(view))
+        return 4;
     if (dynamic_cast<const GenericGraphGroupView*>(view))
         return 1;
     if (dynamic_cast<const GenericGraphVertexView*>(view))
@@ -292,19 +295,6 @@ void GraphView::mouseUp(const Kit::Event& event)
     endEditing();
     if (delegate())
         delegate()->didClearSelection(this);
-}
-
-void GraphView::showEditorForEditedTask()
-{
-    TaskWrapper* task = editedTask();
-    if (!task)
-        return;
-    // The editor views place what the delegate makes; without an editor
-    // nothing opens and the edit is over.
-    GenericGraphVertexEditingViewController* editor =
-        delegate() ? delegate()->makeEditingViewController(this, task) : nullptr;
-    if (!editor)
-        endEditing();
 }
 
 void GraphView::endEditing()

@@ -16,6 +16,7 @@
 // inside it stop their hover tracking.
 
 #include "Components/GraphView/FrameMoveAnimation.h"
+#include "Components/GraphView/GenericGraphVertexEditingViewController.h"
 #include "Components/GraphView/GenericGraphView.h"
 #include "Components/GraphView/ViewSetAnimation.h"
 #include "Controls/Button/ZXButton.h"
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -93,6 +95,17 @@ public:
     void draggingSessionEnded(Kit::Point screenPoint, uint32_t operation) override;
     // Ends in-place editing of the edited task, if any.
     void endEditing();
+
+    // In-place editors. An editor opens over its card (the card hidden) and
+    // follows it when a relayout moves it; one that reaches below its
+    // group pushes the groups after it down instead of re-centring the
+    // graph. Editors come from the delegate once and are reused.
+    // The open editor of a task, else null.
+    GenericGraphVertexEditingViewController* editingViewController(TaskWrapper* task) const;
+    size_t openEditorsCount() const { return _editingViews.size(); }
+    size_t recycledEditorsCount() const { return _recycledEditingViewControllers.size(); }
+    // Hit tests open editors first, then the cards.
+    GraphLayoutVertex* vertexAtPoint(Kit::Point point) const override;
     // Runs after every placement pass (each scroll runs one).
     void setPlacementHandler(std::function<void()> handler) { _placementHandler = std::move(handler); }
     void layout() override;
@@ -161,8 +174,14 @@ protected:
     void hideActivityIndicator() override;
     void stopAnimations() override;
     void updateVertexViews(bool animated) override;
-    // Asks the delegate for an editor; without one the edit ends at once.
+    // Opens the edited task's editor once its card is laid out; without an
+    // editor from the delegate the edit ends at once.
     void showEditorForEditedTask() override;
+    void closeEditingView(GenericGraphVertexViewController* controller, const GraphLayoutVertex& vertex,
+                          bool animated) override;
+    void selectionDidChange() override;
+    std::pair<double, double> bottomAdjustedForEditors(const GraphLayoutGroup& group, double bottom, double growth,
+                                                       double top) override;
 
 private:
     struct PanStart {
@@ -189,6 +208,11 @@ private:
     std::shared_ptr<GraphLayoutGenericEdge> storedEdgeAtPoint(Kit::Point point) const;
     void addTaskAt(Kit::Point point);
     void observeNewTaskLinkWindows();
+    void showEditingView(GenericGraphVertexViewController* controller, const GraphLayoutVertex& vertex);
+    GenericGraphVertexEditingViewController* dequeueEditingViewController(TaskWrapper* task);
+    void removeEditingView(GenericGraphVertexEditingViewController* editor);
+    void scrollToEditingView(GenericGraphVertexEditingViewController* editor);
+    void editingViewFrameDidChange();
     void dimTasks(TaskWrapper* task);
     void undimTasks();
 
@@ -218,4 +242,14 @@ private:
     ZFoundation::ObjPtr<GenericGraphVertexViewController> _draggedVertex;
     bool _currentDraggingSession = false;
     std::function<void()> _placementHandler;
+
+    struct OpenEditor {
+        ZFoundation::ObjPtr<TaskWrapper> task;
+        ZFoundation::ObjPtr<GenericGraphVertexEditingViewController> editor;
+        ZFoundation::ObjPtr<Kit::View> vertexView;
+        int editorObservation = 0;
+        int vertexObservation = 0;
+    };
+    std::map<TaskWrapper*, OpenEditor> _editingViews;
+    std::vector<ZFoundation::ObjPtr<GenericGraphVertexEditingViewController>> _recycledEditingViewControllers;
 };

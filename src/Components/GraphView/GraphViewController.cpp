@@ -4,6 +4,8 @@
 // nothing, and validation disables their items.
 #include "Components/GraphView/GraphViewController.h"
 
+#include "Components/GraphView/GraphVertexEditingViewController.h"
+
 #include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
 #include "Actions/AddingActions.h"
@@ -309,11 +311,15 @@ bool GraphViewController::validateMenuItem(Kit::MenuItem* item)
 GenericGraphVertexEditingViewController* GraphViewController::makeEditingViewController(GenericGraphView*,
                                                                                         TaskWrapper*)
 {
-    // The in-place editor comes with the editing views.
-    return nullptr;
+    // The canvas owns what it is handed.
+    return new GraphVertexEditingViewController();
 }
 
-void GraphViewController::didAddEditingViewController(GenericGraphView*, GenericGraphVertexEditingViewController*) {}
+void GraphViewController::didAddEditingViewController(GenericGraphView*,
+                                                      GenericGraphVertexEditingViewController* editor)
+{
+    addChildViewController(editor);
+}
 
 void GraphViewController::didSelectTask(GenericGraphView*, TaskWrapper* task)
 {
