@@ -28,13 +28,7 @@ namespace {
 using ActionSupport::enabledTasks;
 using ActionSupport::prerequisiteTasks;
 
-// Counts the commits of a database.
-class CommitCounter : public ZFoundation::Object {
-public:
-    const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
-    static void didChange(ZFoundation::Object* self) { ++static_cast<CommitCounter*>(self)->commits; }
-    int commits = 0;
-};
+using GraphTabTest::CommitCounter;
 
 class NewTaskLinkGraph : public GraphTabTest::GraphTabFixture {
 protected:

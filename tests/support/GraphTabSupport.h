@@ -21,6 +21,14 @@
 
 namespace GraphTabTest {
 
+// Counts the commits of a database while it observes it.
+class CommitCounter : public ZFoundation::Object {
+public:
+    const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
+    static void didChange(ZFoundation::Object* self) { ++static_cast<CommitCounter*>(self)->commits; }
+    int commits = 0;
+};
+
 class GraphTabFixture : public FacadeTest::FacadeFixture {
 protected:
     void SetUp() override
