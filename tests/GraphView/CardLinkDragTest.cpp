@@ -103,7 +103,7 @@ protected:
 
 } // namespace
 
-TEST_F(CardLinkDrag, EveryCardHasAKnobForItsTaskRightOfItsPlusButton)
+TEST_F(CardLinkDrag, EveryCardHasAKnobForItsTaskRightOfItsPlusButtonAndShowsItsBoxToAssistiveTechnology)
 {
     for (const char* title : {"Pick a paint colour", "Book the venue", "Hire a band"}) {
         GraphVertexViewController* card = cardController(title);
@@ -116,6 +116,8 @@ TEST_F(CardLinkDrag, EveryCardHasAKnobForItsTaskRightOfItsPlusButton)
         EXPECT_LT(knob->frame().maxX(), box.maxX() - 4) << title;
         EXPECT_GT(knob->frame().minX(), card->buttonAdd()->frame().maxX()) << title;
         EXPECT_NEAR(knob->frame().midY(), card->buttonAdd()->frame().midY(), 0.5) << title;
+        EXPECT_EQ(card->cardView()->accessibilityFrameInView(), box) << "assistive technology sees the box";
+        EXPECT_EQ(knob->accessibilityRole(), Kit::AccessibilityRole::Button);
         EXPECT_NEAR(card->sourceRect().midX(), knob->frame().midX(), 1e-9);
         EXPECT_NEAR(card->sourceRect().midY(), knob->frame().midY(), 1e-9);
         // A press on the knob reaches the knob, not the canvas.

@@ -71,6 +71,8 @@ public:
     void mouseExited(const Kit::Event& event) override;
     Kit::AccessibilityRole accessibilityRole() const override { return Kit::AccessibilityRole::Group; }
     std::u16string accessibilityLabel() const override { return _accessibilityLabel; }
+    // The card box, without the room for its outline and shadow.
+    Kit::Rect accessibilityFrameInView() const override { return contentInset().inset(bounds(), true); }
     void setAccessibilityLabel(std::u16string label) { _accessibilityLabel = std::move(label); }
 
 private:
