@@ -461,3 +461,33 @@ TEST_P(AppMenuPicture, TheMenusWithATaskSelected)
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, AppMenuPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);
+
+TEST_F(AppMenuTest, BeforeTheLaunchHasFinishedOnlyTheFeedbackAndSocialItemsAreEnabled)
+{
+    delegate = adopt(new AppDelegate());
+    Kit::Application::shared()->setDelegate(delegate.get());
+    ASSERT_TRUE(delegate->dataProvider());
+    delegate->dataProvider()->syncController()->setState(SyncController::Idle);
+    struct Row {
+        Kit::Selector action;
+        const char* title;
+        bool enabled;
+    };
+    const Row rows[] = {
+        {ActionSelectors::toggleLogin(), "Log In…", false},
+        {ActionSelectors::sync(), "Sync Now", false},
+        {ActionSelectors::deleteAllData(), "Delete All Data…", false},
+        {ActionSelectors::showMainWindow(), "Quillory", false},
+        {MainMenu::showPreferences(), "?", false},
+        {MainMenu::reportBug(), "Provide Feedback…", true},
+        {MainMenu::followOnTwitter(), "Follow on Twitter", true},
+        {MainMenu::likeOnFacebook(), "Like on Facebook", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        auto item = adopt(new Kit::MenuItem(u"?", row.action));
+        EXPECT_EQ(delegate->validateMenuItem(item.get()), row.enabled);
+        EXPECT_EQ(text(item->title()), row.title);
+    }
+    EXPECT_FALSE(delegate->mainWindowController()->window()->isVisible());
+}

@@ -332,8 +332,12 @@ MainWindowController* AppDelegate::mainWindowController()
 void AppDelegate::startIntro()
 {
     _intro = scene<IntroViewController>(AuxStoryboardName, "IntroViewController");
-    ZFoundation::ObjPtr<AppDelegate> self(this);
-    _intro->completionHandler = [self] { self->finishIntro(); };
+    // Weak: the intro and its timers never keep a delegate that was let go.
+    Kit::WeakRef<AppDelegate> self(this);
+    _intro->completionHandler = [self] {
+        if (AppDelegate* delegate = self.get())
+            delegate->finishIntro();
+    };
     _mainWindowController->setContentViewController(_intro.get());
     _mainWindowController->window()->setContentMinSize(IntroViewController::minimumSize());
     // The page fades in (where the window itself would), waits, then the title comes.
@@ -347,8 +351,8 @@ void AppDelegate::startIntro()
         },
         [self] {
             Platform::RunLoop::main()->addTimer(kIntroHold, 0, [self] {
-                if (self->_intro)
-                    self->_intro->animateAppTitle();
+                if (AppDelegate* delegate = self.get(); delegate && delegate->_intro)
+                    delegate->_intro->animateAppTitle();
             });
         });
 }
@@ -374,7 +378,7 @@ void AppDelegate::finishIntro()
     page->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable | Kit::AutoresizingMask::HeightSizable);
     content->addSubview(page);
 
-    ZFoundation::ObjPtr<AppDelegate> self(this);
+    Kit::WeakRef<AppDelegate> self(this);
     ZFoundation::ObjPtr<MainWindowController> keptController(controller);
     ZFoundation::ObjPtr<Kit::View> keptPage(page);
     Kit::AnimationContext::runAnimationGroup(
@@ -393,9 +397,12 @@ void AppDelegate::finishIntro()
                     keptController->fadeInTaskSide();
                 },
                 [self, keptController] {
-                    self->_intro = nullptr;
+                    AppDelegate* delegate = self.get();
+                    if (!delegate)
+                        return;
+                    delegate->_intro = nullptr;
                     // A reminder clicked during the intro opens its task now.
-                    if (ZFoundation::ObjPtr<TaskWrapper> task = std::move(self->_pendingReveal))
+                    if (ZFoundation::ObjPtr<TaskWrapper> task = std::move(delegate->_pendingReveal))
                         keptController->reveal(task.get());
                 });
         });
