@@ -165,7 +165,12 @@ ZFoundation::ContainerUXDecorator* ContainerWrapper::decoratorUX() const
 }
 ZFoundation::ContainerFlatSectioningDecorator* ContainerWrapper::decoratorFlat() const
 {
-    return findInStack<ZFoundation::ContainerFlatSectioningDecorator>();
+    ZFoundation::Object* top = object();
+    if (!top || top != _flatFoundFor) {
+        _flat = findInStack<ZFoundation::ContainerFlatSectioningDecorator>();
+        _flatFoundFor = top;
+    }
+    return _flat;
 }
 ZFoundation::FilteringDecorator* ContainerWrapper::decoratorFiltering() const
 {

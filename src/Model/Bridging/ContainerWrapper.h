@@ -124,6 +124,11 @@ private:
     WrapperFactory* _wrapperFactory;
     ObserverProxyTable _observers;
     ObserverProxyTable _persistentObservers;
+    // The flat sectioning decorator, asked for at every row a table
+    // measures: found once for the container it was found under, as a
+    // stack's decorators never change.
+    mutable ZFoundation::Object* _flatFoundFor = nullptr;
+    mutable ZFoundation::ContainerFlatSectioningDecorator* _flat = nullptr;
 };
 
 template <class T>
