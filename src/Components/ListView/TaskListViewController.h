@@ -99,7 +99,6 @@ public:
     // context menu shows, else the selected task.
     TaskWrapper* contextualTask() const;
     void deleteContextualTask();
-    void deleteSelectedTask() { deleteContextualTask(); }
     void editContextualTask();
     void duplicateContextualTask();
     void toggleCompletionOfContextualTask();
