@@ -3,7 +3,9 @@
 // middle, Delete asks before the link goes, the button inverts the link
 // after its animation, a link chosen in the graph is selected here and
 // scrolled into sight, and imaginary lanes are dashed and never taken.
+#include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
+#include "Actions/ContextualMenuProvider.h"
 #include "Components/ListView/TaskConnectionsView/TaskLinksView.h"
 #include "Components/ListView/TaskConnectionsView/TaskLinksViewController.h"
 #include "Components/Sidebar/ListContainerNode.h"
@@ -217,4 +219,39 @@ TEST_F(LinkLanes, ImaginaryLanesAreDashedAndNeitherClickedNorHovered)
         inked = now;
     }
     EXPECT_GE(changes, 4) << "dashes, not a solid line";
+}
+
+TEST_F(LinkLanes, ARightClickOffersTheLinkMenuOfTheLaneOrOfTheSelectedLinkAndTheLanesDescribeThemselves)
+{
+    auto rightPress = [&](Kit::Point inLanes) {
+        return Kit::Event::mouseEvent(Kit::EventType::RightMouseDown, lanes()->convertPointToView(inLanes, nullptr), 0,
+                                      0, window.get(), 1, 1);
+    };
+    Kit::Point away{lanes()->bounds().width() - 30, 40};
+    EXPECT_EQ(lanes()->menuForEvent(rightPress(away)), nullptr) << "no link, no menu";
+
+    ConnectionLayoutRef link = linkOf("Draft the report", "Proofread the text");
+    ASSERT_NE(link, nullptr);
+    ZFoundation::ObjPtr<Kit::Menu> menu = lanes()->menuForEvent(rightPress(middleOf(link)));
+    EXPECT_EQ(menu.get(), ContextualMenuProvider::edgeMenu());
+    EXPECT_EQ(lanes()->selectedConnection(), link);
+    EXPECT_EQ(window->firstResponder(), lanes());
+    EXPECT_EQ(lanes()->menuForEvent(rightPress(away)).get(), ContextualMenuProvider::edgeMenu())
+        << "away from every lane: the selected link's menu";
+    EXPECT_EQ(lanes()->selectedConnection(), link);
+
+    // The link menu's commands reach the lanes: Insert Task puts a task between the two.
+    size_t before = node->container()->objectsCount();
+    Kit::Application::shared()->sendAction(ActionSelectors::insertTask(), nullptr, nullptr);
+    update();
+    EXPECT_EQ(node->container()->objectsCount(), before + 1);
+    std::vector<TaskWrapper*> after = enabled("Draft the report");
+    EXPECT_EQ(std::count(after.begin(), after.end(), tasks.at("Proofread the text")), 0) << "the link now runs through the new task";
+
+    EXPECT_EQ(lanes()->accessibilityIdentifier(), u"TaskLinksView");
+    EXPECT_EQ(lanes()->accessibilityLabel(), ActionSupport::localized("AccessibilityLabelTaskLinksView"));
+    std::u16string help = lanes()->accessibilityHelp();
+    EXPECT_NE(help, u"Some help here");
+    EXPECT_NE(help.find(u"Delete"), std::u16string::npos) << "a sentence on how the lanes are used";
+    EXPECT_EQ(lanes()->accessibilityChildElements().size(), lanes()->model()->connections().size());
 }
