@@ -138,8 +138,12 @@ void TaskLinksView::setSelectedConnection(ConnectionLayoutRef link)
         old->accessibilityElement()->setAccessibilitySelected(false);
     }
     _selectedConnection = std::move(link);
-    if (same)
+    if (same) {
+        // The model moved the selection to the new object of the same link.
+        if (_selectedConnection && _selectedConnection != old)
+            _selectedConnection->accessibilityElement()->setAccessibilitySelected(true);
         return;
+    }
     ZFoundation::ObjPtr<TaskLinksView> keep(this);
     if (ConnectionLayoutRef now = _selectedConnection) {
         redrawConnection(now);
