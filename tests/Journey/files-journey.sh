@@ -2,7 +2,8 @@
 # Files in the running program, on a private X server: File > Import from
 # GraphML with the file's path typed in the open panel files its tasks in a
 # list named after it; File > Export to CSV with a path typed in the save
-# panel writes them; quit and start again: the lists, the tasks and their
+# panel writes a header and a line per task with its columns (the notes
+# quoted); quit and start again: the lists, the tasks and their
 # links are as they were. Saves screenshots of each panel and of the
 # second start.
 #
@@ -20,7 +21,7 @@ source "$(dirname "$0")/journey-lib.sh"
 cat >"$work/Trip.graphml" <<'GRAPHML'
 <?xml version="1.0" encoding="UTF-8"?>
 <graphml><graph>
-  <node id="a"><data key="title">Pack the bags</data></node>
+  <node id="a"><data key="title">Pack the bags</data><data key="notes">Tickets, "passports"</data></node>
   <node id="b"><data key="title">Leave for the station</data></node>
   <node id="c"><data key="title">Catch the train</data></node>
   <edge source="a" target="b"/>
@@ -97,9 +98,14 @@ type_path "$save_panel" "$work/tasks.csv"
 closed "$save_panel" || fail "the save panel stayed after Return"
 for _ in $(seq 50); do [ -s "$work/tasks.csv" ] && break; sleep 0.2; done
 [ -s "$work/tasks.csv" ] || fail "no CSV file at the typed path"
-for title in "Pack the bags" "Leave for the station" "Catch the train"; do
-  grep -q "$title" "$work/tasks.csv" || fail "the CSV file has no \"$title\": $(head -c 400 "$work/tasks.csv")"
-done
+# A header, then a line per task in the list's order: title, notes, due
+# date, completion, delegate, location and list, quoted where they need it.
+written="Title,Notes,Due Date,Completed,Delegate,Location,List
+$(sqlite3 -readonly "$database" "SELECT title FROM tasks ORDER BY orderIndex;" 2>/dev/null |
+  sed 's/^Pack the bags$/Pack the bags,"Tickets, ""passports""",,false,,,Trip/; t; s/$/,,,false,,,Trip/')"
+[ "$(sort "$work/tasks.csv")" = "$(sort <<<"$written")" ] || fail "the CSV file holds: $(head -c 600 "$work/tasks.csv")"
+[ "$(head -n1 "$work/tasks.csv")" = "Title,Notes,Due Date,Completed,Delegate,Location,List" ] ||
+  fail "the CSV file starts with: $(head -n1 "$work/tasks.csv")"
 
 step "Ctrl+Q quits"
 before=$(snapshot)
