@@ -245,13 +245,35 @@ TEST_F(VertexEditing, FieldsCommitThroughTheSharedEditingLogicOneCommitEach)
     EXPECT_EQ(counter.commits, 2);
 }
 
+namespace {
+// Hands a new task to the graph tab as the main window does: inside the
+// command, before its commit reaches the graph's container.
+class EditingContext : public ActionTest::RecordingContext {
+public:
+    EditingContext(DatabaseWrapper* database, Kit::Window* window, GraphViewController* tab)
+        : RecordingContext(database, window), _tab(tab)
+    {
+    }
+    void editNewTask(TaskWrapper* task) override
+    {
+        RecordingContext::editNewTask(task);
+        _tab->editNewTask(task);
+    }
+
+private:
+    GraphViewController* _tab;
+};
+} // namespace
+
 TEST_F(VertexEditing, ANewTaskFromTheAddingCommandOpensItsEditorOnceItsFadeInEnded)
 {
+    EditingContext editing(facade.get(), window.get(), controller.get());
+    ActionQueue::shared().setContext(&editing);
     Action::enqueue(ZFoundation::adopt<Action>(new AddTaskAction(home)).get());
-    ASSERT_TRUE(runUntil([&] { return context->editing != nullptr; }));
-    ZFoundation::ObjPtr<TaskWrapper> made(dynamic_cast<TaskWrapper*>(context->editing.get()));
+    ASSERT_TRUE(runUntil([&] { return editing.editing != nullptr && ActionQueue::shared().isEmpty(); }));
+    ActionQueue::shared().setContext(context.get());
+    ZFoundation::ObjPtr<TaskWrapper> made(dynamic_cast<TaskWrapper*>(editing.editing.get()));
     ASSERT_NE(made, nullptr);
-    controller->editNewTask(made.get());
     bool fadingWhenOpened = true;
     ASSERT_TRUE(runUntil([&] {
         if (editor(made.get()) && fadingWhenOpened)

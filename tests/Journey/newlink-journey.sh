@@ -86,6 +86,20 @@ links=$(query "SELECT count(*) FROM edges WHERE source_id = $newest AND target_i
 [ "$links" = 1 ] || fail "the new task enables $links tasks, not the card's one"
 back=$(query "SELECT count(*) FROM edges WHERE target_id = $newest;")
 [ "$back" = 0 ] || fail "the new task depends on $back tasks, not none"
+
+step "the new task's editor takes a typed title"
+# The editor opens once the new card has faded in, its title focused.
+sleep 1.5
+xdotool type --delay 40 "Buy primer"
+press "$window" Return
+for _ in $(seq 25); do
+  [ "$(query "SELECT title FROM tasks WHERE id = $newest;")" = "Buy primer" ] && break
+  sleep 0.2
+done
+import -window "$window" "$pictures/journey-newlink-editor.png" || fail "no screenshot of the editor"
+title=$(query "SELECT title FROM tasks WHERE id = $newest;")
+[ "$title" = "Buy primer" ] || fail "the new task's title is '$title', not the typed one"
+press "$window" Escape
 sleep 1
 import -window "$window" "$pictures/journey-newlink-added.png" || fail "no screenshot after the addition"
 

@@ -79,6 +79,32 @@ TEST_F(HostedEditors, TheEditorSitsOverTheViewAndFollowsItsGeometry)
     EXPECT_EQ(editor->parentWidget(), nullptr);
 }
 
+TEST_F(HostedEditors, AFirstResponderScrolledOutOfSightGetsTheKeysBackWhenItReturns)
+{
+    // A clipping holder: the editor moved past its edge is out of sight.
+    auto clip = adopt(new View({0, 100, 250, 100}));
+    window->contentView()->addSubview(clip.get());
+    clip->addSubview(first.get());
+    first->setFrame({10, 10, 200, 60});
+    KitTest::settle();
+    window->makeFirstResponder(first.get());
+    ASSERT_EQ(QApplication::focusWidget(), first->widget());
+
+    first->setFrameOrigin({10, 300});
+    KitTest::settle();
+    EXPECT_FALSE(first->widget()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), window->host());
+    EXPECT_EQ(window->firstResponder(), first.get()) << "out of sight it stays the first responder";
+
+    first->setFrameOrigin({10, 10});
+    KitTest::settle();
+    EXPECT_TRUE(first->widget()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), first->widget());
+    KitTest::typeText(window.get(), "Back");
+    EXPECT_EQ(first->string(), u"Back");
+    first->removeFromSuperview();
+}
+
 TEST_F(HostedEditors, QtFocusAndTheFirstResponderFollowEachOther)
 {
     ASSERT_TRUE(window->makeFirstResponder(first.get()));

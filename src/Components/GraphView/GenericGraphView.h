@@ -119,6 +119,9 @@ public:
     ModelObjectWrapper* objectToSelectAfterLayout() const { return _objectToSelectAfterLayout.get(); }
     ModelObjectWrapper* objectToEditAfterLayout() const { return _objectToEditAfterLayout.get(); }
     void clearPendingEdit() { _objectToEditAfterLayout = nullptr; }
+    // A task just created, before its commit reached the container: it is
+    // edited once a layout shows it.
+    void editAfterLayout(TaskWrapper* task);
     TaskWrapper* editedTask() const { return _editedTask.get(); }
     // Selects and edits what was asked for before a layout showed it.
     virtual void applyPendingSelectionAndEdit();

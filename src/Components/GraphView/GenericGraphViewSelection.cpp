@@ -235,6 +235,11 @@ bool GenericGraphView::edit(ModelObjectWrapper* object)
     return false;
 }
 
+void GenericGraphView::editAfterLayout(TaskWrapper* task)
+{
+    _objectToEditAfterLayout = task;
+}
+
 void GenericGraphView::clearSelection()
 {
     setSelectedObject(nullptr);

@@ -212,7 +212,7 @@ void GraphViewController::setSelectionSynchronizer(SelectionSynchronizer* synchr
 void GraphViewController::editNewTask(TaskWrapper* task)
 {
     if (_graphView && task)
-        _graphView->edit(task);
+        _graphView->editAfterLayout(task);
 }
 
 NewTaskHandler GraphViewController::newTaskHandler() const
@@ -234,7 +234,7 @@ void GraphViewController::deleteSelection()
 void GraphViewController::editSelection()
 {
     if (TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr)
-        _graphView->edit(task);
+        _graphView->editAfterLayout(task);
 }
 
 void GraphViewController::duplicateSelection()

@@ -99,7 +99,13 @@ void HostedWidgetView::syncWidget()
         _widget->setMask(region.translated(-geometry.topLeft()));
     if (w->floatingLayerForView(this))
         _widget->raise();
+    const bool wasHidden = _widget->isHidden();
     _widget->show();
+    // Back in sight as the first responder: the keys that went to the
+    // window meanwhile come to the widget again.
+    QWidget* focused = w->host()->focusWidget();
+    if (wasHidden && w->firstResponder() == this && (!focused || focused == w->host()))
+        _widget->setFocus(Qt::OtherFocusReason);
 }
 
 void HostedWidgetView::viewDidMoveToWindow()
