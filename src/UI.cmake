@@ -11,6 +11,18 @@ foreach(dir Controls Common Layout Actions Components Sync Debug)
   endif()
 endforeach()
 
+# The dot helper is a program of its own (below).
+list(FILTER ui_sources EXCLUDE REGEX "/Layout/DotHelper/")
+
 add_library(quillory_ui STATIC ${ui_sources})
 target_include_directories(quillory_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(quillory_ui PUBLIC quillory_kit PkgConfig::GRAPHVIZ ${GRAPHVIZ_DOT_LAYOUT})
+
+# quillory-dot: a dot layout in a process of its own, so that one nobody
+# waits for can be killed (Layout/DotLayoutProcess.h). Built with the
+# program and found beside it.
+add_executable(quillory-dot ${PROJECT_SOURCE_DIR}/src/Layout/DotHelper/main.cpp
+  ${PROJECT_SOURCE_DIR}/src/Layout/DotLayout.cpp ${PROJECT_SOURCE_DIR}/src/Layout/DotLayoutWire.cpp)
+target_include_directories(quillory-dot PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(quillory-dot PRIVATE PkgConfig::GRAPHVIZ ${GRAPHVIZ_DOT_LAYOUT})
+add_dependencies(quillory_ui quillory-dot)

@@ -1,6 +1,7 @@
 #include "Layout/GraphVisualizationLayoutWithGraphVizOperation.h"
 
 #include "Layout/DotLayout.h"
+#include "Layout/DotLayoutProcess.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
 #include "Layout/GraphLayoutGenericEdge.h"
@@ -50,7 +51,7 @@ void GraphVisualizationLayoutWithGraphVizOperation::main()
         links.push_back(link);
     }
 
-    DotLayoutResult result = runDotLayout(graph, [this] { return isCancelled(); }, _engine);
+    DotLayoutResult result = runStoppableDotLayout(graph, [this] { return isCancelled(); }, _engine);
     if (isCancelled())
         return;
     std::shared_ptr<GraphLayoutGroup> group;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# `cmake --install` into a temporary prefix: the program, its resources, the
-# desktop entry, the icons and the metainfo land in their standard places
-# and validate; the installed program, started through its link on the
+# `cmake --install` into a temporary prefix: the program, its dot helper
+# (which lays a graph out), its resources, the desktop entry, the icons and
+# the metainfo land in their standard places and validate; the installed program, started through its link on the
 # PATH, reads its resources from the installed folder and makes its
 # database there, not from the source tree.
 #
@@ -40,6 +40,10 @@ prefix="$work/prefix"
 share="$prefix/share"
 program_dir="$prefix/lib/quillory"
 [ -x "$program_dir/quillory" ] || fail "no program in lib/quillory"
+[ -x "$program_dir/quillory-dot" ] || fail "no dot helper in lib/quillory"
+printf 'dot-graph-1\nengine dot\nnodes 1\n1 1p+6 1p+5\nlinks 0\nend\n' | "$program_dir/quillory-dot" >"$work/dot" ||
+  fail "the installed dot helper failed"
+grep -q '^contents ' "$work/dot" || fail "the installed dot helper laid nothing out"
 [ -L "$prefix/bin/quillory" ] && [ -x "$prefix/bin/quillory" ] || fail "no link to the program in bin"
 for resource in main.crdt Defaults.json presync.model en.lproj Assets/Colors.json Assets/Images; do
   [ -e "$program_dir/resources/$resource" ] || fail "resource $resource is not installed"

@@ -26,4 +26,14 @@ const std::string& sourceResourcesFolder()
     return folder;
 }
 
+const std::string& dotHelperFile()
+{
+#ifdef QUILLORY_DOT_HELPER
+    static const std::string file = QUILLORY_DOT_HELPER;
+#else
+    static const std::string file;
+#endif
+    return file;
+}
+
 } // namespace QuilloryTest

@@ -15,5 +15,7 @@ const std::string& buildFolder();
 const std::string& testLocalesFolder();
 // resources/ of the source tree.
 const std::string& sourceResourcesFolder();
+// The built dot helper (empty in a build without the interface).
+const std::string& dotHelperFile();
 
 } // namespace QuilloryTest
