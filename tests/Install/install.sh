@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix: the program, its dot helper
 # (which lays a graph out), its resources, the desktop entry, the icons and
-# the metainfo land in their standard places and validate; the installed program, started through its link on the
-# PATH, reads its resources from the installed folder and makes its
-# database there, not from the source tree.
+# the metainfo land in their standard places and validate; the installed
+# program, started through its link on the PATH, reads its resources from
+# the installed folder and makes its database there, not from the source
+# tree.
 #
 #   install.sh <cmake> <build folder> <source folder>
 set -euo pipefail
