@@ -1,36 +1,18 @@
 #include "Layout/DotLayoutProcess.h"
 #include "Layout/DotLayoutWire.h"
 #include "Layout/GraphvizThread.h"
+#include "support/DotPlans.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
 namespace {
-
-// Cross-linked plans: each task enabled by an earlier one, half of them
-// also by one of the four before.
-DotGraph crossLinkedPlan(size_t tasks)
-{
-    DotGraph graph;
-    uint64_t state = 12345;
-    auto next = [&] {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return state >> 33;
-    };
-    for (size_t i = 0; i < tasks; ++i)
-        graph.nodes.push_back({int64_t(i + 1), {239, 47}});
-    for (size_t i = 1; i < tasks; ++i) {
-        graph.links.push_back({size_t(next() % i), i});
-        if (i > 4 && next() % 2)
-            graph.links.push_back({i - 1 - size_t(next() % 4), i});
-    }
-    return graph;
-}
 
 DotLayoutResult inProcess(const DotGraph& graph, const char* engine = "dot")
 {
@@ -96,8 +78,8 @@ TEST(DotLayoutProcess, TheHelperLaysOutExactlyAsThisProcess)
         {"a two-cycle", twoCycle},
         {"odd sizes, a self link, negative and large identifiers", oddSizes},
         {"no links", unlinked},
-        {"a plan of 40 tasks", crossLinkedPlan(40)},
-        {"a plan of 160 tasks", crossLinkedPlan(160)},
+        {"a plan of 40 tasks", QuilloryTest::crossLinkedDotPlan(40)},
+        {"a plan of 160 tasks", QuilloryTest::crossLinkedDotPlan(160)},
     };
     for (const auto& c : cases) {
         DotHelperOutcome outcome;
@@ -113,7 +95,7 @@ TEST(DotLayoutProcess, TheHelperLaysOutExactlyAsThisProcess)
 
 TEST(DotLayoutProcess, AMissingOrFailingHelperFallsBackToThisProcess)
 {
-    DotGraph plan = crossLinkedPlan(kDotHelperMinimumNodes);
+    DotGraph plan = QuilloryTest::crossLinkedDotPlan(kDotHelperMinimumNodes);
     const struct {
         const char* name;
         std::string helper;
@@ -201,7 +183,7 @@ TEST(DotLayoutProcess, ACancelledLargeLayoutHoldsTheNextRunBackBriefly)
     ASSERT_TRUE(inProcess(small).succeeded);
     double smallMilliseconds = millisecondsSince(smallStart);
 
-    DotGraph large = crossLinkedPlan(1000);
+    DotGraph large = QuilloryTest::crossLinkedDotPlan(1000);
     std::atomic<bool> started{false};
     DotLayoutResult largeResult;
     std::shared_ptr<Platform::Operation> largeRun;
