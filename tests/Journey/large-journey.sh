@@ -3,9 +3,11 @@
 # started with twenty data files of 500 tasks each (chains of five), the
 # window opens, the first list's tasks are laid out in the graph tab, and
 # wheel scrolling over the graph leaves the event loop free: no interval of
-# the program's event-loop probe while scrolling is longer than 100 ms.
+# the program's event-loop probe while scrolling is longer than 100 ms; a
+# click on a card's check box, confirmed in the question that follows,
+# completes its task and those before it in its chain, again within 100 ms.
 # Prints the start-up, layout and latency figures; saves a screenshot of
-# the graph before and after scrolling.
+# the graph before and after scrolling, of the question and after completing.
 #
 #   large-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
@@ -80,6 +82,37 @@ import -window "$window" "$pictures/journey-large-scrolled.png" || fail "no scre
 changed=$(compare -metric AE "$pictures/journey-large-graph.png" "$pictures/journey-large-scrolled.png" null: 2>&1 || true)
 [ "${changed%% *}" != 0 ] || fail "the wheel did not scroll the graph"
 
+step "complete a task by its card's check box"
+completed() { sqlite3 -readonly "$database" "SELECT count(*) FROM tasks WHERE completionDate IS NOT NULL;" 2>/dev/null || echo 0; }
+[ "$(completed)" = 0 ] || fail "$(completed) tasks are complete before the click"
+# The first card wholly in view: the first row of a white run 200 pixels wide
+# below a row without one; its left edge below the rounded corner.
+card=$(convert "$pictures/journey-large-scrolled.png" -crop 900x$((560 - top))+300+$((top + 60)) -depth 8 txt:- |
+  awk -F'[ ,:]+' -v dx=300 -v dy=$((top + 60)) '
+    $0 ~ /#FFFFFF/ { if ($1 == last + 1 && $2 == row) run++; else { run = 1; start = $1 } last = $1; row = $2
+                     if (run == 200) { if (!first && $2 > 5 && !(($2 - 1) in wide)) first = $2
+                                       if (first && $2 == first + 10 && !found) { print start + dx, first + dy; found = 1 }
+                                       wide[$2] = 1 } }')
+[ -n "$card" ] || fail "no card wholly in view after scrolling"
+read -r card_x card_y <<<"$card"
+# The check box sits 22 points into the card, halfway down its 50 points.
+complete_from=$(now_ms)
+xdotool mousemove --window "$window" $((card_x + 22)) $((card_y + 24)) click 1
+# A task past the first of its chain asks first: the tasks it depends on are
+# completed with it.
+sleep 1
+import -window root "$pictures/journey-large-asked.png" || fail "no screenshot of the question"
+xdotool key --clearmodifiers Return
+for _ in $(seq 25); do [ "$(completed)" -ge 1 ] && break; sleep 0.2; done
+done_count=$(completed)
+[ "$done_count" -ge 1 ] && [ "$done_count" -le 5 ] || fail "the click on the card's check box completed $done_count tasks"
+incomplete_before=$(sqlite3 -readonly "$database" "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id
+  JOIN tasks t ON e.target_id = t.id WHERE t.completionDate IS NOT NULL AND s.completionDate IS NULL;" 2>/dev/null || echo ?)
+[ "$incomplete_before" = 0 ] || fail "a completed task still depends on $incomplete_before incomplete ones"
+sleep 0.5
+complete_to=$(now_ms)
+import -window "$window" "$pictures/journey-large-completed.png" || fail "no screenshot after completing"
+
 step "Ctrl+Q quits and the probe's figures"
 press "$window" ctrl+q
 code=0; wait_for_exit "$started" 30 || code=$?
@@ -91,5 +124,8 @@ while_scrolling=$(longest "$scroll_from" "$scroll_to")
 echo "journey large: window after $((opened - launched)) ms, graph laid out $((laid_out - clicked)) ms after the click"
 echo "journey large: longest event-loop interval while scrolling $while_scrolling ms ($(samples "$scroll_from" "$scroll_to") samples)," \
   "while the layout ran $(longest "$clicked" "$laid_out") ms, from the window to quitting $(longest "$opened" "$scroll_to") ms"
+while_completing=$(longest "$complete_from" "$complete_to")
+echo "journey large: longest event-loop interval while completing a task $while_completing ms ($(samples "$complete_from" "$complete_to") samples)"
 [ "$while_scrolling" -le 100 ] || fail "an event waited $while_scrolling ms while scrolling, over 100 ms"
+[ "$while_completing" -le 100 ] || fail "an event waited $while_completing ms while completing a task, over 100 ms"
 passed
