@@ -519,10 +519,11 @@ void TaskListViewController::refreshSectionHeaders()
 double TaskListViewController::fittingHeight(const TaskWrapper* task, double width)
 {
     Kit::AttributedString title(task->titleForUI(), TaskListViewConstants::titleFont());
-    double reserved = TagsIndicatorView::maximumWidth() + 8 + 10 + 8 + TaskListViewConstants::trailingInset;
+    double dateWidth = 0;
     if (std::optional<std::u16string> date = TaskTableCellView::dueDateText(task))
-        reserved += zx_size(Kit::AttributedString(*date, Kit::Font::systemFont(11, QFont::Light))).width + 8;
-    double titleWidth = std::max(1.0, width - fixedRowSpace - reserved);
+        dateWidth = zx_size(Kit::AttributedString(*date, Kit::Font::systemFont(11, QFont::Light))).width;
+    // Measured at the width the row's cell gives its title.
+    double titleWidth = std::max(1.0, TaskTableCellView::titleWidth(width, dateWidth));
     double h = std::round(geom_heightForWidth(title, titleWidth)) + 2 * TaskTableCellView::verticalMargin;
     return std::max(TaskListViewConstants::rowHeight, h);
 }

@@ -55,8 +55,6 @@ public:
     static constexpr const char* sectionRowIdentifier = "SectionRowIdentifier";
     static constexpr const char* topInsetRowIdentifier = "TopInsetRowIdentifier";
     static constexpr double sectionHeaderHeight = 60;
-    // The space of a task row besides its title and the reserved band.
-    static constexpr double fixedRowSpace = 95;
     static constexpr double resizeDelay = 0.2;
     static constexpr double editorAnimationDuration = 0.25;
 

@@ -122,9 +122,19 @@ void TaskTableCellView::resizeSubviewsWithOldSize(Kit::Size)
     layout();
 }
 
+double TaskTableCellView::titleWidth(double rowWidth, double dateWidth)
+{
+    double stackMaxX = rowWidth - TaskListViewConstants::trailingInset - outletTrailingGap -
+                       LinkerOutletViewConstants::outletSize - stackSpacing;
+    double x = stackMaxX - TagsIndicatorView::maximumWidth() - stackSpacing;
+    if (dateWidth > 0)
+        x -= dateWidth + stackSpacing;
+    return std::max(0.0, x - titleLeading);
+}
+
 // The stack right of the title holds, from its right end: the tags
-// indicator (when the task has tags, a delegate or a location), then the
-// date; the title takes what is left.
+// indicator's band (dots drawn when the task has tags, a delegate or a
+// location), then the date; the title takes what is left.
 void TaskTableCellView::layout()
 {
     Kit::Rect b = bounds();
@@ -135,18 +145,15 @@ void TaskTableCellView::layout()
     _completionSwitch->setFrame({checkBoxLeading, verticalMargin, checkBoxSize, checkBoxSize});
 
     double x = _outlet->frame().minX() - stackSpacing;
-    bool hasTags = _tagsIndicator->hasSomethingToShow();
-    _tagsIndicator->setHidden(!hasTags);
-    if (hasTags) {
-        Kit::Size size = _tagsIndicator->intrinsicContentSize();
-        _tagsIndicator->setFrame({x - size.width, lineMiddle - size.height / 2, size.width, size.height});
-        x -= size.width + stackSpacing;
-    }
+    _tagsIndicator->setHidden(!_tagsIndicator->hasSomethingToShow());
+    Kit::Size size = _tagsIndicator->intrinsicContentSize();
+    _tagsIndicator->setFrame({x - size.width, lineMiddle - size.height / 2, size.width, size.height});
+    x -= TagsIndicatorView::maximumWidth() + stackSpacing;
+    double dateWidth = 0;
     if (!_dueDateLabel->isHidden()) {
         Kit::Size size = _dueDateLabel->intrinsicContentSize();
         _dueDateLabel->setFrame({x - size.width, lineMiddle - size.height / 2, size.width, size.height});
-        x -= size.width + stackSpacing;
+        dateWidth = size.width;
     }
-    double titleMaxX = std::max(titleLeading, x);
-    _titleLabel->setFrame({titleLeading, verticalMargin, std::max(0.0, titleMaxX - titleLeading), _titleHeight});
+    _titleLabel->setFrame({titleLeading, verticalMargin, titleWidth(b.width(), dateWidth), _titleHeight});
 }

@@ -62,6 +62,10 @@ public:
     StaticTextView* titleLabel() const { return _titleLabel.get(); }
     // The left edge of the due date and tags, right of the title.
     double rightStackMinX() const;
+    // The title's width in a row of that width, with a date text of that
+    // width (0: none). The tags indicator's band is kept free with or without
+    // tags, so a row's height follows from its title and date alone.
+    static double titleWidth(double rowWidth, double dateWidth);
 
     void statusCheckBoxButtonClicked(ZFoundation::Object* sender);
 
