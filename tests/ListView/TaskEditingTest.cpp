@@ -19,6 +19,7 @@
 #include "Controls/TextualPickerView/TaskTokenControl.h"
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
 #include "Foundation/DateUtilities.h"
+#include "Layout/AttributedStringGeometry.h"
 #include "Model/Bridging/TagWrapper.h"
 #include "Model/TaskModelKeys.h"
 #include "Platform/Core/Clock.h"
@@ -409,6 +410,35 @@ TEST_F(TaskEditor, TheCheckBoxCommitsTypedTextThenQueuesOneCommandAndTheMenuItem
     EXPECT_TRUE(cell()->separatorDueDate()->isHidden());
     EXPECT_TRUE(cell()->validateMenuItem(item.get()));
     EXPECT_EQ(item->identifier(), "MenuItemMarkAsIncomplete");
+}
+
+TEST_F(TaskEditor, EveryFieldsTextStartsAtOneEdgeAndTheTitlesLineIsWhole)
+{
+    TaskWrapper* t = task(home, "Pay the electricity bill");
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    TaskEditingTableCellView* editor = cell();
+    // Where each field's text (and placeholder) starts, in the row.
+    auto textX = [&](Kit::View* field, Kit::View* text) {
+        return field->convertRectToView(text->frame(), editor).minX();
+    };
+    double start = textX(editor->fieldTitle(), editor->fieldTitle()->_textView());
+    EXPECT_EQ(textX(editor->fieldNotes(), editor->fieldNotes()->_textView()), start);
+    for (TextualPickerView* field : {static_cast<TextualPickerView*>(editor->tagsControl()),
+                                     static_cast<TextualPickerView*>(editor->delegatesControl()),
+                                     static_cast<TextualPickerView*>(editor->locationsControl())}) {
+        if (!field || field->isHidden())
+            continue;
+        SCOPED_TRACE(std::string(field->className()));
+        EXPECT_EQ(textX(field, field->textView()), start);
+        EXPECT_EQ(field->convertRectToView(field->bounds(), editor).minX(), start) << "the placeholder's edge";
+    }
+    // The title's text view holds its whole line, descenders included.
+    AutoExpandingTextView* title = editor->fieldTitle();
+    double line = zx_size(Kit::AttributedString(u"Pay", title->textFont())).height;
+    EXPECT_GE(title->_textView()->frame().height(), line);
+    EXPECT_EQ(title->_textView()->frame().minY(), title->_inset());
+    EXPECT_EQ(title->frame().height(), title->intrinsicContentSize().height);
 }
 
 TEST_F(TaskEditor, PictureOfTheOpenEditor)

@@ -7,7 +7,10 @@ using namespace Kit;
 
 ZF_DEFINE_CLASS(AutoExpandingTextView, AutoExpandingTextViewHost)
 
-AutoExpandingTextView::AutoExpandingTextView(const Rect& frame) : AutoExpandingTextViewHost(frame) {}
+AutoExpandingTextView::AutoExpandingTextView(const Rect& frame, std::optional<double> inset)
+    : AutoExpandingTextViewHost(frame, inset)
+{
+}
 
 void AutoExpandingTextView::focus()
 {

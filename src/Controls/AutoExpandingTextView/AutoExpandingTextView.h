@@ -8,7 +8,7 @@
 class AutoExpandingTextView : public AutoExpandingTextViewHost {
     ZF_CLASS(AutoExpandingTextView)
 public:
-    explicit AutoExpandingTextView(const Kit::Rect& frame = {});
+    explicit AutoExpandingTextView(const Kit::Rect& frame = {}, std::optional<double> inset = std::nullopt);
 
     Kit::Responder* target() const { return _target.get(); }
     void setTarget(Kit::Responder* target) { _target = target; }

@@ -26,10 +26,12 @@ Font semiboldSystemFont(double size)
 }
 } // namespace
 
-AutoExpandingTextViewHost::AutoExpandingTextViewHost(const Rect& frame)
+AutoExpandingTextViewHost::AutoExpandingTextViewHost(const Rect& frame, std::optional<double> inset)
     : BorderedField(frame), _text(adopt(new TextFieldView())), _textFont(semiboldSystemFont(18)),
-      _color(SystemColor::controlText()), _layoutInset(_inset())
+      _color(SystemColor::controlText()), _layoutInset(inset.value_or(_inset()))
 {
+    if (inset)
+        set_inset(*inset);
     _text->setAllowsUndo(true);
     _text->setBackgroundColor(_fillColor());
     applyTextAttributes();

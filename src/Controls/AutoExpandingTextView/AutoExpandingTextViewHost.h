@@ -16,7 +16,9 @@
 class AutoExpandingTextViewHost : public BorderedField, public TextFieldViewDelegate {
     ZF_CLASS(AutoExpandingTextViewHost)
 public:
-    explicit AutoExpandingTextViewHost(const Kit::Rect& frame = {});
+    // The inset is the one the text view is laid out in for good, as an
+    // interface file gives it; set_inset later changes only the box's height.
+    explicit AutoExpandingTextViewHost(const Kit::Rect& frame = {}, std::optional<double> inset = std::nullopt);
 
     TextFieldView* _textView() const { return _text.get(); }
     const Kit::Font& textFont() const { return _textFont; }

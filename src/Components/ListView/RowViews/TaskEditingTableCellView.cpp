@@ -115,8 +115,8 @@ void TaskEditingTableCellView::makeControls()
     addSubview(_linkerOutlet.get());
 
     for (auto* slot : {&_fieldTitle, &_fieldNotes}) {
-        *slot = ZFoundation::adopt(new AutoExpandingTextView());
-        (*slot)->set_inset(kFieldInset);
+        // The text view lies in this inset; the box's height counts it.
+        *slot = ZFoundation::adopt(new AutoExpandingTextView({}, kFieldInset));
         _mainStackView->addSubview(slot->get());
     }
     _fieldTitle->set_minHeight(kTitleMinHeight);
