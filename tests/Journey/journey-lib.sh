@@ -117,3 +117,10 @@ content_top() { # content_top <window>: where the sidebar's panel starts below t
   convert "$work/shot.png" -crop 1x120+5+0 -depth 8 txt:- |
     awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }'
 }
+
+check_boxes() { # check_boxes <window> <content top>: how many task check boxes a list shows,
+  # as dark runs down the boxes' left edge
+  import -window "$1" "$work/rows.png"
+  convert "$work/rows.png" -crop 1x$((560 - $2))+317+$(($2 + 85)) -depth 8 txt:- | tail -n +2 |
+    awk -F'[ ,:()]+' '$4 < 200 { if ($2 > last + 12) n++; last = $2 } END { print n + 0 }'
+}

@@ -28,11 +28,7 @@ due_day() { # the local day of a task's due date, or nothing
   [ -n "$due" ] && date -d "@$(awk -v t="$due" -v r="$reference" 'BEGIN { printf "%d", t + r }')" +%F
 }
 shot() { import -window "$window" "$pictures/journey-tags-$1.png" || fail "no screenshot $1"; }
-rows_shown() { # how many task check boxes the rows show: dark runs down their left edge
-  import -window "$window" "$work/rows.png"
-  convert "$work/rows.png" -crop 1x$((560 - top))+317+$((top + 85)) -depth 8 txt:- | tail -n +2 |
-    awk -F'[ ,:()]+' '$4 < 200 { if ($2 > last + 12) n++; last = $2 } END { print n + 0 }'
-}
+rows_shown() { check_boxes "$window" "$top"; }
 until_rows() { # until_rows <count>: waits up to 3 s for that many rows
   for _ in $(seq 15); do [ "$(rows_shown)" = "$1" ] && return 0; sleep 0.2; done
   return 1
