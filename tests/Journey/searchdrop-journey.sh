@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# A link dropped on a search result in the running program, on a private X
+# server: started with a list in the list tab, Ctrl+F and a typed accented
+# word find its task in the results panel; a link dragged from a row's knob
+# onto that result links the row's task to it in the database. Saves screenshots
+# of the results and after the drop.
+#
+#   searchdrop-journey.sh <quillory executable> <picture folder>
+set -euo pipefail
+
+program=$1
+pictures=$2
+mkdir -p "$pictures"
+
+# shellcheck source=journey-lib.sh
+source "$(dirname "$0")/journey-lib.sh"
+
+cat >"$work/cafe.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<home title="Café">
+  <task id="1"><title>Réserver une table au café</title></task>
+  <task id="2"><title>Inviter les amis</title></task>
+  <task id="3"><title>Choisir le menu</title></task>
+</home>
+XML
+linked() { sqlite3 -readonly "$database" "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id
+  JOIN tasks t ON e.target_id = t.id WHERE s.title = '$1' AND t.title = '$2';" 2>/dev/null || true; }
+
+step "start with one list in the list tab"
+start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$work/cafe.xml"
+window=$(window_of 120) || fail "no main window appeared"
+consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+database=$(private_database) || fail "no database in the private temporary folder"
+for _ in $(seq 50); do [ "$(tasks)" -ge 3 ] && break; sleep 0.2; done
+[ "$(tasks)" -eq 3 ] || fail "the database holds $(tasks) tasks, not 3"
+top=$(content_top "$window")
+[ -n "$top" ] || fail "no sidebar panel in the window"
+xdotool mousemove --window "$window" 100 $((top + 143)) click 1
+for _ in $(seq 15); do [ "$(check_boxes "$window" "$top")" = 3 ] && break; sleep 0.2; done
+[ "$(check_boxes "$window" "$top")" = 3 ] || fail "the list shows $(check_boxes "$window" "$top") rows, not 3"
+import -window "$window" "$work/before.png" || fail "no screenshot"
+
+step "Ctrl+F and a typed accented word open the results"
+press "$window" ctrl+f
+sleep 0.5
+xdotool type --delay 60 "café"
+sleep 1.5
+import -window "$window" "$pictures/journey-searchdrop-results.png" || fail "no screenshot of the results"
+changed() { [ "$(compare -metric AE -crop 280x120+20+$((top + 90)) "$work/before.png" "$1" null: 2>&1 || true)" != 0 ]; }
+changed "$pictures/journey-searchdrop-results.png" || fail "no results panel under the search field"
+
+step "drag a link from a row's knob onto the result"
+[ "$(linked 'Inviter les amis' 'Réserver une table au café')" = 0 ] || fail "the tasks are linked already"
+# The second row's knob, left of the lanes; the panel's one result below its
+# list's header.
+row_y=$((top + 105 + 47))
+result_y=$((top + 138))
+xdotool mousemove --window "$window" 649 "$row_y" mousedown 1
+for d in 2 4 8 14 20 30 40; do
+  xdotool mousemove --window "$window" 609 $((row_y - d))
+  sleep 0.1
+done
+xdotool mousemove --window "$window" 150 "$result_y"
+sleep 0.4
+xdotool mousemove --window "$window" 152 "$result_y"
+sleep 0.4
+xdotool mouseup 1
+for _ in $(seq 25); do [ "$(linked 'Inviter les amis' 'Réserver une table au café')" = 1 ] && break; sleep 0.2; done
+[ "$(linked 'Inviter les amis' 'Réserver une table au café')" = 1 ] || fail "the link dropped on the result is not in the database"
+sleep 0.8
+import -window "$window" "$pictures/journey-searchdrop-linked.png" || fail "no screenshot after the drop"
+
+step "Ctrl+Q quits"
+press "$window" ctrl+q
+code=0; wait_for_exit "$started" 20 || code=$?
+[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+passed
