@@ -2,12 +2,15 @@
 // the desktop program, one instance per user and data folder.
 
 #include "Components/MainWindow/AppDelegate.h"
+#include "Controls/TagsIndicator/TagsIndicatorRenderer.h"
 #include "Model/Bridging/ContactUtilities.h"
+#include "Model/Bridging/LocationRegionMonitor.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/TextHash.h"
 #include "Platform/Kit/ApplicationMain.h"
 #include "Platform/Services/DBusNotifier.h"
+#include "Platform/Services/DesktopServices.h"
 #include "Platform/Services/VCardContactsProvider.h"
 
 #include <cstdio>
@@ -29,6 +32,12 @@ int main(int argc, char** argv)
         // The people tasks are delegated to: the vCard folder the settings
         // (and the arguments, read by now) name.
         ContactUtilities::setSharedStore(std::make_unique<VCardContactsProvider>());
+        // Locations are watched over GeoClue (without it every one counts as
+        // active); its authorisation picks the indicators' location icon.
+        DesktopServices::installLocationMonitor();
+        TagsIndicatorRenderer::setLocationAuthorizedAlways(LocationRegionMonitor::anyAuthorizedAlways);
+        // Places for the locations field from the geocoder of the setting.
+        DesktopServices::installMapSearch();
         return new AppDelegate();
     });
 }

@@ -1,9 +1,7 @@
 #include "Components/ListView/TaskEditorTokenFields.h"
 
-#include "Components/ListView/ReadOnlyTaskPartControl.h"
 #include "Controls/DelegatesControl/DelegatesControl.h"
-#include "Model/Bridging/LocationWrapper.h"
-#include "Model/Bridging/TaskWrapper.h"
+#include "Controls/LocationsControl/LocationsControl.h"
 
 ZFoundation::ObjPtr<TaskTokenControl> makeDelegatesControl()
 {
@@ -12,8 +10,5 @@ ZFoundation::ObjPtr<TaskTokenControl> makeDelegatesControl()
 
 ZFoundation::ObjPtr<TaskTokenControl> makeLocationsControl()
 {
-    return ZFoundation::adopt<TaskTokenControl>(new ReadOnlyTaskPartControl([](TaskWrapper* task) {
-        LocationWrapper* location = task->location();
-        return location ? std::optional<std::u16string>(location->titleForUI()) : std::nullopt;
-    }));
+    return ZFoundation::adopt<TaskTokenControl>(new LocationsControl());
 }

@@ -10,6 +10,7 @@
 #include "Components/MainWindow/Preferences.h"
 #include "Controls/ColorPicker/ColorPickerViewController.h"
 #include "Controls/DelegatesControl/DelegatePickerViewController.h"
+#include "Controls/LocationsControl/LocationsPickerViewController.h"
 #include "Controls/PickerControl/DatePickerViewController.h"
 #include "Controls/TagsControl/TagPickerViewController.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
@@ -38,6 +39,8 @@ void registerApplicationScenes()
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new TagPickerViewController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, DelegatePickerViewController::storyboardIdentifier,
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new DelegatePickerViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, LocationsPickerViewController::storyboardIdentifier,
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new LocationsPickerViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, DelegatesAndLocationsWindowController::storyboardIdentifier, [] {
         return ZFoundation::adopt<ZFoundation::Object>(new DelegatesAndLocationsWindowController());
     });

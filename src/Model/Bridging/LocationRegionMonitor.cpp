@@ -19,10 +19,22 @@
 
 using ZFoundation::adopt;
 
+namespace {
+
+// The monitors alive now, on the main thread.
+std::vector<LocationRegionMonitor*>& liveMonitors()
+{
+    static std::vector<LocationRegionMonitor*> monitors;
+    return monitors;
+}
+
+} // namespace
+
 LocationRegionMonitor::LocationRegionMonitor(ZFoundation::Container* locations, ActiveLocationsContainer* active,
                                              std::unique_ptr<LocationSource> source)
     : _locations(locations), _active(active), _source(std::move(source))
 {
+    liveMonitors().push_back(this);
     if (_source)
         _source->setDelegate(this);
     if (_locations) {
@@ -35,6 +47,7 @@ LocationRegionMonitor::LocationRegionMonitor(ZFoundation::Container* locations, 
 
 LocationRegionMonitor::~LocationRegionMonitor()
 {
+    std::erase(liveMonitors(), this);
     if (_locations && _observerProxy)
         _locations->changeNotification()->removeObserver(_observerProxy.get());
     cleanupRegions();
@@ -46,6 +59,14 @@ LocationRegionMonitor::~LocationRegionMonitor()
 std::optional<Coordinate> LocationRegionMonitor::currentLocation() const
 {
     return _source ? _source->currentLocation() : std::nullopt;
+}
+
+bool LocationRegionMonitor::anyAuthorizedAlways()
+{
+    for (const LocationRegionMonitor* monitor : liveMonitors())
+        if (monitor->authorizedAlways())
+            return true;
+    return false;
 }
 
 bool LocationRegionMonitor::authorizedAlways() const

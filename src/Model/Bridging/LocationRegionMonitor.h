@@ -55,6 +55,9 @@ public:
     const std::vector<CircularRegion>& monitoredRegions() const { return _monitored; }
     bool isMonitoringLocation() const { return _monitoringLocation; }
     LocationSource* source() const { return _source.get(); }
+    // Whether a live monitor's source may follow the user always; false
+    // while there is none (the indicators' authorisation).
+    static bool anyAuthorizedAlways();
 
 private:
     void locationSourceDidChangeAuthorization() override;
