@@ -100,6 +100,13 @@ std::vector<ReceivedHTTPRequest> LoopbackHTTPServer::requests() const
     return _requests;
 }
 
+void LoopbackHTTPServer::setAnswer(std::string contentType, std::string body)
+{
+    std::lock_guard lock(_mutex);
+    _answerType = std::move(contentType);
+    _answerBody = std::move(body);
+}
+
 void LoopbackHTTPServer::serve()
 {
     // One connection at a time: the clients under test use one.
@@ -135,8 +142,19 @@ void LoopbackHTTPServer::serveConnection(int fd)
             }
             _arrived.notify_all();
             if (!_stalled) {
-                static const char answer[] = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
-                ::send(fd, answer, sizeof answer - 1, MSG_NOSIGNAL);
+                std::string answer = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
+                {
+                    std::lock_guard lock(_mutex);
+                    if (!_answerBody.empty())
+                        answer = "HTTP/1.1 200 OK\r\nContent-Type: " + _answerType +
+                                 "\r\nContent-Length: " + std::to_string(_answerBody.size()) + "\r\n\r\n" + _answerBody;
+                }
+                for (size_t sent = 0; sent < answer.size() && !_stop;) {
+                    ssize_t wrote = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
+                    if (wrote <= 0)
+                        return;
+                    sent += size_t(wrote);
+                }
             }
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: it records each request
-// (method, path, headers, body) and answers 204, keeping the connection
-// open for more; or, when stalled, reads requests and never answers.
+// (method, path, headers, body) and answers 204, or 200 with the body
+// set for it, keeping the connection open for more; or, when stalled, reads requests and never answers.
 // Every wait is bounded in time.
 
 #include <atomic>
@@ -36,6 +36,8 @@ public:
     // Waits until `count` requests arrived or the time is up; returns a copy of all.
     std::vector<ReceivedHTTPRequest> waitForRequests(size_t count, std::chrono::milliseconds limit);
     std::vector<ReceivedHTTPRequest> requests() const;
+    // Later requests are answered 200 with this body (empty: 204 again).
+    void setAnswer(std::string contentType, std::string body);
 
 private:
     void serve();
@@ -48,6 +50,8 @@ private:
     mutable std::mutex _mutex;
     std::condition_variable _arrived;
     std::vector<ReceivedHTTPRequest> _requests;
+    std::string _answerType;
+    std::string _answerBody;
     std::thread _thread;
 };
 
