@@ -1,15 +1,15 @@
 #pragma once
 // A map search in memory installed as the program's, that answers each
-// text from a table on the next turn of the event loop (or holds every
+// text from a table on the next turn of the main run loop (or holds every
 // answer until told), and a model facade with one list, for the location
 // suggestions and the locations field.
 
+#include "Model/Bridging/LocationFactory.h"
 #include "Model/Bridging/LocationWrapper.h"
 #include "Model/Bridging/MapSearchProvider.h"
+#include "Platform/Core/RunLoop.h"
 #include "support/DelegatesTestSupport.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <map>
 #include <memory>
@@ -26,8 +26,7 @@ public:
         queries.push_back(query);
         pending[ticket] = {query, std::move(completion)};
         if (!holding)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [this, ticket] { answer(ticket); },
-                                      Qt::QueuedConnection);
+            Platform::RunLoop::main()->perform([this, ticket] { answer(ticket); });
         return ticket;
     }
     void cancel(Ticket ticket) override
@@ -85,8 +84,7 @@ protected:
     static void drain() { DelegatesTest::drainModelNotices(); }
     static void turnEventLoop()
     {
-        for (int i = 0; i < 3; ++i)
-            QCoreApplication::processEvents();
+        Platform::RunLoop::main()->runFor(0.01);
     }
     LocationWrapper* storedLocation(const std::u16string& title, double latitude = 0, double longitude = 0)
     {

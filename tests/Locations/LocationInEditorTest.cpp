@@ -1,0 +1,154 @@
+// The locations field in the list's inline editor over a real database
+// and a map search in memory: a typed text lists the stored locations and
+// the places found; the place picked with the keys becomes the task's
+// location with its coordinates in one commit, and removing the chip
+// clears it. Pictures of the editor with the picker open, light and dark.
+
+#include "Actions/ActionQueue.h"
+#include "Components/ListView/RowViews/TaskEditingTableCellView.h"
+#include "Components/ListView/TaskListViewController.h"
+#include "Components/Sidebar/ListContainerNode.h"
+#include "Controls/LocationsControl/LocationsControl.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "Platform/Core/RunLoop.h"
+#include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/KitTestSupport.h"
+#include "support/LocationsTestSupport.h"
+#include "support/PixelSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+using LocationsTest::place;
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+class LocationInEditor : public LocationsTest::LocationsFixture, public ::testing::WithParamInterface<Kit::Appearance> {
+protected:
+    void SetUp() override
+    {
+        LocationsFixture::SetUp();
+        for (const char* title : {"Paint the fence", "Call the plumber", "Buy bread"})
+            tasks.emplace_back(task(home, title));
+        ASSERT_TRUE(facade->commitChanges());
+        commits->count = 0;
+        window = KitTest::shownWindow({100, 100, 760, 520});
+        context = std::make_unique<ActionTest::RecordingContext>(facade.get(), window.get());
+        ActionQueue::shared().setContext(context.get());
+        controller = adopt(new TaskListViewController());
+        controller->setDatabase(facade.get());
+        Kit::View* tab = controller->view();
+        tab->setFrame(window->contentView()->bounds());
+        window->contentView()->addSubview(tab);
+        node = adopt(new ListContainerNode(home));
+        node->container()->lockUI();
+        controller->setSource(node.get());
+        settle(TaskListViewController::resizeDelay + 0.05);
+    }
+    void TearDown() override
+    {
+        window->makeFirstResponder(nullptr);
+        controller->setEditedTask(nullptr, false);
+        controller->setSource(nullptr);
+        controller->view()->removeFromSuperview();
+        controller = nullptr;
+        node->container()->unlockUI();
+        node = nullptr;
+        ActionQueue::shared().setContext(nullptr);
+        context.reset();
+        window->orderOut();
+        window = nullptr;
+        tasks.clear();
+        LocationsFixture::TearDown();
+    }
+    void settle(double seconds)
+    {
+        Platform::RunLoop::main()->runUntil([] { return false; }, seconds);
+        drain();
+        window->layoutIfNeeded();
+        controller->tableView()->tile();
+    }
+    LocationsControl* openEditor(TaskWrapper* edited)
+    {
+        controller->setEditedTask(edited, true);
+        settle(TaskListViewController::editorAnimationDuration + 0.1);
+        TaskEditingTableCellView* cell = controller->editingCell();
+        return cell ? dynamic_cast<LocationsControl*>(cell->locationsControl()) : nullptr;
+    }
+    bool isActual(TaskWrapper* task)
+    {
+        return facade->containerActualTasks()->indexOfObject(task) != ContainerWrapper::NotFound;
+    }
+
+    std::vector<ObjPtr<TaskWrapper>> tasks;
+    ObjPtr<Kit::Window> window;
+    std::unique_ptr<ActionTest::RecordingContext> context;
+    ObjPtr<TaskListViewController> controller;
+    ObjPtr<SidebarStructureNode> node;
+};
+
+TEST_P(LocationInEditor, APickedPlaceBecomesTheTasksLocationInOneCommitAndTheChipsRemovalClearsIt)
+{
+    KitTest::DesktopAppearance appearance(GetParam());
+    storedLocation(u"Bergen office", 60.39, 5.32);
+    ASSERT_TRUE(facade->commitChanges());
+    drain();
+    commits->count = 0;
+    search->places[u"Ber"] = {place(u"Berlin", 52.517, 13.389, 22800, u"Berlin", u"Berlin", u"Germany"),
+                              place(u"Bern", 46.948, 7.447, 4000, u"Bern", u"Bern", u"Switzerland"),
+                              place(u"Berchtesgaden", 47.63, 13.0, 0)};
+    TaskWrapper* fence = tasks[0].get();
+    LocationsControl* field = openEditor(fence);
+    ASSERT_NE(field, nullptr) << "the editor holds the locations field";
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_EQ(field->task(), fence);
+    EXPECT_EQ(field->placeholderText(), u"Location");
+
+    window->makeFirstResponder(field->textView());
+    QTest::keyClicks(field->textView()->editor(), "Ber");
+    settle(0.35);
+    ASSERT_TRUE(field->isPickerShown());
+    settle(1.0);
+    EXPECT_EQ(search->queries, (std::vector<std::u16string>{u"Ber"})) << "one search after the typing pause";
+    PickerContainerInterface* suggestions = field->locationsPickerViewController()->container();
+    ASSERT_NE(suggestions, nullptr);
+    ASSERT_EQ(suggestions->objectsCount(), 4u) << search->cancelled << " cancelled, " << search->pending.size() << " pending";
+    ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(),
+                                     std::string("pictures/location-editor-") + KitTest::appearanceName(GetParam())));
+    // Nothing is highlighted while typing: Down takes the stored one, Down again Berlin.
+    QTest::keyClick(field->textView()->editor(), Qt::Key_Down);
+    QTest::keyClick(field->textView()->editor(), Qt::Key_Down);
+    EXPECT_EQ(field->text(), u"Berlin");
+    QTest::keyClick(field->textView()->editor(), Qt::Key_Return);
+
+    ASSERT_NE(fence->location(), nullptr);
+    EXPECT_EQ(fence->location()->title(), u"Berlin");
+    EXPECT_EQ(commits->count, 1);
+    EXPECT_EQ(locationsCount(), 2u);
+    EXPECT_EQ(DatabaseTest::rawDump(facade->database()->path()->utf8(),
+                                    "SELECT l.title, round(l.latitude, 3), round(l.longitude, 3), l.radius FROM tasks t "
+                                    "JOIN locations l ON t.location_id = l.id"),
+              "Berlin|52.517|13.389|22800.0\n");
+    settle(0.5);
+    ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(),
+                                     std::string("pictures/location-editor-chip-") + KitTest::appearanceName(GetParam())));
+
+    window->makeFirstResponder(field->textView());
+    QTest::keyClick(field->textView()->editor(), Qt::Key_Backspace);
+    QTest::keyClick(field->textView()->editor(), Qt::Key_Backspace);
+    KitTest::keyClick(window.get(), Qt::Key_Backspace);
+    EXPECT_EQ(fence->location(), nullptr);
+    EXPECT_EQ(commits->count, 2);
+    EXPECT_EQ(DatabaseTest::rawDump(facade->database()->path()->utf8(),
+                                    "SELECT count(*) FROM tasks WHERE location_id IS NOT NULL"),
+              "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, LocationInEditor, KitTest::lightAndDark(), KitTest::appearanceParamName);
+
+} // namespace
