@@ -160,7 +160,7 @@ TEST(MapSearchService, AStalledGeocoderNeverHoldsUpTheCallerAndFailsAfterItsTime
     EXPECT_LT(clock.elapsed(), 5000);
 }
 
-TEST(MapSearchService, ACancelledOrUnreachableSearchTellsNothingOrAFailure)
+TEST(MapSearchService, ACancelledSearchTellsNothingAndAFloodedOrUnreachableOneAFailure)
 {
     QuilloryTest::LoopbackHTTPServer stalled(true);
     {
@@ -173,6 +173,16 @@ TEST(MapSearchService, ACancelledOrUnreachableSearchTellsNothingOrAFailure)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         search.cancel(ticket);
         EXPECT_FALSE(waitFor(cancelled, 300));
+    }
+    // An answer larger than the bound is cut off and refused.
+    QuilloryTest::LoopbackHTTPServer flooding;
+    flooding.setAnswer("application/json", "[" + std::string(4 * NominatimMapSearch::MaximumAnswerBytes, ' ') + "]");
+    {
+        NominatimMapSearch search(QUrl(QString::fromStdString(flooding.url("/search"))));
+        Answer answer;
+        search.start(u"Berlin", recordInto(answer));
+        ASSERT_TRUE(waitFor(answer, 5000));
+        EXPECT_FALSE(answer.places);
     }
     // Nothing listens on port 1; plain http elsewhere is never sent.
     for (const char* address : {"http://127.0.0.1:1/search", "http://geocoder.example/search"}) {
