@@ -481,7 +481,7 @@ TEST_F(TaskEditor, PictureOfTheOpenEditor)
     window->contentView()->addSubview(controller->view());
 }
 
-// The keyboard alone: Tab walks title, notes, tags, delegate, the due-date button
+// The keyboard alone: Tab walks title, notes, tags, delegate, location, the due-date button
 // (Space gives the date), the date field and the remove button.
 TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
 {
@@ -494,6 +494,7 @@ TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
         if (r == cell()->fieldNotes()->_textView()) return "notes";
         if (r == cell()->tagsControl()->textView()) return "tags";
         if (r == cell()->delegatesControl()->textView()) return "delegate";
+        if (r == cell()->locationsControl()->textView()) return "location";
         if (r == cell()->buttonDueDate()) return "due date";
         if (r == cell()->dueTimePicker()) return "date field";
         if (r == cell()->buttonRemoveDueDate()) return "remove";
@@ -501,7 +502,7 @@ TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
     };
     EXPECT_EQ(focusedName(), "title");
     std::vector<std::string> walked;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         KitTest::keyClick(window.get(), Qt::Key_Tab);
         // The notes typed on the way are committed as the keyboard leaves them;
         // the list's reload of that commit leaves the keyboard where it went.
@@ -510,7 +511,7 @@ TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
         update();
         walked.push_back(focusedName());
     }
-    EXPECT_EQ(walked, (std::vector<std::string>{"notes", "tags", "delegate", "due date"}));
+    EXPECT_EQ(walked, (std::vector<std::string>{"notes", "tags", "delegate", "location", "due date"}));
     EXPECT_EQ(row(t, "notes"), "Ask for a quote\n");
     int before = commits->calls;
     KitTest::keyClick(window.get(), Qt::Key_Space);
