@@ -51,8 +51,8 @@ sleep 0.3
 xdotool type --delay 40 "About the kitchen tap"
 
 step "Tab to the due-date button and Space gives the date"
-# Notes, then the tags and the delegate fields, then the button.
-for _ in 1 2 3; do xdotool key --clearmodifiers Tab; sleep 0.4; done
+# Notes, then the tags, delegate and location fields, then the button.
+for _ in 1 2 3 4; do xdotool key --clearmodifiers Tab; sleep 0.4; done
 xdotool key --clearmodifiers space
 for _ in $(seq 25); do [ "$(field hasDueDate)" = 1 ] && break; sleep 0.2; done
 [ "$(field hasDueDate)" = 1 ] || fail "the due-date button gave no due date"

@@ -152,8 +152,11 @@ TEST_F(LocationSuggestions, TypedTextFiltersTheStoredAndSearchesOnceClearingCanc
     EXPECT_TRUE(search->pending.empty());
     EXPECT_EQ(titles(picker.get()), (std::vector<std::u16string>{u"Home", u"Office"})) << "and empties the places";
 
-    // A failed search keeps the places found before.
     search->holding = false;
+    picker->setQuery(u"  ");
+    EXPECT_EQ(search->queries.size(), 2u) << "blank text searches nothing";
+
+    // A failed search keeps the places found before.
     picker->setQuery(u"Of");
     turnEventLoop();
     search->failing = true;

@@ -1,5 +1,7 @@
 #include "Controls/LocationsControl/Containers/DefaultLocationsContainer.h"
 
+#include <QChar>
+
 #include <algorithm>
 
 ZF_DEFINE_ABSTRACT_ROOT_CLASS(DefaultLocationsContainer)
@@ -30,7 +32,8 @@ void DefaultLocationsContainer::setFilterQuery(const std::optional<std::u16strin
         return;
     _filterQuery = query;
     cancelSearch();
-    if (!query || query->empty()) {
+    bool blank = !query || std::all_of(query->begin(), query->end(), [](char16_t c) { return QChar(c).isSpace(); });
+    if (blank) {
         setMapItems({});
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The places a map search finds for the typed text. Every new non-empty
-// text replaces the search under way; an empty one cancels it and empties
+// The places a map search finds for the typed text. Every new non-blank
+// text replaces the search under way; a blank one cancels it and empties
 // the list at once. A failed search keeps the places found before. The
 // observers are told after every change of the list. Main thread only.
 
