@@ -103,8 +103,8 @@ shot filtered
 # first and steps within its month. give_due <row> <days before the week-ahead date>
 give_due() {
   open_editor "$1"
-  # Title, notes, tags and delegate, then the button.
-  tabs 4
+  # Title, notes, tags, delegate and location, then the button.
+  tabs 5
   xdotool key --clearmodifiers space
   sleep 0.6
   tabs 1
