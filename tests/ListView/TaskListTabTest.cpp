@@ -49,6 +49,7 @@ TEST_F(ListTab, AListShowsATopRowThenItsTasksAndATagOneHeaderPerList)
     EXPECT_EQ(table()->rectOfRow(1).height(), TaskListViewController::fittingHeight(a, 900));
     EXPECT_LE(table()->rectOfRow(1).height(), 48);
     EXPECT_FALSE(controller->isPlaceholderShown());
+    EXPECT_EQ(table()->accessibilityLabel(), u"Task List");
 
     // A tag's tasks from two lists: a floating header before each list's.
     ListWrapper* work = list("Work");

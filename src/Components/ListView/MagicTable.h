@@ -83,6 +83,10 @@ public:
     uint32_t draggingSourceOperationMask() const override;
     void draggingSessionEnded(Kit::Point screenPoint, uint32_t operation) override;
 
+    // What assistive technology calls the table.
+    std::u16string accessibilityLabel() const override { return _accessibilityLabel; }
+    void setAccessibilityLabel(std::u16string label) { _accessibilityLabel = std::move(label); }
+
 private:
     MagicTableDelegate* magicDelegate() const;
     int rowAtDrag(const Kit::DraggingInfo& info) const;
@@ -97,4 +101,5 @@ private:
     int _pressedRow = -1;
     bool _draggingRow = false;
     ZFoundation::ObjPtr<ZFoundation::Object> _draggedObject;
+    std::u16string _accessibilityLabel;
 };

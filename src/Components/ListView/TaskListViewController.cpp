@@ -96,6 +96,7 @@ void TaskListViewController::viewDidLoad()
     table->setFloatsGroupRows(true);
     table->setAllowsEmptySelection(true);
     table->setAccessibilityIdentifier(u"TableViewListView");
+    table->setAccessibilityLabel(ActionSupport::localized("AccessibilityTaskListLabel"));
     _scrollView->setAccessibilityIdentifier(u"ScrollViewListView");
     table->registerForDraggedTypes({"com.zirt.Link"});
     table->setTarget(this);
