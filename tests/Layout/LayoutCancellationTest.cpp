@@ -3,6 +3,7 @@
 // the model as it goes) is released on the main thread. Run under
 // ThreadSanitizer.
 
+#include "Layout/DotLayoutProcess.h"
 #include "Layout/GraphLayout.h"
 #include "Layout/GraphLayoutContext.h"
 #include "Layout/GraphVisualizationDetectGroupsOperation.h"
@@ -10,12 +11,14 @@
 #include "Platform/Core/RunLoop.h"
 #include "support/GraphFixtures.h"
 #include "support/LayoutRunSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 
 namespace {
@@ -126,8 +129,8 @@ TEST_F(LayoutCancellation, RunsCancelledAtAnyMomentReleaseTheWrapperOnTheMainThr
     }
 }
 
-// A dot layout already running when its run is cancelled finishes on the
-// Graphviz thread but adds no group, and the run delivers nothing.
+// A dot layout already running when its run is cancelled, in this process
+// or in the dot helper, adds no group, and the run delivers nothing.
 TEST_F(LayoutCancellation, ADotLayoutRunningAtTheCancelAddsNoGroup)
 {
     std::vector<std::pair<int, int>> links;
@@ -138,24 +141,29 @@ TEST_F(LayoutCancellation, ADotLayoutRunningAtTheCancelAddsNoGroup)
             links.push_back({i, i + 7});
     }
     auto graph = GraphTest::graphWith(kTasks, links);
-    auto context = runOver(graph.get());
-    auto layout = context->layout();
-    context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
-        GraphVisualizationDetectGroupsOperation::kWholeContainer, layout, context));
-    bool delivered = false;
-    context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { delivered = true; });
-    context->start();
-    while (GraphvizThread::queue().operationCount() == 0)
-        std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    context->cancelAll();
-    GraphvizThread::queue().waitUntilAllOperationsAreFinished();
-    for (int turn = 0; turn < 20; ++turn)
-        RunLoop::main()->service();
-    EXPECT_FALSE(delivered);
-    EXPECT_TRUE(layout->orderedGroups().empty());
-    context.reset();
-    EXPECT_TRUE(releasedOnMainThread());
+    for (const std::string& helper : {std::string("/nonexistent"), QuilloryTest::dotHelperFile()}) {
+        SCOPED_TRACE("helper " + helper);
+        setDotHelperPath(helper);
+        auto context = runOver(graph.get());
+        auto layout = context->layout();
+        context->enqueueOperation(std::make_shared<GraphVisualizationDetectGroupsOperation>(
+            GraphVisualizationDetectGroupsOperation::kWholeContainer, layout, context));
+        bool delivered = false;
+        context->setCompletion([&](const std::shared_ptr<GraphLayout>&) { delivered = true; });
+        context->start();
+        while (GraphvizThread::queue().operationCount() == 0)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        context->cancelAll();
+        GraphvizThread::queue().waitUntilAllOperationsAreFinished();
+        for (int turn = 0; turn < 20; ++turn)
+            RunLoop::main()->service();
+        EXPECT_FALSE(delivered);
+        EXPECT_TRUE(layout->orderedGroups().empty());
+        context.reset();
+        EXPECT_TRUE(releasedOnMainThread());
+        setDotHelperPath({});
+    }
 }
 
 } // namespace
