@@ -11,6 +11,8 @@
 
 #include "Components/MainWindow/AppDelegate.h"
 
+#include "Components/GraphView/DebugVertexEditingViewController.h"
+
 #include "Actions/ActionQueue.h"
 #include "Actions/ActionSelectors.h"
 #include "Actions/ActionSupport.h"
@@ -127,6 +129,7 @@ AppDelegate::AppDelegate()
     setActionHandler(MainMenu::changeDefaultList(), [this](ZFoundation::Object* sender) { changeDefaultList(sender); });
     setActionHandler(MainMenu::showDelegatesAndLocations(),
                      [this](ZFoundation::Object* sender) { showDelegatesAndLocations(sender); });
+    setActionHandler(MainMenu::showDebugVertexEditor(), [this](ZFoundation::Object*) { showDebugVertexEditor(); });
     registerMenuActions();
 }
 
@@ -214,6 +217,31 @@ void AppDelegate::setupUpdater()
 void AppDelegate::buildDebugMenu()
 {
     _debugMenuRequested = true;
+}
+
+void AppDelegate::showDebugVertexEditor()
+{
+    auto content = adopt(new DebugVertexEditingViewController());
+    auto window = adopt(new Kit::Window({200, 200, 520, 560}));
+    window->setTitle(u"Graph Vertex Editor");
+    window->setContentView(content->view());
+    content->setDatabase(dataProvider());
+    auto& kept = _debugWindows.emplace_back();
+    kept.window = window;
+    kept.content = content;
+    // Let go of the window after its close has run to the end.
+    Kit::Window* shown = window.get();
+    kept.closing.observe(Kit::WindowWillCloseNotification, shown, [this, shown](const std::string&, const void*) {
+        Platform::RunLoop::main()->addTimer(0, 0, [this, shown] {
+            _debugWindows.remove_if([shown](const DebugWindow& debug) {
+                if (debug.window.get() != shown)
+                    return false;
+                debug.content->setDatabase(nullptr);
+                return true;
+            });
+        });
+    });
+    window->makeKeyAndOrderFront();
 }
 
 void AppDelegate::showMainWindowAtLaunch()

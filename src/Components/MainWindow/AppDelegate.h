@@ -16,11 +16,15 @@
 #include "Sync/AuthenticationViewController.h"
 
 #include <cstdint>
+#include "Platform/Core/NotificationCenter.h"
+
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class AboutBoxWindowController;
+class DebugVertexEditingViewController;
 class Action;
 class DelegatesAndLocationsWindowController;
 class IntroViewController;
@@ -118,6 +122,9 @@ private:
     void buildMainMenu();
     void showStartupError();
     void warnIfReadOnly();
+    // The Debug menu's editor window over the model; kept until it closes.
+    void showDebugVertexEditor();
+    size_t debugWindowsCount() const { return _debugWindows.size(); }
 
     std::unique_ptr<MainDataProvider> _dataProvider;
     // Kept for the alert: the facade that could not open the model.
@@ -129,6 +136,12 @@ private:
     ZFoundation::ObjPtr<AboutBoxWindowController> _aboutBoxWC;
     ZFoundation::ObjPtr<PreferencesWindowController> _windowControllerPreferences;
     ZFoundation::ObjPtr<DelegatesAndLocationsWindowController> _delegatesAndLocationsWC;
+    struct DebugWindow {
+        ZFoundation::ObjPtr<Kit::Window> window;
+        ZFoundation::ObjPtr<DebugVertexEditingViewController> content;
+        Platform::NotificationObservation closing;
+    };
+    std::list<DebugWindow> _debugWindows;
     ZFoundation::ObjPtr<AuthenticationViewController> _authentication;
     ZFoundation::ObjPtr<IntroViewController> _intro;
     // The task of a reminder clicked during the intro.

@@ -18,6 +18,7 @@ Kit::Selector showDelegatesAndLocations() { return Kit::Selector("showDelegatesA
 Kit::Selector reportBug() { return Kit::Selector("reportBug:"); }
 Kit::Selector followOnTwitter() { return Kit::Selector("followOnTwitter:"); }
 Kit::Selector likeOnFacebook() { return Kit::Selector("likeOnFacebook:"); }
+Kit::Selector showDebugVertexEditor() { return Kit::Selector("showDebugVertexEditor:"); }
 
 namespace {
 
@@ -91,8 +92,10 @@ Kit::Menu* make(bool withDebugMenu)
     windows->addSeparator();
     add(windows, "MenuItemDelegatesAndLocations", "showDelegatesAndLocations:");
 
-    if (withDebugMenu)
-        addSubmenu(mainMenu, u"Debug");
+    if (withDebugMenu) {
+        Kit::Menu* debug = addSubmenu(mainMenu, u"Debug");
+        debug->addItem(u"Graph Vertex Editor", showDebugVertexEditor());
+    }
 
     Kit::Menu* help = addSubmenu(mainMenu, localized("MenuHelp"));
     add(help, "MenuItemCheckForUpdates", "checkForUpdates:");

@@ -26,5 +26,7 @@ Kit::Selector showDelegatesAndLocations();
 Kit::Selector reportBug();
 Kit::Selector followOnTwitter();
 Kit::Selector likeOnFacebook();
+// The Debug menu's window of the graph's in-place editor.
+Kit::Selector showDebugVertexEditor();
 
 } // namespace MainMenu
