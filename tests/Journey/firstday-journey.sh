@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# A first day in the running program, on a private X server and the default
+# database: tasks made with Ctrl+N and typed titles in the list tab; links
+# dragged between the rows' knobs chain them; Actual shows only the chain's
+# first task, and completing it by its check box brings the next. Checked in the database; saves
+# screenshots of the list, the chain, Actual and after completing.
+#
+#   firstday-journey.sh <quillory executable> <picture folder>
+set -euo pipefail
+
+program=$1
+pictures=$2
+mkdir -p "$pictures"
+
+# shellcheck source=journey-lib.sh
+source "$(dirname "$0")/journey-lib.sh"
+
+query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
+until_boxes() { # until_boxes <count>: waits up to 3 s for that many rows
+  for _ in $(seq 15); do [ "$(check_boxes "$window" "$top")" = "$1" ] && return 0; sleep 0.2; done
+  return 1
+}
+new_task() { # new_task <title>: Ctrl+N, the typed title, Escape
+  local before
+  before=$(tasks)
+  press "$window" ctrl+n
+  for _ in $(seq 25); do [ "$(tasks)" -gt "$before" ] && break; sleep 0.2; done
+  sleep 0.8
+  xdotool type --delay 30 "$1"
+  xdotool key --clearmodifiers Escape
+  for _ in $(seq 25); do [ "$(query "SELECT count(*) FROM tasks WHERE title = '$1';")" = 1 ] && break; sleep 0.2; done
+  [ "$(query "SELECT count(*) FROM tasks WHERE title = '$1';")" = 1 ] || fail "no task titled \"$1\""
+  sleep 0.3
+}
+
+step "first start with the list tab"
+start first -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1
+window=$(window_of 120) || fail "no main window appeared"
+consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+sleep 1
+top=$(content_top "$window")
+[ -n "$top" ] || fail "no sidebar panel in the window"
+
+step "three tasks with typed titles"
+for title in "Buy seeds" "Plant the seeds" "Water the seedlings"; do new_task "$title"; done
+import -window "$window" "$pictures/journey-firstday-first-list.png" || fail "no screenshot of the first list"
+
+step "links dragged between the rows' knobs chain the tasks"
+xdotool mousemove --window "$window" 100 $((top + 143)) click 1
+until_boxes 3 || fail "the list shows $(check_boxes "$window" "$top") rows, not 3"
+# Rows of 47 points in the order made; the knobs left of the lanes' strip.
+row() { echo $((top + 105 + 47 * ($1 - 1))); }
+knob_x=649
+drag_link() { # drag_link <from row> <onto row>: from the row's knob, with the button held
+  local from_y to_y d
+  from_y=$(row "$1")
+  to_y=$(row "$2")
+  xdotool mousemove --window "$window" "$knob_x" "$from_y" mousedown 1
+  for d in 2 4 8 14 20 30 40; do
+    xdotool mousemove --window "$window" $((knob_x - 40)) $((from_y + d))
+    sleep 0.1
+  done
+  xdotool mousemove --window "$window" 500 "$to_y"
+  sleep 0.4
+  xdotool mousemove --window "$window" 502 "$to_y"
+  sleep 0.4
+  xdotool mouseup 1
+}
+linked() { query "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id JOIN tasks t ON e.target_id = t.id
+                  WHERE s.title = '$1' AND t.title = '$2';"; }
+drag_link 1 2
+for _ in $(seq 25); do [ "$(linked 'Buy seeds' 'Plant the seeds')" = 1 ] && break; sleep 0.2; done
+[ "$(linked 'Buy seeds' 'Plant the seeds')" = 1 ] || fail "the first dragged link is not in the database"
+sleep 0.5
+drag_link 2 3
+for _ in $(seq 25); do [ "$(linked 'Plant the seeds' 'Water the seedlings')" = 1 ] && break; sleep 0.2; done
+[ "$(linked 'Plant the seeds' 'Water the seedlings')" = 1 ] || fail "the second dragged link is not in the database"
+sleep 0.5
+import -window "$window" "$pictures/journey-firstday-chained.png" || fail "no screenshot of the chain"
+
+step "Actual shows only the chain's first task"
+xdotool mousemove --window "$window" 100 $((top + 255)) click 1
+until_boxes 1 || fail "Actual shows $(check_boxes "$window" "$top") rows, not 1"
+import -window "$window" "$pictures/journey-firstday-actual.png" || fail "no screenshot of Actual"
+
+step "complete it by its check box: the next enters Actual"
+# Below the list's header in Actual, the row's check box.
+xdotool mousemove --window "$window" 324 $((top + 135)) click 1
+for _ in $(seq 25); do [ -n "$(query "SELECT completionDate FROM tasks WHERE title = 'Buy seeds';")" ] && break; sleep 0.2; done
+[ -n "$(query "SELECT completionDate FROM tasks WHERE title = 'Buy seeds';")" ] || fail "the click did not complete the first task"
+[ "$(query 'SELECT count(*) FROM tasks WHERE completionDate IS NOT NULL;')" = 1 ] || fail "more than the first task is complete"
+# The completed task stays in view, shown completed, above the one it enabled.
+until_boxes 2 || fail "Actual shows $(check_boxes "$window" "$top") rows after completing, not 2"
+import -window "$window" "$pictures/journey-firstday-completed.png" || fail "no screenshot after completing"
+
+step "Ctrl+Q quits"
+press "$window" ctrl+q
+code=0; wait_for_exit "$started" 20 || code=$?
+[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+passed
