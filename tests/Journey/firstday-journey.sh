@@ -50,7 +50,7 @@ xdotool mousemove --window "$window" 100 $((top + 143)) click 1
 until_boxes 3 || fail "the list shows $(check_boxes "$window" "$top") rows, not 3"
 # Rows of 47 points in the order made; the knobs left of the lanes' strip.
 row() { echo $((top + 105 + 47 * ($1 - 1))); }
-knob_x=649
+knob_x=$(knob_x "$window")
 drag_link() { # drag_link <from row> <onto row>: from the row's knob, with the button held
   local from_y to_y d
   from_y=$(row "$1")
@@ -85,7 +85,7 @@ import -window "$window" "$pictures/journey-firstday-actual.png" || fail "no scr
 
 step "complete it by its check box: the next enters Actual"
 # Below the list's header in Actual, the row's check box.
-xdotool mousemove --window "$window" 324 $((top + 135)) click 1
+xdotool mousemove --window "$window" $(($(content_left "$window" "$top") + 84)) $((top + 135)) click 1
 for _ in $(seq 25); do [ -n "$(query "SELECT completionDate FROM tasks WHERE title = 'Buy seeds';")" ] && break; sleep 0.2; done
 [ -n "$(query "SELECT completionDate FROM tasks WHERE title = 'Buy seeds';")" ] || fail "the click did not complete the first task"
 [ "$(query 'SELECT count(*) FROM tasks WHERE completionDate IS NOT NULL;')" = 1 ] || fail "more than the first task is complete"

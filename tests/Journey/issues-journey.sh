@@ -41,7 +41,7 @@ until_boxes 3 || fail "the list shows $(check_boxes "$window" "$top") rows, not 
 # Rows of 47 points: Call the plumber, Fix the gate, Water the plants; the
 # knobs left of the lanes' strip.
 row() { echo $((top + 105 + 47 * ($1 - 1))); }
-knob_x=649
+knob_x=$(knob_x "$window")
 drag_link() { # drag_link <from row> <onto row>: from the row's knob, with the button held
   local from_y to_y d
   from_y=$(row "$1")

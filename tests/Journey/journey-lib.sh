@@ -118,9 +118,21 @@ content_top() { # content_top <window>: where the sidebar's panel starts below t
     awk -F'[ ,:]+' '!found && NR > 1 && $0 ~ /#2B2D33|#1E1F23/ { print $2; found = 1 }'
 }
 
+content_left() { # content_left <window> <content top>: where the content right of the sidebar starts
+  import -window "$1" "$work/left.png"
+  convert "$work/left.png" -crop 600x1+0+$(($2 + 5)) -depth 8 txt:- |
+    awk -F'[ ,:]+' '!found && NR > 1 && $1 > 20 && $0 !~ /#2B2D33|#1E1F23/ { print $1; found = 1 }'
+}
+
+knob_x() { # knob_x <window>: where the list rows' link knobs are, a fixed way from the right edge
+  echo $(($(xwininfo -id "$1" | awk '/Width:/ {print $2}') - 151))
+}
+
 check_boxes() { # check_boxes <window> <content top>: how many task check boxes a list shows,
   # as dark runs down the boxes' left edge
+  local left
+  left=$(content_left "$1" "$2")
   import -window "$1" "$work/rows.png"
-  convert "$work/rows.png" -crop 1x$((560 - $2))+317+$(($2 + 85)) -depth 8 txt:- | tail -n +2 |
+  convert "$work/rows.png" -crop 1x$((560 - $2))+$((left + 77))+$(($2 + 85)) -depth 8 txt:- | tail -n +2 |
     awk -F'[ ,:()]+' '$4 < 200 { if ($2 > last + 12) n++; last = $2 } END { print n + 0 }'
 }

@@ -61,8 +61,8 @@ import -window "$window" "$pictures/journey-list-deleted.png" || fail "no screen
 # Rows after the deletion, 47 points apart from the first task row; the
 # knobs sit left of the lanes' strip, whose first lane runs 14 points in.
 row() { echo $((row_y + 47 * ($1 - 1))); }
-knob_x=649
-lane_x=674
+knob_x=$(knob_x "$window")
+lane_x=$((knob_x + 25))
 query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 linked() { query "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id JOIN tasks t ON e.target_id = t.id
                   WHERE s.title = '$1' AND t.title = '$2';"; }

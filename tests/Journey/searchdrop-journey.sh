@@ -55,9 +55,10 @@ step "drag a link from a row's knob onto the result"
 # list's header.
 row_y=$((top + 105 + 47))
 result_y=$((top + 138))
-xdotool mousemove --window "$window" 649 "$row_y" mousedown 1
+knob_x=$(knob_x "$window")
+xdotool mousemove --window "$window" "$knob_x" "$row_y" mousedown 1
 for d in 2 4 8 14 20 30 40; do
-  xdotool mousemove --window "$window" 609 $((row_y - d))
+  xdotool mousemove --window "$window" $((knob_x - 40)) $((row_y - d))
   sleep 0.1
 done
 xdotool mousemove --window "$window" 150 "$result_y"
