@@ -21,6 +21,7 @@
 #include "Database/ExternalID.h"
 #include "Database/QueryResult.h"
 #include "Database/RowInstance.h"
+#include "Database/TransactionCacheSize.h"
 
 namespace ZCRDT {
 
@@ -47,6 +48,9 @@ bool CRDTDatabase::mergeJSON(const String* text)
     if (received && _syncStateNotification)
         _syncStateNotification->post();
     CRDTMerge merge(this);
+    // The whole merge is one savepoint: a cache for all of its pages keeps
+    // SQLite from spilling them into the log before the release.
+    ZDatabase::TransactionCacheSize cache(this, ZDatabase::TransactionCacheSize::kibibytesForInput(text->length()));
     bool announcedAndTakenBack = false;
     bool ok = executeFormat("SAVEPOINT crdt_merge;");
     if (ok) {
