@@ -3,6 +3,7 @@
 #include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/GraphView/GraphViewController.h"
 #include "Components/ListView/TaskListViewController.h"
+#include "Components/Locations/LocationViewController.h"
 #include "Components/MainWindow/AboutBox.h"
 #include "Components/MainWindow/ConsentDialogWindowController.h"
 #include "Components/MainWindow/IntroViewController.h"
@@ -41,6 +42,8 @@ void registerApplicationScenes()
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new DelegatePickerViewController()); });
     Kit::Storyboard::registerScene(AuxStoryboardName, LocationsPickerViewController::storyboardIdentifier,
                                    [] { return ZFoundation::adopt<ZFoundation::Object>(new LocationsPickerViewController()); });
+    Kit::Storyboard::registerScene(AuxStoryboardName, LocationViewController::storyboardIdentifier,
+                                   [] { return ZFoundation::adopt<ZFoundation::Object>(new LocationViewController()); });
     Kit::Storyboard::registerScene(MainStoryboardName, DelegatesAndLocationsWindowController::storyboardIdentifier, [] {
         return ZFoundation::adopt<ZFoundation::Object>(new DelegatesAndLocationsWindowController());
     });

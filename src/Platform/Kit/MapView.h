@@ -1,0 +1,64 @@
+#pragma once
+// A map in Web Mercator without tiles: the visible part of the world as a
+// rectangle of map points fitted to the bounds, drawn as a plain grid of
+// meridians and parallels, with one overlay drawn on top. A press that the
+// delegate does not take pans the map; the scroll wheel zooms about the
+// pointer. Flipped: y grows downwards, as map points do.
+
+#include "Platform/Kit/MapProjection.h"
+#include "Platform/Kit/View.h"
+
+namespace Kit {
+
+class MapView;
+
+class MapViewDelegate {
+public:
+    virtual ~MapViewDelegate() = default;
+    // A press at the point (view coordinates); true takes it, and the drag and
+    // the release go to the delegate instead of panning.
+    virtual bool mapViewMouseDown(MapView& map, Point point) = 0;
+    virtual void mapViewMouseDragged(MapView& map, Point point) = 0;
+    virtual void mapViewMouseUp(MapView& map, Point point) = 0;
+    // Draws the overlay in view coordinates over the grid.
+    virtual void mapViewDrawOverlay(MapView& map, GraphicsContext& context, const Rect& dirtyRect) = 0;
+};
+
+class MapView : public View {
+    ZF_CLASS(MapView)
+public:
+    explicit MapView(const Rect& frame = {});
+
+    bool isFlipped() const override { return true; }
+    void setDelegate(MapViewDelegate* delegate) { _delegate = delegate; }
+
+    const Rect& visibleMapRect() const { return _visible; }
+    // Shows at least the rectangle, centred, widened to the bounds' proportions.
+    void setVisibleMapRect(const Rect& mapRect);
+    // Screen points per map point.
+    double zoomScale() const;
+    Point mapPointForViewPoint(Point point) const;
+    Point viewPointForMapPoint(Point mapPoint) const;
+    Rect viewRectForMapRect(const Rect& mapRect) const;
+    // Degrees between the grid's lines at the current zoom.
+    double gridSpacing() const;
+
+    void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    void scrollWheel(const Event& event) override;
+    void resizeSubviewsWithOldSize(Size oldSize) override;
+
+private:
+    Point localPoint(const Event& event) const;
+
+    MapViewDelegate* _delegate = nullptr;
+    Rect _visible{0, 0, MapProjection::worldSize, MapProjection::worldSize};
+    Rect _wanted = _visible;
+    bool _delegateTracking = false;
+    std::optional<Point> _panStart;
+    Rect _panStartRect;
+};
+
+} // namespace Kit
