@@ -14,6 +14,7 @@
 #include "Components/ListView/TaskEditingController.h"
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
 #include "Controls/TagsControl/TagsControl.h"
+#include "Layout/AttributedStringGeometry.h"
 #include "Model/Bridging/TagWrapper.h"
 #include "Platform/Kit/TextView.h"
 #include "support/AppearanceSupport.h"
@@ -243,6 +244,24 @@ TEST_F(VertexEditing, FieldsCommitThroughTheSharedEditingLogicOneCommitEach)
     ASSERT_TRUE(closed(loner));
     facade->removeChangeObserver(&counter);
     EXPECT_EQ(counter.commits, 2);
+}
+
+TEST_F(VertexEditing, TitleAndNotesTextStartTogetherAndTheTitlesLineIsWhole)
+{
+    ASSERT_TRUE(canvas()->edit(second));
+    ASSERT_TRUE(opened(second));
+    GraphVertexEditingViewController* open = editor(second);
+    AutoExpandingTextView* title = open->fieldTitle();
+    AutoExpandingTextView* notes = open->fieldNotes();
+    auto textX = [&](AutoExpandingTextView* field) {
+        return field->convertRectToView(field->_textView()->frame(), open->view()).minX();
+    };
+    EXPECT_EQ(textX(title), textX(notes));
+    // The text view lies in the field's inset and holds a whole line, descenders included.
+    double line = zx_size(Kit::AttributedString(u"Pay", title->textFont())).height;
+    EXPECT_GE(title->_textView()->frame().height(), line);
+    EXPECT_EQ(title->_textView()->frame().minY(), title->_inset());
+    EXPECT_EQ(title->frame().height(), title->intrinsicContentSize().height);
 }
 
 namespace {

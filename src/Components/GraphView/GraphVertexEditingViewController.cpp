@@ -127,8 +127,8 @@ void GraphVertexEditingViewController::makeControls()
     _mainStackView->addSubview(_titleRow.get());
 
     for (auto* slot : {&_fieldTitle, &_fieldNotes}) {
-        *slot = ZFoundation::adopt(new AutoExpandingTextView());
-        (*slot)->set_inset(kFieldInset);
+        // The text view lies in this inset; the box's height counts it.
+        *slot = ZFoundation::adopt(new AutoExpandingTextView({}, kFieldInset));
     }
     _fieldTitle->set_minHeight(kTitleMinHeight);
     _fieldNotes->set_minHeight(kNotesMinHeight);
