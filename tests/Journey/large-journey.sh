@@ -101,7 +101,11 @@ xdotool mousemove --window "$window" $((card_x + 22)) $((card_y + 24)) click 1
 # A task past the first of its chain asks first: the tasks it depends on are
 # completed with it.
 sleep 1
+# A screenshot holds the X server, and with it the program's events: the wait
+# it causes is left out of the figure.
+shot_from=$(now_ms)
 import -window root "$pictures/journey-large-asked.png" || fail "no screenshot of the question"
+shot_to=$(now_ms)
 xdotool key --clearmodifiers Return
 for _ in $(seq 25); do [ "$(completed)" -ge 1 ] && break; sleep 0.2; done
 done_count=$(completed)
@@ -119,13 +123,17 @@ code=0; wait_for_exit "$started" 30 || code=$?
 [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
 [ -s "$probe" ] || fail "the event-loop probe wrote nothing"
 longest() { awk -v from="$1" -v to="$2" '$1 >= from && $1 <= to && $2 > max { max = $2 } END { print max + 0 }' "$probe"; }
+# The same, leaving out intervals that overlap the span from $3 to $4.
+longest_outside() { awk -v from="$1" -v to="$2" -v skip_from="$3" -v skip_to="$4" \
+  '$1 >= from && $1 <= to && !($1 - $2 < skip_to && $1 > skip_from) && $2 > max { max = $2 } END { print max + 0 }' "$probe"; }
 samples() { awk -v from="$1" -v to="$2" '$1 >= from && $1 <= to { n++ } END { print n + 0 }' "$probe"; }
 while_scrolling=$(longest "$scroll_from" "$scroll_to")
 echo "journey large: window after $((opened - launched)) ms, graph laid out $((laid_out - clicked)) ms after the click"
 echo "journey large: longest event-loop interval while scrolling $while_scrolling ms ($(samples "$scroll_from" "$scroll_to") samples)," \
   "while the layout ran $(longest "$clicked" "$laid_out") ms, from the window to quitting $(longest "$opened" "$scroll_to") ms"
-while_completing=$(longest "$complete_from" "$complete_to")
-echo "journey large: longest event-loop interval while completing a task $while_completing ms ($(samples "$complete_from" "$complete_to") samples)"
+while_completing=$(longest_outside "$complete_from" "$complete_to" "$shot_from" "$shot_to")
+echo "journey large: longest event-loop interval while completing a task $while_completing ms ($(samples "$complete_from" "$complete_to") samples;" \
+  "$(longest "$complete_from" "$complete_to") ms with the screenshot's wait)"
 [ "$while_scrolling" -le 100 ] || fail "an event waited $while_scrolling ms while scrolling, over 100 ms"
 [ "$while_completing" -le 100 ] || fail "an event waited $while_completing ms while completing a task, over 100 ms"
 passed
