@@ -182,31 +182,31 @@ TEST_F(DelegatesWindow, DeleteAsksFirstAndACancelLeavesEverything)
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
 }
 
-TEST_F(DelegatesWindow, ASecondTabBringsTheSwitchAndGetsTheDatabaseAtEachShowing)
+TEST_F(DelegatesWindow, TheSwitchChoosesTheTabsAndAddedTabsGetTheDatabaseAtEachShowing)
 {
     DelegatesSplitViewController* tab = show();
     ASSERT_TRUE(tab);
     DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController();
     DelegatesAndLocationsViewController* content = wc->content();
     ASSERT_TRUE(content->tabSwitch());
-    EXPECT_TRUE(content->tabSwitch()->isHidden()) << "one tab: nothing to switch";
-    EXPECT_EQ(wc->tabViewController()->view()->frame().minY(), 0);
+    EXPECT_FALSE(content->tabSwitch()->isHidden()) << "the delegates and the locations";
+    EXPECT_EQ(content->tabSwitch()->segmentCount(), 2);
+    EXPECT_EQ(content->tabSwitch()->labelForSegment(0), u"Delegates");
+    EXPECT_EQ(content->tabSwitch()->labelForSegment(1), u"Locations");
+    EXPECT_EQ(wc->tabViewController()->view()->frame().minY(), DelegatesAndLocationsViewController::switchBandHeight);
 
     struct Places : Kit::ViewController, DatabaseConsumerTab {
         void setTabDatabase(DatabaseWrapper* database) override { given.push_back(database); }
         std::vector<DatabaseWrapper*> given;
     };
     auto places = adopt(new Places);
-    wc->addTab(places.get(), places.get(), u"Locations", "Locations");
+    wc->addTab(places.get(), places.get(), u"Places", "Places");
     wc->window()->layoutIfNeeded();
-    EXPECT_FALSE(content->tabSwitch()->isHidden());
-    EXPECT_EQ(content->tabSwitch()->segmentCount(), 2);
-    EXPECT_EQ(content->tabSwitch()->labelForSegment(0), u"Delegates");
-    EXPECT_EQ(wc->tabViewController()->view()->frame().minY(), DelegatesAndLocationsViewController::switchBandHeight);
+    EXPECT_EQ(content->tabSwitch()->segmentCount(), 3);
 
-    Kit::Rect second = content->tabSwitch()->rectOfSegment(1);
-    KitTest::click(content->tabSwitch(), {second.midX(), second.midY()});
-    EXPECT_EQ(wc->tabViewController()->selectedTabViewItemIndex(), 1);
+    Kit::Rect third = content->tabSwitch()->rectOfSegment(2);
+    KitTest::click(content->tabSwitch(), {third.midX(), third.midY()});
+    EXPECT_EQ(wc->tabViewController()->selectedTabViewItemIndex(), 2);
     show();
     EXPECT_EQ(places->given, std::vector<DatabaseWrapper*>{model});
 }

@@ -63,6 +63,24 @@ inline MapPlace place(const char16_t* name, double latitude, double longitude, d
     return {name, {latitude, longitude}, radius, locality, area, country};
 }
 
+// A location made as a picked place would make it (not yet committed).
+inline LocationWrapper* storeLocation(DatabaseWrapper* database, const std::u16string& title, double latitude = 0,
+                                      double longitude = 0, double radius = 300)
+{
+    struct Typed : LocationInterface {
+        std::u16string name;
+        Coordinate at;
+        double size = 0;
+        std::u16string title() const override { return name; }
+        Coordinate coordinate() const override { return at; }
+        double radius() const override { return size; }
+    } typed;
+    typed.name = title;
+    typed.at = {latitude, longitude};
+    typed.size = radius;
+    return LocationFactory(database).createNewLocationFrom(typed);
+}
+
 class LocationsFixture : public FacadeTest::FacadeFixture {
 protected:
     void SetUp() override
@@ -88,16 +106,7 @@ protected:
     }
     LocationWrapper* storedLocation(const std::u16string& title, double latitude = 0, double longitude = 0)
     {
-        struct Typed : LocationInterface {
-            std::u16string name;
-            Coordinate at;
-            std::u16string title() const override { return name; }
-            Coordinate coordinate() const override { return at; }
-            double radius() const override { return 300; }
-        } typed;
-        typed.name = title;
-        typed.at = {latitude, longitude};
-        return LocationFactory(facade.get()).createNewLocationFrom(typed);
+        return storeLocation(facade.get(), title, latitude, longitude);
     }
     uint64_t locationsCount() { return facade->containerLocations()->objectsCount(); }
 

@@ -3,6 +3,7 @@
 #include "Actions/ActionSupport.h"
 #include "Components/Delegates/DelegatesAndLocationsViewController.h"
 #include "Components/Delegates/DelegatesSplitViewController.h"
+#include "Components/Locations/LocationsSplitViewController.h"
 
 ZF_DEFINE_CLASS(DelegatesAndLocationsWindowController, Kit::WindowController)
 
@@ -19,6 +20,8 @@ DelegatesAndLocationsWindowController::DelegatesAndLocationsWindowController()
     auto delegates = adopt(new DelegatesSplitViewController());
     content->addTab(delegates.get(), ActionSupport::localized("TabNameDelegates"), "Delegates");
     setContentViewController(content.get());
+    auto locations = adopt(new LocationsSplitViewController());
+    addTab(locations.get(), locations.get(), ActionSupport::localized("TabNameLocations"), "Locations");
     setWindowFrameAutosaveName("DelegatesAndLocations");
 }
 

@@ -1,21 +1,13 @@
 #pragma once
 // The list of every stored delegate in the Delegates window, one name a
 // row (an unnamed delegate gives an empty row). Selecting a delegate hands
-// its tasks to the controller's delegate; clearing the selection changes
-// nothing, but a selected delegate that goes away (deleted here or by a
-// sync) takes its tasks with it. Delete asks before it deletes the
-// selected delegate, in a sheet on this list's window. The list follows the
-// container's changes and holds its rows steady while it is on screen.
+// its tasks to the controller's delegate; a selected delegate that goes
+// away takes its tasks with it. Delete asks before it deletes the selected
+// delegate, in a sheet on this list's window.
 
-#include "Actions/Action.h"
-#include "Components/ListView/KeyboardEnabledTableView.h"
-#include "Platform/Kit/ScrollView.h"
-#include "Platform/Kit/TableViewDelegate.h"
-#include "Platform/Kit/ViewController.h"
+#include "Components/Delegates/ObjectsTableViewController.h"
 #include "Platform/Kit/WeakRef.h"
 
-class ContainerWrapper;
-class DatabaseWrapper;
 class DelegateWrapper;
 class DelegatesTableViewController;
 class SidebarStructureNode;
@@ -32,56 +24,23 @@ private:
     Kit::LifeToken _lifeToken = std::make_shared<const char>();
 };
 
-class DelegatesTableViewController : public Kit::ViewController,
-                                     public Kit::TableViewDataSource,
-                                     public Kit::TableViewDelegate,
-                                     public KeyboardEnabledTableViewDelegate {
+class DelegatesTableViewController : public ObjectsTableViewController {
     ZF_CLASS(DelegatesTableViewController)
 public:
-    static constexpr const char* cellIdentifier = "DelegateCell";
-    static constexpr double rowHeight = 24;
-
-    DelegatesTableViewController();
+    DelegatesTableViewController() = default;
 
     DelegatesTableViewControllerDelegate* delegate() const { return _delegate.get(); }
     void setDelegate(DelegatesTableViewControllerDelegate* delegate) { _delegate = delegate; }
-    DatabaseWrapper* database() const { return _database; }
-    // Replaces the list's container: every stored delegate of the database.
-    void setDatabase(DatabaseWrapper* database);
-    ContainerWrapper* container() const { return _container.get(); }
-    // Null before the view loads.
-    KeyboardEnabledTableView* tableView() const { return _tableView.get(); }
-    DelegateWrapper* shownDelegate() const { return _shownDelegate.get(); }
-    void deleteSelectedDelegate();
-
-    int numberOfRowsInTableView(Kit::TableView& tableView) override;
-    ZFoundation::ObjPtr<Kit::View> viewForRow(Kit::TableView& tableView, int column, int row) override;
-    ZFoundation::ObjPtr<Kit::TableRowView> rowViewForRow(Kit::TableView& tableView, int row) override;
-    void didAddRowView(Kit::TableView& tableView, Kit::TableRowView& rowView, int row) override;
-    void selectionDidChange(Kit::TableView& tableView) override;
-    void tableViewDidRequestDelete(Kit::TableView& tableView) override { deleteSelectedDelegate(); }
-    void tableViewDidPressSpace(Kit::TableView&) override {}
-    void tableViewDidCancel(Kit::TableView&) override {}
-
-    void loadView() override;
-    void viewDidLoad() override;
-    void viewDidAppear() override;
-    void viewWillDisappear() override;
+    DelegateWrapper* shownDelegate() const;
+    void deleteSelectedDelegate() { deleteSelectedObject(); }
 
 protected:
-    ~DelegatesTableViewController() override;
+    ContainerWrapper* containerOf(DatabaseWrapper* database) const override;
+    void configureCell(NameCellView& cell, ModelObjectWrapper* object) const override;
+    ZFoundation::ObjPtr<Action> deleteActionFor(ModelObjectWrapper* object) const override;
+    void didSelectObject(ModelObjectWrapper* object) override;
+    const char16_t* tableIdentifier() const override { return u"DelegatesTable"; }
 
 private:
-    class SheetContext;
-    static void containerDidChange(ZFoundation::Object* observer);
-    void containerChanged();
-    DelegateWrapper* delegateAtRow(int row) const;
-
     Kit::WeakRef<DelegatesTableViewControllerDelegate> _delegate;
-    DatabaseWrapper* _database = nullptr;
-    ZFoundation::ObjPtr<ContainerWrapper> _container;
-    ZFoundation::ObjPtr<Kit::ScrollView> _scrollView;
-    ZFoundation::ObjPtr<KeyboardEnabledTableView> _tableView;
-    ZFoundation::ObjPtr<DelegateWrapper> _shownDelegate;
-    std::unique_ptr<SheetContext> _sheetContext;
 };

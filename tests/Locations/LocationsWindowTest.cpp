@@ -1,0 +1,242 @@
+// The Locations tab of the launched application's Delegates and Locations
+// window: every stored location listed, the ones the user is inside in
+// green and recoloured as the active set changes, a selection showing its
+// region on the map and its tasks, Delete asking before it deletes, and
+// pictures in light and dark.
+
+#include "Components/MainWindow/AppDelegate.h"
+
+#include "support/AppShellSupport.h"
+
+#include "Components/Delegates/DelegatesAndLocationsViewController.h"
+#include "Components/Delegates/DelegatesAndLocationsWindowController.h"
+#include "Components/Delegates/NameRowViews.h"
+#include "Components/ListView/TaskListViewController.h"
+#include "Components/Locations/LocationViewController.h"
+#include "Components/Locations/LocationsSplitViewController.h"
+#include "Components/MainWindow/MainMenu.h"
+#include "Components/MainWindow/MainWindowController.h"
+#include "Components/Sidebar/SidebarStructureNode.h"
+#include "Controls/SegmentedControl/SegmentedControl.h"
+#include "Model/Bridging/MainDataProvider.h"
+#include "Model/Bridging/TasksContainerWrapper.h"
+#include "support/ActionTestSupport.h"
+#include "support/AppearanceSupport.h"
+#include "support/EditorTestSupport.h"
+#include "support/FakeLocationMonitor.h"
+#include "support/LaunchedApp.h"
+#include "support/LocationsTestSupport.h"
+#include "support/PixelSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ZFoundation::adopt;
+using ZFoundation::ObjPtr;
+
+struct ShownRow {
+    std::u16string title;
+    bool green = false;
+    bool operator==(const ShownRow&) const = default;
+};
+
+class LocationsWindow : public AppShellTest::FreshUserFixture {
+protected:
+    void SetUp() override
+    {
+        FreshUserFixture::SetUp();
+        delegate = AppShellTest::launchedAppDelegate();
+        model = delegate->dataProvider();
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(monitors.last) << "the launch made a location manager";
+        ListWrapper* list = model->createNewList();
+        list->setTitle(u"Chores");
+        home = LocationsTest::storeLocation(model, u"Home", 48.2082, 16.3738, 400);
+        office = LocationsTest::storeLocation(model, u"Office", 48.1951, 16.3700, 250);
+        fence = model->createNewTaskInList(list);
+        fence->setTitle(u"Paint the fence");
+        fence->setLocation(home);
+        lamp = model->createNewTaskInList(list);
+        lamp->setTitle(u"Fix the lamp");
+        lamp->setLocation(home);
+        TaskWrapper* printer = model->createNewTaskInList(list);
+        printer->setTitle(u"Order toner");
+        printer->setLocation(office);
+        ASSERT_TRUE(model->commitChanges());
+        DelegatesTest::drainModelNotices();
+    }
+    void TearDown() override
+    {
+        if (DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController())
+            wc->close();
+        delegate->mainWindowController()->close();
+        delegate = nullptr;
+        FreshUserFixture::TearDown();
+    }
+
+    // Opens the window from its menu item and switches to the Locations tab.
+    LocationsSplitViewController* show()
+    {
+        ObjPtr<Kit::Menu> menu = adopt(MainMenu::make(false));
+        Kit::MenuItem* item = MainMenu::itemWithAction(menu.get(), MainMenu::showDelegatesAndLocations());
+        EXPECT_TRUE(item);
+        if (!item)
+            return nullptr;
+        delegate->performAction(item->action(), item);
+        DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController();
+        EXPECT_TRUE(wc);
+        if (!wc)
+            return nullptr;
+        wc->window()->layoutIfNeeded();
+        SegmentedControl* tabs = wc->content()->tabSwitch();
+        EXPECT_FALSE(tabs->isHidden());
+        EXPECT_EQ(tabs->labelForSegment(1), u"Locations");
+        Kit::Rect second = tabs->rectOfSegment(1);
+        KitTest::click(tabs, {second.midX(), second.midY()});
+        wc->window()->layoutIfNeeded();
+        KitTest::settle();
+        Kit::TabViewController* pages = wc->tabViewController();
+        EXPECT_EQ(pages->selectedTabViewItemIndex(), 1);
+        return dynamic_cast<LocationsSplitViewController*>(pages->tabViewItems()[1]->viewController());
+    }
+    std::vector<ShownRow> rows(LocationsTableViewController* list)
+    {
+        std::vector<ShownRow> shown;
+        Kit::TableView* table = list->tableView();
+        Kit::Color green = LocationsTableViewController::activeColor();
+        for (int row = 0; row < table->numberOfRows(); ++row) {
+            auto* cell = dynamic_cast<NameCellView*>(table->viewAtColumn(0, row, true));
+            if (!cell) {
+                shown.push_back({u"?", false});
+                continue;
+            }
+            Kit::Color color = cell->textField->textColor();
+            shown.push_back({cell->textField->text(), color.rgba(Kit::Appearance::Light) == green.rgba(Kit::Appearance::Light) &&
+                                                          color.rgba(Kit::Appearance::Dark) == green.rgba(Kit::Appearance::Dark)});
+        }
+        return shown;
+    }
+    ActiveLocationsContainer* active() const { return monitors.last ? monitors.last->active : nullptr; }
+
+    QuilloryTest::MonitorFactoryScope monitors;
+    ObjPtr<AppDelegate> delegate;
+    MainDataProvider* model = nullptr;
+    LocationWrapper* home = nullptr;
+    LocationWrapper* office = nullptr;
+    TaskWrapper* fence = nullptr;
+    TaskWrapper* lamp = nullptr;
+};
+
+TEST_F(LocationsWindow, ListsTheLocationsAndGreensThoseTheUserIsInside)
+{
+    active()->addLocation(office->location());
+    DelegatesTest::drainModelNotices();
+    LocationsSplitViewController* tab = show();
+    ASSERT_TRUE(tab);
+    LocationsTableViewController* list = tab->locationsList();
+    EXPECT_EQ(rows(list), (std::vector<ShownRow>{{u"Home", false}, {u"Office", true}}));
+    EXPECT_GE(list->view()->frame().width(), LocationsSplitViewController::minimumListWidth);
+    EXPECT_GE(tab->map()->view()->frame().width(), LocationsSplitViewController::minimumMapWidth);
+    EXPECT_GE(tab->splitViewItems()[0]->viewController()->view()->frame().width(),
+              LocationsSplitViewController::minimumListWidth + LocationsSplitViewController::minimumMapWidth)
+        << "the list and the map both show";
+
+    // Arriving home and leaving the office recolour the whole list.
+    active()->addLocation(home->location());
+    active()->removeLocation(office->location());
+    DelegatesTest::drainModelNotices();
+    KitTest::settle();
+    EXPECT_EQ(rows(list), (std::vector<ShownRow>{{u"Home", true}, {u"Office", false}}));
+
+    // A location made elsewhere joins the list.
+    LocationsTest::storeLocation(model, u"Gym", 48.21, 16.36);
+    ASSERT_TRUE(model->commitChanges());
+    DelegatesTest::drainModelNotices();
+    KitTest::settle();
+    EXPECT_EQ(rows(list), (std::vector<ShownRow>{{u"Gym", false}, {u"Home", true}, {u"Office", false}}));
+}
+
+TEST_F(LocationsWindow, ASelectionShowsItsRegionOnTheMapAndItsTasks)
+{
+    LocationsSplitViewController* tab = show();
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->taskList()->source(), nullptr) << "nothing is selected at first";
+    EXPECT_EQ(tab->map()->location(), nullptr);
+    EXPECT_EQ(tab->map()->renderer(), nullptr);
+
+    KeyboardEnabledTableView* table = tab->locationsList()->tableView();
+    table->selectRowIndexes({0}, false);
+    SidebarStructureNode* node = tab->taskList()->source();
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->container()->persistentObjectsCount(), 2u) << "the two tasks at home";
+    EXPECT_EQ(node->accessibilityIdentifier(), u"Home");
+    EXPECT_EQ(tab->map()->location(), home);
+    ASSERT_TRUE(tab->map()->renderer());
+    Kit::Rect region = tab->map()->renderer()->boundingMapRect();
+    Kit::Rect visible = tab->map()->mapView()->visibleMapRect();
+    EXPECT_TRUE(visible.minX() <= region.minX() && visible.maxX() >= region.maxX() && visible.minY() <= region.minY() &&
+                visible.maxY() >= region.maxY())
+        << "the map is zoomed to the region";
+    EXPECT_LT(visible.width(), region.width() * 3) << "and not far beyond it";
+
+    table->deselectAll();
+    EXPECT_EQ(tab->taskList()->source(), node) << "clearing the selection changes nothing";
+    EXPECT_EQ(tab->map()->location(), home);
+}
+
+TEST_F(LocationsWindow, DeleteAsksFirstAndACancelKeepsTheLocation)
+{
+    ActionTest::ScriptedAlertPresenter alerts;
+    LocationsSplitViewController* tab = show();
+    ASSERT_TRUE(tab);
+    LocationsTableViewController* list = tab->locationsList();
+    KeyboardEnabledTableView* table = list->tableView();
+    std::string path = databasePath();
+
+    table->window()->makeFirstResponder(table);
+    KitTest::keyClick(table->window(), Qt::Key_Delete);
+    EXPECT_TRUE(alerts.shown.empty()) << "no selection: nothing to ask";
+
+    table->selectRowIndexes({0}, false);
+    alerts.script = {Kit::AlertSecondButtonReturn};
+    KitTest::keyClick(table->window(), Qt::Key_Delete);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.last()->messageText(), u"Are you sure you want to delete “Home”?");
+    EXPECT_EQ(rows(list).size(), 2u);
+    EXPECT_EQ(fence->location(), home);
+
+    alerts.script = {Kit::AlertFirstButtonReturn};
+    KitTest::keyClick(table->window(), Qt::Key_Delete);
+    ASSERT_EQ(alerts.shown.size(), 2u);
+    DelegatesTest::drainModelNotices();
+    KitTest::settle();
+    EXPECT_EQ(rows(list), (std::vector<ShownRow>{{u"Office", false}}));
+    EXPECT_EQ(tab->taskList()->source(), nullptr) << "the deleted location's tasks go with it";
+    EXPECT_EQ(tab->map()->renderer(), nullptr) << "and its region";
+    EXPECT_EQ(DatabaseTest::rawDump(path, "SELECT title FROM locations ORDER BY title"), "Office\n");
+    EXPECT_TRUE(ActionQueue::shared().isEmpty());
+}
+
+class LocationsWindowPictures : public LocationsWindow, public ::testing::WithParamInterface<Kit::Appearance> {};
+
+TEST_P(LocationsWindowPictures, TheTabWithAnActiveLocationSelected)
+{
+    KitTest::DesktopAppearance appearance(GetParam());
+    active()->addLocation(home->location());
+    DelegatesTest::drainModelNotices();
+    LocationsSplitViewController* tab = show();
+    ASSERT_TRUE(tab);
+    tab->locationsList()->tableView()->selectRowIndexes({0}, false);
+    Kit::Window* window = delegate->delegatesAndLocationsWindowController()->window();
+    window->layoutIfNeeded();
+    KitTest::settle();
+    QImage shot = window->host()->grab().toImage();
+    ASSERT_TRUE(KitTest::savePicture(shot, std::string("pictures/locations-window-") + KitTest::appearanceName(GetParam())));
+    EXPECT_GT(shot.width(), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, LocationsWindowPictures, KitTest::lightAndDark(),
+                         KitTest::appearanceParamName);
+
+} // namespace
