@@ -87,11 +87,12 @@ delegates=$(named_window '^Delegates and Locations$' 10) || fail "the window did
 sleep 1
 
 step "a click on a delegate shows the tasks delegated to them"
-xdotool mousemove --window "$delegates" 80 12 click 1
+# The first row, under the band of the tab switch (44 high).
+xdotool mousemove --window "$delegates" 80 $((44 + 12)) click 1
 sleep 1
 import -window "$delegates" "$pictures/journey-delegate-window.png" || fail "no screenshot of the window"
 # The task list beside the delegates shows something where it was empty before.
-shown=$(convert "$pictures/journey-delegate-window.png" -crop 200x60+300+80 -format '%k' info:)
+shown=$(convert "$pictures/journey-delegate-window.png" -crop 200x60+300+124 -format '%k' info:)
 [ "$shown" -gt 2 ] || fail "the selected delegate's task is not shown"
 
 step "Delete asks, Return deletes the delegate"
