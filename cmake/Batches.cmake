@@ -1,0 +1,69 @@
+# Sources compile in batches of eight files of one folder, so that the
+# headers and templates they share are compiled once a batch: names at file
+# scope, anonymous namespaces included, must be unique within a folder. A
+# source with compile definitions of its own compiles alone.
+option(QUILLORY_UNITY_TESTS "Compile each test folder's sources in batches" ON)
+option(QUILLORY_UNITY_LIBS "Compile each library folder's sources in batches" ON)
+
+# quillory_batches(<target> <base> <sources> <out>): writes the batches of
+# `sources` (per folder, in their sorted order) into the build folder and
+# answers them in `out`; the batched sources become headers. Each batch names its sources relative
+# to `base`, an include folder of the target, so that the compiler cache
+# finds a batch compiled in another clone.
+function(quillory_batches target base sources out)
+  list(SORT sources)
+  set(folders)
+  foreach(source ${sources})
+    get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+    if(definitions)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative ${base} ${source})
+    get_filename_component(folder ${relative} DIRECTORY)
+    string(REPLACE "/" "_" tag "_${folder}")
+    list(APPEND folders ${tag})
+    list(APPEND "files${tag}" ${relative})
+  endforeach()
+  list(REMOVE_DUPLICATES folders)
+  set(batches)
+  foreach(tag ${folders})
+    set(text "")
+    set(count 0)
+    set(index 0)
+    # A last, empty name closes the last batch.
+    foreach(relative ${files${tag}} "")
+      if(relative)
+        string(APPEND text "#include \"${relative}\"\n")
+        math(EXPR count "${count} + 1")
+      endif()
+      if(count EQUAL 8 OR (NOT relative AND count GREATER 0))
+        set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}${tag}_${index}.cpp)
+        file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+        list(APPEND batches ${batch})
+        set(text "")
+        set(count 0)
+        math(EXPR index "${index} + 1")
+      endif()
+    endforeach()
+    list(TRANSFORM files${tag} PREPEND ${base}/)
+    set_source_files_properties(${files${tag}} PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+  set(${out} ${batches} PARENT_SCOPE)
+endfunction()
+
+# quillory_batch_library(<target> [ALONE <source>...]): batches a library's
+# sources (under src/) when QUILLORY_UNITY_LIBS is on; the ALONE sources
+# (paths under src/) clash with a neighbour in a batch and compile alone.
+function(quillory_batch_library target)
+  if(NOT QUILLORY_UNITY_LIBS)
+    return()
+  endif()
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" ALONE)
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  foreach(alone ${arg_ALONE})
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${alone})
+  endforeach()
+  quillory_batches(${target} ${PROJECT_SOURCE_DIR}/src "${sources}" batches)
+  target_sources(${target} PRIVATE ${batches})
+endfunction()
