@@ -53,7 +53,9 @@ endfunction()
 
 # quillory_batch_library(<target> [ALONE <source>...]): batches a library's
 # sources (under src/) when QUILLORY_UNITY_LIBS is on; the ALONE sources
-# (paths under src/) clash with a neighbour in a batch and compile alone.
+# (paths under src/) clash with a neighbour in a batch and compile alone, and
+# so does each source with a type alias at file scope (`using C = ...`,
+# which sources name alike).
 function(quillory_batch_library target)
   if(NOT QUILLORY_UNITY_LIBS)
     return()
@@ -63,6 +65,12 @@ function(quillory_batch_library target)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   foreach(alone ${arg_ALONE})
     list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${alone})
+  endforeach()
+  foreach(source ${sources})
+    file(STRINGS ${source} alias REGEX "^using [A-Za-z_][A-Za-z_0-9]* = " LIMIT_COUNT 1)
+    if(alias)
+      list(REMOVE_ITEM sources ${source})
+    endif()
   endforeach()
   quillory_batches(${target} ${PROJECT_SOURCE_DIR}/src "${sources}" batches)
   target_sources(${target} PRIVATE ${batches})
