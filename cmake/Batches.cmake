@@ -53,7 +53,8 @@ endfunction()
 
 # quillory_batch_library(<target> [ALONE <source>...]): batches a library's
 # sources (under src/) when QUILLORY_UNITY_LIBS is on; the ALONE sources
-# (paths under src/) clash with a neighbour in a batch and compile alone, and
+# (paths under src/; a path ending in "/" names a folder's) clash with a
+# neighbour in a batch or change too often to be batched and compile alone, and
 # so does each source with a type alias at file scope (`using C = ...`,
 # which sources name alike).
 function(quillory_batch_library target)
@@ -64,7 +65,11 @@ function(quillory_batch_library target)
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   foreach(alone ${arg_ALONE})
-    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${alone})
+    if(alone MATCHES "/$")
+      list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${alone}")
+    else()
+      list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/src/${alone})
+    endif()
   endforeach()
   foreach(source ${sources})
     file(STRINGS ${source} alias REGEX "^using [A-Za-z_][A-Za-z_0-9]* = " LIMIT_COUNT 1)

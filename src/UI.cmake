@@ -16,7 +16,8 @@ list(FILTER ui_sources EXCLUDE REGEX "/Layout/DotHelper/")
 
 add_library(quillory_ui STATIC ${ui_sources})
 quillory_precompile(quillory_ui QT)
-quillory_batch_library(quillory_ui ALONE Components/Sidebar/SidebarLayout.cpp)
+# The components change most; their sources compile alone.
+quillory_batch_library(quillory_ui ALONE Components/)
 target_include_directories(quillory_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(quillory_ui PUBLIC quillory_kit PkgConfig::GRAPHVIZ ${GRAPHVIZ_DOT_LAYOUT})
 
