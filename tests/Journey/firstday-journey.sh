@@ -2,8 +2,10 @@
 # A first day in the running program, on a private X server and the default
 # database: tasks made with Ctrl+N and typed titles in the list tab; links
 # dragged between the rows' knobs chain them; Actual shows only the chain's
-# first task, and completing it by its check box brings the next. Checked in the database; saves
-# screenshots of the list, the chain, Actual and after completing.
+# first task, and completing it by its check box brings the next; a second list
+# made with Add New takes the tasks made while it is selected. Checked in the
+# database; saves screenshots of the list, the chain, Actual, after completing
+# and of the second list.
 #
 #   firstday-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
@@ -92,6 +94,21 @@ for _ in $(seq 25); do [ -n "$(query "SELECT completionDate FROM tasks WHERE tit
 # The completed task stays in view, shown completed, above the one it enabled.
 until_boxes 2 || fail "Actual shows $(check_boxes "$window" "$top") rows after completing, not 2"
 import -window "$window" "$pictures/journey-firstday-completed.png" || fail "no screenshot after completing"
+
+step "a second list, made with Add New and a typed title, takes the tasks made while it is selected"
+# Add New stands below the one list; the new list takes its place.
+xdotool mousemove --window "$window" 100 $((top + 175)) click 1
+sleep 1
+xdotool type --delay 30 "Garden"
+xdotool key --clearmodifiers Return
+for _ in $(seq 25); do [ "$(query "SELECT count(*) FROM lists WHERE title = 'Garden';")" = 1 ] && break; sleep 0.2; done
+[ "$(query "SELECT count(*) FROM lists WHERE title = 'Garden';")" = 1 ] || fail "no list titled \"Garden\""
+xdotool mousemove --window "$window" 100 $((top + 175)) click 1
+sleep 0.5
+for title in "Dig the beds" "Mulch the beds"; do new_task "$title"; done
+in_garden=$(query "SELECT count(*) FROM tasks t JOIN lists l ON t.list_id = l.id WHERE l.title = 'Garden';")
+[ "$in_garden" = 2 ] || fail "the list Garden holds $in_garden tasks, not the 2 made while it was selected"
+import -window "$window" "$pictures/journey-firstday-second-list.png" || fail "no screenshot of the second list"
 
 step "Ctrl+Q quits"
 press "$window" ctrl+q

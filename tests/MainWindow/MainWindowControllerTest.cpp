@@ -5,9 +5,12 @@
 #include "Actions/ActionSelectors.h"
 #include "Components/MainWindow/MainContentParts.h"
 #include "Components/MainWindow/SidebarSplitViewController.h"
+#include "Components/Sidebar/ListContainerNode.h"
+#include "Components/Sidebar/TagContainerNode.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/ListsContainerWrapper.h"
 #include "Model/Bridging/MainDataProvider.h"
+#include "Model/Bridging/TagWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Platform/Kit/MenuItem.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using ZFoundation::adopt;
@@ -35,6 +39,20 @@ public:
     Kit::ViewController* tabViewController(size_t) const override { return nullptr; }
     void setSource(SidebarStructureNode*, DatabaseWrapper*) override {}
     void editNewTask(TaskWrapper* task) override { edited.push_back(task); }
+};
+
+// A sidebar whose selection a test sets.
+class SelectingSidebar : public Kit::ViewController, public SidebarControlling {
+public:
+    ObjPtr<SidebarStructureNode> selected;
+    void setDatabase(DatabaseWrapper*) override {}
+    void setDelegate(SidebarViewControllerDelegate*) override {}
+    SidebarStructureNode* selectedNode() const override { return selected.get(); }
+    bool selectTagItemIfPresent(ModelObjectWrapper*) override { return false; }
+    void selectListItemIfPresent(ListWrapper*) override {}
+    void selectActualItem() override {}
+    bool editListItem(ListWrapper*) override { return false; }
+    bool editTagItem(TagWrapper*) override { return false; }
 };
 
 class MainWindowControllerTest : public AppShellTest::FreshUserFixture {
@@ -154,6 +172,54 @@ TEST_F(MainWindowControllerTest, NewTaskGoesToTheDefaultListAndIsHandedToTheTabs
     EXPECT_EQ(task->list(), model.defaultList());
     EXPECT_EQ(tabs->edited, (std::vector<TaskWrapper*>{task}));
     EXPECT_TRUE(ActionQueue::shared().isEmpty());
+}
+
+TEST_F(MainWindowControllerTest, NewTaskGoesToTheSelectedListAndTakesTheSelectedTag)
+{
+    ListWrapper* work = model.createNewList();
+    work->setTitle(u"Work");
+    TagWrapper* errands = model.createNewTag();
+    errands->setTitle(u"Errands");
+    ASSERT_TRUE(model.commitChanges());
+    auto sidebar = adopt(new SelectingSidebar());
+    controller->setDatabase(&model);
+    controller->setContentViewController(adopt(new SidebarSplitViewController(sidebar.get(), nullptr)).get());
+
+    struct Case {
+        const char* selection;
+        ObjPtr<SidebarStructureNode> node;
+        ListWrapper* list;
+        bool tagged;
+    };
+    const Case cases[] = {
+        {"a list", adopt<SidebarStructureNode>(new ListContainerNode(work)), work, false},
+        {"a tag", adopt<SidebarStructureNode>(new TagContainerNode(errands)), model.defaultList(), true},
+        {"nothing", nullptr, model.defaultList(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selection);
+        sidebar->selected = c.node;
+        auto tasks = [&] {
+            std::set<TaskWrapper*> all;
+            for (size_t i = 0; i < taskCount(); ++i) {
+                ObjPtr<ObjectWrapper> object = model.containerAllTasks()->objectAtIndex(i);
+                all.insert(dynamic_cast<TaskWrapper*>(object.get()));
+            }
+            return all;
+        };
+        std::set<TaskWrapper*> before = tasks();
+        controller->performAction(ActionSelectors::newTask(), nullptr);
+        std::set<TaskWrapper*> after = tasks();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        TaskWrapper* made = nullptr;
+        for (TaskWrapper* task : after)
+            if (!before.count(task))
+                made = task;
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->list(), c.list);
+        EXPECT_EQ(made->hasTag(errands), c.tagged);
+    }
+    sidebar->selected = nullptr;
 }
 
 TEST_F(MainWindowControllerTest, CSVExportWritesTheTasksThroughTheSavePanel)

@@ -15,6 +15,7 @@
 #include "Components/MainWindow/TasksTabViewController.h"
 #include "Components/MainWindow/ToolbarViewController.h"
 #include "Components/Search/SearchResultsWindowController.h"
+#include "Components/Sidebar/ListContainerNode.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/ListWrapper.h"
@@ -133,8 +134,12 @@ void MainWindowController::newTask()
 {
     if (!_database || !splitViewController())
         return;
-    // The sidebar's selected list comes with the sidebar; until then the default list.
-    Action::enqueue(adopt(new AddTaskAction(_database->defaultList())).get());
+    // The selected list's node gives its list; any selected node (a tag's) its handler.
+    auto* sidebar = dynamic_cast<SidebarControlling*>(splitViewController()->sidebarViewController());
+    SidebarStructureNode* node = sidebar ? sidebar->selectedNode() : nullptr;
+    auto* listNode = dynamic_cast<ListContainerNode*>(node);
+    ListWrapper* list = listNode && listNode->list() ? listNode->list() : _database->defaultList();
+    Action::enqueue(adopt(new AddTaskAction(list, nullptr, nullptr, node ? node->newTaskHandler() : nullptr)).get());
 }
 
 void MainWindowController::newList()
