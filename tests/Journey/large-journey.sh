@@ -134,6 +134,10 @@ echo "journey large: longest event-loop interval while scrolling $while_scrollin
 while_completing=$(longest_outside "$complete_from" "$complete_to" "$shot_from" "$shot_to")
 echo "journey large: longest event-loop interval while completing a task $while_completing ms ($(samples "$complete_from" "$complete_to") samples;" \
   "$(longest "$complete_from" "$complete_to") ms with the screenshot's wait)"
-[ "$while_scrolling" -le 100 ] || fail "an event waited $while_scrolling ms while scrolling, over 100 ms"
-[ "$while_completing" -le 100 ] || fail "an event waited $while_completing ms while completing a task, over 100 ms"
+if [ "${QUILLORY_JOURNEY_TIMINGS:-}" = report ]; then
+  echo "journey large: a sanitizer build: the 100 ms bounds are not applied"
+else
+  [ "$while_scrolling" -le 100 ] || fail "an event waited $while_scrolling ms while scrolling, over 100 ms"
+  [ "$while_completing" -le 100 ] || fail "an event waited $while_completing ms while completing a task, over 100 ms"
+fi
 passed
