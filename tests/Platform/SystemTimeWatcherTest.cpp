@@ -50,3 +50,23 @@ TEST(SystemTimeWatcher, ReportsAReplacedZoneFileOnceAndIgnoresItsNeighbours)
     EXPECT_EQ(zoneChanges.load(), 1);
     EXPECT_EQ(clockChanges.load(), 0);
 }
+
+// Setting the clock by a few milliseconds, as time services and virtual
+// machines do, is not a change; a step of a second or more is.
+TEST(SystemTimeWatcher, OnlyStepsOfASecondOrMoreCount)
+{
+    struct Case {
+        double previous, offset;
+        bool reportable;
+    } cases[] = {
+        {100.0, 100.0, false},     {100.0, 100.002, false},  {100.0, 99.998, false},
+        {100.0, 100.999, false},   {100.0, 101.0, true},     {100.0, 99.0, true},
+        {100.0, 3700.0, true},     {100.0, -3500.0, true},   {-5.0, -5.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.previous) + " -> " + std::to_string(c.offset));
+        EXPECT_EQ(SystemTimeWatcher::isReportableStep(c.previous, c.offset), c.reportable);
+    }
+    double now = SystemTimeWatcher::wallClockOffset();
+    EXPECT_FALSE(SystemTimeWatcher::isReportableStep(now, SystemTimeWatcher::wallClockOffset()));
+}

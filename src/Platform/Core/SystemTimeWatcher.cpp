@@ -8,6 +8,7 @@
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <sys/timerfd.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -19,6 +20,7 @@ SystemTimeWatcher::SystemTimeWatcher(Callback callback, std::string zoneFile) : 
     _zoneName = slash == std::string::npos ? zoneFile : zoneFile.substr(slash + 1);
 
     _stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    _offset = wallClockOffset();
     _clockFd = timerfd_create(CLOCK_REALTIME, TFD_CLOEXEC | TFD_NONBLOCK);
     if (_clockFd >= 0 && !armClockTimer()) {
         close(_clockFd);
@@ -47,6 +49,14 @@ SystemTimeWatcher::~SystemTimeWatcher()
     for (int fd : {_clockFd, _inotifyFd, _stopFd})
         if (fd >= 0)
             close(fd);
+}
+
+double SystemTimeWatcher::wallClockOffset()
+{
+    timespec wall{}, monotonic{};
+    clock_gettime(CLOCK_REALTIME, &wall);
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    return double(wall.tv_sec - monotonic.tv_sec) + double(wall.tv_nsec - monotonic.tv_nsec) * 1e-9;
 }
 
 // An absolute timer far ahead: it never expires, but setting the clock
@@ -97,8 +107,12 @@ void SystemTimeWatcher::run()
         }
         if (fds[1].revents) {
             uint64_t expirations;
-            if (read(_clockFd, &expirations, sizeof expirations) < 0 && errno == ECANCELED)
-                clockChanged = true;
+            if (read(_clockFd, &expirations, sizeof expirations) < 0 && errno == ECANCELED) {
+                double offset = wallClockOffset();
+                if (isReportableStep(_offset, offset))
+                    clockChanged = true;
+                _offset = offset;
+            }
             armClockTimer();
         }
         if (fds[2].revents && zoneFileEventsPending())
