@@ -4,24 +4,15 @@
 #include "Controls/DelegatesControl/DelegatePickerLayout.h"
 #include "Controls/DelegatesControl/DelegatesContainerAdapter.h"
 #include "Foundation/LocalizedString.h"
-#include "Model/Bridging/DatabaseWrapper.h"
 #include "Model/Bridging/DelegateWrapper.h"
 
-ZF_DEFINE_CLASS(DelegatePickerViewController, CollectionViewBasedPickerViewController)
+ZF_DEFINE_CLASS(DelegatePickerViewController, TaskPickerViewController)
 
 using ZFoundation::ObjPtr;
 
-ObjPtr<ZFoundation::Object> DelegatePickerViewController::_pick(ZFoundation::Object* object)
+ObjPtr<ZFoundation::Object> DelegatePickerViewController::assignPicked(TaskWrapper* task, ZFoundation::Object* object)
 {
-    if (ObjPtr<ZFoundation::Object> assigned = DelegatesContainerAdapter::assignPicked(_task.get(), object))
-        return assigned;
-    return ObjPtr<ZFoundation::Object>(object);
-}
-
-void DelegatePickerViewController::_commitPick(ZFoundation::Object*)
-{
-    if (DatabaseWrapper* database = _task ? _task->database() : nullptr)
-        database->commitChanges();
+    return DelegatesContainerAdapter::assignPicked(task, object);
 }
 
 std::unique_ptr<Kit::CollectionViewLayout> DelegatePickerViewController::defaultLayout()

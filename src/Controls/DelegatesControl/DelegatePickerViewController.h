@@ -5,24 +5,17 @@
 // stored delegate of them; the pick is then committed. Without a task a
 // pick changes nothing.
 
-#include "Controls/PickerControl/CollectionViewBasedPickerViewController.h"
 #include "Controls/PickerControl/PickerLayoutDelegate.h"
-#include "Model/Bridging/TaskWrapper.h"
+#include "Controls/PickerControl/TaskPickerViewController.h"
 
-class DelegatePickerViewController : public CollectionViewBasedPickerViewController, public PickerLayoutDelegate {
+class DelegatePickerViewController : public TaskPickerViewController, public PickerLayoutDelegate {
     ZF_CLASS(DelegatePickerViewController)
 public:
     static constexpr const char* storyboardIdentifier = "DelegatePickerViewController";
 
     DelegatePickerViewController() = default;
 
-    TaskWrapper* task() const { return _task.get(); }
-    // The suggestions are the field's to give (setContainer).
-    void setTask(TaskWrapper* task) { _task = task; }
-
     std::string analyticsScreenName() const override { return "Delegate Picker"; }
-    ZFoundation::ObjPtr<ZFoundation::Object> _pick(ZFoundation::Object* object) override;
-    void _commitPick(ZFoundation::Object* object) override;
     std::unique_ptr<Kit::CollectionViewLayout> defaultLayout() override;
     ZFoundation::ObjPtr<PickerCollectionViewItem> instantiateCollectionViewItem(const Kit::IndexPath& indexPath) override;
     ZFoundation::ObjPtr<PickerCollectionViewItem> itemForJumpAnimation(ZFoundation::Object* object) override;
@@ -30,6 +23,6 @@ public:
 
     void viewDidLoad() override;
 
-private:
-    ZFoundation::ObjPtr<TaskWrapper> _task;
+protected:
+    ZFoundation::ObjPtr<ZFoundation::Object> assignPicked(TaskWrapper* task, ZFoundation::Object* object) override;
 };

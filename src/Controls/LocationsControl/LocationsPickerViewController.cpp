@@ -5,23 +5,14 @@
 #include "Controls/LocationsControl/LocationsPickerLayout.h"
 #include "Controls/LocationsControl/MapItemCollectionViewItem.h"
 #include "Foundation/LocalizedString.h"
-#include "Model/Bridging/DatabaseWrapper.h"
 
-ZF_DEFINE_CLASS(LocationsPickerViewController, CollectionViewBasedPickerViewController)
+ZF_DEFINE_CLASS(LocationsPickerViewController, TaskPickerViewController)
 
 using ZFoundation::ObjPtr;
 
-ObjPtr<ZFoundation::Object> LocationsPickerViewController::_pick(ZFoundation::Object* object)
+ObjPtr<ZFoundation::Object> LocationsPickerViewController::assignPicked(TaskWrapper* task, ZFoundation::Object* object)
 {
-    if (ObjPtr<ZFoundation::Object> assigned = LocationsContainerAdapter::assignPicked(_task.get(), object))
-        return assigned;
-    return ObjPtr<ZFoundation::Object>(object);
-}
-
-void LocationsPickerViewController::_commitPick(ZFoundation::Object*)
-{
-    if (DatabaseWrapper* database = _task ? _task->database() : nullptr)
-        database->commitChanges();
+    return LocationsContainerAdapter::assignPicked(task, object);
 }
 
 std::unique_ptr<Kit::CollectionViewLayout> LocationsPickerViewController::defaultLayout()

@@ -5,25 +5,18 @@
 // assigns it; picking a place first makes a stored location of it; the
 // pick is then committed. Without a task a pick changes nothing.
 
-#include "Controls/PickerControl/CollectionViewBasedPickerViewController.h"
 #include "Controls/PickerControl/PickerLayoutDelegate.h"
-#include "Model/Bridging/TaskWrapper.h"
+#include "Controls/PickerControl/TaskPickerViewController.h"
 
-class LocationsPickerViewController : public CollectionViewBasedPickerViewController, public PickerLayoutDelegate {
+class LocationsPickerViewController : public TaskPickerViewController, public PickerLayoutDelegate {
     ZF_CLASS(LocationsPickerViewController)
 public:
     static constexpr const char* storyboardIdentifier = "LocationsPickerViewController";
 
     LocationsPickerViewController() = default;
 
-    TaskWrapper* task() const { return _task.get(); }
-    // The suggestions are the field's to give (setContainer).
-    void setTask(TaskWrapper* task) { _task = task; }
-
     std::string analyticsScreenName() const override { return "Location Picker"; }
     bool leavesSuggestionUnselected() const override { return true; }
-    ZFoundation::ObjPtr<ZFoundation::Object> _pick(ZFoundation::Object* object) override;
-    void _commitPick(ZFoundation::Object* object) override;
     std::unique_ptr<Kit::CollectionViewLayout> defaultLayout() override;
     ZFoundation::ObjPtr<PickerCollectionViewItem> instantiateCollectionViewItem(const Kit::IndexPath& indexPath) override;
     ZFoundation::ObjPtr<PickerCollectionViewItem> itemForJumpAnimation(ZFoundation::Object* object) override;
@@ -31,6 +24,6 @@ public:
 
     void viewDidLoad() override;
 
-private:
-    ZFoundation::ObjPtr<TaskWrapper> _task;
+protected:
+    ZFoundation::ObjPtr<ZFoundation::Object> assignPicked(TaskWrapper* task, ZFoundation::Object* object) override;
 };
