@@ -23,6 +23,7 @@
 #include "Model/Bridging/TagWrapper.h"
 #include "Model/TaskModelKeys.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/UnicodeText.h"
 #include "Platform/Kit/DateTimeField.h"
 #include "Platform/Kit/Menu.h"
 #include "Platform/Kit/MenuItem.h"
@@ -41,6 +42,7 @@
 #include <QDateTimeEdit>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -327,6 +329,58 @@ TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
     clock.seconds += 601;
     Platform::NotificationCenter::defaultCenter().post(ZFoundation::DateUtilities::SystemTimeZoneDidChangeNotification);
     EXPECT_EQ(titleColor(), overdue);
+}
+
+// A new day, a clock set or a new time zone while the user types: every
+// character stays in the field, the field keeps the keyboard, and the text
+// is what gets stored. The list's rows are re-read in between, as they are
+// after a day change.
+TEST_F(TaskEditor, TypingGoesOnThroughADayClockOrTimeZoneChange)
+{
+    using ZFoundation::DateUtilities;
+    struct Event {
+        const char* name;
+        std::function<void()> fire;
+    };
+    const Event events[] = {
+        {"midnight", [] { DateUtilities::shared()->dayChangeNotification()->post(); }},
+        {"the clock set", [] { DateUtilities::shared()->systemClockDidChange(); }},
+        {"a new time zone", [] { DateUtilities::shared()->systemTimeZoneDidChange(); }},
+    };
+    struct Field {
+        const char* name;
+        AutoExpandingTextView* (TaskEditingTableCellView::*field)() const;
+        const char* column;
+    };
+    const Field fields[] = {{"title", &TaskEditingTableCellView::fieldTitle, "title"},
+                            {"notes", &TaskEditingTableCellView::fieldNotes, "notes"}};
+    TaskWrapper* t = task(home, "Call the plumber");
+    task(home, "Buy stamps");
+    t->setHasDueDate(true);
+    t->setDueDate(std::floor(Platform::absoluteTimeNow()) + 86400);
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    for (const Field& f : fields) {
+        for (const Event& e : events) {
+            SCOPED_TRACE(std::string(f.name) + ", " + e.name);
+            AutoExpandingTextView* field = (cell()->*f.field)();
+            window->makeFirstResponder(field->_textView());
+            field->_textView()->selectAll();
+            const std::string typed = std::string("About ") + e.name;
+            KitTest::typeText(window.get(), "About ");
+            e.fire();
+            update();
+            Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
+            EXPECT_EQ(controller->editedTask(), t) << "the editor stays open";
+            EXPECT_EQ(window->firstResponder(), field->_textView()) << "the field keeps the keyboard";
+            KitTest::typeText(window.get(), e.name);
+            EXPECT_EQ(Platform::utf16ToUTF8(field->_textView()->string()), typed);
+            // Tab ends the field's editing and stores its text.
+            KitTest::keyClick(window.get(), Qt::Key_Tab);
+            update();
+            EXPECT_EQ(row(t, f.column), typed + "\n");
+        }
+    }
 }
 
 TEST_F(TaskEditor, AMergeFromAnotherDeviceShowsInTheOpenEditorWithoutACommitOfItsOwn)

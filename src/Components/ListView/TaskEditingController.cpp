@@ -5,7 +5,8 @@
 // of an own edit is not echoed into the fields. The overdue timer waits
 // for the due date on the main loop's boot-time clock (so it fires at once
 // after a wake that passed the date) and is armed again when the system
-// clock or the time zone changes.
+// clock or the time zone changes; such a change never refills the texts,
+// so typing through it loses nothing.
 #include "Components/ListView/TaskEditingController.h"
 
 // Before the Qt headers, whose "slots" macro the model's headers would meet.
@@ -247,11 +248,7 @@ void TaskEditingController::updateTitle()
     // The same text again would drop the selection and the undo history.
     if (field->_textView()->string() != _task->title())
         field->setText(_task->title());
-    bool overdue = _task->isOverdue();
-    field->set_textColor(overdue ? GlobalConstants::overdueTextColor() : Kit::SystemColor::controlText());
-    field->applyTextAttributes();
-    field->setPlaceholderTextColor(overdue ? GlobalConstants::overduePlaceholderTextColor()
-                                           : GlobalConstants::placeholderTextColor());
+    updateTextColor(field);
 }
 
 void TaskEditingController::updateNotes()
@@ -261,6 +258,11 @@ void TaskEditingController::updateNotes()
     AutoExpandingTextView* field = _environment.fieldNotes();
     if (field->_textView()->string() != _task->notes())
         field->setText(_task->notes());
+    updateTextColor(field);
+}
+
+void TaskEditingController::updateTextColor(AutoExpandingTextView* field)
+{
     bool overdue = _task->isOverdue();
     field->set_textColor(overdue ? GlobalConstants::overdueTextColor() : Kit::SystemColor::controlText());
     field->applyTextAttributes();
@@ -364,10 +366,17 @@ void TaskEditingController::databaseDidChange()
     _environment.contentDidChange();
 }
 
-// A new clock or zone moves the due moment on the timer's clock.
+// A new clock or zone changes only what depends on the date: the due
+// date's words and the overdue colours. The texts are not read again, so
+// that a title or notes being typed keeps every character and its caret.
+// The due moment moves on the timer's clock.
 void TaskEditingController::systemClockDidChange()
 {
-    updateFromTask();
+    if (_task) {
+        updateDueDate(false);
+        updateTextColor(_environment.fieldTitle());
+        updateTextColor(_environment.fieldNotes());
+    }
     if (_dueDate) {
         double date = *_dueDate;
         setArmedDueDate(std::nullopt);

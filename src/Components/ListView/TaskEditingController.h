@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+class AutoExpandingTextView;
 class DatabaseWrapper;
 class OverlayEditorWindowController;
 class TaskEditingEnvironment;
@@ -99,6 +100,8 @@ private:
     void configureTextFields();
     void updateTitle();
     void updateNotes();
+    // The field's text and placeholder colours for the task's overdue state.
+    void updateTextColor(AutoExpandingTextView* field);
     void updateTexts();
     void startObserving();
     void stopObserving();
