@@ -5,7 +5,8 @@
 // reuses the editor; an open editor pushes the groups below it down by its
 // overhang and lets them back on close; a press inside it hits its task;
 // a task added by the adding command opens its editor once its fade-in
-// ended. Pictures of the open editor with tags in light and dark, into
+// ended; typing goes on through a new day, a clock set or a new time zone
+// with every character and the keyboard kept. Pictures of the open editor with tags in light and dark, into
 // build/pictures/vertex-editor-<light|dark>.png.
 #include "Actions/AddingActions.h"
 #include "Components/GraphView/GraphVertexEditingViewController.h"
@@ -16,8 +17,10 @@
 #include "Controls/TagsControl/TagsControl.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Platform/Core/UnicodeText.h"
 #include "Platform/Kit/TextView.h"
 #include "support/AppearanceSupport.h"
+#include "support/DateChangeEvents.h"
 #include "support/EditorTestSupport.h"
 #include "support/GraphTabSupport.h"
 #include "support/PixelSupport.h"
@@ -264,6 +267,44 @@ TEST_F(VertexEditing, TitleAndNotesTextStartTogetherAndTheTitlesLineIsWhole)
     EXPECT_EQ(title->frame().height(), title->intrinsicContentSize().height);
 }
 
+// A new day, a clock set or a new time zone while the user types into the
+// editor over a card: the graph reads its tasks again meanwhile, and every
+// character stays, the field keeps the keyboard and the text is stored.
+TEST_F(VertexEditing, TypingGoesOnThroughADayClockOrTimeZoneChange)
+{
+    ASSERT_TRUE(canvas()->edit(first));
+    ASSERT_TRUE(opened(first));
+    struct Field {
+        const char* name;
+        AutoExpandingTextView* (GraphVertexEditingViewController::*field)() const;
+        std::u16string (TaskWrapper::*stored)() const;
+    };
+    const Field fields[] = {{"title", &GraphVertexEditingViewController::fieldTitle, &TaskWrapper::title},
+                            {"notes", &GraphVertexEditingViewController::fieldNotes, &TaskWrapper::notes}};
+    for (const Field& f : fields) {
+        for (const DateChangeTest::DateChangeEvent& e : DateChangeTest::dateChangeEvents) {
+            SCOPED_TRACE(std::string(f.name) + ", " + e.name);
+            GraphVertexEditingViewController* open = editor(first);
+            ASSERT_NE(open, nullptr);
+            AutoExpandingTextView* field = (open->*f.field)();
+            window->makeFirstResponder(field->_textView());
+            field->_textView()->selectAll();
+            KitTest::typeText(window.get(), "Sand ");
+            e.fire();
+            ASSERT_TRUE(settled(3));
+            pause(0.1);
+            EXPECT_EQ(canvas()->editedTask(), first) << "the editor stays open";
+            EXPECT_EQ(editor(first), open) << "over the same card";
+            EXPECT_EQ(window->firstResponder(), field->_textView()) << "the field keeps the keyboard";
+            KitTest::typeText(window.get(), e.name);
+            const std::string typed = std::string("Sand ") + e.name;
+            EXPECT_EQ(Platform::utf16ToUTF8(field->_textView()->string()), typed);
+            KitTest::keyClick(window.get(), Qt::Key_Tab);
+            EXPECT_EQ(Platform::utf16ToUTF8((first->*f.stored)()), typed);
+        }
+    }
+}
+
 namespace {
 // Hands a new task to the graph tab as the main window does: inside the
 // command, before its commit reaches the graph's container.
@@ -307,6 +348,34 @@ TEST_F(VertexEditing, ANewTaskFromTheAddingCommandOpensItsEditorOnceItsFadeInEnd
     EXPECT_EQ(made->titleForUI(), u"Call the plumber");
     // The pending edit is over once the editor was scrolled into sight.
     ASSERT_TRUE(runUntil([&] { return canvas()->objectToEditAfterLayout() == nullptr; }));
+}
+
+TEST_F(VertexEditing, ANewTasksTitleTypedThroughADateChangeIsKept)
+{
+    EditingContext editing(facade.get(), window.get(), controller.get());
+    ActionQueue::shared().setContext(&editing);
+    size_t shown = 3;
+    for (const DateChangeTest::DateChangeEvent& e : DateChangeTest::dateChangeEvents) {
+        SCOPED_TRACE(e.name);
+        editing.editing = nullptr;
+        Action::enqueue(ZFoundation::adopt<Action>(new AddTaskAction(home)).get());
+        ASSERT_TRUE(runUntil([&] { return editing.editing != nullptr && ActionQueue::shared().isEmpty(); }));
+        ZFoundation::ObjPtr<TaskWrapper> made(dynamic_cast<TaskWrapper*>(editing.editing.get()));
+        ASSERT_NE(made, nullptr);
+        ASSERT_TRUE(opened(made.get()));
+        ++shown;
+        KitTest::typeText(window.get(), "Water ");
+        e.fire();
+        ASSERT_TRUE(settled(shown));
+        pause(0.1);
+        EXPECT_EQ(canvas()->editedTask(), made.get());
+        EXPECT_EQ(window->firstResponder(), editor(made.get())->fieldTitle()->_textView()) << "the title keeps the keyboard";
+        KitTest::typeText(window.get(), e.name);
+        KitTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_EQ(Platform::utf16ToUTF8(made->title()), std::string("Water ") + e.name);
+        ASSERT_TRUE(closed(made.get()));
+    }
+    ActionQueue::shared().setContext(context.get());
 }
 
 namespace {

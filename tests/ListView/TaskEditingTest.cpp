@@ -2,8 +2,10 @@
 // the title focused, commits a typed title once (without echoing it back
 // into the field) and notes on Escape, gives, changes and removes a due date
 // in single commits, never writes a deleted task, turns overdue at the due
-// moment and after the clock or time zone changes, shows a sync merge
-// without committing, and lays its fields out for the row's width.
+// moment and after the clock or time zone changes, keeps typed text and the
+// keyboard through a new day, a clock set or a new time zone (a new task's
+// title too), shows a sync merge without committing, and lays its fields
+// out for the row's width.
 #include "Components/ListView/RowViews/ListTableRowView.h"
 #include "Components/ListView/RowViews/TaskEditingTableCellView.h"
 #include "Components/ListView/TaskEditingController.h"
@@ -31,6 +33,7 @@
 #include "Platform/Kit/ViewPainter.h"
 #include "support/ActionCounter.h"
 #include "support/AppearanceSupport.h"
+#include "support/DateChangeEvents.h"
 #include "support/EditorTestSupport.h"
 #include "support/ListTabSupport.h"
 #include "support/PixelSupport.h"
@@ -42,7 +45,6 @@
 #include <QDateTimeEdit>
 
 #include <cmath>
-#include <functional>
 
 namespace {
 
@@ -337,16 +339,6 @@ TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
 // after a day change.
 TEST_F(TaskEditor, TypingGoesOnThroughADayClockOrTimeZoneChange)
 {
-    using ZFoundation::DateUtilities;
-    struct Event {
-        const char* name;
-        std::function<void()> fire;
-    };
-    const Event events[] = {
-        {"midnight", [] { DateUtilities::shared()->dayChangeNotification()->post(); }},
-        {"the clock set", [] { DateUtilities::shared()->systemClockDidChange(); }},
-        {"a new time zone", [] { DateUtilities::shared()->systemTimeZoneDidChange(); }},
-    };
     struct Field {
         const char* name;
         AutoExpandingTextView* (TaskEditingTableCellView::*field)() const;
@@ -361,7 +353,7 @@ TEST_F(TaskEditor, TypingGoesOnThroughADayClockOrTimeZoneChange)
     ASSERT_TRUE(facade->commitChanges());
     openEditor(t);
     for (const Field& f : fields) {
-        for (const Event& e : events) {
+        for (const DateChangeTest::DateChangeEvent& e : DateChangeTest::dateChangeEvents) {
             SCOPED_TRACE(std::string(f.name) + ", " + e.name);
             AutoExpandingTextView* field = (cell()->*f.field)();
             window->makeFirstResponder(field->_textView());
@@ -380,6 +372,36 @@ TEST_F(TaskEditor, TypingGoesOnThroughADayClockOrTimeZoneChange)
             update();
             EXPECT_EQ(row(t, f.column), typed + "\n");
         }
+    }
+}
+
+// As the adding command does it: the new task handed over before its
+// commit, its editor opened once its row is there, the title typed, Escape.
+TEST_F(TaskEditor, ANewTasksTitleTypedThroughADateChangeIsKept)
+{
+    task(home, "Buy seeds");
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    for (const DateChangeTest::DateChangeEvent& e : DateChangeTest::dateChangeEvents) {
+        SCOPED_TRACE(e.name);
+        TaskWrapper* made = task(home, "");
+        controller->editNewTask(made);
+        commit();
+        settle();
+        ASSERT_EQ(controller->editedTask(), made);
+        ASSERT_TRUE(titleIsFocused());
+        KitTest::typeText(window.get(), "Water ");
+        e.fire();
+        update();
+        Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
+        EXPECT_TRUE(titleIsFocused()) << "the title keeps the keyboard";
+        KitTest::typeText(window.get(), e.name);
+        const std::string typed = std::string("Water ") + e.name;
+        EXPECT_EQ(Platform::utf16ToUTF8(cell()->fieldTitle()->_textView()->string()), typed);
+        KitTest::keyClick(window.get(), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(controller->editedTask(), nullptr);
+        EXPECT_EQ(row(made, "title"), typed + "\n");
     }
 }
 
