@@ -2,6 +2,7 @@
 
 #include "Foundation/Array.h"
 #include "Foundation/Dictionary.h"
+#include "Foundation/JSONTreeBuilder.h"
 #include "Platform/Core/JSON.h"
 
 #include <algorithm>
@@ -102,92 +103,6 @@ std::optional<std::string> jsonText(Object* object, JSONNulls nulls)
     return writer.text();
 }
 
-// Builds the tree while the reader walks the text. A container is made
-// when it closes, so that it is sized for what it holds.
-class TreeBuilder : public Platform::JSONHandler {
-public:
-    explicit TreeBuilder(JSONNulls nulls) : _nulls(nulls) {}
-    ObjPtr<Object> root;
-
-    bool null() override
-    {
-        if (_nulls == JSONNulls::Keep)
-            return add(Null::null());
-        if (_open.empty())
-            return false;
-        _open.back().key.reset(); // the entry is left out
-        return true;
-    }
-    bool boolean(bool value) override { return add(adopt(new Value(value))); }
-    bool integer(int64_t value) override { return add(adopt(new Value(value))); }
-    bool number(double value) override { return add(adopt(new Value(value))); }
-    bool string(std::string&& utf8) override { return add(adopt(String::fromUTF8(utf8))); }
-    bool key(std::string&& utf8) override
-    {
-        _open.back().key = adopt(String::fromUTF8(utf8));
-        return true;
-    }
-    bool startObject() override { return open(true); }
-    bool startArray() override { return open(false); }
-    bool endObject() override { return close(); }
-    bool endArray() override { return close(); }
-
-private:
-    struct Frame {
-        bool isObject;
-        ObjPtr<String> key;
-        std::vector<ObjPtr<String>> keys;
-        std::vector<ObjPtr<Object>> values;
-    };
-
-    bool add(ObjPtr<Object> object)
-    {
-        if (_open.empty())
-            return false; // the top level must be an object or an array
-        Frame& frame = _open.back();
-        if (frame.isObject) {
-            if (!frame.key)
-                return false;
-            frame.keys.push_back(std::move(frame.key));
-        }
-        frame.values.push_back(std::move(object));
-        return true;
-    }
-    bool open(bool isObject)
-    {
-        if (_open.empty() && root)
-            return false;
-        _open.push_back(Frame{isObject, {}, {}, {}});
-        return true;
-    }
-    bool close()
-    {
-        Frame frame = std::move(_open.back());
-        _open.pop_back();
-        size_t count = std::max<size_t>(frame.values.size(), 1);
-        ObjPtr<Object> container;
-        if (frame.isObject) {
-            auto dictionary = adopt(new Dictionary(count));
-            for (size_t i = 0; i < frame.values.size(); ++i)
-                dictionary->setObjectForKey(frame.keys[i].get(), frame.values[i].get());
-            container = dictionary;
-        } else {
-            auto array = adopt(new Array(count));
-            for (auto& value : frame.values)
-                array->addObject(value.get());
-            container = array;
-        }
-        if (_open.empty()) {
-            root = container;
-            return true;
-        }
-        return add(std::move(container));
-    }
-
-    JSONNulls _nulls;
-    std::vector<Frame> _open;
-};
-
 } // namespace
 
 Data* jsonDataFromObject(Object* object)
@@ -204,7 +119,7 @@ String* jsonStringFromObject(Object* object, JSONNulls nulls)
 
 Object* objectFromJSONText(std::string_view utf8, JSONNulls nulls)
 {
-    TreeBuilder builder(nulls);
+    JSONTreeBuilder builder(nulls);
     if (!Platform::JSONReader::read(utf8, builder) || !builder.root)
         return nullptr;
     return builder.root.leak();

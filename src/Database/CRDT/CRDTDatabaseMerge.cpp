@@ -56,6 +56,8 @@ bool CRDTDatabase::mergeJSON(const String* text)
     if (ok) {
         const uint64_t passesBefore = savedCommitPasses();
         ok = merge.apply(entries);
+        // The objects hold what the entries said: the commit needs them no more.
+        std::vector<CRDTMergeEntry>().swap(entries);
         // The first pass saves every object of the merge and announces it.
         // A later pass saves only what observers changed in turn; when it
         // fails, its objects stay pending, as after any commit, and the

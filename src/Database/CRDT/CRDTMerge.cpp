@@ -15,6 +15,8 @@
 #include "Database/QueryResult.h"
 #include "Foundation/Dictionary.h"
 
+#include <algorithm>
+
 namespace ZCRDT {
 
 using namespace ZFoundation;
@@ -27,12 +29,18 @@ bool isDeleted(const CRDTObject* object)
 }
 } // namespace
 
-bool CRDTMerge::apply(const std::vector<CRDTMergeEntry>& entries)
+bool CRDTMerge::apply(std::vector<CRDTMergeEntry>& entries)
 {
-    for (const CRDTMergeEntry& entry : entries) {
+    for (CRDTMergeEntry& entry : entries) {
         crdtObserveTimestamp(entry.timestamp);
-        if (!entry.isLink)
-            applyPlain(entry);
+        if (entry.isLink)
+            continue;
+        applyPlain(entry);
+        // Only an entry that may wait for a reference is read again whole;
+        // the object holds the values of the others.
+        if (std::all_of(entry.references.begin(), entry.references.end(),
+                        [](const auto& reference) { return reference.second.isNull(); }))
+            std::vector<std::pair<ZDatabase::Column*, ObjPtr<Object>>>().swap(entry.values);
     }
     // A reference finds its object wherever the object stood in the message.
     for (auto& [entry, object] : _applied)
@@ -47,6 +55,10 @@ bool CRDTMerge::apply(const std::vector<CRDTMergeEntry>& entries)
     for (auto& [entry, object] : _stamped)
         if (object->state() == DBObject::Clean && object->timestamp() == entry->timestamp)
             _failed |= !_database->storeTimestamp(object.get());
+    // Nothing after this reads the entries: the caller may let them go.
+    _applied = {};
+    _toPark = {};
+    _stamped = {};
     return !_failed;
 }
 

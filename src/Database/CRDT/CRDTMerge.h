@@ -28,8 +28,9 @@ public:
     explicit CRDTMerge(CRDTDatabase* database) : _database(database), _parking(database) {}
 
     // Changes objects and writes tombstones; false when a tombstone could
-    // not be written or an object not be made.
-    bool apply(const std::vector<CRDTMergeEntry>& entries);
+    // not be written or an object not be made. What of the entries is
+    // needed no more is let go meanwhile; they are not read after it returns.
+    bool apply(std::vector<CRDTMergeEntry>& entries);
     // After the transaction was rolled back: every touched object as its
     // row (or tombstone) stands again.
     void undo();

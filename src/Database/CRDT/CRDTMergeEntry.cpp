@@ -9,10 +9,12 @@
 #include "Foundation/Dictionary.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Foundation/JSONBridge.h"
+#include "Foundation/JSONTreeBuilder.h"
 #include "Foundation/Value.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -176,7 +178,9 @@ bool readDeleted(Object* object, bool& deleted)
     return true;
 }
 
-bool readEntry(const CRDTModel* model, Object* object, CRDTMergeEntry& entry)
+} // namespace
+
+bool readMergeEntry(const CRDTModel* model, Object* object, CRDTMergeEntry& entry)
 {
     auto* dictionary = as<Dictionary>(object);
     auto* name = dictionary ? as<String>(dictionary->objectForKey(Keys::entity())) : nullptr;
@@ -185,7 +189,6 @@ bool readEntry(const CRDTModel* model, Object* object, CRDTMergeEntry& entry)
         return false;
     }
     entry.entity = name ? dynamic_cast<CRDT*>(model->entityNamed(name)) : nullptr;
-    entry.raw = object;
     if (!entry.entity) {
         reportSkipped("an entry of an unknown entity", name);
         return false;
@@ -225,6 +228,152 @@ bool readEntry(const CRDTModel* model, Object* object, CRDTMergeEntry& entry)
            readReferences(entry, dictionary->objectForKey(Keys::refs()));
 }
 
+namespace {
+
+// Reads {"objects": [entry, ...], ...} event by event. Each entry is built
+// as a small tree of its own, read into a merge entry and let go, so that
+// the message is never held as one tree. The server's own keys are passed
+// over. As with a tree, a later "objects" replaces an earlier one.
+class MessageReader final : public Platform::JSONHandler {
+public:
+    MessageReader(const CRDTModel* model, std::vector<CRDTMergeEntry>& entries) : _model(model), _entries(entries) {}
+
+    // Whether the text was a message the merge takes.
+    bool accepted() const { return _where == Where::Done && !_objectsRefused; }
+
+    bool null() override { return _where == Where::Entry ? _entry->null() : scalar(); }
+    bool boolean(bool value) override { return _where == Where::Entry ? _entry->boolean(value) : scalar(); }
+    bool integer(int64_t value) override { return _where == Where::Entry ? _entry->integer(value) : scalar(); }
+    bool number(double value) override { return _where == Where::Entry ? _entry->number(value) : scalar(); }
+    bool string(std::string&& utf8) override
+    {
+        return _where == Where::Entry ? _entry->string(std::move(utf8)) : scalar();
+    }
+    bool key(std::string&& utf8) override
+    {
+        if (_where == Where::Entry)
+            return _entry->key(std::move(utf8));
+        if (_where == Where::Message)
+            _valueIsObjects = utf8 == "objects";
+        return true;
+    }
+    bool startObject() override { return open(true); }
+    bool startArray() override { return open(false); }
+    bool endObject() override { return close(true); }
+    bool endArray() override { return close(false); }
+
+private:
+    enum class Where { Outside, Message, Objects, Entry, Skipping, Done };
+
+    bool scalar()
+    {
+        switch (_where) {
+        case Where::Message:
+            if (_valueIsObjects)
+                refuseObjects();
+            return true;
+        case Where::Objects:
+            take(nullptr);
+            return true;
+        case Where::Skipping:
+            return true;
+        default:
+            return false; // the text is no JSON object
+        }
+    }
+    bool open(bool isObject)
+    {
+        switch (_where) {
+        case Where::Outside:
+            _where = Where::Message;
+            return isObject;
+        case Where::Message:
+            if (_valueIsObjects && !isObject) {
+                _entries.clear();
+                _count = 0;
+                _objectsRefused = false;
+                _where = Where::Objects;
+                return true;
+            }
+            if (_valueIsObjects)
+                refuseObjects();
+            return skip(Where::Message);
+        case Where::Objects:
+            if (_objectsRefused)
+                return skip(Where::Objects);
+            _entry.emplace(JSONNulls::Keep);
+            _where = Where::Entry;
+            return isObject ? _entry->startObject() : _entry->startArray();
+        case Where::Entry:
+            return isObject ? _entry->startObject() : _entry->startArray();
+        case Where::Skipping:
+            ++_skipDepth;
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool close(bool isObject)
+    {
+        switch (_where) {
+        case Where::Entry:
+            if (!(isObject ? _entry->endObject() : _entry->endArray()))
+                return false;
+            if (!_entry->isOpen()) {
+                take(_entry->root.get());
+                _entry.reset();
+                _where = Where::Objects;
+            }
+            return true;
+        case Where::Skipping:
+            if (--_skipDepth == 0)
+                _where = _afterSkip;
+            return true;
+        case Where::Objects:
+            _where = Where::Message;
+            return true;
+        case Where::Message:
+            _where = Where::Done;
+            return true;
+        default:
+            return false;
+        }
+    }
+    bool skip(Where after)
+    {
+        _afterSkip = after;
+        _skipDepth = 1;
+        _where = Where::Skipping;
+        return true;
+    }
+    void take(Object* element)
+    {
+        if (++_count > kMergeMaxEntries) {
+            refuseObjects();
+            return;
+        }
+        CRDTMergeEntry entry;
+        if (readMergeEntry(_model, element, entry))
+            _entries.push_back(std::move(entry));
+    }
+    void refuseObjects()
+    {
+        _objectsRefused = true;
+        _entries.clear();
+        _entries.shrink_to_fit();
+    }
+
+    const CRDTModel* _model;
+    std::vector<CRDTMergeEntry>& _entries;
+    Where _where = Where::Outside;
+    Where _afterSkip = Where::Message;
+    size_t _skipDepth = 0;
+    size_t _count = 0;
+    bool _valueIsObjects = false;
+    bool _objectsRefused = false;
+    std::optional<JSONTreeBuilder> _entry;
+};
+
 } // namespace
 
 bool readMergeEntries(const CRDTModel* model, const String* text, std::vector<CRDTMergeEntry>& entries)
@@ -235,23 +384,43 @@ bool readMergeEntries(const CRDTModel* model, const String* text, std::vector<CR
     std::string utf8 = text->utf8();
     if (utf8.size() > kMergeMaxTextBytes)
         return false;
-    auto root = adopt(objectFromJSONText(utf8, JSONNulls::Keep));
-    auto* message = as<Dictionary>(root.get());
-    if (!message)
+    MessageReader reader(model, entries);
+    if (!Platform::JSONReader::read(utf8, reader) || !reader.accepted()) {
+        entries.clear();
         return false;
-    Object* objects = message->objectForKey(Keys::objects());
-    if (!objects)
-        return true;
-    auto* array = as<Array>(objects);
-    if (!array || array->count() > kMergeMaxEntries)
-        return false;
-    entries.reserve(array->count());
-    for (size_t i = 0; i < array->count(); ++i) {
-        CRDTMergeEntry entry;
-        if (readEntry(model, array->objectAtIndex(i), entry))
-            entries.push_back(std::move(entry));
     }
     return true;
+}
+
+ObjPtr<Dictionary> mergeEntryTree(const CRDTMergeEntry& entry)
+{
+    if (!entry.entity)
+        return {};
+    auto tree = adopt(new Dictionary(6));
+    tree->setObjectForKey(Keys::entity(), entry.entity->name());
+    tree->setObjectForKey(Keys::timestamp(), adopt(new Value(entry.timestamp)).get());
+    if (entry.deleted)
+        tree->setObjectForKey(Keys::deleted(), adopt(new Value(int64_t(1))).get());
+    std::vector<String*> keys = entry.entity->identityKeys();
+    if (keys.size() == 1) {
+        tree->setObjectForKey(keys[0], entry.uuid.string());
+    } else if (keys.size() == 2) {
+        tree->setObjectForKey(keys[0], entry.ends.first.string());
+        tree->setObjectForKey(keys[1], entry.ends.second.string());
+    }
+    if (!entry.values.empty()) {
+        auto vals = adopt(new Dictionary(entry.values.size()));
+        for (const auto& [column, value] : entry.values)
+            vals->setObjectForKey(column->name(), value ? value.get() : Null::null());
+        tree->setObjectForKey(Keys::vals(), vals.get());
+    }
+    if (!entry.references.empty()) {
+        auto refs = adopt(new Dictionary(entry.references.size()));
+        for (const auto& [relationship, uuid] : entry.references)
+            refs->setObjectForKey(relationship->name(), uuid.isNull() ? static_cast<Object*>(Null::null()) : uuid.string());
+        tree->setObjectForKey(Keys::refs(), refs.get());
+    }
+    return tree;
 }
 
 } // namespace ZCRDT

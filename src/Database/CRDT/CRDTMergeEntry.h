@@ -23,6 +23,11 @@ namespace ZDatabase {
 class Column;
 }
 
+namespace ZFoundation {
+class Dictionary;
+class Object;
+}
+
 namespace ZCRDT {
 
 class CRDT;
@@ -41,7 +46,8 @@ struct CRDTMergeEntry {
     std::vector<std::pair<ZDatabase::Column*, ZFoundation::ObjPtr<ZFoundation::Object>>> values;
     // Received references; a null UUID clears the reference.
     std::vector<std::pair<CRDTRelationship*, ZFoundation::UUID>> references;
-    // The entry as received, kept when it has to wait.
+    // The tree to keep when the entry has to wait, for an entry made from a
+    // local row; a received entry keeps no tree (mergeEntryTree writes it).
     ZFoundation::ObjPtr<ZFoundation::Object> raw;
 };
 
@@ -51,9 +57,18 @@ inline constexpr size_t kMergeMaxEntries = 1000000;
 // Timestamps are whole milliseconds below 2^53 (exact in a double column).
 inline constexpr int64_t kMergeMaxTimestamp = int64_t(1) << 53;
 
-// The entries of the message that are taken, in message order; false when
-// the message is refused. A text without "objects" holds no entries. Texts
-// longer than their column takes are cut as a local edit cuts them.
+// The entries of the message that are taken, in message order; false (and
+// no entries) when the message is refused. A text without "objects" holds
+// no entries. The text is read as a stream: only the entry being read is
+// ever a tree. Texts longer than their column takes are cut as a local edit
+// cuts them.
 bool readMergeEntries(const CRDTModel* model, const ZFoundation::String* text, std::vector<CRDTMergeEntry>& entries);
+
+// One entry of a message, read from its tree; false when it is skipped.
+bool readMergeEntry(const CRDTModel* model, ZFoundation::Object* element, CRDTMergeEntry& entry);
+
+// The entry as the merge understood it, in the message's form: read again,
+// it gives the same entry.
+ZFoundation::ObjPtr<ZFoundation::Dictionary> mergeEntryTree(const CRDTMergeEntry& entry);
 
 } // namespace ZCRDT

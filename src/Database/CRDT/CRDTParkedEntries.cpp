@@ -121,7 +121,8 @@ bool CRDTParkedEntries::load(std::vector<CRDTMergeEntry>& entries)
 
 bool CRDTParkedEntries::park(const CRDTMergeEntry& entry)
 {
-    auto text = adopt(entry.raw ? jsonStringFromObject(entry.raw.get(), JSONNulls::Keep) : nullptr);
+    ObjPtr<Object> tree = entry.raw ? entry.raw : ObjPtr<Object>(mergeEntryTree(entry).get());
+    auto text = adopt(tree ? jsonStringFromObject(tree.get(), JSONNulls::Keep) : nullptr);
     if (!text || !ensureTable())
         return false;
     DBStatement::Bindings bindings;
