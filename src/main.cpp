@@ -9,6 +9,7 @@
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/TextHash.h"
 #include "Platform/Kit/ApplicationMain.h"
+#include "Platform/Kit/MapTileLoader.h"
 #include "Platform/Services/DBusNotifier.h"
 #include "Platform/Services/DesktopServices.h"
 #include "Platform/Services/VCardContactsProvider.h"
@@ -28,7 +29,7 @@ int main(int argc, char** argv)
                   static_cast<unsigned long long>(Platform::hashUTF8(Platform::dataHome().c_str())));
     // Reminders go to the desktop's notification service; their clicks come back.
     MainDataProvider::setNotifierFactory([] { return std::make_unique<DBusNotifier>(); });
-    return Kit::applicationMain(argc, argv, instance, [] {
+    int code = Kit::applicationMain(argc, argv, instance, [] {
         // The people tasks are delegated to: the vCard folder the settings
         // (and the arguments, read by now) name.
         ContactUtilities::setSharedStore(std::make_unique<VCardContactsProvider>());
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
         TagsIndicatorRenderer::setLocationAuthorizedAlways(LocationRegionMonitor::anyAuthorizedAlways);
         // Places for the locations field from the geocoder of the setting.
         DesktopServices::installMapSearch();
+        // The map's tiles from the tile server of the setting, cached on disk.
+        Kit::MapTileLoader::setShared(Kit::MapTileLoader::configured());
         return new AppDelegate();
     });
+    // Its network requests and workers end while Qt's application is there.
+    Kit::MapTileLoader::setShared(nullptr);
+    return code;
 }

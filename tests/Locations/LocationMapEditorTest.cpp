@@ -2,13 +2,17 @@
 // through the window: which handle a press takes, a drag of the edge handle
 // setting the radius (held to 100 ... 50 000 metres) with one commit on
 // release, a press beside the handles panning and committing nothing.
-// Pictures of the editor offline (the plain grid), light and dark.
+// Pictures of the editor over tiles from a tile server on 127.0.0.1, and
+// with the network closed (the plain grid), light and dark.
 
 #include "Components/Locations/LocationViewController.h"
 #include "support/AppearanceSupport.h"
 #include "support/KitTestSupport.h"
 #include "support/LocationsTestSupport.h"
+#include "support/MapTileServer.h"
 #include "support/PixelSupport.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -133,10 +137,14 @@ TEST_F(LocationMapEditor, ThePressBesideTheHandlesPansAndCommitsNothingTheCentre
     EXPECT_LT(office->coordinate().latitude, 52.52) << "moved south";
 }
 
-TEST_P(LocationMapEditor, PicturesOfTheRegionOverThePlainGrid)
+TEST_P(LocationMapEditor, PicturesOfTheRegionWithTheNetworkClosed)
 {
     KitTest::DesktopAppearance appearance(GetParam());
+    DatabaseTest::TempFolder cache;
+    Kit::MapTileLoader::setShared(std::make_unique<Kit::MapTileLoader>(
+        QString::fromStdString(MapTileTest::closedTileTemplate()), Kit::MapTileLoader::DefaultAttribution, cache.path()));
     editor->mapView()->setNeedsDisplay();
+    ASSERT_TRUE(QTest::qWaitFor([] { return Kit::MapTileLoader::shared()->isHoldingBack(); }, 20000));
     QCoreApplication::processEvents();
     ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(),
                                      std::string("pictures/location-map-editor-") + KitTest::appearanceName(GetParam())));
@@ -146,6 +154,29 @@ TEST_P(LocationMapEditor, PicturesOfTheRegionOverThePlainGrid)
     ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(), std::string("pictures/location-map-editor-dragging-") +
                                                                            KitTest::appearanceName(GetParam())));
     KitTest::release(editor->mapView(), edgeHandle());
+    Kit::MapTileLoader::setShared(nullptr);
+}
+
+TEST_P(LocationMapEditor, PicturesOfTheRegionOverTilesFromALocalServer)
+{
+    KitTest::DesktopAppearance appearance(GetParam());
+    DatabaseTest::TempFolder cache;
+    MapTileTest::MapTileServer tiles;
+    Kit::MapTileLoader::setShared(std::make_unique<Kit::MapTileLoader>(
+        QString::fromStdString(tiles.urlTemplate()), Kit::MapTileLoader::DefaultAttribution, cache.path()));
+    Kit::MapView* map = editor->mapView();
+    map->setNeedsDisplay();
+    auto allShown = [&] {
+        for (const Kit::MapTileKey& key : map->visibleTiles())
+            if (Kit::MapTileLoader::shared()->tile(key).isNull())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allShown, 20000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(), std::string("pictures/location-map-editor-tiles-") +
+                                                                           KitTest::appearanceName(GetParam())));
+    Kit::MapTileLoader::setShared(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, LocationMapEditor, KitTest::lightAndDark(), KitTest::appearanceParamName);

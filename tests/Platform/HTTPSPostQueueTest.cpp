@@ -3,14 +3,12 @@
 // a server whose certificate the system does not trust.
 #include "Platform/Core/HTTPPostQueue.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/LoopbackHTTPServer.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,19 +19,6 @@
 #include <thread>
 
 namespace {
-
-int freeLoopbackPort()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 std::string fileText(const std::string& path)
 {
@@ -55,7 +40,7 @@ public:
                            " -addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert + "' >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0)
             return;
-        port = freeLoopbackPort();
+        port = QuilloryTest::freeLoopbackPort();
         received = folder.path() + "/received.txt";
         int input[2];
         if (::pipe(input) != 0)

@@ -57,3 +57,23 @@ TEST(Paths, BundleResourcesComeFromTheSourceTreeWhenNoneSitBesideTheExecutable)
     EXPECT_FALSE(Platform::bundleResourcePath("../CMakeLists", "txt"));
     EXPECT_FALSE(Platform::bundleResourcePath("no-such-resource", "model"));
 }
+
+TEST(Paths, TheDataAndCacheHomesComeFromTheirVariablesOnlyWhenAbsolute)
+{
+    const struct {
+        const char* variable;
+        std::string (*folder)();
+        const char* underHome;
+    } homes[] = {{"XDG_DATA_HOME", Platform::dataHome, "/.local/share"}, {"XDG_CACHE_HOME", Platform::cacheHome, "/.cache"}};
+    for (const auto& home : homes) {
+        const char* saved = std::getenv(home.variable);
+        std::string savedValue = saved ? saved : "";
+        for (auto [value, expected] : {std::pair<const char*, std::string>{"/somewhere/else", "/somewhere/else"},
+                                       {"relative/path", Platform::homeDirectory() + home.underHome},
+                                       {"", Platform::homeDirectory() + home.underHome}}) {
+            setenv(home.variable, value, 1);
+            EXPECT_EQ(home.folder(), expected) << home.variable << "=" << value;
+        }
+        saved ? setenv(home.variable, savedValue.c_str(), 1) : unsetenv(home.variable);
+    }
+}

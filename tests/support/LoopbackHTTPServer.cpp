@@ -58,7 +58,29 @@ bool takeHTTPRequest(std::string& buffer, ReceivedHTTPRequest& request)
     return true;
 }
 
+std::string httpAnswerText(const HTTPAnswer& answer)
+{
+    std::string reason = answer.status == 200 ? "OK" : answer.status == 204 ? "No Content" : "Status";
+    std::string text = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason + "\r\n";
+    if (!answer.contentType.empty())
+        text += "Content-Type: " + answer.contentType + "\r\n";
+    return text + "Content-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
+}
+
 } // namespace
+
+int freeLoopbackPort()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
 
 LoopbackHTTPServer::LoopbackHTTPServer(bool stalled) : _stalled(stalled)
 {
@@ -107,9 +129,14 @@ void LoopbackHTTPServer::setAnswer(std::string contentType, std::string body)
     _answerBody = std::move(body);
 }
 
+void LoopbackHTTPServer::setHandler(std::function<HTTPAnswer(const ReceivedHTTPRequest&)> handler)
+{
+    std::lock_guard lock(_mutex);
+    _handler = std::move(handler);
+}
+
 void LoopbackHTTPServer::serve()
 {
-    // One connection at a time: the clients under test use one.
     while (!_stop) {
         pollfd listening{_listener, POLLIN, 0};
         if (::poll(&listening, 1, kServerPollMilliseconds) <= 0)
@@ -117,10 +144,15 @@ void LoopbackHTTPServer::serve()
         int fd = ::accept(_listener, nullptr, nullptr);
         if (fd < 0)
             continue;
-        serveConnection(fd);
-        ::close(fd);
+        _connections.emplace_back([this, fd] {
+            serveConnection(fd);
+            ::close(fd);
+        });
     }
+    for (std::thread& connection : _connections)
+        connection.join();
 }
+
 
 void LoopbackHTTPServer::serveConnection(int fd)
 {
@@ -142,13 +174,15 @@ void LoopbackHTTPServer::serveConnection(int fd)
             }
             _arrived.notify_all();
             if (!_stalled) {
-                std::string answer = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n";
+                std::function<HTTPAnswer(const ReceivedHTTPRequest&)> handler;
+                HTTPAnswer fixed{204, "", ""};
                 {
                     std::lock_guard lock(_mutex);
+                    handler = _handler;
                     if (!_answerBody.empty())
-                        answer = "HTTP/1.1 200 OK\r\nContent-Type: " + _answerType +
-                                 "\r\nContent-Length: " + std::to_string(_answerBody.size()) + "\r\n\r\n" + _answerBody;
+                        fixed = {200, _answerType, _answerBody};
                 }
+                std::string answer = httpAnswerText(handler ? handler(request) : fixed);
                 for (size_t sent = 0; sent < answer.size() && !_stop;) {
                     ssize_t wrote = ::send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
                     if (wrote <= 0)

@@ -1,12 +1,15 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: it records each request
 // (method, path, headers, body) and answers 204, or 200 with the body
-// set for it, keeping the connection open for more; or, when stalled, reads requests and never answers.
-// Every wait is bounded in time.
+// set for it, or what a handler answers for the request, keeping the
+// connection open for more; or, when stalled, reads requests and never
+// answers. Each connection is served on a thread of its own. Every wait is
+// bounded in time.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -23,6 +26,15 @@ struct ReceivedHTTPRequest {
     std::string body;
 };
 
+struct HTTPAnswer {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+};
+
+// A port on 127.0.0.1 that nothing listens on (just now).
+int freeLoopbackPort();
+
 class LoopbackHTTPServer {
 public:
     explicit LoopbackHTTPServer(bool stalled = false);
@@ -38,6 +50,8 @@ public:
     std::vector<ReceivedHTTPRequest> requests() const;
     // Later requests are answered 200 with this body (empty: 204 again).
     void setAnswer(std::string contentType, std::string body);
+    // Later requests are answered by the handler, on the connection's thread.
+    void setHandler(std::function<HTTPAnswer(const ReceivedHTTPRequest&)> handler);
 
 private:
     void serve();
@@ -52,6 +66,8 @@ private:
     std::vector<ReceivedHTTPRequest> _requests;
     std::string _answerType;
     std::string _answerBody;
+    std::function<HTTPAnswer(const ReceivedHTTPRequest&)> _handler;
+    std::vector<std::thread> _connections; // joined by the serving thread
     std::thread _thread;
 };
 

@@ -46,13 +46,18 @@ std::string homeDirectory()
     return "/";
 }
 
-std::string dataHome()
+// The XDG folder the variable names when it is absolute, else the one under home.
+static std::string xdgFolder(const char* variable, const char* underHome)
 {
-    std::string xdg = environment("XDG_DATA_HOME");
+    std::string xdg = environment(variable);
     if (!xdg.empty() && xdg.front() == '/')
         return xdg;
-    return homeDirectory() + "/.local/share";
+    return homeDirectory() + underHome;
 }
+
+std::string dataHome() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string cacheHome() { return xdgFolder("XDG_CACHE_HOME", "/.cache"); }
 
 std::string executableDirectory()
 {

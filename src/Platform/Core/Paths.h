@@ -1,5 +1,5 @@
 #pragma once
-// Where the program keeps its files on Linux: the XDG data folder, the
+// Where the program keeps its files on Linux: the XDG data and cache folders, the
 // application-group container, bundle resources and a private temporary folder.
 
 #include <optional>
@@ -12,6 +12,8 @@ namespace Platform {
 std::string homeDirectory();
 // $XDG_DATA_HOME when it is an absolute path, else ~/.local/share.
 std::string dataHome();
+// $XDG_CACHE_HOME when it is an absolute path, else ~/.cache.
+std::string cacheHome();
 // The folder of the running executable.
 std::string executableDirectory();
 

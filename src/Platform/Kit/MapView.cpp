@@ -1,10 +1,15 @@
 #include "Platform/Kit/MapView.h"
 
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/Event.h"
+#include "Platform/Kit/Font.h"
 #include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/SystemColor.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +84,58 @@ double MapView::gridSpacing() const
     return step * 10;
 }
 
+int MapView::tileZoom() const
+{
+    double worldOnScreen = MapProjection::worldSize * zoomScale();
+    int zoom = int(std::lround(std::log2(std::max(worldOnScreen / MapTileLoader::tileSide, 1.0))));
+    return std::clamp(zoom, 0, MapTileLoader::maximumZoom);
+}
+
+std::vector<MapTileKey> MapView::visibleTiles() const
+{
+    int zoom = tileZoom();
+    int64_t count = int64_t(1) << zoom;
+    double side = MapProjection::worldSize / double(count);
+    int64_t firstX = int64_t(std::floor(_visible.minX() / side)), lastX = int64_t(std::ceil(_visible.maxX() / side)) - 1;
+    int64_t firstY = std::max<int64_t>(0, int64_t(std::floor(_visible.minY() / side)));
+    int64_t lastY = std::min<int64_t>(count - 1, int64_t(std::ceil(_visible.maxY() / side)) - 1);
+    std::vector<MapTileKey> keys;
+    // Panned past the date line, the world repeats; a view never spans more than a few worlds.
+    if (bounds().width() <= 0 || bounds().height() <= 0 || lastX - firstX > 64 || lastY - firstY > 64)
+        return keys;
+    for (int64_t y = firstY; y <= lastY; ++y)
+        for (int64_t x = firstX; x <= lastX; ++x)
+            keys.push_back({zoom, int(x), int(y)});
+    double midX = _visible.midX() / side, midY = _visible.midY() / side;
+    auto distance = [&](const MapTileKey& key) { return std::hypot(key.x + 0.5 - midX, key.y + 0.5 - midY); };
+    std::stable_sort(keys.begin(), keys.end(),
+                     [&](const MapTileKey& a, const MapTileKey& b) { return distance(a) > distance(b); });
+    return keys;
+}
+
 void MapView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
 {
     context.setFillColor(SystemColor::controlBackground());
     context.fillRect(bounds());
+    drawGrid(context);
+    MapTileLoader* loader = MapTileLoader::shared();
+    if (loader) {
+        if (_observedLoader != loader->serial()) {
+            _observedLoader = loader->serial();
+            if (!_tileArrival)
+                _tileArrival = std::make_shared<const std::function<void()>>([this] { setNeedsDisplay(); });
+            loader->addObserver(_tileArrival);
+        }
+        drawTiles(context, *loader);
+    }
+    if (_delegate)
+        _delegate->mapViewDrawOverlay(*this, context, dirtyRect);
+    if (loader)
+        drawAttribution(context, loader->attribution());
+}
+
+void MapView::drawGrid(GraphicsContext& context)
+{
     double spacing = gridSpacing();
     GeoCoordinate topLeft = MapProjection::coordinateForMapPoint(_visible.origin);
     GeoCoordinate bottomRight = MapProjection::coordinateForMapPoint({_visible.maxX(), _visible.maxY()});
@@ -102,8 +155,68 @@ void MapView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
     }
     context.setStrokeColor(SystemColor::separator());
     context.strokePath(grid, 1);
-    if (_delegate)
-        _delegate->mapViewDrawOverlay(*this, context, dirtyRect);
+}
+
+void MapView::drawTiles(GraphicsContext& context, MapTileLoader& loader)
+{
+    QPainter& painter = context.painter();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QRegion drawn;
+    for (const MapTileKey& key : visibleTiles()) {
+        int64_t count = int64_t(1) << key.zoom;
+        double side = MapProjection::worldSize / double(count);
+        Rect onScreen = viewRectForMapRect({key.x * side, key.y * side, side, side});
+        // Whole pixels, edge to edge with the neighbours, so no seams show.
+        QRect target(QPoint(int(std::lround(onScreen.minX())), int(std::lround(onScreen.minY()))),
+                     QPoint(int(std::lround(onScreen.maxX())) - 1, int(std::lround(onScreen.maxY())) - 1));
+        MapTileKey wrapped{key.zoom, int(((key.x % count) + count) % count), key.y};
+        QImage image = loader.tile(wrapped);
+        if (!image.isNull()) {
+            painter.drawImage(target, image);
+            drawn += target;
+            continue;
+        }
+        loader.request(wrapped);
+        // Meanwhile the part of a coarser tile, when one is in memory.
+        for (int up = 1; up <= 4 && up <= key.zoom; ++up) {
+            MapTileKey parent{key.zoom - up, wrapped.x >> up, key.y >> up};
+            QImage coarse = loader.tile(parent);
+            if (coarse.isNull())
+                continue;
+            double part = double(coarse.width()) / double(1 << up);
+            QRectF source((wrapped.x - (parent.x << up)) * part, (key.y - (parent.y << up)) * part, part, part);
+            painter.drawImage(QRectF(target), coarse, source);
+            drawn += target;
+            break;
+        }
+    }
+    // Tiles are drawn for daylight; in the dark appearance they are dimmed, so
+    // that the map does not glare out of the window.
+    if (!drawn.isEmpty() && Application::shared()->effectiveAppearance() == Appearance::Dark) {
+        painter.setClipRegion(drawn, Qt::IntersectClip);
+        painter.fillRect(QRectF(0, 0, bounds().width(), bounds().height()), QColor(0, 0, 0, 110));
+    }
+    painter.restore();
+}
+
+void MapView::drawAttribution(GraphicsContext& context, const QString& attribution)
+{
+    if (attribution.isEmpty())
+        return;
+    QPainter& painter = context.painter();
+    painter.save();
+    QFont font = Font::systemFont(10).qFont();
+    painter.setFont(font);
+    QFontMetricsF metrics(font);
+    constexpr double padding = 3;
+    double width = metrics.horizontalAdvance(attribution) + 2 * padding;
+    double height = metrics.height() + padding;
+    QRectF box(bounds().width() - width, bounds().height() - height, width, height);
+    painter.fillRect(box, SystemColor::controlBackground().withAlphaComponent(0.8).qColor());
+    painter.setPen(SystemColor::secondaryLabel().qColor());
+    painter.drawText(box, Qt::AlignCenter, attribution);
+    painter.restore();
 }
 
 Point MapView::localPoint(const Event& event) const { return convertPointFromView(event.locationInWindow(), nullptr); }

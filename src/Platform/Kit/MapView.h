@@ -1,12 +1,21 @@
 #pragma once
-// A map in Web Mercator without tiles: the visible part of the world as a
-// rectangle of map points fitted to the bounds, drawn as a plain grid of
-// meridians and parallels, with one overlay drawn on top. A press that the
-// delegate does not take pans the map; the scroll wheel zooms about the
-// pointer. Flipped: y grows downwards, as map points do.
+// A map in Web Mercator: the visible part of the world as a rectangle of
+// map points fitted to the bounds, drawn as the tiles of the shared tile
+// loader over a plain grid of meridians and parallels, which shows where a
+// tile is missing (still on its way, rejected, the network out, or no
+// loader). A missing tile borrows the part of a coarser one held in memory;
+// in the dark appearance the tiles are dimmed.
+// The loader's attribution is drawn in the bottom right corner, and one
+// overlay over the tiles. A press that the delegate does not take pans the
+// map; the scroll wheel zooms about the pointer. Flipped: y grows
+// downwards, as map points do. Drawing asks only for what is in memory.
 
 #include "Platform/Kit/MapProjection.h"
+#include "Platform/Kit/MapTileLoader.h"
 #include "Platform/Kit/View.h"
+
+#include <functional>
+#include <memory>
 
 namespace Kit {
 
@@ -42,6 +51,10 @@ public:
     Rect viewRectForMapRect(const Rect& mapRect) const;
     // Degrees between the grid's lines at the current zoom.
     double gridSpacing() const;
+    // The zoom of the tiles drawn: the one whose tiles come nearest 256 points wide.
+    int tileZoom() const;
+    // The tiles the visible rectangle covers at that zoom, the middle ones last.
+    std::vector<MapTileKey> visibleTiles() const;
 
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
     void mouseDown(const Event& event) override;
@@ -52,6 +65,9 @@ public:
 
 private:
     Point localPoint(const Event& event) const;
+    void drawGrid(GraphicsContext& context);
+    void drawTiles(GraphicsContext& context, MapTileLoader& loader);
+    void drawAttribution(GraphicsContext& context, const QString& attribution);
 
     MapViewDelegate* _delegate = nullptr;
     Rect _visible{0, 0, MapProjection::worldSize, MapProjection::worldSize};
@@ -59,6 +75,9 @@ private:
     bool _delegateTracking = false;
     std::optional<Point> _panStart;
     Rect _panStartRect;
+    // Redraws when tiles arrive; the loader holds it weakly.
+    std::shared_ptr<const std::function<void()>> _tileArrival;
+    uint64_t _observedLoader = 0; // its serial
 };
 
 } // namespace Kit
