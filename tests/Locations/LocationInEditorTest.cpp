@@ -2,7 +2,10 @@
 // and a map search in memory: a typed text lists the stored locations and
 // the places found; the place picked with the keys becomes the task's
 // location with its coordinates in one commit, and removing the chip
-// clears it. Pictures of the editor with the picker open, light and dark.
+// clears it. A typed title that is no place becomes a new location whose
+// map editor opens under the field, where its region is dragged, and
+// Escape closes it. Pictures of the editor with the picker open and with
+// the map editor over tiles from a server on 127.0.0.1, light and dark.
 
 #include "Actions/ActionQueue.h"
 #include "Components/ListView/RowViews/TaskEditingTableCellView.h"
@@ -15,6 +18,7 @@
 #include "support/AppearanceSupport.h"
 #include "support/KitTestSupport.h"
 #include "support/LocationsTestSupport.h"
+#include "support/MapTileServer.h"
 #include "support/PixelSupport.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +133,9 @@ TEST_P(LocationInEditor, APickedPlaceBecomesTheTasksLocationInOneCommitAndTheChi
     ASSERT_NE(fence->location(), nullptr);
     EXPECT_EQ(fence->location()->title(), u"Berlin");
     EXPECT_EQ(commits->count, 1);
+    settle(0.1);
+    EXPECT_FALSE(field->locationEditor() && field->newLocationPickerWindowController()->isVisible())
+        << "a place found opens no map editor";
     EXPECT_EQ(locationsCount(), 2u);
     EXPECT_EQ(DatabaseTest::rawDump(facade->database()->path()->utf8(),
                                     "SELECT l.title, round(l.latitude, 3), round(l.longitude, 3), l.radius FROM tasks t "
@@ -147,6 +154,77 @@ TEST_P(LocationInEditor, APickedPlaceBecomesTheTasksLocationInOneCommitAndTheChi
     EXPECT_EQ(DatabaseTest::rawDump(facade->database()->path()->utf8(),
                                     "SELECT count(*) FROM tasks WHERE location_id IS NOT NULL"),
               "0\n");
+}
+
+TEST_P(LocationInEditor, ATypedTitleBecomesANewLocationWhoseMapEditorOpensUnderTheFieldUntilEscape)
+{
+    KitTest::DesktopAppearance appearance(GetParam());
+    DatabaseTest::TempFolder cache;
+    MapTileTest::MapTileServer tiles;
+    Kit::MapTileLoader::setShared(std::make_unique<Kit::MapTileLoader>(
+        QString::fromStdString(tiles.urlTemplate()), Kit::MapTileLoader::DefaultAttribution, cache.path()));
+    TaskWrapper* fence = tasks[0].get();
+    LocationsControl* field = openEditor(fence);
+    ASSERT_NE(field, nullptr);
+    window->makeFirstResponder(field->textView());
+    QTest::keyClicks(field->textView()->editor(), "Workshop");
+    settle(1.0);
+    QTest::keyClick(field->textView()->editor(), Qt::Key_Return);
+    ASSERT_NE(fence->location(), nullptr);
+    EXPECT_EQ(fence->location()->title(), u"Workshop");
+    EXPECT_EQ(fence->location()->radius(), 500.0);
+    EXPECT_EQ(commits->count, 1);
+    settle(OverlayEditorWindowController::fadeDuration + 0.1);
+
+    // The editor hangs under the field, 5 points to the left and 3 lower, on the new location.
+    OverlayEditorWindowController* overlay = field->newLocationPickerWindowController();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->isVisible());
+    EXPECT_EQ(field->locationEditor()->location(), fence->location());
+    EXPECT_EQ(field->tokensView()->selectedItemIndex(), std::optional<int64_t>(0));
+    Kit::Rect host = overlay->hostRect();
+    auto settledFrame = [&] {
+        Kit::Rect shown = overlay->window()->frame();
+        return std::abs(shown.minX() - (host.minX() - 5)) < 0.01 && std::abs(shown.maxY() - (host.minY() - 3)) < 0.01;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(settledFrame, 5000))
+        << overlay->window()->frame().minX() << ", " << overlay->window()->frame().maxY();
+    Kit::MapView* map = field->locationEditor()->mapView();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const Kit::MapTileKey& key : map->visibleTiles())
+                if (Kit::MapTileLoader::shared()->tile(key).isNull())
+                    return false;
+            return true;
+        },
+        20000));
+    settle(0.05);
+    ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(),
+                                     std::string("pictures/location-editor-map-") + KitTest::appearanceName(GetParam())));
+
+    // The region is placed in the editor: half the radius, one more commit.
+    TagLocationOverlayRenderer* renderer = field->locationEditor()->renderer();
+    ASSERT_NE(renderer, nullptr);
+    Kit::Rect square = renderer->boundingMapRect();
+    Kit::Point edge = map->viewPointForMapPoint({square.maxX(), square.midY()});
+    Kit::Point centre = map->viewPointForMapPoint({square.midX(), square.midY()});
+    Kit::Point half{(edge.x + centre.x) / 2, edge.y};
+    KitTest::press(map, edge);
+    KitTest::drag(map, half);
+    KitTest::release(map, half);
+    settle(0.05);
+    EXPECT_NEAR(fence->location()->radius(), 250, 10);
+    EXPECT_EQ(commits->count, 2);
+    EXPECT_TRUE(overlay->isVisible()) << "a drag inside the editor keeps it open";
+
+    // Escape closes it: no chip selected, the insertion point back in the text.
+    KitTest::keyClick(window.get(), Qt::Key_Escape);
+    settle(OverlayEditorWindowController::fadeDuration + 0.1);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(field->tokensView()->selectedItemIndex(), std::nullopt);
+    EXPECT_EQ(window->firstResponder(), field->textView());
+    EXPECT_EQ(fence->location()->title(), u"Workshop") << "closing keeps the location";
+    Kit::MapTileLoader::setShared(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, LocationInEditor, KitTest::lightAndDark(), KitTest::appearanceParamName);

@@ -9,13 +9,15 @@ using State = TagLocationOverlayRenderer::State;
 
 void LocationViewController::loadView()
 {
-    _mapView = ZFoundation::adopt(new Kit::MapView({0, 0, 400, 300}));
+    // The size the editor has under the locations field; the window's pane resizes it.
+    _mapView = ZFoundation::adopt(new Kit::MapView({0, 0, 360, 240}));
     setView(_mapView.get());
 }
 
 void LocationViewController::viewDidLoad()
 {
     Kit::ViewController::viewDidLoad();
+    _mapView->setCornerRadius(3);
     _mapView->setDelegate(this);
     updateOverlay();
 }

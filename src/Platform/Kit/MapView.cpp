@@ -113,8 +113,21 @@ std::vector<MapTileKey> MapView::visibleTiles() const
     return keys;
 }
 
+void MapView::setCornerRadius(double radius)
+{
+    _cornerRadius = radius;
+    setNeedsDisplay();
+}
+
 void MapView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
 {
+    QPainterPath outline;
+    if (_cornerRadius > 0) {
+        outline.addRoundedRect(QRectF(0.5, 0.5, bounds().width() - 1, bounds().height() - 1), _cornerRadius,
+                               _cornerRadius);
+        context.painter().save();
+        context.painter().setClipPath(outline, Qt::IntersectClip);
+    }
     context.setFillColor(SystemColor::controlBackground());
     context.fillRect(bounds());
     drawGrid(context);
@@ -132,6 +145,11 @@ void MapView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
         _delegate->mapViewDrawOverlay(*this, context, dirtyRect);
     if (loader)
         drawAttribution(context, loader->attribution());
+    if (_cornerRadius > 0) {
+        context.painter().restore();
+        context.setStrokeColor(SystemColor::separator());
+        context.strokePath(outline, 1);
+    }
 }
 
 void MapView::drawGrid(GraphicsContext& context)

@@ -4,7 +4,8 @@
 // loader over a plain grid of meridians and parallels, which shows where a
 // tile is missing (still on its way, rejected, the network out, or no
 // loader). A missing tile borrows the part of a coarser one held in memory;
-// in the dark appearance the tiles are dimmed.
+// in the dark appearance the tiles are dimmed. With a corner radius the map
+// is drawn inside a rounded rectangle with a hairline outline.
 // The loader's attribution is drawn in the bottom right corner, and one
 // overlay over the tiles. A press that the delegate does not take pans the
 // map; the scroll wheel zooms about the pointer. Flipped: y grows
@@ -39,6 +40,8 @@ public:
     explicit MapView(const Rect& frame = {});
 
     bool isFlipped() const override { return true; }
+    double cornerRadius() const { return _cornerRadius; }
+    void setCornerRadius(double radius);
     void setDelegate(MapViewDelegate* delegate) { _delegate = delegate; }
 
     const Rect& visibleMapRect() const { return _visible; }
@@ -70,6 +73,7 @@ private:
     void drawAttribution(GraphicsContext& context, const QString& attribution);
 
     MapViewDelegate* _delegate = nullptr;
+    double _cornerRadius = 0;
     Rect _visible{0, 0, MapProjection::worldSize, MapProjection::worldSize};
     Rect _wanted = _visible;
     bool _delegateTracking = false;
