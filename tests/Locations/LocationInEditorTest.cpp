@@ -190,14 +190,7 @@ TEST_P(LocationInEditor, ATypedTitleBecomesANewLocationWhoseMapEditorOpensUnderT
     EXPECT_TRUE(QTest::qWaitFor(settledFrame, 5000))
         << overlay->window()->frame().minX() << ", " << overlay->window()->frame().maxY();
     Kit::MapView* map = field->locationEditor()->mapView();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (const Kit::MapTileKey& key : map->visibleTiles())
-                if (Kit::MapTileLoader::shared()->tile(key).isNull())
-                    return false;
-            return true;
-        },
-        20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapTileTest::showsAllTiles(map); }, 20000));
     settle(0.05);
     ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(),
                                      std::string("pictures/location-editor-map-") + KitTest::appearanceName(GetParam())));

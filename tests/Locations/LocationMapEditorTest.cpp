@@ -166,13 +166,7 @@ TEST_P(LocationMapEditor, PicturesOfTheRegionOverTilesFromALocalServer)
         QString::fromStdString(tiles.urlTemplate()), Kit::MapTileLoader::DefaultAttribution, cache.path()));
     Kit::MapView* map = editor->mapView();
     map->setNeedsDisplay();
-    auto allShown = [&] {
-        for (const Kit::MapTileKey& key : map->visibleTiles())
-            if (Kit::MapTileLoader::shared()->tile(key).isNull())
-                return false;
-        return true;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(allShown, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return MapTileTest::showsAllTiles(map); }, 20000));
     QCoreApplication::processEvents();
     ASSERT_TRUE(KitTest::savePicture(window->host()->grab().toImage(), std::string("pictures/location-map-editor-tiles-") +
                                                                            KitTest::appearanceName(GetParam())));

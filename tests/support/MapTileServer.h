@@ -3,9 +3,10 @@
 // answers a generated 256-pixel PNG that joins its neighbours (land, a
 // river and streets laid out in world pixels), unless a tile has an answer
 // of its own; anything else is 404. And the address of a closed port, for
-// a network that answers nothing.
+// a network that answers nothing, and a wait for a map's tiles.
 
 #include "Platform/Kit/MapTileLoader.h"
+#include "Platform/Kit/MapView.h"
 #include "support/LoopbackHTTPServer.h"
 
 #include <QBuffer>
@@ -111,6 +112,15 @@ private:
 inline std::string closedTileTemplate()
 {
     return "http://127.0.0.1:" + std::to_string(QuilloryTest::freeLoopbackPort()) + "/tiles/{z}/{x}/{y}.png";
+}
+
+// Whether every tile the map shows is in the shared loader's memory.
+inline bool showsAllTiles(Kit::MapView* map)
+{
+    for (const Kit::MapTileKey& key : map->visibleTiles())
+        if (Kit::MapTileLoader::shared()->tile(key).isNull())
+            return false;
+    return true;
 }
 
 } // namespace MapTileTest
