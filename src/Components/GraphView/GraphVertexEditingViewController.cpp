@@ -16,7 +16,6 @@
 #include "Components/GraphView/GenericGraphView.h"
 #include "Components/GraphView/GraphViewConstants.h"
 #include "Components/ListView/TaskEditingController.h"
-#include "Components/ListView/TaskEditorTokenFields.h"
 #include "Components/MainWindow/GlobalConstants.h"
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
 #include "Controls/Button/ZXButton.h"
@@ -24,10 +23,10 @@
 #include "Controls/LinkerOutletView/LinkerOutletView.h"
 #include "Controls/LinkerOutletView/LinkerOutletViewConstants.h"
 #include "Controls/TagsControl/TagsControl.h"
+#include "Controls/TextualPickerView/TaskTokenControl.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 #include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/DateTimeField.h"
-#include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/SystemColor.h"
 #include "Platform/Kit/Window.h"
@@ -35,43 +34,20 @@
 #include <algorithm>
 #include <cmath>
 
-// A flipped holder of the editor's rows.
-class GraphEditorRowsView : public Kit::View {
-    ZF_CLASS(GraphEditorRowsView)
-public:
-    GraphEditorRowsView() = default;
-    bool isFlipped() const override { return true; }
-};
-
-// The hairline above the due date.
-class GraphEditorSeparatorView : public Kit::View {
-    ZF_CLASS(GraphEditorSeparatorView)
-public:
-    GraphEditorSeparatorView() = default;
-    void drawRect(Kit::GraphicsContext& context, const Kit::Rect&) override
-    {
-        context.setFillColor(Kit::SystemColor::separator());
-        context.fillRect(bounds());
-    }
-};
-
-ZF_DEFINE_CLASS(GraphEditorRowsView, Kit::View)
-ZF_DEFINE_CLASS(GraphEditorSeparatorView, Kit::View)
 ZF_DEFINE_CLASS(GraphVertexEditingViewController, GenericGraphVertexEditingViewController)
 
 namespace {
 // In the outline box, which is as wide as a card.
 constexpr double kCheckBoxLeading = 14;
 constexpr double kCheckBoxTop = 17;
-constexpr double kFieldInset = 4;
+constexpr double kFieldInset = TaskEditorControls::fieldInset;
 constexpr double kTextLeading = 38;
 constexpr double kTitleTop = 14;
-constexpr double kTitleMinHeight = 22;
 constexpr double kNotesMinHeight = 34;
 constexpr double kRowSpacing = 6;
 constexpr double kTokenRowHeight = 26;
-constexpr double kDueDateLineHeight = 24;
-constexpr double kSmallButtonSide = 24;
+constexpr double kDueDateLineHeight = TaskEditorControls::dueDateLineHeight;
+constexpr double kSmallButtonSide = TaskEditorControls::smallButtonSide;
 constexpr double kBottomPadding = 10;
 constexpr double kKnobCentreTrailing = 14;
 constexpr double kAddButtonCentreTrailing = 40;
@@ -120,69 +96,34 @@ void GraphVertexEditingViewController::loadView()
 
 void GraphVertexEditingViewController::makeControls()
 {
+    TaskEditorControls::makeControls({kNotesMinHeight, Kit::SystemColor::separator(), std::nullopt, false}, [this] {
+        if (!_inLayout)
+            layoutEditor();
+    });
     Kit::View* panel = view();
-    _mainStackView = ZFoundation::adopt<Kit::View>(new GraphEditorRowsView());
+    _mainStackView = ZFoundation::adopt<Kit::View>(new TaskEditorStackView());
     panel->addSubview(_mainStackView.get());
-    _titleRow = ZFoundation::adopt<Kit::View>(new GraphEditorRowsView());
+    _titleRow = ZFoundation::adopt<Kit::View>(new TaskEditorStackView());
     _mainStackView->addSubview(_titleRow.get());
-
-    for (auto* slot : {&_fieldTitle, &_fieldNotes}) {
-        // The text view lies in this inset; the box's height counts it.
-        *slot = ZFoundation::adopt(new AutoExpandingTextView({}, kFieldInset));
-    }
-    _fieldTitle->set_minHeight(kTitleMinHeight);
-    _fieldNotes->set_minHeight(kNotesMinHeight);
     _titleRow->addSubview(_fieldTitle.get());
-    for (AutoExpandingTextView* field : {_fieldTitle.get(), _fieldNotes.get()})
-        field->setIntrinsicSizeObserver([this](BorderedField*) {
-            if (!_inLayout)
-                layoutEditor();
-        });
-    _tagsControl = ZFoundation::adopt(new TagsControl());
-    _delegatesControl = makeDelegatesControl();
-    _locationsControl = makeLocationsControl();
 
     // The due-date row: its separator, then the line of date controls.
-    auto dueDateRow = ZFoundation::adopt<Kit::View>(new GraphEditorRowsView());
-    _separatorDueDate = ZFoundation::adopt<Kit::View>(new GraphEditorSeparatorView());
+    auto dueDateRow = ZFoundation::adopt<Kit::View>(new TaskEditorStackView());
     dueDateRow->addSubview(_separatorDueDate.get());
-    _dueDateView = ZFoundation::adopt<Kit::View>(new GraphEditorRowsView());
     dueDateRow->addSubview(_dueDateView.get());
-    _buttonDueDate = ZFoundation::adopt(new ZXButton());
-    _buttonDueDate->setCornerRadius(4);
-    _buttonDueDate->setAccessibilityIdentifier(u"ButtonDueDate");
-    _dueDateView->addSubview(_buttonDueDate.get());
-    _dueTimePicker = ZFoundation::adopt(new Kit::DateTimeField());
-    _dueTimePicker->setAccessibilityIdentifier(u"DueTimePicker");
-    _dueDateView->addSubview(_dueTimePicker.get());
-    auto smallButton = [](const char16_t* title, const char* label, const char16_t* identifier) {
-        auto button = ZFoundation::adopt(new ZXButton({0, 0, kSmallButtonSide, kSmallButtonSide}));
-        button->setTitle(title);
-        button->setCornerRadius(4);
-        button->setTitleColor(Kit::SystemColor::secondaryLabel(), ZXButtonState::normal);
-        button->setBackgroundFillColor(Kit::SystemColor::separator(), ZXButtonState::highlighted);
-        button->setAccessibilityLabel(ActionSupport::localized(label));
-        button->setAccessibilityIdentifier(identifier);
-        return button;
-    };
-    _buttonRemoveDueDate = smallButton(u"\u00D7", "ButtonRemoveDueDate", u"ButtonRemoveDueDate");
-    _dueDateView->addSubview(_buttonRemoveDueDate.get());
 
     _rows = {_fieldNotes.get(), _tagsControl.get(), _delegatesControl.get(), _locationsControl.get(),
              dueDateRow.get()};
     for (Kit::View* row : _rows)
         _mainStackView->addSubview(row);
 
-    _checkBox = ZFoundation::adopt(new CheckBox({0, 0, 16, 16}));
     panel->addSubview(_checkBox.get());
-    _linkerOutlet = ZFoundation::adopt(new LinkerOutletView());
     _linkerOutlet->setAccessibilityIdentifier(u"LinkerOutlet");
     panel->addSubview(_linkerOutlet.get());
     _buttonAdd = ZFoundation::adopt(new ZXButton({0, 0, kAddButtonDiameter, kAddButtonDiameter}));
     _buttonAdd->setEllipse(true);
     _buttonAdd->setAccessibilityIdentifier(u"ButtonAddLinkedTask");
     panel->addSubview(_buttonAdd.get());
-    _buttonOptions = smallButton(u"\u22EF", "ButtonTaskOptions", u"ButtonOptions");
     panel->addSubview(_buttonOptions.get());
 }
 
@@ -288,7 +229,7 @@ void GraphVertexEditingViewController::layoutEditor()
             _separatorDueDate->setFrame({kFieldInset, 0, rowWidth - 2 * kFieldInset, 1});
             _dueDateView->setFrame({kFieldInset, 1 + kRowSpacing, rowWidth - kSmallButtonSide - kRowSpacing,
                                     kDueDateLineHeight});
-            layoutDueDateRow(_dueDateView->frame().width());
+            layoutDueDateLine(_dueDateView->frame().width(), kRowSpacing, kRowSpacing);
         } else {
             row->setFrame({x, y, rowWidth, tokenHeight(row)});
         }
@@ -308,22 +249,6 @@ void GraphVertexEditingViewController::layoutEditor()
     if (!_heightConstraint)
         panel->setFrameSize({panel->frame().width(), measuredHeight()});
     _inLayout = false;
-}
-
-void GraphVertexEditingViewController::layoutDueDateRow(double width)
-{
-    const double h = kDueDateLineHeight;
-    double x = 0;
-    const Kit::Size buttonSize = _buttonDueDate->intrinsicContentSize();
-    _buttonDueDate->setFrame({x, (h - 20) / 2, std::min(width, std::ceil(buttonSize.width)), 20});
-    x += _buttonDueDate->frame().width() + kRowSpacing;
-    if (!_dueTimePicker->isHidden()) {
-        const Kit::Size pickerSize = _dueTimePicker->intrinsicContentSize();
-        const double w = std::min(std::max(0.0, width - x - kSmallButtonSide), std::ceil(pickerSize.width) + 4);
-        _dueTimePicker->setFrame({x, (h - pickerSize.height) / 2, w, pickerSize.height});
-        x += w + kRowSpacing;
-    }
-    _buttonRemoveDueDate->setFrame({x, 0, kSmallButtonSide, kSmallButtonSide});
 }
 
 void GraphVertexEditingViewController::setHeightConstraint(std::optional<double> height)
@@ -535,20 +460,12 @@ void GraphVertexEditingViewController::newTaskUIDidClose()
 
 void GraphVertexEditingViewController::toggleCompletionFromMenu(ZFoundation::Object*)
 {
-    if (_checkBox)
-        _checkBox->performToggle();
+    toggleCompletion();
 }
 
 bool GraphVertexEditingViewController::validateMenuItem(Kit::MenuItem* item)
 {
-    if (!item || item->action() != ActionSelectors::toggleCompletionFromMenu())
-        return false;
-    if (TaskWrapper* edited = task()) {
-        const char* key = edited->isComplete() ? "MenuItemMarkAsIncomplete" : "MenuItemMarkAsComplete";
-        item->setTitle(ActionSupport::localized(key));
-        item->setIdentifier(key);
-    }
-    return true;
+    return validateToggleCompletionItem(item, task());
 }
 
 // ---- dropped links

@@ -13,7 +13,7 @@
 
 #include "Components/GraphView/GenericGraphVertexEditingViewController.h"
 #include "Components/GraphView/GraphVertexEditingView.h"
-#include "Components/ListView/TaskEditingEnvironment.h"
+#include "Components/ListView/TaskEditorControls.h"
 #include "Components/TaskLinkingUI/NewTaskLinkWindowController.h"
 #include "Components/TaskLinkingUI/NewTaskUIAnchor.h"
 
@@ -26,7 +26,7 @@ class TaskEditingController;
 enum class GraphVertexEditing : uint8_t { edit, newTask };
 
 class GraphVertexEditingViewController : public GenericGraphVertexEditingViewController,
-                                         public TaskEditingEnvironment,
+                                         public TaskEditorControls,
                                          public GraphVertexEditingViewDelegate,
                                          public NewTaskUIAnchor {
     ZF_CLASS(GraphVertexEditingViewController)
@@ -72,19 +72,6 @@ public:
     Kit::View* environmentView() override { return isViewLoaded() ? view() : nullptr; }
     bool isEnvironmentLoaded() const override { return isViewLoaded(); }
     bool isCollapsed() const override { return _isCollapsed; }
-    ZXButton* buttonOptions() const override { return _buttonOptions.get(); }
-    CheckBox* checkBox() const override { return _checkBox.get(); }
-    AutoExpandingTextView* fieldTitle() const override { return _fieldTitle.get(); }
-    AutoExpandingTextView* fieldNotes() const override { return _fieldNotes.get(); }
-    TagsControl* tagsControl() const override { return _tagsControl.get(); }
-    TaskTokenControl* delegatesControl() const override { return _delegatesControl.get(); }
-    TaskTokenControl* locationsControl() const override { return _locationsControl.get(); }
-    LinkerOutletView* linkerOutlet() const override { return _linkerOutlet.get(); }
-    Kit::View* dueDateView() const override { return _dueDateView.get(); }
-    ZXButton* buttonDueDate() const override { return _buttonDueDate.get(); }
-    Kit::DateTimeField* dueTimePicker() const override { return _dueTimePicker.get(); }
-    ZXButton* buttonRemoveDueDate() const override { return _buttonRemoveDueDate.get(); }
-    Kit::View* separatorDueDate() const override { return _separatorDueDate.get(); }
     void contentDidChange() override;
 
     // GraphVertexEditingViewDelegate: as the card, a live task that may link here.
@@ -110,7 +97,6 @@ protected:
 private:
     void makeControls();
     void layoutEditor();
-    void layoutDueDateRow(double width);
     // Takes the keyboard focus away from the fields, committing them.
     void endTextEditing();
     void applyEditorLook();
@@ -123,19 +109,6 @@ private:
     GraphVertexEditing _mode = GraphVertexEditing::edit;
     ZFoundation::ObjPtr<Kit::View> _mainStackView;
     ZFoundation::ObjPtr<ZXButton> _buttonAdd;
-    ZFoundation::ObjPtr<ZXButton> _buttonOptions;
-    ZFoundation::ObjPtr<CheckBox> _checkBox;
-    ZFoundation::ObjPtr<AutoExpandingTextView> _fieldTitle;
-    ZFoundation::ObjPtr<AutoExpandingTextView> _fieldNotes;
-    ZFoundation::ObjPtr<TagsControl> _tagsControl;
-    ZFoundation::ObjPtr<TaskTokenControl> _delegatesControl;
-    ZFoundation::ObjPtr<TaskTokenControl> _locationsControl;
-    ZFoundation::ObjPtr<LinkerOutletView> _linkerOutlet;
-    ZFoundation::ObjPtr<Kit::View> _dueDateView;
-    ZFoundation::ObjPtr<ZXButton> _buttonDueDate;
-    ZFoundation::ObjPtr<ZXButton> _buttonRemoveDueDate;
-    ZFoundation::ObjPtr<Kit::DateTimeField> _dueTimePicker;
-    ZFoundation::ObjPtr<Kit::View> _separatorDueDate;
     // The title's row, then the rest.
     ZFoundation::ObjPtr<Kit::View> _titleRow;
     std::vector<Kit::View*> _rows;

@@ -13,7 +13,6 @@
 #include "Actions/ActionSupport.h"
 #include "Actions/ActionSelectors.h"
 #include "Components/ListView/TaskEditingController.h"
-#include "Components/ListView/TaskEditorTokenFields.h"
 #include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
@@ -23,8 +22,8 @@
 #include "Controls/LinkerOutletView/LinkerOutletViewConstants.h"
 #include "Controls/TagsControl/TagsControl.h"
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
+#include "Controls/TextualPickerView/TaskTokenControl.h"
 #include "Platform/Kit/DateTimeField.h"
-#include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/SystemColor.h"
 #include "Platform/Kit/Window.h"
@@ -32,52 +31,15 @@
 #include <algorithm>
 #include <cmath>
 
-// A flipped container of the editor's parts.
-class TaskEditingStackView : public Kit::View {
-    ZF_CLASS(TaskEditingStackView)
-public:
-    TaskEditingStackView() = default;
-    bool isFlipped() const override { return true; }
-};
-
-// The line above the due-date part.
-class TaskEditingSeparatorView : public Kit::View {
-    ZF_CLASS(TaskEditingSeparatorView)
-public:
-    TaskEditingSeparatorView() = default;
-    void drawRect(Kit::GraphicsContext& context, const Kit::Rect&) override
-    {
-        context.setFillColor(TaskListViewConstants::separatorColor());
-        context.fillRect(bounds());
-    }
-};
-
-ZF_DEFINE_CLASS(TaskEditingStackView, Kit::View)
-ZF_DEFINE_CLASS(TaskEditingSeparatorView, Kit::View)
 ZF_DEFINE_CLASS(TaskEditingTableCellView, Kit::View)
 
 namespace {
-constexpr double kTitleMinHeight = 22;
 constexpr double kNotesMinHeight = 40;
-constexpr double kFieldInset = 4;
+constexpr double kFieldInset = TaskEditorControls::fieldInset;
+constexpr double kTitleMinHeight = TaskEditorControls::titleMinHeight;
 constexpr double kTokenFieldHeight = 26;
-constexpr double kDueDateLineHeight = 24;
-constexpr double kSmallButtonSide = 24;
-
-
-ZFoundation::ObjPtr<ZXButton> makeTitleButton(const std::u16string& title, const std::u16string& label,
-                                              const char16_t* identifier)
-{
-    auto button = ZFoundation::adopt(new ZXButton({0, 0, kSmallButtonSide, kSmallButtonSide}));
-    button->setTitle(title);
-    button->setContentInset({2, 4, 2, 4});
-    button->setCornerRadius(4);
-    button->setTitleColor(TaskListViewConstants::secondaryTextColor(), ZXButtonState::normal);
-    button->setBackgroundFillColor(Kit::SystemColor::separator(), ZXButtonState::highlighted);
-    button->setAccessibilityLabel(label);
-    button->setAccessibilityIdentifier(identifier);
-    return button;
-}
+constexpr double kDueDateLineHeight = TaskEditorControls::dueDateLineHeight;
+constexpr double kSmallButtonSide = TaskEditorControls::smallButtonSide;
 } // namespace
 
 TaskEditingTableCellView::TaskEditingTableCellView(const Kit::Rect& frame)
@@ -107,58 +69,28 @@ TaskEditingTableCellView::~TaskEditingTableCellView()
 
 void TaskEditingTableCellView::makeControls()
 {
-    _mainStackView = ZFoundation::adopt<Kit::View>(new TaskEditingStackView());
-    addSubview(_mainStackView.get());
-    _checkBox = ZFoundation::adopt(new CheckBox({0, 0, 16, 16}));
-    addSubview(_checkBox.get());
-    _linkerOutlet = ZFoundation::adopt(new LinkerOutletView());
-    addSubview(_linkerOutlet.get());
-
-    for (auto* slot : {&_fieldTitle, &_fieldNotes}) {
-        // The text view lies in this inset; the box's height counts it.
-        *slot = ZFoundation::adopt(new AutoExpandingTextView({}, kFieldInset));
-        _mainStackView->addSubview(slot->get());
-    }
-    _fieldTitle->set_minHeight(kTitleMinHeight);
-    _fieldNotes->set_minHeight(kNotesMinHeight);
+    const Style style{kNotesMinHeight, TaskListViewConstants::separatorColor(), Kit::EdgeInsets{2, 4, 2, 4}, true};
     // A field whose text now needs another height lays the stack out again.
-    for (AutoExpandingTextView* field : {_fieldTitle.get(), _fieldNotes.get()})
-        field->setIntrinsicSizeObserver([this](BorderedField*) {
-            if (!_inLayout)
-                layout();
-        });
-
-    _tagsControl = ZFoundation::adopt(new TagsControl());
-    _delegatesControl = makeDelegatesControl();
-    _locationsControl = makeLocationsControl();
+    TaskEditorControls::makeControls(style, [this] {
+        if (!_inLayout)
+            layout();
+    });
+    _mainStackView = ZFoundation::adopt<Kit::View>(new TaskEditorStackView());
+    addSubview(_mainStackView.get());
+    addSubview(_checkBox.get());
+    addSubview(_linkerOutlet.get());
+    _mainStackView->addSubview(_fieldTitle.get());
+    _mainStackView->addSubview(_fieldNotes.get());
     // The token fields read as lines of the editor, their text where the fields' text is.
     for (TextualPickerView* field : {static_cast<TextualPickerView*>(_tagsControl.get()),
                                      static_cast<TextualPickerView*>(_delegatesControl.get()),
                                      static_cast<TextualPickerView*>(_locationsControl.get())}) {
         field->setHasFill(false);
         field->setHasStroke(false);
-    }
-    for (Kit::View* field : {static_cast<Kit::View*>(_tagsControl.get()), static_cast<Kit::View*>(_delegatesControl.get()),
-                             static_cast<Kit::View*>(_locationsControl.get())})
         _mainStackView->addSubview(field);
-
-    _separatorDueDate = ZFoundation::adopt<Kit::View>(new TaskEditingSeparatorView());
+    }
     _mainStackView->addSubview(_separatorDueDate.get());
-    _dueDateView = ZFoundation::adopt<Kit::View>(new TaskEditingStackView());
     _mainStackView->addSubview(_dueDateView.get());
-    _buttonDueDate = ZFoundation::adopt(new ZXButton());
-    _buttonDueDate->setCornerRadius(4);
-    _buttonDueDate->setAccessibilityIdentifier(u"ButtonDueDate");
-    // The due-date part is one stop each in the key-view loop: button, field, remove button.
-    _buttonDueDate->setAcceptsFirstResponder(true);
-    _dueDateView->addSubview(_buttonDueDate.get());
-    _dueTimePicker = ZFoundation::adopt(new Kit::DateTimeField());
-    _dueTimePicker->setAccessibilityIdentifier(u"DueTimePicker");
-    _dueDateView->addSubview(_dueTimePicker.get());
-    _buttonRemoveDueDate = makeTitleButton(u"\u00D7", ActionSupport::localized("ButtonRemoveDueDate"), u"ButtonRemoveDueDate");
-    _buttonRemoveDueDate->setAcceptsFirstResponder(true);
-    _dueDateView->addSubview(_buttonRemoveDueDate.get());
-    _buttonOptions = makeTitleButton(u"\u22EF", ActionSupport::localized("ButtonTaskOptions"), u"ButtonOptions");
     _mainStackView->addSubview(_buttonOptions.get());
 }
 
@@ -211,19 +143,12 @@ void TaskEditingTableCellView::viewDidMoveToWindow()
 
 void TaskEditingTableCellView::toggleCompletionFromMenu(ZFoundation::Object*)
 {
-    _checkBox->performToggle();
+    toggleCompletion();
 }
 
 bool TaskEditingTableCellView::validateMenuItem(Kit::MenuItem* item)
 {
-    if (!item || item->action() != ActionSelectors::toggleCompletionFromMenu())
-        return false;
-    if (TaskWrapper* edited = task()) {
-        const char* key = edited->isComplete() ? "MenuItemMarkAsIncomplete" : "MenuItemMarkAsComplete";
-        item->setTitle(ActionSupport::localized(key));
-        item->setIdentifier(key);
-    }
-    return true;
+    return validateToggleCompletionItem(item, task());
 }
 
 // ---- layout
@@ -300,7 +225,7 @@ void TaskEditingTableCellView::layout()
     place(_separatorDueDate.get(), inner, width, 1);
     place(_dueDateView.get(), inner, width - kSmallButtonSide - fieldSpacing, kDueDateLineHeight);
     if (dueDateShown)
-        layoutDueDateView(_dueDateView->frame().width());
+        layoutDueDateLine(_dueDateView->frame().width(), fieldSpacing * 2, fieldSpacing);
     _buttonOptions->setFrame({inner + width - kSmallButtonSide, _dueDateView->frame().minY(), kSmallButtonSide,
                               kSmallButtonSide});
     _mainStackView->setFrame({contentLeading - kFieldInset, verticalMargin, width + 2 * kFieldInset, y});
@@ -311,22 +236,6 @@ void TaskEditingTableCellView::layout()
     double knob = LinkerOutletViewConstants::outletSize;
     _linkerOutlet->setFrame({contentMaxX - 6 - knob, lineMiddle - knob / 2, knob, knob});
     _inLayout = false;
-}
-
-void TaskEditingTableCellView::layoutDueDateView(double width)
-{
-    double x = 0;
-    Kit::Size buttonSize = _buttonDueDate->intrinsicContentSize();
-    double h = kDueDateLineHeight;
-    _buttonDueDate->setFrame({x, (h - 20) / 2, std::min(width, std::ceil(buttonSize.width)), 20});
-    x += _buttonDueDate->frame().width() + fieldSpacing * 2;
-    if (!_dueTimePicker->isHidden()) {
-        Kit::Size pickerSize = _dueTimePicker->intrinsicContentSize();
-        double w = std::min(std::max(0.0, width - x - kSmallButtonSide), std::ceil(pickerSize.width) + 4);
-        _dueTimePicker->setFrame({x, (h - pickerSize.height) / 2, w, pickerSize.height});
-        x += w + fieldSpacing;
-    }
-    _buttonRemoveDueDate->setFrame({x, 0, kSmallButtonSide, kSmallButtonSide});
 }
 
 void TaskEditingTableCellView::mainStackViewFrameDidChange()

@@ -8,7 +8,7 @@
 // and toggles completion from the menu. The list makes one and reuses it
 // for every task it edits.
 
-#include "Components/ListView/TaskEditingEnvironment.h"
+#include "Components/ListView/TaskEditorControls.h"
 #include "Components/TaskLinkingUI/LinkingArea.h"
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/WeakRef.h"
@@ -32,7 +32,7 @@ protected:
     ~TaskEditingTableCellViewDelegate() = default;
 };
 
-class TaskEditingTableCellView : public Kit::View, public TaskEditingEnvironment, public LinkingSource {
+class TaskEditingTableCellView : public Kit::View, public TaskEditorControls, public LinkingSource {
     ZF_CLASS(TaskEditingTableCellView)
 public:
     // Measures, in the cell's (flipped) coordinates.
@@ -79,19 +79,6 @@ public:
     Kit::View* environmentView() override { return this; }
     bool isEnvironmentLoaded() const override { return true; }
     bool isCollapsed() const override { return false; }
-    ZXButton* buttonOptions() const override { return _buttonOptions.get(); }
-    CheckBox* checkBox() const override { return _checkBox.get(); }
-    AutoExpandingTextView* fieldTitle() const override { return _fieldTitle.get(); }
-    AutoExpandingTextView* fieldNotes() const override { return _fieldNotes.get(); }
-    TagsControl* tagsControl() const override { return _tagsControl.get(); }
-    TaskTokenControl* delegatesControl() const override { return _delegatesControl.get(); }
-    TaskTokenControl* locationsControl() const override { return _locationsControl.get(); }
-    LinkerOutletView* linkerOutlet() const override { return _linkerOutlet.get(); }
-    Kit::View* dueDateView() const override { return _dueDateView.get(); }
-    ZXButton* buttonDueDate() const override { return _buttonDueDate.get(); }
-    Kit::DateTimeField* dueTimePicker() const override { return _dueTimePicker.get(); }
-    ZXButton* buttonRemoveDueDate() const override { return _buttonRemoveDueDate.get(); }
-    Kit::View* separatorDueDate() const override { return _separatorDueDate.get(); }
     void contentDidChange() override;
 
     // LinkingSource
@@ -108,25 +95,11 @@ protected:
 
 private:
     void makeControls();
-    void layoutDueDateView(double width);
     void mainStackViewFrameDidChange();
 
     TaskEditingTableCellViewDelegate* _delegate = nullptr;
     ZFoundation::ObjPtr<TaskEditingController> _implementation;
     ZFoundation::ObjPtr<Kit::View> _mainStackView;
-    ZFoundation::ObjPtr<CheckBox> _checkBox;
-    ZFoundation::ObjPtr<AutoExpandingTextView> _fieldTitle;
-    ZFoundation::ObjPtr<AutoExpandingTextView> _fieldNotes;
-    ZFoundation::ObjPtr<TagsControl> _tagsControl;
-    ZFoundation::ObjPtr<TaskTokenControl> _delegatesControl;
-    ZFoundation::ObjPtr<TaskTokenControl> _locationsControl;
-    ZFoundation::ObjPtr<LinkerOutletView> _linkerOutlet;
-    ZFoundation::ObjPtr<Kit::View> _dueDateView;
-    ZFoundation::ObjPtr<ZXButton> _buttonDueDate;
-    ZFoundation::ObjPtr<Kit::DateTimeField> _dueTimePicker;
-    ZFoundation::ObjPtr<ZXButton> _buttonRemoveDueDate;
-    ZFoundation::ObjPtr<Kit::View> _separatorDueDate;
-    ZFoundation::ObjPtr<ZXButton> _buttonOptions;
     double _rightIndent;
     double _textTrailingIndent;
     bool _needsToBeActivated = true;
