@@ -85,6 +85,19 @@ named_window() { # named_window <title pattern> <seconds>: a visible window of t
   return 1
 }
 
+visible() { xdotool search --onlyvisible --pid "$started" 2>/dev/null | sort; }
+new_window() { # new_window [least width, 100 unless given]: a visible window of the program
+  # that was not in $before, waiting up to 5 s
+  local deadline=$((SECONDS + 5)) id
+  while [ $SECONDS -lt $deadline ]; do
+    for id in $(comm -13 <(echo "$before") <(visible)); do
+      [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -gt "${1:-100}" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.2
+  done
+  return 1
+}
+
 press() { # press <window> <keys>: real input events to the focused window
   xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"
   sleep 0.3

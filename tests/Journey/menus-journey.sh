@@ -30,17 +30,6 @@ choose() { # choose <x> <n>: the menu's n-th item from the bottom (disabled item
   for _ in $(seq "$2"); do xdotool key Up; done
   xdotool key Return
 }
-visible() { xdotool search --onlyvisible --pid "$started" 2>/dev/null | sort; }
-new_window() { # a visible window that was not in $before, waiting up to 5 s
-  local deadline=$((SECONDS + 5)) id
-  while [ $SECONDS -lt $deadline ]; do
-    for id in $(comm -13 <(echo "$before") <(visible)); do
-      [ "$(xwininfo -id "$id" | awk '/Width:/ {print $2}')" -gt 100 ] && { echo "$id"; return 0; }
-    done
-    sleep 0.2
-  done
-  return 1
-}
 gone() { # gone <window>: waits up to 5 s for it to go
   for _ in $(seq 25); do xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0; sleep 0.2; done
   return 1

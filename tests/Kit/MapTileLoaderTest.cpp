@@ -88,7 +88,7 @@ TEST_F(MapTiles, AreFetchedOnceWithTheProgramsNameAndComeFromTheDiskInALaterRun)
         requestAll(*loader, keys);
         ASSERT_TRUE(settled(*loader));
         EXPECT_EQ(loader->counts().fromNetwork, int(keys.size()));
-        EXPECT_GE(arrivals, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return arrivals >= 1; }, tileWaitMs)) << "the observer hears of the tiles";
         for (const MapTileKey& key : keys)
             EXPECT_EQ(loader->tile(key).size(), QSize(256, 256)) << key.zoom << "/" << key.x << "/" << key.y;
         requestAll(*loader, keys);
