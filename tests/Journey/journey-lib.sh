@@ -85,6 +85,15 @@ named_window() { # named_window <title pattern> <seconds>: a visible window of t
   return 1
 }
 
+wait_until() { # wait_until <seconds> <command...>: runs the command until it succeeds, or fails
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
+
 visible() { xdotool search --onlyvisible --pid "$started" 2>/dev/null | sort; }
 new_window() { # new_window [least width, 100 unless given]: a visible window of the program
   # that was not in $before, waiting up to 5 s

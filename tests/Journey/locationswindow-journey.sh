@@ -20,15 +20,6 @@ mkdir -p "$pictures"
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
-until_true() { # until_true <seconds> <command...>: runs the command until it succeeds, or fails
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.2
-  done
-}
-
 step "start a tile server on 127.0.0.1"
 python3 - "$work/tiles-port" "$work/tiles-log" >"$work/log-tiles" 2>&1 <<'PY' &
 import http.server, re, struct, sys, zlib
@@ -73,7 +64,7 @@ open(sys.argv[1], "w").write(str(server.server_address[1]))
 server.serve_forever()
 PY
 program_pids+=("$!")
-until_true 10 test -s "$work/tiles-port" || fail "the tile server did not start"
+wait_until 10 test -s "$work/tiles-port" || fail "the tile server did not start"
 tiles="http://127.0.0.1:$(cat "$work/tiles-port")/{z}/{x}/{y}.png"
 
 step "start with a location and those tiles"
@@ -83,7 +74,8 @@ consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Ret
 database=$(private_database) || fail "no database in the private temporary folder"
 query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 radius() { query "SELECT radius FROM locations WHERE title = 'Office';"; }
-until_true 20 test "$(radius)" = "1000.0" || fail "the fixture's location is not in the database (\"$(radius)\")"
+stored() { [ "$(radius)" = "1000.0" ]; }
+wait_until 20 stored || fail "the fixture's location is not in the database (\"$(radius)\")"
 
 step "Window > Delegates and Locations"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -105,12 +97,12 @@ listed() { # text in the list's first row, under the band of the tab switch (44 
   import -window "$places" "$work/list.png" 2>/dev/null &&
     [ "$(convert "$work/list.png" -crop 200x20+5+46 -format '%k' info:)" -gt 4 ]
 }
-until_true 10 listed || fail "the Locations tab shows no location"
+wait_until 10 listed || fail "the Locations tab shows no location"
 
 step "a click on the location shows its region over the tiles"
 xdotool mousemove --window "$places" 80 56 click 1
 zoomed_in() { grep -Eq '^/1[2-9]/[0-9]+/[0-9]+\.png\|Quillory/' "$work/tiles-log" 2>/dev/null; }
-until_true 20 zoomed_in || fail "no tiles of the region were asked for (with the program's name)"
+wait_until 20 zoomed_in || fail "no tiles of the region were asked for (with the program's name)"
 # The handles' rings are the one pure accent colour on the map (right of the list).
 handles() {
   import -window "$places" "$work/map.png" 2>/dev/null || return 1
@@ -147,8 +139,8 @@ done
 [ "$(radius)" = "1000.0" ] || fail "the radius was stored before the release (\"$(radius)\")"
 xdotool mouseup 1
 halved() { awk -v r="$(radius)" 'BEGIN { exit !(r > 400 && r < 600) }'; }
-until_true 10 halved || fail "the database holds the radius \"$(radius)\", not about 500"
-until_true 10 handles >/dev/null || fail "the map no longer shows the region"
+wait_until 10 halved || fail "the database holds the radius \"$(radius)\", not about 500"
+wait_until 10 handles >/dev/null || fail "the map no longer shows the region"
 cp "$work/map.png" "$pictures/journey-locationswindow-dragged.png"
 
 step "quit"
