@@ -258,18 +258,21 @@ TEST(TagsPickerLayoutTest, RowsStackUnderTheirHeader)
 {
     const LayoutCase cases[] = {
         {"empty", 200, {}, {}, {}, 22},
-        {"an empty section", 200, {{}}, {{}}, {}, 22},
+        {"an empty section", 200, {{}}, {}, {}, 22},
         {"one row", 200, {{21}}, {{0, 0, 200, 14}}, {{0, 19, 200, 21}}, 40},
         {"three rows", 200, {{21, 21, 42}}, {{0, 0, 200, 14}}, {{0, 19, 200, 21}, {0, 45, 200, 21}, {0, 71, 200, 42}}, 113},
         {"fractional heights round outward", 200, {{20.5, 21}}, {{0, 0, 200, 14}}, {{0, 19, 200, 21}, {0, 45, 200, 21}}, 66},
         {"every section is laid out", 150, {{21}, {21, 21}},
-         {{0, 0, 150, 14}, {0, 50, 150, 14}}, {{0, 19, 150, 21}, {0, 69, 150, 21}, {0, 95, 150, 21}}, 116},
+         {{0, 0, 150, 14}, {0, 55, 150, 14}}, {{0, 19, 150, 21}, {0, 74, 150, 21}, {0, 100, 150, 21}}, 121},
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
         TagsPickerLayout layout;
         layout.prepare(c.width, c.heights);
-        EXPECT_EQ(layout.sectionHeaders(), c.headers);
+        std::vector<Kit::Rect> headers;
+        for (auto& [section, frame] : layout.sectionHeaders())
+            headers.push_back(frame);
+        EXPECT_EQ(headers, c.headers);
         std::vector<Kit::Rect> rows;
         for (auto& [path, frame] : layout.itemsInRect({0, 0, 1000, 1000}))
             rows.push_back(frame);

@@ -2,6 +2,7 @@
 
 #include "Controls/TagsControl/TagCollectionViewItem.h"
 #include "Controls/TagsControl/TagsContainerAdapter.h"
+#include "Controls/TagsControl/TagsPickerLayout.h"
 #include "Foundation/LocalizedString.h"
 #include "Model/Bridging/DatabaseWrapper.h"
 

@@ -3,10 +3,10 @@
 // one row each under one header. A pick assigns the tag and commits.
 
 #include "Controls/PickerControl/CollectionViewBasedPickerViewController.h"
-#include "Controls/TagsControl/TagsPickerLayout.h"
+#include "Controls/PickerControl/PickerLayoutDelegate.h"
 #include "Model/Bridging/TaskWrapper.h"
 
-class TagPickerViewController : public CollectionViewBasedPickerViewController, public TagPickerLayoutDelegate {
+class TagPickerViewController : public CollectionViewBasedPickerViewController, public PickerLayoutDelegate {
     ZF_CLASS(TagPickerViewController)
 public:
     TagPickerViewController() = default;
