@@ -289,7 +289,8 @@ TEST_F(TableChangeTest, RowsThatStayAreRefreshedInPlaceAndTheRowNotToRefreshIsLe
     EXPECT_EQ(rows->heightsAsked.count(1), 0u);
     EXPECT_EQ(rows->cellsMade, (std::map<int, int>{{4, 1}}));
 
-    // A moved row keeps its views, and they are refreshed too.
+    // A moved row keeps its views, and they are refreshed too; rows the
+    // commit left as they were are neither refreshed nor measured.
     ListWrapper* work = list("Work");
     commit();
     cells.clear();
@@ -299,13 +300,18 @@ TEST_F(TableChangeTest, RowsThatStayAreRefreshedInPlaceAndTheRowNotToRefreshIsLe
     notToRefresh.reset();
     rows->forget();
     tasks[0]->setList(work);
+    tasks[1]->setTitle(u"b3");
     tasks[2]->setTitle(u"c2");
     commit();
     EXPECT_EQ(groups, groupsBefore + 1);
     EXPECT_EQ(table->viewAtColumn(0, 4, false), cells[0]) << "a2 went to the end with its cell";
     EXPECT_EQ(static_cast<Cell*>(cells[2])->text, u"c2");
-    EXPECT_EQ(static_cast<Cell*>(cells[1])->text, u"b2");
+    EXPECT_EQ(static_cast<Cell*>(cells[1])->text, u"b3");
     EXPECT_TRUE(rows->cellsMade.empty());
+    for (int row : {2, 3}) {
+        EXPECT_EQ(rows->validated.count(row), 0u) << "d and e did not change";
+        EXPECT_EQ(rows->heightsAsked.count(row), 0u);
+    }
     EXPECT_EQ(shown(*table), freshRows());
 }
 

@@ -87,6 +87,8 @@ protected:
     {
         Platform::NotificationCenter::defaultCenter().post(AppDelegate::UpdateUserInterfaceNotification,
                                                            Kit::Application::shared());
+        // Rows that come and go animate; the selection is put back at the end.
+        Platform::RunLoop::main()->runUntil([this] { return !controller->isFollowingChange(); }, 5);
         window->layoutIfNeeded();
         table()->tile();
     }

@@ -193,6 +193,7 @@ void TaskListViewController::setSource(SidebarStructureNode* source)
     _updateObservation.reset();
     _waitingForNotifications = false;
     _changePending = false;
+    _pendingChange.reset();
     _source = source;
     _heightsCache.reset();
     if (isViewLoaded()) {
@@ -239,6 +240,23 @@ void TaskListViewController::containerDidChange(ZFoundation::Object* observer)
 // applied here, and the rest of the update waits for the commit's end.
 void TaskListViewController::containerDidChange()
 {
+    if (ContainerWrapper* shown = container()) {
+        ContainerChange change = shown->deliveredChange();
+        if (!_pendingChange) {
+            _pendingChange = std::move(change);
+        } else if (!change.movesRows() && !change.reload) {
+            // Rows that only changed count in the numbering the table gets anyway.
+            _pendingChange->everyRowUpdated = _pendingChange->everyRowUpdated || change.everyRowUpdated;
+            _pendingChange->updated.insert(_pendingChange->updated.end(), change.updated.begin(), change.updated.end());
+            std::sort(_pendingChange->updated.begin(), _pendingChange->updated.end());
+            _pendingChange->updated.erase(std::unique(_pendingChange->updated.begin(), _pendingChange->updated.end()),
+                                          _pendingChange->updated.end());
+        } else if (_pendingChange->isEmpty()) {
+            _pendingChange = std::move(change);
+        } else {
+            _pendingChange->reload = true;
+        }
+    }
     _changePending = true;
     if (_waitingForNotifications)
         return;
@@ -265,6 +283,8 @@ void TaskListViewController::applyContainerChanges()
         return;
     _changePending = false;
     ++_tableUpdates;
+    ContainerChange change = _pendingChange.value_or(ContainerChange{.reload = true});
+    _pendingChange.reset();
     if (!shown) {
         table->reloadData();
         finishContainerChange(-1);
@@ -274,22 +294,40 @@ void TaskListViewController::applyContainerChanges()
         updatePlaceholder();
     ZFoundation::ObjPtr<TaskListViewController> keep(this);
     _ignoreSelectionChanges = true;
-    int previousRow = table->selectedRow();
     if (!_taskToEdit || rowOfTask(_taskToEdit.get()) < 0)
         _taskToEdit = nullptr;
-    // Heights measured before the change stand only for the same texts.
+    // Heights measured before the change stand only for the same texts:
+    // each row the table asks for again is checked against them once.
     if (_heightsCache)
         ++_heightsCache->generation;
-    // The count, the order and the heights may all have changed: the table
-    // asks again for every row it shows, keeping the views it can.
     parkEditingCell();
-    table->reloadData();
-    refreshRowViews();
-    finishContainerChange(previousRow);
+    if (!table->window()) {
+        int previousRow = table->selectedRow();
+        table->reloadData();
+        finishContainerChange(previousRow);
+        return;
+    }
+    // The editor's row follows its own content (editingCellNeedsHeightUpdate).
+    std::optional<Kit::IndexSet> notToRefresh;
+    if (std::optional<int> edited = editedRow(); edited && !_taskToEdit)
+        notToRefresh = Kit::IndexSet{*edited};
+    _followingChange = true;
+    applyContainerChangeToTable(change, notToRefresh, {},
+                                [this, keep](int previousRow) { finishContainerChange(previousRow); }, *table);
+}
+
+void TaskListViewController::reloadTable()
+{
+    if (!_tableView)
+        return;
+    if (_pendingChange)
+        _pendingChange->reload = true;
+    _tableView->reloadData();
 }
 
 void TaskListViewController::finishContainerChange(int previousRow)
 {
+    _followingChange = false;
     refreshSectionHeaders();
     refreshRowViews();
     restoreSelection(previousRow);
@@ -368,7 +406,7 @@ ZFoundation::ObjPtr<Kit::View> TaskListViewController::viewForRow(Kit::TableView
             configureSectionHeader(*cell, row);
         return view;
     }
-    if (editedRow() == row) {
+    if (_editedTask && taskAtRow(row) == _editedTask.get()) {
         ZFoundation::ObjPtr<Kit::View> host = table.makeViewWithIdentifier(editingRowIdentifier);
         TaskEditingTableCellView* cell = editingCell();
         cell->setTask(_editedTask.get());
@@ -509,10 +547,15 @@ void TaskListViewController::refreshSectionHeaders()
     ContainerWrapper* shown = container();
     if (!shown || !shown->interfaceFlat() || !_tableView)
         return;
-    for (uint64_t row : shown->sectionHeaderIndexes())
-        if (int(row) < _tableView->numberOfRows())
-            if (auto* cell = dynamic_cast<SectionHeaderTableCellView*>(_tableView->viewAtColumn(-1, int(row), false)))
-                configureSectionHeader(*cell, int(row));
+    // Headers out of sight have no cells: they are configured when they come into sight.
+    std::vector<int> headers;
+    _tableView->enumerateAvailableRowViews([&](Kit::TableRowView&, int row) {
+        if (isHeaderRow(row))
+            headers.push_back(row);
+    });
+    for (int row : headers)
+        if (auto* cell = dynamic_cast<SectionHeaderTableCellView*>(_tableView->viewAtColumn(-1, row, false)))
+            configureSectionHeader(*cell, row);
 }
 
 // ---- heights
@@ -576,9 +619,9 @@ double TaskListViewController::heightOfRow(int row)
         return tasks && tasks->isSingleSectioned() ? TaskListViewConstants::singleSectionHeaderHeight
                                                    : sectionHeaderHeight;
     }
-    if (editedRow() == row)
-        return editorRowHeight();
     TaskWrapper* task = taskAtRow(row);
+    if (task && task == _editedTask.get())
+        return editorRowHeight();
     return task ? rowHeight(task) : TaskListViewConstants::rowHeight;
 }
 
@@ -666,7 +709,7 @@ void TaskListViewController::deselectAll()
     if (!_tableView)
         return;
     _tableView->selectRowIndexes({}, false);
-    _tableView->reloadData();
+    reloadTable();
     updateSelectedTaskFromTable();
 }
 
@@ -818,7 +861,7 @@ void TaskListViewController::setEditedTask(TaskWrapper* task, bool animated)
     parkEditingCell();
     if (!animated || rows.empty()) {
         _tableView->noteHeightOfRowsWithIndexesChanged(rows);
-        _tableView->reloadData();
+        reloadTable();
         showEditingCell();
         finish();
         return;

@@ -17,6 +17,7 @@
 #include "Components/MainWindow/TasksTabContent.h"
 #include "Components/MainWindow/ZXTableValidation.h"
 #include "Components/TaskLinkingUI/LinkingArea.h"
+#include "Model/Bridging/ContainerWrapperInterfaces.h"
 #include "Platform/Kit/SharingService.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
@@ -89,6 +90,9 @@ public:
     std::optional<double> cachedWidth() const;
     size_t cachedHeightsCount() const { return _heightsCache ? _heightsCache->rows.size() : 0; }
     int tableUpdatesCount() const { return _tableUpdates; }
+    // From a change's arrival until the table has followed it (its row
+    // animations included) and the selection is back.
+    bool isFollowingChange() const { return _changePending || _followingChange; }
 
     // The lanes beside the rows; made with the view.
     TaskLinksViewController* connectionsViewController() const { return _connectionsViewController.get(); }
@@ -205,6 +209,8 @@ private:
     void finishContainerChange(int previousRow);
     void updatePlaceholder();
     void noteHeightOfAllRowsChanged();
+    // Every row again; a change still waiting is then one to reload.
+    void reloadTable();
     double editorRowHeight();
     // Before a reload: the editor waits in the table itself, in the window.
     void parkEditingCell();
@@ -223,6 +229,9 @@ private:
     ZFoundation::ObjPtr<ContainerWrapper> _observedContainer;
     bool _waitingForNotifications = false;
     bool _changePending = false;
+    // The changes delivered since the table last followed the container,
+    // as one; none means the table reloads.
+    std::optional<ContainerChange> _pendingChange;
     Platform::NotificationObservation _updateObservation;
     ZFoundation::ObjPtr<TaskWrapper> _taskToEdit;
     ZFoundation::ObjPtr<TaskWrapper> _editedTask;
@@ -230,6 +239,7 @@ private:
     std::optional<HeightsCache> _heightsCache;
     std::optional<Platform::RunLoop::TimerID> _rowHeightTimer;
     bool _ignoreSelectionChanges = false;
+    bool _followingChange = false;
     ZFoundation::ObjPtr<PlaceholderViewController> _placeholder;
     int _tableUpdates = 0;
     ZFoundation::ObjPtr<TaskLinksViewController> _connectionsViewController;

@@ -7,6 +7,8 @@
 #include "Components/MainWindow/ZXTableValidation.h"
 #include "Platform/Kit/AnimationContext.h"
 
+#include <algorithm>
+
 using Kit::IndexSet;
 using Kit::TableView;
 
@@ -14,22 +16,44 @@ namespace {
 
 constexpr double kRowAnimationDuration = 0.25;
 
-// Rows 0 to count - 1 less the given ones.
-IndexSet allRowsExcept(uint64_t count, const IndexSet& left, const std::optional<IndexSet>& alsoLeft)
-{
-    IndexSet rows;
-    for (uint64_t row = 0; row < count; ++row)
-        if (!left.count(int(row)) && !(alsoLeft && alsoLeft->count(int(row))))
-            rows.insert(int(row));
-    return rows;
-}
-
 IndexSet toIndexSet(const std::vector<uint64_t>& rows)
 {
     IndexSet set;
     for (uint64_t row : rows)
-        set.insert(int(row));
+        set.insert(set.end(), int(row));
     return set;
+}
+
+// The rows that stayed and may show something new, as they stand after the
+// change, less the ones not to refresh.
+IndexSet changedRowsAfter(const ContainerChange& change, const std::optional<IndexSet>& left, TableView& tableView)
+{
+    IndexSet rows;
+    if (change.everyRowUpdated) {
+        int count = tableView.dataSource() ? tableView.dataSource()->numberOfRowsInTableView(tableView) : 0;
+        for (int row = 0; row < count; ++row)
+            if (!std::binary_search(change.inserted.begin(), change.inserted.end(), uint64_t(row)))
+                rows.insert(rows.end(), row);
+    } else {
+        rows = toIndexSet(change.updated);
+    }
+    if (left)
+        for (int row : *left)
+            rows.erase(row);
+    return rows;
+}
+
+// Only rows with views have anything to refresh; the others are made afresh
+// when they come into sight. Inside a batch the row views already stand at
+// their new rows.
+IndexSet shownAmong(const IndexSet& rows, TableView& tableView)
+{
+    IndexSet shown;
+    tableView.enumerateAvailableRowViews([&](Kit::TableRowView&, int row) {
+        if (rows.count(row))
+            shown.insert(shown.end(), row);
+    });
+    return shown;
 }
 
 } // namespace
@@ -47,57 +71,57 @@ void refreshRows(const IndexSet& rows, TableView& tableView)
         tableView.reloadDataForRows(failed);
 }
 
-void applyContainerChangeToTable(ContainerWrapper* container, const std::optional<IndexSet>& rowsNotToRefresh,
+void applyContainerChangeToTable(const ContainerChange& change, const std::optional<IndexSet>& rowsNotToRefresh,
                                  const std::function<void(TableView&)>& updates,
                                  const std::function<void(int)>& completion, TableView& tableView)
 {
     ZFoundation::ObjPtr<TableView> keep(&tableView);
     int selectedRow = tableView.selectedRow();
-    auto finish = [&] {
+    if (change.reload) {
+        tableView.reloadData();
         if (completion)
             completion(selectedRow);
-    };
-    if (!container) {
-        finish();
         return;
     }
-    if (ContainerUIWrapper* ui = container->interfaceUI()) {
-        auto removed = ui->rowsToRemove();
-        auto inserted = ui->rowsToInsert();
-        auto moved = ui->rowsToMove();
-        if (removed && inserted && moved && !(removed->empty() && inserted->empty() && moved->empty())) {
-            IndexSet insertedRows = toIndexSet(*inserted);
-            IndexSet refresh = allRowsExcept(container->objectsCount(), insertedRows, rowsNotToRefresh);
-            Kit::AnimationContext::runAnimationGroup(
-                [&](Kit::AnimationContext& context) {
-                    context.setDuration(kRowAnimationDuration);
-                    context.setTimingFunction(TaskListViewConstants::timingFunction());
-                    tableView.beginUpdates();
-                    if (!removed->empty())
-                        tableView.removeRows(toIndexSet(*removed), Kit::TableViewAnimation::SlideUp);
-                    if (!insertedRows.empty())
-                        tableView.insertRows(insertedRows, Kit::TableViewAnimation::SlideDown);
-                    for (const RowMove& move : *moved)
-                        tableView.moveRow(int(move.from), int(move.to));
-                    tableView.noteHeightOfRowsWithIndexesChanged(refresh);
-                    refreshRows(refresh, tableView);
-                    if (updates)
-                        updates(tableView);
-                    tableView.endUpdates();
-                },
-                [keep, completion, selectedRow] {
-                    if (completion)
-                        completion(selectedRow);
-                });
-            return;
-        }
+    IndexSet changed = changedRowsAfter(change, rowsNotToRefresh, tableView);
+    if (!change.movesRows()) {
+        tableView.noteHeightOfRowsWithIndexesChanged(changed);
+        refreshRows(shownAmong(changed, tableView), tableView);
+        if (completion)
+            completion(selectedRow);
+        return;
     }
-    if (container->objectCountDidChange() || container->objectOrderDidChange()) {
-        tableView.reloadData();
-    } else if (container->objectContentDidChange()) {
-        IndexSet rows = allRowsExcept(container->objectsCount(), {}, rowsNotToRefresh);
-        tableView.noteHeightOfRowsWithIndexesChanged(rows);
-        refreshRows(rows, tableView);
+    Kit::AnimationContext::runAnimationGroup(
+        [&](Kit::AnimationContext& context) {
+            context.setDuration(kRowAnimationDuration);
+            context.setTimingFunction(TaskListViewConstants::timingFunction());
+            tableView.beginUpdates();
+            if (!change.removed.empty())
+                tableView.removeRows(toIndexSet(change.removed), Kit::TableViewAnimation::SlideUp);
+            if (!change.inserted.empty())
+                tableView.insertRows(toIndexSet(change.inserted), Kit::TableViewAnimation::SlideDown);
+            for (const RowMove& move : change.moved)
+                tableView.moveRow(int(move.from), int(move.to));
+            tableView.noteHeightOfRowsWithIndexesChanged(changed);
+            refreshRows(shownAmong(changed, tableView), tableView);
+            if (updates)
+                updates(tableView);
+            tableView.endUpdates();
+        },
+        [keep, completion, selectedRow] {
+            if (completion)
+                completion(selectedRow);
+        });
+}
+
+void applyContainerChangeToTable(ContainerWrapper* container, const std::optional<IndexSet>& rowsNotToRefresh,
+                                 const std::function<void(TableView&)>& updates,
+                                 const std::function<void(int)>& completion, TableView& tableView)
+{
+    if (!container) {
+        if (completion)
+            completion(tableView.selectedRow());
+        return;
     }
-    finish();
+    applyContainerChangeToTable(container->deliveredChange(), rowsNotToRefresh, updates, completion, tableView);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// Brings a table in line with a container that has just changed, read
-// inside the container's change notification. With the row changes of a
-// user-interface decorator, the rows are removed, inserted and moved in one
-// animated group and the remaining rows refreshed in place; without them
-// the table is reloaded when rows came, went or moved, else only refreshed.
+// Brings a table in line with a container that has just changed, from the
+// description of the change (ContainerChange): rows removed, inserted and
+// moved in one animated group, the rows that stayed but changed refreshed in
+// place and measured again, every other row left as it is; a change that
+// cannot be told row by row reloads the table.
+
+#include "Model/Bridging/ContainerWrapperInterfaces.h"
 
 #include "Platform/Kit/TableView.h"
 
@@ -19,8 +21,13 @@ void refreshRows(const Kit::IndexSet& rows, Kit::TableView& tableView);
 // `rowsNotToRefresh` are neither refreshed nor asked for their height (the
 // row being edited); `updates` runs inside the animated batch after the row
 // operations; `completion` gets the table's selected row as it was before,
-// once the animation has ended (at once when nothing is animated). A null
-// container only calls the completion.
+// once the animation has ended (at once when nothing is animated). The
+// table must still show the rows from before the change.
+void applyContainerChangeToTable(const ContainerChange& change, const std::optional<Kit::IndexSet>& rowsNotToRefresh,
+                                 const std::function<void(Kit::TableView&)>& updates,
+                                 const std::function<void(int)>& completion, Kit::TableView& tableView);
+// The same with the change read now from the container, inside its change
+// notification. A null container only calls the completion.
 void applyContainerChangeToTable(ContainerWrapper* container, const std::optional<Kit::IndexSet>& rowsNotToRefresh,
                                  const std::function<void(Kit::TableView&)>& updates,
                                  const std::function<void(int)>& completion, Kit::TableView& tableView);

@@ -138,6 +138,32 @@ bool ContainerWrapper::objectCountDidChange() const { return container() && cont
 bool ContainerWrapper::objectContentDidChange() const { return container() && container()->objectContentDidChange(); }
 bool ContainerWrapper::objectOrderDidChange() const { return container() && container()->objectOrderDidChange(); }
 
+ContainerChange ContainerWrapper::deliveredChange()
+{
+    ContainerChange change;
+    Container* c = container();
+    if (!c)
+        return change;
+    auto* ui = decoratorUI();
+    if (const ZFoundation::PermutationInstructions* rows = ui ? ui->permutationInstructions() : nullptr) {
+        change.removed = rows->sortedRowsToRemove();
+        change.inserted = rows->sortedRowsToInsert();
+        for (const ZFoundation::PermutationMove& move : rows->rowsToMove)
+            change.moved.push_back({move.from, move.to});
+    } else if (c->objectCountDidChange() || c->objectOrderDidChange()) {
+        change.reload = true;
+        return change;
+    }
+    updatedRowsOfDeliveredChange(change);
+    return change;
+}
+
+void ContainerWrapper::updatedRowsOfDeliveredChange(ContainerChange& change)
+{
+    if (container() && container()->objectContentDidChange())
+        change.everyRowUpdated = true;
+}
+
 void ContainerWrapper::addPersistentChangeObserver(ZFoundation::Object* observer, ObserverProxyTable::Action action)
 {
     if (Container* root = rootContainer())

@@ -78,6 +78,11 @@ public:
     bool objectCountDidChange() const;
     bool objectContentDidChange() const;
     bool objectOrderDidChange() const;
+    // Inside a change notification: what the change did to the rows. Row
+    // moves come from a locked UI decorator; without one a change of count
+    // or order is a reload. Rows that stayed are updated as
+    // updatedRowsOfDeliveredChange says.
+    ContainerChange deliveredChange();
     // The same for the root container: stored changes whatever is shown.
     virtual void addPersistentChangeObserver(ZFoundation::Object* observer, ObserverProxyTable::Action action);
     virtual void removePersistentChangeObserver(ZFoundation::Object* observer);
@@ -116,6 +121,9 @@ public:
     std::u16string description() const override;
 
 protected:
+    // Fills `change.updated` (or its everyRowUpdated) for a change whose
+    // rows are known: here every row when the change reports content.
+    virtual void updatedRowsOfDeliveredChange(ContainerChange& change);
     // The first container of the stack that is a T, or null.
     template <class T>
     T* findInStack() const;

@@ -18,6 +18,27 @@ struct RowMove {
     bool operator==(const RowMove&) const = default;
 };
 
+// What one delivered change of a container did to its rows, as a table
+// applies it: rows removed (old indexes), then inserted (new indexes), then
+// moved in order (the PermutationInstructions contract), and the rows that
+// stayed but may show something new. Read inside the change notification.
+struct ContainerChange {
+    // Sorted.
+    std::vector<uint64_t> removed;
+    std::vector<uint64_t> inserted;
+    std::vector<RowMove> moved;
+    // Sorted new indexes, inserted rows left out; every row that stayed
+    // when `everyRowUpdated`.
+    std::vector<uint64_t> updated;
+    bool everyRowUpdated = false;
+    // The rows cannot be told from the ones before: show them afresh.
+    bool reload = false;
+
+    bool movesRows() const { return !removed.empty() || !inserted.empty() || !moved.empty(); }
+    bool isEmpty() const { return !reload && !movesRows() && !everyRowUpdated && updated.empty(); }
+    bool operator==(const ContainerChange&) const = default;
+};
+
 // Row changes for animated table updates.
 class ContainerUIWrapper {
 public:
