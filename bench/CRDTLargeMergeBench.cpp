@@ -4,6 +4,7 @@
 // near the message's size. Each task carries a title, notes and dates, so
 // that a task takes about as many message bytes as a real one.
 
+#include "BenchMemory.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Platform/Core/Paths.h"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <malloc.h>
 #include <map>
 #include <string>
 
@@ -21,26 +21,6 @@ using namespace ZFoundation;
 namespace {
 
 std::string largeMergeSchema() { return Platform::bundleResourcePath("main", "crdt").value_or(""); }
-
-// The resident set and its peak, in bytes, from /proc/self/status.
-uint64_t statusBytes(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ":";
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtoull(line.c_str() + prefix.size(), nullptr, 10) * 1024;
-    return 0;
-}
-
-// Hands freed memory back and lets the peak start again from the present
-// resident set, so that what the merge allocates shows in the peak.
-void resetPeak()
-{
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 struct LargeMessage {
     std::string folder;
@@ -103,13 +83,12 @@ void BM_SyncedMergeNewTasks(benchmark::State& state)
         std::filesystem::copy_file(m.emptyFile, copy);
         auto db = adopt(new ZCRDT::CRDTDatabase());
         db->init(copy.c_str(), largeMergeSchema().c_str());
-        resetPeak();
-        const uint64_t before = statusBytes("VmRSS");
+        QuilloryBench::AddedMemory added;
         state.ResumeTiming();
         if (!db->mergeJSON(message.get()))
             state.SkipWithError("merge failed");
         state.PauseTiming();
-        addedBytes = std::max(addedBytes, double(statusBytes("VmHWM") - before));
+        addedBytes = std::max(addedBytes, double(added.peakAdded()));
         if (db->intForQuery("SELECT count(*) FROM tasks;") != tasks)
             state.SkipWithError("merge incomplete");
         db.reset();

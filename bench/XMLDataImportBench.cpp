@@ -1,17 +1,19 @@
 // Importing an XML data file of N tasks (projects of 30 linked in a chain,
 // every tenth task tagged) into a new task database file, at 4,000 and
 // 40,000 tasks in one run: the larger should take at most 12 times the
-// smaller. Each import reports the process's peak resident memory so far
-// ("peak_rss_bytes") and the file's size ("file_bytes").
+// smaller. Each size reports the file's size ("file_bytes"), the most memory
+// an import of it added ("peak_added_bytes") and that over the file's size
+// ("memoryPerFile").
 
 #include "BenchFolder.h"
+#include "BenchMemory.h"
 #include "Foundation/String.h"
 #include "Model/DataManager.h"
 #include "Model/XMLDataImport.h"
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,7 @@ void BM_XMLDataImport(benchmark::State& state)
     std::string file = writeDataFile(state.range(0));
     auto path = ZFoundation::adopt(ZFoundation::String::fromUTF8(file));
     int round = 0;
+    double addedBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string data = QuilloryBench::benchFile("import-" + std::to_string(state.range(0)) + "-" +
@@ -56,20 +59,22 @@ void BM_XMLDataImport(benchmark::State& state)
             state.SkipWithError("cannot open the database");
             break;
         }
+        QuilloryBench::AddedMemory added;
         state.ResumeTiming();
         if (!importDataFromXMLFile(path.get(), manager->taskPool()))
             state.SkipWithError("import failed");
         state.PauseTiming();
+        addedBytes = std::max(addedBytes, double(added.peakAdded()));
         manager = nullptr;
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(data + suffix);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_bytes"] = static_cast<double>(usage.ru_maxrss) * 1024;
-    state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
+    state.counters["file_bytes"] = fileBytes;
+    state.counters["peak_added_bytes"] = addedBytes;
+    state.counters["memoryPerFile"] = addedBytes / fileBytes;
 }
 
 } // namespace

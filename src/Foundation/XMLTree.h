@@ -6,8 +6,33 @@
 #include "Platform/Core/XMLDocument.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace ZFoundation {
+
+// Builds XMLElement nodes from parsed nodes, a whole document or one node
+// of a file read as a stream at a time. Nodes are many and their names few:
+// a name is one String for every node built; a text is one String shared by
+// its node and the element it is the only text of, and every element
+// without text shares one empty String.
+class XMLNodeBuilder {
+public:
+    String* name(const std::string& utf8);
+    // The node with all below it: an element, a text or CDATA node (nameless),
+    // or a processing instruction (named, its content as its value); null for
+    // a comment or anything else.
+    ObjPtr<XMLElement> node(const Platform::XMLDocument::Node& from);
+    // Fills `element` from `from` and answers its own text: the content of a
+    // text or CDATA node, the direct text and CDATA children's joined for an
+    // element. Depth is bounded by the document's nesting limit.
+    ObjPtr<String> fill(XMLElement* element, const Platform::XMLDocument::Node& from);
+
+private:
+    ObjPtr<String> empty();
+
+    std::unordered_map<std::string, ObjPtr<String>> _names;
+    ObjPtr<String> _empty;
+};
 
 class XMLTree : public XMLNode {
     ZF_CLASS(XMLTree)

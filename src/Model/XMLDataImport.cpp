@@ -22,6 +22,7 @@
 #include "Platform/Core/RegularFile.h"
 #include "Platform/Core/StringsTable.h"
 #include "Platform/Core/UnicodeText.h"
+#include "Platform/Core/XMLStreamReader.h"
 
 #include <unicode/uchar.h>
 
@@ -57,42 +58,71 @@ public:
         : _pool(pool), _database(database), _table(std::move(table)), _progress(progress),
           _now(DateUtilities::now()) {}
 
-    bool run(XMLElement* root) {
+    // Reads the document the reader stands at the root element of, one
+    // child element at a time; false on an error of the file or when the
+    // caller cancelled.
+    bool run(Platform::XMLStreamReader& reader, uint64_t fileBytes)
+    {
         double tagBase = _database->doubleForQuery("SELECT MAX(orderWeight) FROM tags");
         double listWeight = _database->doubleForQuery("SELECT MAX(orderWeight) FROM lists;") + 1;
         _list = dynamic_cast<TaskList*>(_database->createObject(DataManager::listEntity()));
-        if (!_list) return false;
-        _list->setTitle(translated(root->attribute("title")).get());
+        if (!_list)
+            return false;
+        const char* title = reader.attribute("title");
+        _list->setTitle(title ? translated(adopt(String::fromUTF8(title)).get()).get() : nullptr);
         _list->setOrderWeight(listWeight);
         int tagCount = 0;
-        Array* children = root->children();
-        const uint64_t count = children ? children->count() : 0;
         // Reading the elements is most of the work before the commit.
         constexpr double kReadShare = 0.8;
-        const uint64_t every = std::max<uint64_t>(1, count / 100);
-        if (!report(0)) return false;
-        for (uint64_t i = 0; i < count; ++i) {
-            if (i % every == 0 && i > 0 && !report(kReadShare * double(i) / double(count))) return false;
-            auto* element = dynamic_cast<XMLElement*>(children->objectAtIndex(i));
-            String* name = element ? element->name() : nullptr;
-            if (!name) continue;
-            if (name->isEqualToCString("task"))
-                readTask(element);
-            else if (name->isEqualToCString("edge"))
-                readEdge(element);
-            else if (name->isEqualToCString("tag"))
-                readTag(element, tagBase + ++tagCount);
-            else if (name->isEqualToCString("delegate"))
-                readDelegate(element);
-            else if (name->isEqualToCString("location"))
-                readLocation(element);
+        double told = 0;
+        if (!report(0))
+            return false;
+        bool more = !reader.isEmptyElement() && reader.nextNode();
+        while (more && reader.depth() > 0) {
+            if (reader.depth() != 1 || (reader.nodeType() != Platform::XMLStreamReader::NodeType::Element &&
+                                        reader.nodeType() != Platform::XMLStreamReader::NodeType::ProcessingInstruction)) {
+                more = reader.nextNode();
+                continue;
+            }
+            Platform::XMLDocument::Node node = reader.expand();
+            if (node.isNull())
+                return false;
+            ObjPtr<XMLElement> element = _nodes.node(node);
+            if (String* name = element ? element->name() : nullptr) {
+                if (name->isEqualToCString("task"))
+                    readTask(element.get());
+                else if (name->isEqualToCString("edge"))
+                    readEdge(element.get());
+                else if (name->isEqualToCString("tag"))
+                    readTag(element.get(), tagBase + ++tagCount);
+                else if (name->isEqualToCString("delegate"))
+                    readDelegate(element.get());
+                else if (name->isEqualToCString("location"))
+                    readLocation(element.get());
+            }
+            more = reader.skipNode();
+            double done = fileBytes ? std::min(1.0, double(reader.bytesRead()) / double(fileBytes)) : 0;
+            if (done - told >= 0.01 && done < 1) {
+                told = done;
+                if (!report(kReadShare * done))
+                    return false;
+            }
         }
-        if (!report(kReadShare)) return false;
+        // What follows the root may still make the file unreadable.
+        while (more)
+            more = reader.nextNode();
+        if (reader.failed())
+            return false;
+        if (!report(kReadShare))
+            return false;
         for (const TaskReferences& references : _references) {
-            if (references.hasDelegate) references.task->setDelegate(find(_delegates, references.delegate));
-            if (references.hasLocation) references.task->setLocation(find(_locations, references.location));
+            if (references.hasDelegate)
+                references.task->setDelegate(find(_delegates, references.delegate));
+            if (references.hasLocation)
+                references.task->setLocation(find(_locations, references.location));
             for (const std::string& id : references.tags)
-                if (Tag* tag = find(_tags, id)) references.task->addTag(tag);
+                if (Tag* tag = find(_tags, id))
+                    references.task->addTag(tag);
         }
         return true;
     }
@@ -207,6 +237,8 @@ private:
     std::unordered_map<std::string, Delegate*> _delegates;
     std::unordered_map<std::string, Location*> _locations;
     std::vector<TaskReferences> _references;
+    // Element and attribute names shared over the whole file.
+    XMLNodeBuilder _nodes;
 };
 
 // ICU's \s: tab, line feed, form feed, carriage return and separators.
@@ -299,28 +331,32 @@ LocalizationTable readLocalizationTable(const String* path) {
     return readLocalizationTable(path, languages.empty() ? std::string() : languages.front());
 }
 
-bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgress& progress) {
+bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgress& progress)
+{
     ZDatabase::Database* database = pool ? pool->database() : nullptr;
-    if (!path || !database) return false;
+    if (!path || !database)
+        return false;
     LocalizationTable table = readLocalizationTable(path);
-    auto tree = adopt(new XMLTree());
-    tree->loadXMLTree(path, kMaxDataFileBytes);
-    if (!tree->root()) {
-        std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(), tree->errorMessage().c_str());
+    // Read as a stream: no more of the file than one child element of the
+    // root is held at a time.
+    Platform::XMLStreamReader reader;
+    if (!reader.openRegularFile(path->utf8(), kMaxDataFileBytes) || !reader.nextElement()) {
+        std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(),
+                     reader.failed() ? reader.errorMessage().c_str() : "no root element");
         return false;
     }
+    const uint64_t fileBytes = ZDatabase::TransactionCacheSize::fileBytes(path->utf8());
     // Changes pending before the import are saved on their own. Then one
     // savepoint holds the whole import: a failure (or the end of the
     // process) before it is released leaves the file as it was.
     if (!database->commit()) return false;
-    ZDatabase::TransactionCacheSize cache(
-        database, ZDatabase::TransactionCacheSize::kibibytesForInput(ZDatabase::TransactionCacheSize::fileBytes(path->utf8())));
+    ZDatabase::TransactionCacheSize cache(database, ZDatabase::TransactionCacheSize::kibibytesForInput(fileBytes));
     if (!database->executeFormat("SAVEPOINT xml_import;")) return false;
     const uint64_t passesBefore = database->savedCommitPasses();
     Importer importer(pool, database, std::move(table), progress);
-    bool ok = importer.run(tree->root());
-    // Everything the commit needs is in the objects now: the tree goes first.
-    tree = nullptr;
+    bool ok = importer.run(reader, fileBytes);
+    if (reader.failed())
+        std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(), reader.errorMessage().c_str());
     // The first pass saves everything read; a later one only what observers
     // changed in turn, which stands as after any commit.
     ok = ok && (database->commit() || database->savedCommitPasses() != passesBefore);
@@ -331,7 +367,7 @@ bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgr
     }
     database->executeFormat("ROLLBACK TO xml_import;");
     database->executeFormat("RELEASE xml_import;");
-    if (!importer.cancelled())
+    if (!importer.cancelled() && !reader.failed())
         std::fprintf(stderr, "XML data import: %s: the data could not be stored; nothing was imported\n",
                      path->utf8().c_str());
     // New objects still pending are dropped; saved ones were taken back

@@ -8,6 +8,7 @@
 #include "Foundation/RegularExpression.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <fstream>
 #include <algorithm>
 #include <memory>
@@ -117,6 +118,83 @@ TEST_F(XMLDataImportTest, AnImportThatCannotBeStoredLeavesNothing) {
     reopen();
     EXPECT_EQ(sql(everything), "1 7 3 2 2 1 1\n");
     EXPECT_EQ(pool()->vertexCount(), 7u);
+}
+
+// The file is read one child element of the root at a time; what each one
+// gives is what the whole document read as one tree gives: texts from the
+// first child node, white space, CDATA and references kept, comments passed
+// over, only the root's own children read, names compared as written.
+TEST_F(XMLDataImportTest, EachChildElementReadsAsInTheWholeDocument) {
+    DatabaseTest::TempFolder files;
+    std::string path = files.file("shapes.xml");
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<!-- before -->\n<?note before?>\n"
+                           "<data title=\"A &amp; B\" xmlns:x=\"urn:x\">\n"
+                           "  text between\n"
+                           "  <task id=\"1\"><title><![CDATA[a<b]]></title><notes>  two\n lines </notes></task>\n"
+                           "  <!-- a comment -->\n"
+                           "  <task id=\"2\"><title><!--c-->Text</title><title>second</title></task>\n"
+                           "  <task id=\"3\"><title><b>Bold</b> rest</title><notes>x<![CDATA[y]]></notes></task>\n"
+                           "  <task id=\"4\" complete=\"true\"><title>&quot;q&quot; &#233;</title><tag id=\"t\"/></task>\n"
+                           "  <group><task id=\"5\"><title>nested</title></task></group>\n"
+                           "  <x:task id=\"6\"><title>prefixed</title></x:task>\n"
+                           "  <edge source=\"1\" target=\"4\"/><edge source=\"4\" target=\"9\"/>\n"
+                           "  <tag id=\"t\" title=\"T\" color=\"3x\"/>\n"
+                           "</data>\n<!-- after -->\n";
+    ASSERT_TRUE(importDataFromXMLFile(str(path.c_str()).get(), pool()));
+    EXPECT_EQ(sql("SELECT title FROM lists"), "A & B\n");
+    EXPECT_EQ(sql("SELECT title, quote(notes), complete FROM tasks ORDER BY id"),
+              "a<b|'  two\n lines '|0\nText|NULL|0\nBold|'x'|0\n\"q\" \u00e9|NULL|1\n");
+    EXPECT_EQ(sql("SELECT s.title, t.title FROM edges e JOIN tasks s ON s.id=e.source_id "
+                  "JOIN tasks t ON t.id=e.target_id"),
+              "a<b|\"q\" \u00e9\n");
+    EXPECT_EQ(sql("SELECT g.title, g.color, t.title FROM tag_links l JOIN tasks t ON t.id=l.task_id "
+                  "JOIN tags g ON g.id=l.tag_id"),
+              "T|3|\"q\" \u00e9\n");
+}
+
+// A fault anywhere in the file, also far past its first elements, imports
+// nothing; what is at the path must be a regular file, read without waiting.
+TEST_F(XMLDataImportTest, AFaultAnywhereInTheFileImportsNothing) {
+    DatabaseTest::TempFolder files;
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += "<task id=\"" + std::to_string(i) + "\"><title>Task " + std::to_string(i) + "</title></task>\n";
+    const std::string good = "<data title=\"Many\">\n" + many + "</data>\n";
+    std::string deep;
+    for (int i = 0; i < 300; ++i)
+        deep = "<a>" + deep + "</a>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"cut short", good.substr(0, good.size() - 12)},
+        {"text after the root", good + "<more/>"},
+        {"an undeclared entity late", "<data>" + many + "<task><title>&nope;</title></task></data>"},
+        {"nested too deep late", "<data>" + many + deep + "</data>"},
+        {"empty", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = files.file("bad.xml");
+        std::ofstream(path, std::ios::trunc) << c.text;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(importDataFromXMLFile(str(path.c_str()).get(), pool()));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("XML data import: "), std::string::npos);
+        EXPECT_EQ(sql("SELECT (SELECT count(*) FROM lists) + (SELECT count(*) FROM tasks)"), "0\n");
+        EXPECT_EQ(pool()->vertexCount(), 0u);
+        EXPECT_FALSE(db()->hasPendingObjects());
+    }
+    std::string fifo = files.file("fifo.xml");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [path, why] : {std::pair{fifo, "is not a regular file"}, {files.path(), "is a folder"}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(importDataFromXMLFile(str(path.c_str()).get(), pool()));
+        std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(why), std::string::npos) << said;
+    }
+    std::ofstream(files.file("good.xml")) << good;
+    ASSERT_TRUE(importDataFromXMLFile(str(files.file("good.xml").c_str()).get(), pool()));
+    EXPECT_EQ(sql("SELECT count(*) FROM tasks"), "3000\n");
 }
 
 // A file beyond what an import finishes in reasonable time is refused

@@ -16,11 +16,10 @@ FileRead failure(FileReadError error, const std::string& path, const std::string
 }
 } // namespace
 
-FileRead readRegularFile(const std::string& path, std::string& bytes, size_t maxBytes)
+FileRead openRegularFile(const std::string& path, size_t maxBytes, int& fd, uint64_t* size)
 {
-    bytes.clear();
     // O_NONBLOCK: opening a FIFO for reading waits for a writer otherwise.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         int error = errno;
         return failure(error == ENOENT ? FileReadError::Missing : FileReadError::Unreadable, path,
@@ -30,14 +29,28 @@ FileRead readRegularFile(const std::string& path, std::string& bytes, size_t max
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         bool isFolder = S_ISDIR(status.st_mode);
         ::close(fd);
+        fd = -1;
         return failure(FileReadError::NotRegular, path, isFolder ? "is a folder, not a file" : "is not a regular file");
     }
     if (static_cast<uint64_t>(status.st_size) > maxBytes) {
         ::close(fd);
+        fd = -1;
         return failure(FileReadError::TooLarge, path,
                        "is larger than " + std::to_string(maxBytes) + " bytes");
     }
-    bytes.reserve(static_cast<size_t>(status.st_size));
+    if (size)
+        *size = static_cast<uint64_t>(status.st_size);
+    return {};
+}
+
+FileRead readRegularFile(const std::string& path, std::string& bytes, size_t maxBytes)
+{
+    bytes.clear();
+    int fd = -1;
+    uint64_t size = 0;
+    if (FileRead opened = openRegularFile(path, maxBytes, fd, &size); !opened)
+        return opened;
+    bytes.reserve(static_cast<size_t>(size));
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

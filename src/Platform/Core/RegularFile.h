@@ -20,6 +20,11 @@ struct FileRead {
     explicit operator bool() const { return error == FileReadError::None; }
 };
 
+// Opens the regular file at `path` for reading, without blocking, when it
+// holds at most `maxBytes`: `fd` is then the caller's to close and `size`
+// (when given) its size; -1 otherwise.
+FileRead openRegularFile(const std::string& path, size_t maxBytes, int& fd, uint64_t* size = nullptr);
+
 // The bytes of the regular file at `path`, at most `maxBytes` of them (a
 // larger file is refused whole).
 FileRead readRegularFile(const std::string& path, std::string& bytes, size_t maxBytes = SIZE_MAX);

@@ -183,18 +183,21 @@ bool XMLDocument::parseFile(const std::string& path, size_t maxBytes)
     return parse(bytes.data(), bytes.size());
 }
 
+bool XMLDocument::checkTree()
+{
+    _error = problemIn(rootElement(), 1, _source);
+    return _error.empty();
+}
+
 // Walks the tree without recursion: refuses references to entities that were
 // never declared (possible beside an unread external subset) and nesting
 // deeper than kMaxDepth.
-bool XMLDocument::checkTree()
+std::string XMLDocument::problemIn(const Node& top, int topDepth, const std::string& source)
 {
-    xmlNodePtr node = xmlDocGetRootElement(static_cast<xmlDocPtr>(_doc));
-    int depth = 1;
+    auto node = static_cast<xmlNodePtr>(top._node);
+    int depth = topDepth;
     while (node) {
-        auto fail = [&](const std::string& reason) {
-            _error = _source + ":" + std::to_string(xmlGetLineNo(node)) + ": " + reason;
-            return false;
-        };
+        auto fail = [&](const std::string& reason) { return source + ":" + std::to_string(xmlGetLineNo(node)) + ": " + reason; };
         if (node->type == XML_ENTITY_REF_NODE)
             return fail(std::string("reference to an undeclared entity &") +
                         reinterpret_cast<const char*>(node->name) + ";");
@@ -210,13 +213,13 @@ bool XMLDocument::checkTree()
                 continue;
             }
         }
-        while (node && !node->next && depth > 1) {
+        while (node && !node->next && depth > topDepth) {
             node = node->parent;
             --depth;
         }
-        node = (node && depth > 1) ? node->next : nullptr;
+        node = (node && depth > topDepth) ? node->next : nullptr;
     }
-    return true;
+    return {};
 }
 
 XMLDocument::Node XMLDocument::rootElement() const

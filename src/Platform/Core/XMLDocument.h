@@ -36,6 +36,7 @@ public:
 
     private:
         friend class XMLDocument;
+        friend class XMLStreamReader;
         explicit Node(void* node) : _node(node) {}
         void* _node = nullptr;
     };
@@ -55,6 +56,10 @@ public:
     const std::string& errorMessage() const { return _error; }
     // libxml2's message made fit for one line, its depth limit said in our words.
     static std::string parserMessage(const char* text);
+    // What makes the node and all below it unacceptable ("<source>:<line>:
+    // <reason>": a reference to an undeclared entity, nesting deeper than
+    // kMaxDepth counting `depth` for the node itself); empty when nothing does.
+    static std::string problemIn(const Node& node, int depth, const std::string& source);
 
 private:
     void clear();

@@ -1,9 +1,13 @@
 #include "Platform/Core/XMLStreamReader.h"
 
+#include "Platform/Core/RegularFile.h"
 #include "Platform/Core/XMLDocument.h"
 
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -13,30 +17,58 @@ namespace {
 xmlTextReaderPtr readerOf(void* reader) { return static_cast<xmlTextReaderPtr>(reader); }
 } // namespace
 
-XMLStreamReader::~XMLStreamReader()
+XMLStreamReader::~XMLStreamReader() { close(); }
+
+void XMLStreamReader::close()
 {
     if (_reader)
         xmlFreeTextReader(readerOf(_reader));
+    _reader = nullptr;
+    if (_fd >= 0)
+        ::close(_fd);
+    _fd = -1;
 }
 
-bool XMLStreamReader::open(const std::string& path)
+void XMLStreamReader::reset(const std::string& path, size_t maxBytes)
 {
     static std::once_flag initOnce;
     std::call_once(initOnce, [] { xmlInitParser(); });
+    close();
     _path = path;
     _error.clear();
     _type = 0;
-    if (_reader)
-        xmlFreeTextReader(readerOf(_reader));
-    // Blanks and CDATA kept; entities not substituted, no DTD read, no network.
-    _reader = xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET);
+    _maxBytes = maxBytes;
+}
+
+bool XMLStreamReader::start(void* reader)
+{
+    _reader = reader;
     if (!_reader) {
-        _error = path + ": cannot be read";
+        _error = _path + ": cannot be read";
         return false;
     }
     xmlTextReaderSetStructuredErrorHandler(
         readerOf(_reader), [](void* self, xmlErrorPtr error) { onError(self, error); }, this);
     return true;
+}
+
+bool XMLStreamReader::open(const std::string& path)
+{
+    reset(path, SIZE_MAX);
+    // Blanks and CDATA kept; entities not substituted, no DTD read, no network.
+    return start(xmlReaderForFile(path.c_str(), nullptr, XML_PARSE_NONET));
+}
+
+bool XMLStreamReader::openRegularFile(const std::string& path, size_t maxBytes)
+{
+    reset(path, maxBytes);
+    if (FileRead opened = Platform::openRegularFile(path, maxBytes, _fd); !opened) {
+        _error = opened.message;
+        return false;
+    }
+    // Read as any file from here on: a regular file never blocks.
+    ::fcntl(_fd, F_SETFL, ::fcntl(_fd, F_GETFL) & ~O_NONBLOCK);
+    return start(xmlReaderForFd(_fd, path.c_str(), nullptr, XML_PARSE_NONET));
 }
 
 void XMLStreamReader::onError(void* self, void* error)
@@ -57,6 +89,10 @@ void XMLStreamReader::fail(const std::string& reason)
 bool XMLStreamReader::accept(int rc)
 {
     _type = rc == 1 ? xmlTextReaderNodeType(readerOf(_reader)) : XML_READER_TYPE_NONE;
+    if (rc == 1 && bytesRead() > _maxBytes) {
+        fail("is larger than " + std::to_string(_maxBytes) + " bytes");
+        return false;
+    }
     if (rc == 1) {
         switch (_type) {
         case XML_READER_TYPE_DOCUMENT_TYPE:
@@ -93,6 +129,8 @@ bool XMLStreamReader::nextElement() { return _reader && !failed() && settle(xmlT
 
 bool XMLStreamReader::skipElement() { return _reader && !failed() && settle(xmlTextReaderNext(readerOf(_reader))); }
 
+bool XMLStreamReader::skipNode() { return _reader && !failed() && accept(xmlTextReaderNext(readerOf(_reader))); }
+
 bool XMLStreamReader::nextNode() { return _reader && !failed() && accept(xmlTextReaderRead(readerOf(_reader))); }
 
 XMLStreamReader::NodeType XMLStreamReader::nodeType() const
@@ -108,6 +146,30 @@ XMLStreamReader::NodeType XMLStreamReader::nodeType() const
     case XML_READER_TYPE_COMMENT: return NodeType::Comment;
     default: return NodeType::Other;
     }
+}
+
+XMLDocument::Node XMLStreamReader::expand()
+{
+    if (!_reader || failed() || (nodeType() != NodeType::Element && nodeType() != NodeType::ProcessingInstruction))
+        return {};
+    const int here = depth();
+    xmlNodePtr node = xmlTextReaderExpand(readerOf(_reader));
+    if (!node) {
+        fail("not a well-formed XML document");
+        return {};
+    }
+    if (std::string problem = XMLDocument::problemIn(XMLDocument::Node(node), here + 1, _path); !problem.empty()) {
+        if (!failed())
+            _error = problem;
+        return {};
+    }
+    return failed() ? XMLDocument::Node() : XMLDocument::Node(node);
+}
+
+uint64_t XMLStreamReader::bytesRead() const
+{
+    long consumed = _reader ? xmlTextReaderByteConsumed(readerOf(_reader)) : 0;
+    return consumed > 0 ? static_cast<uint64_t>(consumed) : 0;
 }
 
 int XMLStreamReader::depth() const { return _reader ? xmlTextReaderDepth(readerOf(_reader)) : -1; }
