@@ -1,15 +1,20 @@
 // Row heights against the cells that show them: at every row width, with
 // and without tags and a date, a task row is as high as its title needs
 // at the width its cell gives the title, so no wrapped line is cut off and
-// a title on one line has a one-line row. Also in a narrow list tab.
+// a title on one line has a one-line row; the indicator keeps only the room
+// of what it shows, so a short title stays on one line in a narrow list.
+// Also in a narrow list tab.
 #include "Components/ListView/RowViews/TaskTableCellView.h"
 #include "Components/ListView/TaskListViewController.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Controls/StaticTextView/StaticTextView.h"
 #include "Layout/AttributedStringGeometry.h"
+#include "Model/Bridging/DelegateFactory.h"
+#include "Model/Bridging/LocationFactory.h"
 #include "Model/Bridging/TagWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Core/RunLoop.h"
 #include "support/ListTabSupport.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +43,41 @@ TEST_F(RowHeights, EveryWidthGivesTheHeightTheCellsTitleNeeds)
 {
     TagWrapper* tag = facade->createNewTag();
     tag->setTitle(u"Garden");
+    LocationWrapper* place = LocationFactory(facade.get()).createNewLocationWithTitle(u"Home");
+    DelegateWrapper* ann = DelegateFactory(facade.get()).createNewDeleagteWithName(u"Ann Lee");
     struct Case {
         const char* title;
-        bool tagged;
+        int tags;
+        bool delegated;
+        bool located;
         bool dated;
+        // From this row width on the title is on one line (0: not checked).
+        double oneLineFrom;
     };
     const Case cases[] = {
-        {"Fix the garden gate", false, false},
-        {"Fix the garden gate", true, false},
-        {"Pay the electricity bill before the end of the month", false, true},
-        {"Pay the electricity bill before the end of the month", true, true},
-        {"Water the plants on the balcony and in the kitchen", false, false},
+        {"Fix the garden gate", 0, false, false, false, 0},
+        {"Fix the garden gate", 1, false, false, false, 0},
+        {"Pay the electricity bill before the end of the month", 0, false, false, true, 0},
+        {"Pay the electricity bill before the end of the month", 1, false, false, true, 0},
+        {"Water the plants on the balcony and in the kitchen", 0, false, false, false, 0},
+        // A narrow list such as the Locations window's task list.
+        {"Paint the fence", 0, false, true, false, 414},
+        {"Paint the fence", 0, false, false, false, 380},
+        {"Fix the lamp", 1, true, true, false, 414},
+        {"Buy bread", 4, true, true, true, 0},
     };
     std::vector<TaskWrapper*> tasks;
     for (const Case& c : cases) {
         TaskWrapper* t = task(home, c.title);
-        if (c.tagged)
-            t->addTag(tag);
+        for (int i = 0; i < c.tags; ++i) {
+            TagWrapper* more = i == 0 ? tag : facade->createNewTag();
+            more->setTitle(u"Tag " + std::u16string(1, char16_t(u'A' + i)));
+            t->addTag(more);
+        }
+        if (c.delegated)
+            t->setDelegate(ann);
+        if (c.located)
+            t->setLocation(place);
         if (c.dated) {
             t->setHasDueDate(true);
             t->setDueDate(1798675200); // 2027-01-01
@@ -64,7 +87,9 @@ TEST_F(RowHeights, EveryWidthGivesTheHeightTheCellsTitleNeeds)
     ASSERT_TRUE(facade->commitChanges());
     auto cell = ZFoundation::adopt(new TaskTableCellView());
     for (size_t i = 0; i < tasks.size(); ++i) {
-        SCOPED_TRACE(std::string(cases[i].title) + (cases[i].tagged ? ", tagged" : "") + (cases[i].dated ? ", dated" : ""));
+        const Case& c = cases[i];
+        SCOPED_TRACE(std::string(c.title) + ", " + std::to_string(c.tags) + " tags" + (c.delegated ? ", delegated" : "") +
+                     (c.located ? ", located" : "") + (c.dated ? ", dated" : ""));
         int oneLineRows = 0;
         for (double width = 380; width <= 900; width += 1) {
             double height = TaskListViewController::fittingHeight(tasks[i], width);
@@ -72,9 +97,15 @@ TEST_F(RowHeights, EveryWidthGivesTheHeightTheCellsTitleNeeds)
             cell->configure(tasks[i]);
             cell->setTitleHeight(height - 2 * TaskTableCellView::verticalMargin);
             ASSERT_EQ(height, neededHeight(*cell)) << "at the width " << width;
+            // The title never runs into the indicator or the date.
+            if (cell->titleLabel()->frame().width() > 0)
+                ASSERT_LE(cell->titleLabel()->frame().maxX() + TaskTableCellView::stackSpacing, cell->rightStackMinX())
+                    << "at the width " << width;
             if (fitsOneLine(*cell)) {
                 ASSERT_LE(height, 48) << "a title on one line at the width " << width;
                 ++oneLineRows;
+            } else {
+                ASSERT_TRUE(c.oneLineFrom == 0 || width < c.oneLineFrom) << "wrapped at the width " << width;
             }
         }
         EXPECT_GT(oneLineRows, 0);
@@ -107,6 +138,16 @@ TEST_F(RowHeights, ANarrowTabsWrappedTitleMakesItsRowTaller)
     auto rowOf = [&](const std::u16string& text) { return titleAt(1) == text ? 1 : 2; };
     EXPECT_GT(table()->rectOfRow(rowOf(gate->titleForUI())).height(), 48) << "two lines";
     EXPECT_LE(table()->rectOfRow(rowOf(plumber->titleForUI())).height(), 48) << "one line";
+
+    // Without its tag the gate's indicator takes no room: one line again.
+    gate->removeTag(tag);
+    commit();
+    int gateRow = rowOf(gate->titleForUI());
+    Platform::RunLoop::main()->runUntil([&] { return table()->rectOfRow(gateRow).height() <= 48; }, 5);
+    auto* cell = dynamic_cast<TaskTableCellView*>(table()->viewAtColumn(0, gateRow, true));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_LE(table()->rectOfRow(gateRow).height(), 48);
+    EXPECT_EQ(table()->rectOfRow(gateRow).height(), neededHeight(*cell));
 }
 
 } // namespace

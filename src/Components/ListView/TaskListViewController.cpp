@@ -53,6 +53,8 @@ TaskListViewController::~TaskListViewController()
 {
     if (_rowHeightTimer)
         Platform::RunLoop::main()->removeTimer(*_rowHeightTimer);
+    if (_measureTimer)
+        Platform::RunLoop::main()->removeTimer(*_measureTimer);
     if (_observedContainer)
         _observedContainer->removeChangeObserver(this);
     if (_selectionSynchronizer)
@@ -567,7 +569,8 @@ double TaskListViewController::fittingHeight(const TaskWrapper* task, double wid
     if (std::optional<std::u16string> date = TaskTableCellView::dueDateText(task))
         dateWidth = zx_size(Kit::AttributedString(*date, Kit::Font::systemFont(11, QFont::Light))).width;
     // Measured at the width the row's cell gives its title.
-    double titleWidth = std::max(1.0, TaskTableCellView::titleWidth(width, dateWidth));
+    double titleWidth =
+        std::max(1.0, TaskTableCellView::titleWidth(width, dateWidth, TagsIndicatorView::shownWidth(task)));
     double h = std::round(geom_heightForWidth(title, titleWidth)) + 2 * TaskTableCellView::verticalMargin;
     return std::max(TaskListViewConstants::rowHeight, h);
 }
@@ -591,19 +594,23 @@ double TaskListViewController::rowHeight(TaskWrapper* task)
         HeightsCache::Entry& entry = found->second;
         if (entry.validation == _heightsCache->generation)
             return entry.height;
-        // After a change: measured again only when the title or the date changed.
+        // After a change: measured again only when the title, the date or
+        // the indicator's room changed.
         std::u16string title = task->titleForUI();
         std::u16string date = TaskTableCellView::dueDateText(task).value_or(u"");
-        if (title != entry.title || date != entry.date) {
+        double indicator = TagsIndicatorView::shownWidth(task);
+        if (title != entry.title || date != entry.date || indicator != entry.indicator) {
             entry.height = fittingHeight(task, _heightsCache->width);
             entry.title = std::move(title);
             entry.date = std::move(date);
+            entry.indicator = indicator;
         }
         entry.validation = _heightsCache->generation;
         return entry.height;
     }
     HeightsCache::Entry entry{fittingHeight(task, _heightsCache->width), task->titleForUI(),
-                              TaskTableCellView::dueDateText(task).value_or(u""), _heightsCache->generation, task};
+                              TaskTableCellView::dueDateText(task).value_or(u""), TagsIndicatorView::shownWidth(task),
+                              _heightsCache->generation, task};
     double h = entry.height;
     _heightsCache->rows.emplace(task, std::move(entry));
     return h;
@@ -929,6 +936,37 @@ void TaskListViewController::showEditingCell()
 }
 
 ActionQueue& TaskListViewController::actionQueue() { return ActionQueue::shared(); }
+
+// The indicator hears of its task's change while the model notifies: the
+// row is measured again after that, from the task's row at that time.
+void TaskListViewController::taskCellNeedsHeightUpdate(TaskTableCellView& cell)
+{
+    TaskWrapper* task = cell.tagsIndicator()->task();
+    if (!task || !_tableView)
+        return;
+    if (_heightsCache)
+        _heightsCache->rows.erase(task);
+    _tasksToMeasure.emplace_back(task);
+    if (_measureTimer)
+        return;
+    _measureTimer = Platform::RunLoop::main()->addTimer(0, 0, [this] {
+        _measureTimer.reset();
+        Kit::IndexSet rows;
+        for (const ZFoundation::ObjPtr<TaskWrapper>& changed : _tasksToMeasure)
+            if (int row = rowOfTask(changed.get()); row >= 0 && row < _tableView->numberOfRows())
+                rows.insert(row);
+        _tasksToMeasure.clear();
+        if (rows.empty())
+            return;
+        Kit::AnimationContext::runAnimationGroup([&](Kit::AnimationContext& group) {
+            group.setDuration(0);
+            _tableView->noteHeightOfRowsWithIndexesChanged(rows);
+        });
+        for (int row : rows)
+            if (auto* shown = dynamic_cast<TaskTableCellView*>(_tableView->viewAtColumn(0, row, false)))
+                configureTaskCell(*shown, row);
+    });
+}
 
 void TaskListViewController::editingCellNeedsHeightUpdate(TaskEditingTableCellView& cell)
 {

@@ -150,6 +150,7 @@ public:
     void tableViewDidPressSpace(Kit::TableView& tableView) override {}
     void tableViewDidCancel(Kit::TableView& tableView) override;
     void taskCellDidToggleCompletion(TaskTableCellView& cell) override;
+    void taskCellNeedsHeightUpdate(TaskTableCellView& cell) override;
     // TaskEditingTableCellViewDelegate
     ActionQueue& actionQueue() override;
     void editingCellNeedsHeightUpdate(TaskEditingTableCellView& cell) override;
@@ -163,14 +164,15 @@ protected:
     ~TaskListViewController() override;
 
 private:
-    // The heights for one column width, with the texts they were measured
-    // from; each applied change starts a generation in which an entry is
+    // The heights for one column width, with the texts and the indicator's
+    // room they were measured from; each applied change starts a generation in which an entry is
     // checked against its task's texts once before it is used again.
     struct HeightsCache {
         struct Entry {
             double height = 0;
             std::u16string title;
             std::u16string date;
+            double indicator = 0;
             uint64_t validation = 0;
             // Keeps the key alive as long as its height.
             ZFoundation::ObjPtr<TaskWrapper> task;
@@ -238,6 +240,9 @@ private:
     ZFoundation::ObjPtr<TaskEditingTableCellView> _editingCell;
     std::optional<HeightsCache> _heightsCache;
     std::optional<Platform::RunLoop::TimerID> _rowHeightTimer;
+    // Rows whose indicator changed during a commit: measured once it has ended.
+    std::vector<ZFoundation::ObjPtr<TaskWrapper>> _tasksToMeasure;
+    std::optional<Platform::RunLoop::TimerID> _measureTimer;
     bool _ignoreSelectionChanges = false;
     bool _followingChange = false;
     ZFoundation::ObjPtr<PlaceholderViewController> _placeholder;

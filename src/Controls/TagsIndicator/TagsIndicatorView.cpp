@@ -42,6 +42,27 @@ double TagsIndicatorView::maximumWidth()
     return 2 * C::margin + (3 * C::tagDiameter + 2 * C::collapsedGap) + 2 * (icon + C::expandedGap);
 }
 
+double TagsIndicatorView::shownWidth(uint64_t tags, bool delegated, bool located)
+{
+    if (!tags && !delegated && !located)
+        return 0;
+    auto iconWidth = [](Kit::Image* image) { return image ? image->size().width + C::expandedGap : 0; };
+    double n = double(std::min<uint64_t>(tags, 3));
+    double width = 2 * C::margin + (n > 0 ? n * C::tagDiameter + (n - 1) * C::collapsedGap : 0);
+    if (delegated)
+        width += iconWidth(TagsIndicatorRenderer::delegateImage());
+    if (located)
+        width += iconWidth(TagsIndicatorRenderer::locationImage());
+    return std::min(width, maximumWidth());
+}
+
+double TagsIndicatorView::shownWidth(const TaskWrapper* task)
+{
+    if (!task)
+        return 0;
+    return shownWidth(task->numberOfTags(), task->delegate() != nullptr, task->location() != nullptr);
+}
+
 Kit::Size TagsIndicatorView::intrinsicContentSize() const
 {
     return {maximumWidth(), 2 * C::margin + C::tagDiameter};
@@ -94,14 +115,20 @@ void TagsIndicatorView::refreshRenderer()
 
 void TagsIndicatorView::tagsDidChange(ZFoundation::Object* observer)
 {
-    static_cast<TagsIndicatorView*>(observer)->setNeedsDisplay();
+    auto* view = static_cast<TagsIndicatorView*>(observer);
+    view->setNeedsDisplay();
+    if (view->_shownChangeHandler)
+        view->_shownChangeHandler();
 }
 
 void TagsIndicatorView::databaseDidChange(ZFoundation::Object* observer)
 {
     auto* view = static_cast<TagsIndicatorView*>(observer);
-    if (view->_task && view->_observedDatabase && view->_observedDatabase->wasObjectChanged(view->_task.get()))
+    if (view->_task && view->_observedDatabase && view->_observedDatabase->wasObjectChanged(view->_task.get())) {
         view->refreshRenderer();
+        if (view->_shownChangeHandler)
+            view->_shownChangeHandler();
+    }
 }
 
 bool TagsIndicatorView::hasSomethingToShow() const

@@ -3,7 +3,8 @@
 // three overlapping dots, then the delegate icon, then the location icon,
 // right-aligned. It follows the task's tags and the location authorisation
 // by itself, and the task's database while it is in a window; hosts set
-// only the task and reserve maximumWidth() for it. While the pointer rests
+// only the task and reserve maximumWidth() for it, or (a list row) the
+// width of what it shows. While the pointer rests
 // on it, it draws nothing and shows the hover overlay, a floating layer of
 // the same height above it, right-aligned with it and as wide as the spread
 // dots need. Not flipped; main thread only.
@@ -17,6 +18,8 @@
 #include "Platform/Kit/TrackingArea.h"
 #include "Platform/Kit/View.h"
 
+#include <functional>
+
 class DatabaseWrapper;
 
 class TagsIndicatorView : public Kit::View, public TagsIndicatorOverlayViewDelgate {
@@ -26,6 +29,10 @@ public:
 
     // Room for three collapsed dots and two icons as wide as the delegate icon.
     static double maximumWidth();
+    // The room of what a task's indicator shows collapsed: its dots (three
+    // at most) and icons within the margins; 0 when it shows nothing.
+    static double shownWidth(uint64_t tags, bool delegated, bool located);
+    static double shownWidth(const TaskWrapper* task);
 
     TaskWrapper* task() const { return _task.get(); }
     // A different task moves every observation to it and redraws.
@@ -41,6 +48,9 @@ public:
     Kit::TrackingArea* mainTrackingArea() const { return _mainTrackingArea.get(); }
     // A tag, or without tags a delegate or a location; never without a container.
     bool hasSomethingToShow() const;
+    // Run after the task's tags, delegate or location may have changed, so
+    // that a host that sizes the view by shownWidth() can lay out again.
+    void setShownChangeHandler(std::function<void()> handler) { _shownChangeHandler = std::move(handler); }
     void hideOverlay();
 
     Kit::Size intrinsicContentSize() const override;
@@ -78,6 +88,7 @@ private:
     ZFoundation::ObjPtr<OverlayWindow> _localOverlayWindow;
     ZFoundation::ObjPtr<TagsIndicatorOverlayView> _overlayView;
     ZFoundation::ObjPtr<ViewScreenFrameObserver> _viewScreenFrameObserver;
+    std::function<void()> _shownChangeHandler;
     DatabaseWrapper* _observedDatabase = nullptr;
     Platform::NotificationObservation _authorizationChanged;
     Platform::NotificationObservation _disablerChanged;

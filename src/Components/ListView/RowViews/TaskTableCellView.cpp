@@ -33,6 +33,13 @@ TaskTableCellView::TaskTableCellView(const Kit::Rect& frame)
     _dueDateLabel->setFont(Kit::Font::systemFont(11, QFont::Light));
     _dueDateLabel->setHidden(true);
     _tagsIndicator = ZFoundation::adopt(new TagsIndicatorView());
+    _tagsIndicator->setShownChangeHandler([this] {
+        if (TagsIndicatorView::shownWidth(_tagsIndicator->task()) == _indicatorWidth)
+            return;
+        layout();
+        if (_delegate)
+            _delegate->taskCellNeedsHeightUpdate(*this);
+    });
     _outlet = ZFoundation::adopt(new LinkerOutletView());
 
     for (Kit::View* part : std::initializer_list<Kit::View*>{_completionSwitch.get(), _titleLabel.get(),
@@ -122,19 +129,21 @@ void TaskTableCellView::resizeSubviewsWithOldSize(Kit::Size)
     layout();
 }
 
-double TaskTableCellView::titleWidth(double rowWidth, double dateWidth)
+double TaskTableCellView::titleWidth(double rowWidth, double dateWidth, double indicatorWidth)
 {
     double stackMaxX = rowWidth - TaskListViewConstants::trailingInset - outletTrailingGap -
                        LinkerOutletViewConstants::outletSize - stackSpacing;
-    double x = stackMaxX - TagsIndicatorView::maximumWidth() - stackSpacing;
+    double x = stackMaxX;
+    if (indicatorWidth > 0)
+        x -= indicatorWidth + stackSpacing;
     if (dateWidth > 0)
         x -= dateWidth + stackSpacing;
     return std::max(0.0, x - titleLeading);
 }
 
 // The stack right of the title holds, from its right end: the tags
-// indicator's band (dots drawn when the task has tags, a delegate or a
-// location), then the date; the title takes what is left.
+// indicator, as wide as what it shows (the task's dots and icons), then the
+// date; the title takes what is left.
 void TaskTableCellView::layout()
 {
     Kit::Rect b = bounds();
@@ -146,14 +155,17 @@ void TaskTableCellView::layout()
 
     double x = _outlet->frame().minX() - stackSpacing;
     _tagsIndicator->setHidden(!_tagsIndicator->hasSomethingToShow());
-    Kit::Size size = _tagsIndicator->intrinsicContentSize();
+    // The same room as the height formula keeps, drawn or not.
+    double indicatorWidth = _indicatorWidth = TagsIndicatorView::shownWidth(_tagsIndicator->task());
+    Kit::Size size{indicatorWidth, _tagsIndicator->intrinsicContentSize().height};
     _tagsIndicator->setFrame({x - size.width, lineMiddle - size.height / 2, size.width, size.height});
-    x -= TagsIndicatorView::maximumWidth() + stackSpacing;
+    if (indicatorWidth > 0)
+        x -= indicatorWidth + stackSpacing;
     double dateWidth = 0;
     if (!_dueDateLabel->isHidden()) {
         Kit::Size size = _dueDateLabel->intrinsicContentSize();
         _dueDateLabel->setFrame({x - size.width, lineMiddle - size.height / 2, size.width, size.height});
         dateWidth = size.width;
     }
-    _titleLabel->setFrame({titleLeading, verticalMargin, titleWidth(b.width(), dateWidth), _titleHeight});
+    _titleLabel->setFrame({titleLeading, verticalMargin, titleWidth(b.width(), dateWidth, indicatorWidth), _titleHeight});
 }

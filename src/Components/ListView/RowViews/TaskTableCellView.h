@@ -24,6 +24,9 @@ class ZXLabel;
 class TaskTableCellViewDelegate {
 public:
     virtual void taskCellDidToggleCompletion(TaskTableCellView& cell) = 0;
+    // The tags indicator's room changed under the shown task: the row's
+    // height may follow.
+    virtual void taskCellNeedsHeightUpdate(TaskTableCellView&) {}
 
 protected:
     ~TaskTableCellViewDelegate() = default;
@@ -62,10 +65,11 @@ public:
     StaticTextView* titleLabel() const { return _titleLabel.get(); }
     // The left edge of the due date and tags, right of the title.
     double rightStackMinX() const;
-    // The title's width in a row of that width, with a date text of that
-    // width (0: none). The tags indicator's band is kept free with or without
-    // tags, so a row's height follows from its title and date alone.
-    static double titleWidth(double rowWidth, double dateWidth);
+    // The title's width in a row of that width, with a date text and a
+    // tags indicator of those widths (0: none). The indicator keeps only the
+    // room of what it shows (TagsIndicatorView::shownWidth), so a short title
+    // stays on one line in a narrow list.
+    static double titleWidth(double rowWidth, double dateWidth, double indicatorWidth);
 
     void statusCheckBoxButtonClicked(ZFoundation::Object* sender);
 
@@ -83,6 +87,7 @@ private:
     ZFoundation::ObjPtr<CheckBox> _completionSwitch;
     ZFoundation::ObjPtr<LinkerOutletView> _outlet;
     ZFoundation::ObjPtr<ZXLabel> _dueDateLabel;
+    double _indicatorWidth = 0;
     ZFoundation::ObjPtr<TagsIndicatorView> _tagsIndicator;
     ZFoundation::ObjPtr<StaticTextView> _titleLabel;
     double _titleHeight;
