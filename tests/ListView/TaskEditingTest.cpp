@@ -603,10 +603,18 @@ TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
     Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
     EXPECT_FALSE(editing()->dueDatePickerOverlay()->isVisible());
     EXPECT_TRUE(cell()->dueTimePicker()->widgetHasFocus());
-    // The day comes first; Up moves the date a day on, committed at once.
-    KitTest::keyClick(window.get(), Qt::Key_Up);
+    // The locale's first section (the day, or the month) steps with Up, or
+    // with Down at its last value, committed at once.
+    QDateTimeEdit* editor = cell()->dueTimePicker()->editor();
+    QDateTime shown = QDateTime::fromSecsSinceEpoch(qint64(given + 978307200.0));
+    QDate day = shown.date();
+    bool byDay = editor->sectionAt(0) == QDateTimeEdit::DaySection;
+    bool last = byDay ? day.day() == day.daysInMonth() : day.month() == 12;
+    int step = last ? -1 : 1;
+    QDateTime stepped = byDay ? shown.addDays(step) : shown.addMonths(step);
+    KitTest::keyClick(window.get(), last ? Qt::Key_Down : Qt::Key_Up);
     EXPECT_EQ(commits->calls, before + 2);
-    EXPECT_DOUBLE_EQ(t->dueDate(), given + 86400);
+    EXPECT_DOUBLE_EQ(t->dueDate(), double(stepped.toSecsSinceEpoch()) - 978307200.0);
     int sections = cell()->dueTimePicker()->editor()->sectionCount();
     for (int i = 1; i < sections; ++i)
         KitTest::keyClick(window.get(), Qt::Key_Tab);
@@ -616,3 +624,72 @@ TEST_F(TaskEditor, TheKeyboardWalksTheFieldsAndGivesADueDate)
     EXPECT_EQ(focusedName(), "remove") << "then it leaves the field along the editor's loop";
     EXPECT_FALSE(cell()->dueTimePicker()->widgetHasFocus());
 }
+
+namespace {
+
+// The program's locale for one test, named as the environment names it.
+class ProgramLocaleEditor : public TaskEditor, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override
+    {
+        const char* old = std::getenv("LC_ALL");
+        _saved = old ? std::optional<std::string>(old) : std::nullopt;
+        setenv("LC_ALL", GetParam(), 1);
+        TaskEditor::SetUp();
+    }
+    void TearDown() override
+    {
+        TaskEditor::TearDown();
+        if (_saved)
+            setenv("LC_ALL", _saved->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    // Spaces of every width read as one kind.
+    static std::string plain(const QString& text)
+    {
+        QString out = text;
+        out.replace(QChar(0x202F), QChar(' ')).replace(QChar(0x00A0), QChar(' '));
+        return out.toStdString();
+    }
+
+private:
+    std::optional<std::string> _saved;
+};
+
+} // namespace
+
+// The due-date button and the field beside it read one date the same way:
+// the day, month and year in one order, with the program's month names.
+TEST_P(ProgramLocaleEditor, TheDueDateButtonAndItsFieldFollowOneLocale)
+{
+    struct Expected {
+        const char* locale;
+        const char* button; // the start of the button's title
+        const char* field;
+    };
+    const Expected table[] = {
+        {"C", "Mar 5, 2031", "3/5/31 5:55 PM"},
+        {"de_DE.UTF-8", "05.03.2031", "05.03.31 17:55"},
+        {"en_GB.UTF-8", "5 Mar 2031", "05/03/2031 17:55"},
+    };
+    const Expected* expected = nullptr;
+    for (const Expected& e : table)
+        if (std::string(e.locale) == GetParam())
+            expected = &e;
+    ASSERT_TRUE(expected);
+    TaskWrapper* t = task(home, "Renew the passport");
+    // 2031-03-05 17:55 in the local zone: far from today, so no relative word.
+    QDateTime local(QDate(2031, 3, 5), QTime(17, 55));
+    t->setDueDate(double(local.toSecsSinceEpoch()) - 978307200.0);
+    t->setHasDueDate(true);
+    ASSERT_TRUE(facade->commitChanges());
+    openEditor(t);
+    std::optional<std::u16string> title = cell()->buttonDueDate()->title();
+    ASSERT_TRUE(title);
+    std::string button = plain(QString::fromStdU16String(*title));
+    EXPECT_EQ(button.rfind(expected->button, 0), 0u) << button;
+    EXPECT_EQ(plain(cell()->dueTimePicker()->editor()->text()), expected->field);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ProgramLocaleEditor, ::testing::Values("C", "de_DE.UTF-8", "en_GB.UTF-8"));

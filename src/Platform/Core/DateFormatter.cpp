@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Calendar.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/UserLocale.h"
 
 #include <unicode/udat.h>
 
@@ -29,7 +30,8 @@ UDateFormatStyle icuStyle(DateStyle style)
 
 struct DateFormatter::Format {
     UDateFormat* icu = nullptr;
-    std::u16string zone; // the zone it was opened in
+    std::u16string zone; // the zone and locale it was opened in
+    std::string locale;
     ~Format() { udat_close(icu); }
 };
 
@@ -51,14 +53,15 @@ void DateFormatter::setDoesRelativeDateFormatting(bool relative)
 const DateFormatter::Format* DateFormatter::format() const
 {
     std::u16string zone = _timeZone.empty() ? Calendar::timeZoneID() : _timeZone;
-    if (_format && _format->zone == zone)
+    std::string locale = _locale.empty() ? userLocale() : _locale;
+    if (_format && _format->zone == zone && _format->locale == locale)
         return _format.get();
     _format.reset();
     UErrorCode status = U_ZERO_ERROR;
     UDateFormatStyle dateStyle = icuStyle(_dateStyle);
     if (_relative && dateStyle != UDAT_NONE)
         dateStyle = UDateFormatStyle(dateStyle | UDAT_RELATIVE);
-    UDateFormat* icu = udat_open(icuStyle(_timeStyle), dateStyle, _locale.empty() ? nullptr : _locale.c_str(),
+    UDateFormat* icu = udat_open(icuStyle(_timeStyle), dateStyle, locale.c_str(),
                                  reinterpret_cast<const UChar*>(zone.data()), int32_t(zone.size()), nullptr, 0, &status);
     if (U_FAILURE(status)) {
         udat_close(icu);
@@ -70,6 +73,7 @@ const DateFormatter::Format* DateFormatter::format() const
     _format = std::make_unique<Format>();
     _format->icu = icu;
     _format->zone = std::move(zone);
+    _format->locale = std::move(locale);
     return _format.get();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A date and time text in a date style and a time style, for a locale and
-// a time zone (ICU). Without a locale it uses the user's; without a zone
-// it follows the system zone, also after Calendar::systemTimeZoneChanged.
+// a time zone (ICU). Without a locale it uses the program's (userLocale),
+// without a zone the system zone, each also after it changes
+// (Calendar::systemTimeZoneChanged for the zone).
 // Relative only when asked: then yesterday, today and tomorrow read as
 // words of the locale. One thread at a time.
 

@@ -5,6 +5,7 @@
 #include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/LocalEventMonitor.h"
 #include "Platform/Kit/Menu.h"
+#include "Platform/Kit/ProgramLocale.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/Window.h"
 #include "Platform/Kit/WindowHost.h"
@@ -19,6 +20,8 @@ ZF_DEFINE_CLASS(Application, Responder)
 
 Application::Application()
 {
+    // Qt's widgets read dates as the program's ICU texts do.
+    QLocale::setDefault(programLocale());
     installAccessibilityFactory();
     EventLoop::driveCoreRunLoop();
     _pointer = QCursor::pos();

@@ -1,6 +1,7 @@
 #include "Platform/Kit/DatePicker.h"
 
 #include "Platform/Core/Clock.h"
+#include "Platform/Kit/ProgramLocale.h"
 
 #include <QCalendarWidget>
 #include <QDateTime>
@@ -31,8 +32,11 @@ QWidget* makeDatePickerWidget(QCalendarWidget*& calendar, QTimeEdit*& time)
     header.setBackground(calendar->palette().color(QPalette::Base));
     calendar->setHeaderTextFormat(header);
     time = new QTimeEdit(box);
-    // Hours and minutes in the user's order; a due time has no seconds.
-    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    // Hours and minutes in the order of the program's locale; a due time has no seconds.
+    QLocale locale = programLocale();
+    calendar->setLocale(locale);
+    time->setLocale(locale);
+    QString format = locale.timeFormat(QLocale::ShortFormat);
     format.remove(QStringLiteral(":ss"));
     time->setDisplayFormat(format);
     layout->addWidget(calendar);

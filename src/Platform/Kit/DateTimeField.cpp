@@ -5,6 +5,8 @@
 #include "Platform/Kit/Window.h"
 
 #include <QDateTimeEdit>
+#include "Platform/Kit/ProgramLocale.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -36,10 +38,12 @@ protected:
 SectionedDateTimeEdit* makeDateTimeEditor()
 {
     auto* editor = new SectionedDateTimeEdit;
-    // A due time has no seconds.
-    QString time = QLocale().timeFormat(QLocale::ShortFormat);
+    // The program's locale, as the date texts beside it; a due time has no seconds.
+    QLocale locale = programLocale();
+    editor->setLocale(locale);
+    QString time = locale.timeFormat(QLocale::ShortFormat);
     time.remove(QStringLiteral(":ss"));
-    editor->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + QStringLiteral(" ") + time);
+    editor->setDisplayFormat(locale.dateFormat(QLocale::ShortFormat) + QStringLiteral(" ") + time);
     editor->setFrame(false);
     editor->setButtonSymbols(QAbstractSpinBox::NoButtons);
     editor->setKeyboardTracking(false);
