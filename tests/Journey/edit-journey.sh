@@ -60,9 +60,12 @@ given=$(field dueDate)
 given_day=$(date -d "$(local_day "$given")" +%-d)
 
 step "the date field with the arrow keys"
+# The program's C locale reads as en_US: the month comes first, one more
+# Tab reaches the day. Stepping a day stays within its month.
 xdotool key --clearmodifiers Tab
 sleep 0.6
-# The day comes first. Stepping a day stays within its month.
+xdotool key --clearmodifiers Tab
+sleep 0.4
 if [ "$given_day" -ge 7 ]; then
   expected=$(date -d tomorrow +%F)
   for _ in 1 2 3 4 5 6; do xdotool key --clearmodifiers Down; sleep 0.15; done

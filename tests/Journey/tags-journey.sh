@@ -99,15 +99,16 @@ xdotool mousemove --window "$window" 100 "$(sidebar tag2)" click 1
 until_rows 2 || fail "the tag shows $(rows_shown) rows, not its 2 tasks"
 shot filtered
 
-# The due-date button gives a date a week ahead; the date field's day comes
-# first and steps within its month. give_due <row> <days before the week-ahead date>
+# The due-date button gives a date a week ahead; in the date field the month
+# comes first (the program's C locale reads as en_US), then the day, which
+# steps within its month. give_due <row> <days before the week-ahead date>
 give_due() {
   open_editor "$1"
   # Title, notes, tags, delegate and location, then the button.
   tabs 5
   xdotool key --clearmodifiers space
   sleep 0.6
-  tabs 1
+  tabs 2
   for _ in $(seq "$2"); do xdotool key --clearmodifiers Down; sleep 0.15; done
   sleep 0.4
 }
