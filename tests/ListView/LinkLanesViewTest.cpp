@@ -8,6 +8,7 @@
 #include "Actions/ContextualMenuProvider.h"
 #include "Components/ListView/TaskConnectionsView/TaskLinksView.h"
 #include "Components/ListView/TaskConnectionsView/TaskLinksViewController.h"
+#include "Components/MainWindow/TasksTabViewController.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Controls/Button/ZXButton.h"
 #include "Layout/BezierPathExtensions.h"
@@ -254,4 +255,47 @@ TEST_F(LinkLanes, ARightClickOffersTheLinkMenuOfTheLaneOrOfTheSelectedLinkAndThe
     EXPECT_NE(help, u"Some help here");
     EXPECT_NE(help.find(u"Delete"), std::u16string::npos) << "a sentence on how the lanes are used";
     EXPECT_EQ(lanes()->accessibilityChildElements().size(), lanes()->model()->connections().size());
+}
+
+namespace {
+// Stands for the graph tab: it only sends.
+class SendingTab : public SelectionObserver {
+public:
+    void selectionDidChange(ModelObjectWrapper*) override {}
+    void selectionDidClear() override {}
+};
+} // namespace
+
+TEST_F(LinkLanes, ALinkChosenInTheGraphShowsSelectedInTheLanesThroughTheTabs)
+{
+    ZFoundation::ObjPtr<TasksTabViewController> tabs = ZFoundation::adopt(new TasksTabViewController());
+    controller->setSelectionSynchronizer(tabs.get());
+    SendingTab graph;
+    tabs->registerObserver(&graph);
+    ConnectionLayoutRef link = linkOf("Sand the fence", "Paint the fence");
+    ASSERT_NE(link, nullptr);
+    clickRow(2);
+    ASSERT_NE(table()->selectedRow(), -1);
+
+    tabs->selectionDidChange(link->edge(), &graph);
+    EXPECT_EQ(table()->selectedRow(), -1) << "a link leaves no row selected";
+    ASSERT_NE(lanes()->selectedConnection(), nullptr);
+    EXPECT_EQ(lanes()->selectedConnection()->edge(), link->edge());
+
+    tabs->selectionDidChange(tasks.at("Hire a band"), &graph);
+    EXPECT_EQ(lanes()->selectedConnection(), nullptr);
+    EXPECT_EQ(controller->selectedTask(), tasks.at("Hire a band"));
+
+    // While the graph tab is shown the list is out of the window; the link
+    // chosen there shows when the list comes back.
+    Kit::View* tab = controller->view();
+    tab->removeFromSuperview();
+    tabs->selectionDidChange(link->edge(), &graph);
+    window->contentView()->addSubview(tab);
+    update();
+    EXPECT_EQ(table()->selectedRow(), -1);
+    ASSERT_NE(lanes()->selectedConnection(), nullptr);
+    EXPECT_EQ(lanes()->selectedConnection()->edge(), link->edge());
+    tabs->unregisterObserver(&graph);
+    controller->setSelectionSynchronizer(nullptr);
 }
