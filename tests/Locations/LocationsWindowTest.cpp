@@ -180,6 +180,23 @@ TEST_F(LocationsWindow, ASelectionShowsItsRegionOnTheMapAndItsTasks)
         << "the map is zoomed to the region";
     EXPECT_LT(visible.width(), region.width() * 3) << "and not far beyond it";
 
+    // Once clicked, the map takes the keys: the arrows pan it by a quarter, + and - zoom about its middle.
+    Kit::MapView* map = tab->map()->mapView();
+    KitTest::click(map, {8, 8});
+    ASSERT_EQ(map->window()->firstResponder(), map);
+    const struct {
+        Qt::Key key;
+        double movedX, movedY, widthFactor;
+    } keys[] = {{Qt::Key_Right, 0.25, 0, 1}, {Qt::Key_Down, 0, 0.25, 1}, {Qt::Key_Minus, 0, 0, 2}, {Qt::Key_Plus, 0, 0, 0.5}};
+    for (const auto& k : keys) {
+        Kit::Rect before = map->visibleMapRect();
+        KitTest::keyClick(map->window(), k.key);
+        Kit::Rect after = map->visibleMapRect();
+        EXPECT_NEAR(after.midX() - before.midX(), k.movedX * before.width(), before.width() * 1e-9) << k.key;
+        EXPECT_NEAR(after.midY() - before.midY(), k.movedY * before.height(), before.height() * 1e-9) << k.key;
+        EXPECT_NEAR(after.width() / before.width(), k.widthFactor, 1e-9) << k.key;
+    }
+
     table->deselectAll();
     EXPECT_EQ(tab->taskList()->source(), node) << "clearing the selection changes nothing";
     EXPECT_EQ(tab->map()->location(), home);

@@ -37,6 +37,9 @@ void LocationsSplitViewController::viewDidLoad()
 {
     Kit::SplitViewController::viewDidLoad();
     _list->setDelegate(this);
+    // The window's map takes the keys once clicked; the field's editor leaves them to the field.
+    _map->view();
+    _map->mapView()->setTakesKeys(true);
 }
 
 void LocationsSplitViewController::setDatabase(DatabaseWrapper* database)

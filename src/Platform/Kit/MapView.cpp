@@ -282,8 +282,12 @@ void MapView::scrollWheel(const Event& event)
     double delta = event.scrollingDeltaY();
     if (delta == 0)
         return;
-    Point anchor = mapPointForViewPoint(localPoint(event));
-    double factor = std::clamp(std::pow(0.99, delta), 0.5, 2.0);
+    zoomBy(std::clamp(std::pow(0.99, delta), 0.5, 2.0), localPoint(event));
+}
+
+void MapView::zoomBy(double factor, Point anchorInView)
+{
+    Point anchor = mapPointForViewPoint(anchorInView);
     double width = std::clamp(_visible.width() * factor, minimumMapSide, MapProjection::worldSize);
     double applied = width / _visible.width();
     Rect zoomed{anchor.x - (anchor.x - _visible.minX()) * applied, anchor.y - (anchor.y - _visible.minY()) * applied,
@@ -291,6 +295,33 @@ void MapView::scrollWheel(const Event& event)
     _visible = zoomed;
     _wanted = zoomed;
     setNeedsDisplay();
+}
+
+void MapView::keyDown(const Event& event)
+{
+    Point pan{0, 0};
+    if (event.keyCode() == KeyCode::LeftArrow)
+        pan.x = -bounds().width() / 4;
+    else if (event.keyCode() == KeyCode::RightArrow)
+        pan.x = bounds().width() / 4;
+    else if (event.keyCode() == KeyCode::UpArrow)
+        pan.y = -bounds().height() / 4;
+    else if (event.keyCode() == KeyCode::DownArrow)
+        pan.y = bounds().height() / 4;
+    Point middle{bounds().width() / 2, bounds().height() / 2};
+    if (pan.x != 0 || pan.y != 0) {
+        double scale = zoomScale();
+        _visible.origin.x += pan.x / scale;
+        _visible.origin.y += pan.y / scale;
+        _wanted = _visible;
+        setNeedsDisplay();
+    } else if (event.characters() == u"+" || event.characters() == u"=") {
+        zoomBy(0.5, middle);
+    } else if (event.characters() == u"-") {
+        zoomBy(2, middle);
+    } else {
+        View::keyDown(event);
+    }
 }
 
 } // namespace Kit

@@ -8,7 +8,9 @@
 // is drawn inside a rounded rectangle with a hairline outline.
 // The loader's attribution is drawn in the bottom right corner, and one
 // overlay over the tiles. A press that the delegate does not take pans the
-// map; the scroll wheel zooms about the pointer. Flipped: y grows
+// map; the scroll wheel zooms about the pointer. A map that takes keys
+// becomes first responder on a click: the arrows pan it by a quarter of the
+// view, + and - zoom about its middle. Flipped: y grows
 // downwards, as map points do. Drawing asks only for what is in memory.
 
 #include "Platform/Kit/MapProjection.h"
@@ -40,6 +42,12 @@ public:
     explicit MapView(const Rect& frame = {});
 
     bool isFlipped() const override { return true; }
+    // Off at first: a map under a field (an overlay editor) leaves it the keys.
+    void setTakesKeys(bool takesKeys) { _takesKeys = takesKeys; }
+    bool acceptsFirstResponder() const override { return _takesKeys; }
+    void keyDown(const Event& event) override;
+    // Zooms by the factor (above 1 shows more of the world) about the view point.
+    void zoomBy(double factor, Point anchor);
     double cornerRadius() const { return _cornerRadius; }
     void setCornerRadius(double radius);
     void setDelegate(MapViewDelegate* delegate) { _delegate = delegate; }
@@ -74,6 +82,7 @@ private:
 
     MapViewDelegate* _delegate = nullptr;
     double _cornerRadius = 0;
+    bool _takesKeys = false;
     Rect _visible{0, 0, MapProjection::worldSize, MapProjection::worldSize};
     Rect _wanted = _visible;
     bool _delegateTracking = false;
