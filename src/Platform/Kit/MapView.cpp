@@ -132,6 +132,7 @@ void MapView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
     context.fillRect(bounds());
     drawGrid(context);
     MapTileLoader* loader = MapTileLoader::shared();
+    bool tilesShown = false;
     if (loader) {
         if (_observedLoader != loader->serial()) {
             _observedLoader = loader->serial();
@@ -139,11 +140,12 @@ void MapView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
                 _tileArrival = std::make_shared<const std::function<void()>>([this] { setNeedsDisplay(); });
             loader->addObserver(_tileArrival);
         }
-        drawTiles(context, *loader);
+        tilesShown = drawTiles(context, *loader);
     }
     if (_delegate)
         _delegate->mapViewDrawOverlay(*this, context, dirtyRect);
-    if (loader)
+    // The tiles' credit goes with the tiles.
+    if (tilesShown)
         drawAttribution(context, loader->attribution());
     if (_cornerRadius > 0) {
         context.painter().restore();
@@ -175,7 +177,7 @@ void MapView::drawGrid(GraphicsContext& context)
     context.strokePath(grid, 1);
 }
 
-void MapView::drawTiles(GraphicsContext& context, MapTileLoader& loader)
+bool MapView::drawTiles(GraphicsContext& context, MapTileLoader& loader)
 {
     QPainter& painter = context.painter();
     painter.save();
@@ -216,6 +218,7 @@ void MapView::drawTiles(GraphicsContext& context, MapTileLoader& loader)
         painter.fillRect(QRectF(0, 0, bounds().width(), bounds().height()), QColor(0, 0, 0, 110));
     }
     painter.restore();
+    return !drawn.isEmpty();
 }
 
 void MapView::drawAttribution(GraphicsContext& context, const QString& attribution)

@@ -4,13 +4,13 @@
 // loader over a plain grid of meridians and parallels, which shows where a
 // tile is missing (still on its way, rejected, the network out, or no
 // loader). A missing tile borrows the part of a coarser one held in memory;
-// in the dark appearance the tiles are dimmed. With a corner radius the map
-// is drawn inside a rounded rectangle with a hairline outline.
-// The loader's attribution is drawn in the bottom right corner, and one
-// overlay over the tiles. A press that the delegate does not take pans the
-// map; the scroll wheel zooms about the pointer. A map that takes keys
-// becomes first responder on a click: the arrows pan it by a quarter of the
-// view, + and - zoom about its middle. Flipped: y grows
+// in the dark appearance the tiles are dimmed. While tiles show, the
+// loader's attribution is drawn in the bottom right corner. One overlay is
+// drawn over the tiles; with a corner radius the map is drawn inside a
+// rounded rectangle with a hairline outline. A press that the delegate does
+// not take pans the map; the scroll wheel zooms about the pointer. A map
+// that takes keys becomes first responder on a click: the arrows pan it by
+// a quarter of the view, + and - zoom about its middle. Flipped: y grows
 // downwards, as map points do. Drawing asks only for what is in memory.
 
 #include "Platform/Kit/MapProjection.h"
@@ -77,7 +77,8 @@ public:
 private:
     Point localPoint(const Event& event) const;
     void drawGrid(GraphicsContext& context);
-    void drawTiles(GraphicsContext& context, MapTileLoader& loader);
+    // Whether any tile was drawn.
+    bool drawTiles(GraphicsContext& context, MapTileLoader& loader);
     void drawAttribution(GraphicsContext& context, const QString& attribution);
 
     MapViewDelegate* _delegate = nullptr;
