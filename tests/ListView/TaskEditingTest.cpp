@@ -45,6 +45,7 @@
 #include <QDateTimeEdit>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -58,6 +59,7 @@ protected:
     }
     void TearDown() override
     {
+        other.reset();
         facade->removeChangeObserver(commits.get());
         ListTabTest::ListTabFixture::TearDown();
     }
@@ -95,8 +97,32 @@ protected:
     {
         return window->firstResponder() == cell()->fieldTitle()->_textView();
     }
+    // A committed task with notes and a due date (the default one).
+    TaskWrapper* dueTask(const char* title, const char16_t* notes)
+    {
+        TaskWrapper* made = task(home, title);
+        made->setNotes(notes);
+        made->setHasDueDate(true);
+        return facade->commitChanges() ? made : nullptr;
+    }
+    // Another device that took this one's tasks: its copy of a task, by title.
+    TaskWrapper* copyOnOtherDevice(const char* title)
+    {
+        other = std::make_unique<MainDataProvider>();
+        if (!other->initWithDataOverrides({}) || !other->updateWithJSONData(facade->JSONDataToCommit(stamp).value_or("")))
+            return nullptr;
+        std::string id = DatabaseTest::dump(other->database(), ("SELECT id FROM tasks WHERE title='" + std::string(title) + "'").c_str());
+        return id.empty() ? nullptr : other->taskWithID(std::stoll(id));
+    }
+    // The other device's commit, merged into this one's database.
+    bool mergeFromOtherDevice()
+    {
+        return other->commitChanges() && facade->updateWithJSONData(other->JSONDataToCommit(stamp).value_or(""));
+    }
 
     ZFoundation::ObjPtr<ActionCounter> commits;
+    std::unique_ptr<MainDataProvider> other;
+    int64_t stamp = 0;
 };
 
 } // namespace
@@ -290,10 +316,8 @@ TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
 {
     QuilloryTest::TestClock clock;
     clock.seconds = std::floor(Platform::absoluteTimeNow());
-    TaskWrapper* t = task(home, "Call the plumber");
-    t->setNotes(u"About the kitchen tap");
-    t->setHasDueDate(true);
-    ASSERT_TRUE(facade->commitChanges());
+    TaskWrapper* t = dueTask("Call the plumber", u"About the kitchen tap");
+    ASSERT_NE(t, nullptr);
     openEditor(t);
     QuilloryTest::VirtualMainLoop loop;
     auto titleColor = [&] { return cell()->fieldTitle()->_textColor().qColor(); };
@@ -405,27 +429,85 @@ TEST_F(TaskEditor, ANewTasksTitleTypedThroughADateChangeIsKept)
     }
 }
 
+// What refreshes the fields while the user types into the title: the due
+// moment passing, and merges from another device. The typed title stays
+// and is what gets stored; a merged field that is not being typed into
+// still shows the merge.
+TEST_F(TaskEditor, TheDueMomentOrAMergeWhileTheTitleIsTypedKeepsTheTypedText)
+{
+    QuilloryTest::TestClock clock;
+    clock.seconds = std::floor(Platform::absoluteTimeNow());
+    TaskWrapper* t = dueTask("Call the plumber", u"Kitchen");
+    ASSERT_NE(t, nullptr);
+    TaskWrapper* there = copyOnOtherDevice("Call the plumber");
+    ASSERT_NE(there, nullptr);
+    auto merge = [&] {
+        ASSERT_TRUE(mergeFromOtherDevice());
+        update();
+    };
+    openEditor(t);
+    struct Case {
+        const char* name;
+        std::function<void()> happen;
+        const char16_t* notesShown;
+    };
+    const Case cases[] = {
+        {"the due moment passes",
+         [&] {
+             QuilloryTest::VirtualMainLoop loop;
+             editing()->setDueDate(clock.seconds + 60);
+             window->makeFirstResponder(cell()->fieldTitle()->_textView());
+             cell()->fieldTitle()->_textView()->selectAll();
+             KitTest::typeText(window.get(), "Call ");
+             clock.seconds += 61;
+             loop.run(61);
+             ASSERT_EQ(cell()->fieldTitle()->_textColor().qColor(), GlobalConstants::overdueTextColor().qColor());
+         },
+         u"Kitchen"},
+        {"another device renames the task",
+         [&] {
+             KitTest::typeText(window.get(), "Call ");
+             there->setTitle(u"Call the electrician");
+             merge();
+         },
+         u"Kitchen"},
+        {"another device changes the notes",
+         [&] {
+             KitTest::typeText(window.get(), "Call ");
+             there->setNotes(u"Kitchen and bathroom");
+             merge();
+         },
+         u"Kitchen and bathroom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->makeFirstResponder(cell()->fieldTitle()->_textView());
+        cell()->fieldTitle()->_textView()->selectAll();
+        c.happen();
+        EXPECT_EQ(window->firstResponder(), cell()->fieldTitle()->_textView());
+        KitTest::typeText(window.get(), c.name);
+        const std::string typed = std::string("Call ") + c.name;
+        EXPECT_EQ(Platform::utf16ToUTF8(cell()->fieldTitle()->_textView()->string()), typed);
+        EXPECT_EQ(cell()->fieldNotes()->_textView()->string(), c.notesShown);
+        KitTest::keyClick(window.get(), Qt::Key_Return);
+        EXPECT_EQ(row(t, "title"), typed + "\n");
+    }
+}
+
 TEST_F(TaskEditor, AMergeFromAnotherDeviceShowsInTheOpenEditorWithoutACommitOfItsOwn)
 {
     TaskWrapper* t = task(home, "Plan the trip");
     t->setNotes(u"Trains");
     ASSERT_TRUE(facade->commitChanges());
-    auto other = std::make_unique<MainDataProvider>();
-    ASSERT_TRUE(other->initWithDataOverrides({}));
-    int64_t stamp = 0;
-    ASSERT_TRUE(other->updateWithJSONData(facade->JSONDataToCommit(stamp).value_or("")));
+    TaskWrapper* there = copyOnOtherDevice("Plan the trip");
+    ASSERT_NE(there, nullptr);
     openEditor(t);
     ASSERT_EQ(cell()->fieldNotes()->_textView()->string(), u"Trains");
 
     // The other device changes the notes; this one merges them.
-    std::string id = DatabaseTest::dump(other->database(), "SELECT id FROM tasks WHERE title='Plan the trip'");
-    ASSERT_FALSE(id.empty());
-    TaskWrapper* there = other->taskWithID(std::stoll(id));
-    ASSERT_NE(there, nullptr);
     there->setNotes(u"Trains, then a ferry");
-    ASSERT_TRUE(other->commitChanges());
     int before = commits->calls;
-    ASSERT_TRUE(facade->updateWithJSONData(other->JSONDataToCommit(stamp).value_or("")));
+    ASSERT_TRUE(mergeFromOtherDevice());
     int merged = commits->calls - before;
     update();
     EXPECT_EQ(cell()->fieldNotes()->_textView()->string(), u"Trains, then a ferry");

@@ -5,8 +5,9 @@
 // of an own edit is not echoed into the fields. The overdue timer waits
 // for the due date on the main loop's boot-time clock (so it fires at once
 // after a wake that passed the date) and is armed again when the system
-// clock or the time zone changes; such a change never refills the texts,
-// so typing through it loses nothing.
+// clock or the time zone changes; such a change never refills the texts.
+// No refresh replaces text typed and not yet committed, so typing through a
+// new day, the due moment or a merge loses nothing.
 #include "Components/ListView/TaskEditingController.h"
 
 // Before the Qt headers, whose "slots" macro the model's headers would meet.
@@ -180,6 +181,9 @@ void TaskEditingController::setTask(TaskWrapper* task)
     endEditing();
     stopObserving();
     _task = task;
+    // Another task's texts replace whatever the fields held.
+    _titleInStep.reset();
+    _notesInStep.reset();
     if (!_configured || !_environment.isEnvironmentLoaded())
         return;
     updateFromTask();
@@ -244,20 +248,29 @@ void TaskEditingController::updateTitle()
 {
     if (!_task)
         return;
-    AutoExpandingTextView* field = _environment.fieldTitle();
-    // The same text again would drop the selection and the undo history.
-    if (field->_textView()->string() != _task->title())
-        field->setText(_task->title());
-    updateTextColor(field);
+    fillField(_environment.fieldTitle(), _task->title(), _titleInStep);
 }
 
 void TaskEditingController::updateNotes()
 {
     if (!_task)
         return;
-    AutoExpandingTextView* field = _environment.fieldNotes();
-    if (field->_textView()->string() != _task->notes())
-        field->setText(_task->notes());
+    fillField(_environment.fieldNotes(), _task->notes(), _notesInStep);
+}
+
+// A field whose text is no longer the one it last had in step with the task
+// holds typing not sent yet: it keeps it, to be committed when its editing
+// ends, whatever refreshed the fields (the due moment, a merge).
+void TaskEditingController::fillField(AutoExpandingTextView* field, const std::u16string& stored,
+                                      std::optional<std::u16string>& inStep)
+{
+    std::u16string shown = field->_textView()->string();
+    if (!inStep || shown == *inStep) {
+        // The same text again would drop the selection and the undo history.
+        if (shown != stored)
+            field->setText(stored);
+        inStep = field->_textView()->string();
+    }
     updateTextColor(field);
 }
 
@@ -288,6 +301,7 @@ void TaskEditingController::titleChanged(ZFoundation::Object*)
     if (!isEditable())
         return;
     std::u16string text = limitedText(_environment.fieldTitle());
+    _titleInStep = _environment.fieldTitle()->_textView()->string();
     if (text == _task->title())
         return;
     ZFoundation::ObjPtr<TaskEditingController> keep(this);
@@ -304,6 +318,7 @@ void TaskEditingController::notesChanged(ZFoundation::Object*)
     if (!isEditable())
         return;
     std::u16string text = limitedText(_environment.fieldNotes());
+    _notesInStep = _environment.fieldNotes()->_textView()->string();
     if (text == _task->notes())
         return;
     ZFoundation::ObjPtr<TaskEditingController> keep(this);

@@ -8,7 +8,8 @@
 // button, the inline field, the calendar that drops down under the button,
 // the remove button) and turns the texts to the overdue colour when the due
 // date passes. It shows every commit of the task made elsewhere (another
-// editor, a sync merge) but not the echo of its own. It knows no view of
+// editor, a sync merge) but not the echo of its own, and no refresh puts
+// the task's text over typing not yet committed. It knows no view of
 // its own: everything it touches comes through the environment.
 
 #include "Components/TaskLinkingUI/OverlayEditorWindowControllerDelegate.h"
@@ -100,6 +101,7 @@ private:
     void configureTextFields();
     void updateTitle();
     void updateNotes();
+    void fillField(AutoExpandingTextView* field, const std::u16string& stored, std::optional<std::u16string>& inStep);
     // The field's text and placeholder colours for the task's overdue state.
     void updateTextColor(AutoExpandingTextView* field);
     void updateTexts();
@@ -122,6 +124,10 @@ private:
     mutable std::unique_ptr<Platform::DateFormatter> _formatter;
     Platform::NotificationObservation _clockObservation;
     Platform::NotificationObservation _timeZoneObservation;
+    // What each field held when it last agreed with the task; none before
+    // the task's texts were first shown.
+    std::optional<std::u16string> _titleInStep;
+    std::optional<std::u16string> _notesInStep;
     bool _configured = false;
     bool _ignoreChanges = false;
 };
