@@ -52,11 +52,9 @@ SearchResultsViewController::~SearchResultsViewController()
     if (_eventMonitor)
         Kit::LocalEventMonitor::remove(_eventMonitor);
     setContainer(nullptr);
-    if (_collectionView) {
-        _collectionView->setDataSource(nullptr);
-        _collectionView->setDelegate(nullptr);
-        _collectionView->setDropDelegate(nullptr);
-    }
+    _list.detach();
+    if (SearchResultsCollectionView* list = _list.collectionView())
+        list->setDropDelegate(nullptr);
 }
 
 void SearchResultsViewController::setDatabase(DatabaseWrapper* database)
@@ -73,7 +71,7 @@ void SearchResultsViewController::setContainer(SearchResultsContainerWrapper* co
         _container->removeChangeObserver(this);
     _container = container;
     if (_container) {
-        if (_collectionView)
+        if (collectionView())
             containerDidChange();
         _container->addChangeObserver(this, searchResultsContainerDidChange);
     }
@@ -95,27 +93,21 @@ void SearchResultsViewController::loadView()
     root->setHasShadow(true);
     root->setAccessibilityIdentifier(u"WindowSearchResults");
 
-    _scrollView = adopt(new Kit::ScrollView(root->bounds()));
-    _scrollView->setHasVerticalScroller(true);
-    _scrollView->setAutohidesScrollers(true);
-    _scrollView->setScrollerStyle(Kit::ScrollerStyle::Overlay);
-    _collectionView = adopt(new SearchResultsCollectionView({0, 0, C::windowWidth, C::windowHeight}));
-    _collectionView->setCollectionViewLayout(std::make_unique<SearchResultsLayout>());
-    _collectionView->registerItemKind(SearchTaskCollectionViewItem::identifier(), [] {
+    auto list = adopt(new SearchResultsCollectionView({0, 0, C::windowWidth, C::windowHeight}));
+    list->setCollectionViewLayout(std::make_unique<SearchResultsLayout>());
+    list->registerItemKind(SearchTaskCollectionViewItem::identifier(), [] {
         return ObjPtr<Kit::CollectionViewItem>(adopt(new SearchTaskCollectionViewItem()));
     });
-    _collectionView->registerSupplementaryView(Kit::CollectionElementKindSectionHeader,
-                                               SearchResultsCollectionHeaderView::reuseIdentifier(),
-                                               [] { return ObjPtr<Kit::View>(adopt(new SearchResultsCollectionHeaderView())); });
-    _collectionView->registerForDraggedTypes({"com.zirt.Link"});
-    _collectionView->setBackgroundColor(std::nullopt);
-    _collectionView->setAccessibilityIdentifier(u"CollectionViewSearchResults");
-    // The layout measures through the delegate: it comes first.
-    _collectionView->setDelegate(this);
-    _collectionView->setDataSource(this);
-    _collectionView->setDropDelegate(this);
-    _scrollView->setDocumentView(_collectionView.get());
-    root->addSubview(_scrollView.get());
+    list->registerSupplementaryView(Kit::CollectionElementKindSectionHeader,
+                                    SearchResultsCollectionHeaderView::reuseIdentifier(),
+                                    [] { return ObjPtr<Kit::View>(adopt(new SearchResultsCollectionHeaderView())); });
+    list->registerForDraggedTypes({"com.zirt.Link"});
+    list->setAccessibilityIdentifier(u"CollectionViewSearchResults");
+    _list.make(root->bounds(), list);
+    _list.scrollView()->setAutohidesScrollers(true);
+    _list.attach(this, this);
+    list->setDropDelegate(this);
+    root->addSubview(_list.scrollView());
 
     _placeholderView = adopt(new Kit::View(root->bounds()));
     _labelPlaceholder = adopt(new ZXLabel());
@@ -136,7 +128,7 @@ void SearchResultsViewController::loadView()
         if (!s)
             return;
         Kit::Rect b = s->view()->bounds();
-        s->_scrollView->setFrame({0, 0, b.width(), b.height()});
+        s->_list.scrollView()->setFrame({0, 0, b.width(), b.height()});
         s->_placeholderView->setFrame({0, 0, b.width(), b.height()});
         Kit::Size label = s->_labelPlaceholder->intrinsicContentSize();
         s->_labelPlaceholder->setFrame(
@@ -147,12 +139,12 @@ void SearchResultsViewController::loadView()
 
 void SearchResultsViewController::containerDidChange()
 {
-    if (!_collectionView || !_container)
+    if (!collectionView() || !_container)
         return;
     ObjPtr<SearchResultsViewController> keep(this);
-    _collectionView->reloadData();
-    _collectionView->setFrameSize({C::windowWidth, std::max(_collectionView->frame().height(), 1.0)});
-    _collectionView->tile();
+    collectionView()->reloadData();
+    collectionView()->setFrameSize({C::windowWidth, std::max(collectionView()->frame().height(), 1.0)});
+    collectionView()->tile();
     double height = listHeight();
     if (height != _listHeight) {
         _listHeight = height;
@@ -167,9 +159,9 @@ void SearchResultsViewController::containerDidChange()
 
 double SearchResultsViewController::listHeight() const
 {
-    if (!_collectionView || !_collectionView->collectionViewLayout())
+    if (!collectionView() || !collectionView()->collectionViewLayout())
         return C::windowHeight;
-    double content = _collectionView->collectionViewLayout()->contentSize().height;
+    double content = collectionView()->collectionViewLayout()->contentSize().height;
     return std::clamp(content, C::windowHeight, C::maximumListHeight);
 }
 
@@ -182,21 +174,21 @@ bool SearchResultsViewController::isPlaceholderShown() const
 // sheet) the keys keep their own meaning.
 bool SearchResultsViewController::handleKeyDown(const Kit::Event& event)
 {
-    if (!_collectionView)
+    if (!collectionView())
         return true;
     Kit::Window* window = view()->window();
     if (!window || !dynamic_cast<SFView*>(window->firstResponder()))
         return true;
     switch (event.keyCode()) {
     case Kit::KeyCode::DownArrow:
-        _collectionView->hoverNextItem();
+        collectionView()->hoverNextItem();
         return false;
     case Kit::KeyCode::UpArrow:
-        _collectionView->hoverPreviousItem();
+        collectionView()->hoverPreviousItem();
         return false;
     case Kit::KeyCode::Return:
     case Kit::KeyCode::Enter:
-        return !_collectionView->selectHoveredItem();
+        return !collectionView()->selectHoveredItem();
     default:
         return true;
     }
@@ -341,10 +333,10 @@ bool SearchResultsViewController::acceptDrop(const Platform::PasteboardReading& 
 
 void SearchResultsViewController::linkOutletWantsToInitiateLinking(const void* object)
 {
-    if (!_collectionView || !object)
+    if (!collectionView() || !object)
         return;
     // Only knobs of the rows on screen are ours.
-    for (Kit::CollectionViewItem* shown : _collectionView->visibleItems()) {
+    for (Kit::CollectionViewItem* shown : collectionView()->visibleItems()) {
         auto* item = static_cast<SearchTaskCollectionViewItem*>(shown);
         LinkerOutletView* outlet = item->linkerOutlet();
         if (outlet != object || !outlet->taskID())
@@ -357,7 +349,7 @@ void SearchResultsViewController::linkOutletWantsToInitiateLinking(const void* o
 
 LinkingSource* SearchResultsViewController::linkingSource()
 {
-    if (!_database || !_container || !_collectionView)
+    if (!_database || !_container || !collectionView())
         return nullptr;
     TaskWrapper* task = _database->taskWithID(LinkingDragController::shared().sourceTaskID());
     if (!task)
@@ -367,10 +359,10 @@ LinkingSource* SearchResultsViewController::linkingSource()
         return nullptr;
     ::IndexPath path = _container->indexPathAtIndex(index);
     return dynamic_cast<SearchTaskCollectionViewItem*>(
-        _collectionView->itemAtIndexPath({int(path.section), int(path.item)}));
+        collectionView()->itemAtIndexPath({int(path.section), int(path.item)}));
 }
 
 Kit::View* SearchResultsViewController::linkingAreaView() const
 {
-    return _scrollView ? _scrollView->superview() : nullptr;
+    return _list.scrollView() ? _list.scrollView()->superview() : nullptr;
 }

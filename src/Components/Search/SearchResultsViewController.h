@@ -10,6 +10,7 @@
 #include "Components/Search/SearchResultsCollectionView.h"
 #include "Components/Search/SearchResultsLayout.h"
 #include "Components/TaskLinkingUI/LinkingArea.h"
+#include "Controls/CollectionViews/ScrolledCollectionView.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Kit/ViewController.h"
 
@@ -21,10 +22,6 @@ class SearchResultsContainerWrapper;
 class SearchTaskCollectionViewItem;
 class TaskWrapper;
 class ZXLabel;
-
-namespace Kit {
-class ScrollView;
-}
 
 class SearchResultsViewController : public Kit::ViewController,
                                     public Kit::CollectionViewDataSource,
@@ -50,7 +47,7 @@ public:
     // Called after the list height changed, with the new height.
     std::function<void(double)> heightDidChange;
 
-    SearchResultsCollectionView* collectionView() const { return _collectionView.get(); }
+    SearchResultsCollectionView* collectionView() const { return _list.collectionView(); }
     bool isPlaceholderShown() const;
     // Handles a key press while the results show; false swallows it.
     bool handleKeyDown(const Kit::Event& event);
@@ -101,8 +98,7 @@ private:
     DatabaseWrapper* _database = nullptr;
     ActionContext* _context = nullptr;
     ZFoundation::ObjPtr<SearchResultsContainerWrapper> _container;
-    ZFoundation::ObjPtr<Kit::ScrollView> _scrollView;
-    ZFoundation::ObjPtr<SearchResultsCollectionView> _collectionView;
+    ScrolledCollectionView<SearchResultsCollectionView> _list;
     ZFoundation::ObjPtr<Kit::View> _placeholderView;
     ZFoundation::ObjPtr<ZXLabel> _labelPlaceholder;
     ZFoundation::ObjPtr<SearchTaskCollectionViewItem> _prototype;

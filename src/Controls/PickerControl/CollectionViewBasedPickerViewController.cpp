@@ -63,10 +63,7 @@ private:
 
 CollectionViewBasedPickerViewController::~CollectionViewBasedPickerViewController()
 {
-    if (_collectionView) {
-        _collectionView->setDataSource(nullptr);
-        _collectionView->setDelegate(nullptr);
-    }
+    _list.detach();
 }
 
 void CollectionViewBasedPickerViewController::loadView()
@@ -74,14 +71,11 @@ void CollectionViewBasedPickerViewController::loadView()
     const double inset = listInset;
     double height = PickerControlConstants::minimumListHeight;
     auto root = ZFoundation::adopt(new PickerRootView({0, 0, 240, height + 2 * inset}, this));
-    _scrollView = ZFoundation::adopt(new Kit::ScrollView({inset, inset, 240 - 2 * inset, height}));
-    _scrollView->setHasVerticalScroller(true);
-    _scrollView->setScrollerStyle(Kit::ScrollerStyle::Overlay);
-    _scrollView->setHasHorizontalScroller(false);
-    _collectionView = ZFoundation::adopt(new MouseTrackingCollectionView({0, 0, 240 - 2 * inset, height}));
-    _collectionView->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable);
-    _scrollView->setDocumentView(_collectionView.get());
-    root->addSubview(_scrollView.get());
+    auto list = ZFoundation::adopt(new MouseTrackingCollectionView({0, 0, 240 - 2 * inset, height}));
+    list->setAutoresizingMask(Kit::AutoresizingMask::WidthSizable);
+    _list.make({inset, inset, 240 - 2 * inset, height}, list);
+    _list.scrollView()->setHasHorizontalScroller(false);
+    root->addSubview(_list.scrollView());
     auto label = ZFoundation::adopt(new ZXLabel);
     label->setHidden(true);
     root->addSubview(label.get());
@@ -93,14 +87,12 @@ void CollectionViewBasedPickerViewController::loadView()
 void CollectionViewBasedPickerViewController::viewDidLoad()
 {
     PickerViewController::viewDidLoad();
-    if (_collectionView) {
-        _collectionView->setCollectionViewLayout(defaultLayout());
-        _collectionView->setSelectable(true);
-        _collectionView->setDataSource(this);
-        _collectionView->setDelegate(this);
-        _scrollView->setWantsLayer(true);
-        _scrollView->layer()->setCornerRadius(PickerControlConstants::itemCornerRadius);
-        _collectionView->setBackgroundColor(std::nullopt);
+    if (MouseTrackingCollectionView* list = _list.collectionView()) {
+        list->setCollectionViewLayout(defaultLayout());
+        list->setSelectable(true);
+        _list.attach(this, this);
+        _list.scrollView()->setWantsLayer(true);
+        _list.scrollView()->layer()->setCornerRadius(PickerControlConstants::itemCornerRadius);
     }
     reloadContent();
     applyListHeight(false);
@@ -165,7 +157,7 @@ void CollectionViewBasedPickerViewController::setContainer(PickerContainerInterf
     PickerViewController::setContainer(container);
     if (!isViewLoaded())
         return;
-    _collectionView->reloadData();
+    collectionView()->reloadData();
     applyListHeight(true);
 }
 
@@ -186,10 +178,10 @@ void CollectionViewBasedPickerViewController::containerDidChange()
 double CollectionViewBasedPickerViewController::preferredHeight()
 {
     const double least = PickerControlConstants::minimumListHeight;
-    Kit::CollectionViewLayout* layout = _collectionView ? _collectionView->collectionViewLayout() : nullptr;
+    Kit::CollectionViewLayout* layout = collectionView() ? collectionView()->collectionViewLayout() : nullptr;
     if (!layout)
         return least;
-    _collectionView->tile();
+    collectionView()->tile();
     double height = layout->contentSize().height;
     return std::max(least, std::min(height, PickerControlConstants::maximumListHeight));
 }
@@ -201,7 +193,7 @@ double CollectionViewBasedPickerViewController::listHeight() const
 
 void CollectionViewBasedPickerViewController::applyListHeight(bool animated)
 {
-    if (!_scrollView)
+    if (!scrollView())
         return;
     _listHeight = preferredHeight();
     Kit::View* root = view();
@@ -227,13 +219,13 @@ void CollectionViewBasedPickerViewController::setHighlightedItemIndexPath(const 
 {
     if (indexPath == _highlightedItemIndexPath)
         return;
-    if (_collectionView && _highlightedItemIndexPath)
-        if (auto* item = dynamic_cast<PickerCollectionViewItem*>(_collectionView->itemAtIndexPath(*_highlightedItemIndexPath)))
+    if (collectionView() && _highlightedItemIndexPath)
+        if (auto* item = dynamic_cast<PickerCollectionViewItem*>(collectionView()->itemAtIndexPath(*_highlightedItemIndexPath)))
             item->setIsHighlighted(false);
     _highlightedItemIndexPath = indexPath;
-    if (_collectionView && indexPath) {
+    if (collectionView() && indexPath) {
         scrollToHighlight(*indexPath);
-        if (auto* item = dynamic_cast<PickerCollectionViewItem*>(_collectionView->itemAtIndexPath(*indexPath)))
+        if (auto* item = dynamic_cast<PickerCollectionViewItem*>(collectionView()->itemAtIndexPath(*indexPath)))
             item->setIsHighlighted(true);
     }
 }
@@ -241,15 +233,15 @@ void CollectionViewBasedPickerViewController::setHighlightedItemIndexPath(const 
 void CollectionViewBasedPickerViewController::scrollToHighlight(const Kit::IndexPath& indexPath)
 {
     Kit::CollectionViewScrollPosition position = Kit::CollectionViewScrollPosition::None;
-    if (_collectionView->containsIndexPath(indexPath)) {
-        Kit::Rect frame = _collectionView->frameForItemAtIndexPath(indexPath);
-        Kit::Rect visible = _collectionView->visibleRect();
+    if (collectionView()->containsIndexPath(indexPath)) {
+        Kit::Rect frame = collectionView()->frameForItemAtIndexPath(indexPath);
+        Kit::Rect visible = collectionView()->visibleRect();
         if (visible.maxY() < frame.maxY())
             position = Kit::CollectionViewScrollPosition::Bottom;
         else if (visible.minY() > frame.minY())
             position = Kit::CollectionViewScrollPosition::Top;
     }
-    _collectionView->scrollToItemsAtIndexPaths({indexPath}, position);
+    collectionView()->scrollToItemsAtIndexPaths({indexPath}, position);
 }
 
 void CollectionViewBasedPickerViewController::updateHighlight()
@@ -267,7 +259,7 @@ void CollectionViewBasedPickerViewController::updateHighlight()
 
 void CollectionViewBasedPickerViewController::reloadContent()
 {
-    if (!_collectionView || !container())
+    if (!collectionView() || !container())
         return;
     ObjPtr<CollectionViewBasedPickerViewController> keep(this);
     std::optional<std::set<Kit::IndexPath>> inserted = container()->rowsToInsert();
@@ -277,19 +269,19 @@ void CollectionViewBasedPickerViewController::reloadContent()
             [&](Kit::AnimationContext& context) {
                 context.setDuration(batchDuration);
                 context.setTimingFunction(PickerControlConstants::timingFunction());
-                _collectionView->performBatchUpdates(
+                collectionView()->performBatchUpdates(
                     [&] {
                         if (!removed->empty())
-                            _collectionView->deleteItemsAtIndexPaths(*removed);
+                            collectionView()->deleteItemsAtIndexPaths(*removed);
                         if (!inserted->empty())
-                            _collectionView->insertItemsAtIndexPaths(*inserted);
+                            collectionView()->insertItemsAtIndexPaths(*inserted);
                     },
                     [keep](bool) { keep->updateHighlight(); });
                 applyListHeight(true);
             });
     } else {
-        _collectionView->reloadData();
-        _collectionView->layoutSubtreeIfNeeded();
+        collectionView()->reloadData();
+        collectionView()->layoutSubtreeIfNeeded();
         applyListHeight(false);
         updateHighlight();
     }
@@ -323,10 +315,10 @@ void CollectionViewBasedPickerViewController::pickSelectedItems(Kit::CollectionV
 
 void CollectionViewBasedPickerViewController::pickItemAtIndexPath(const Kit::IndexPath& indexPath)
 {
-    if (!container() || !_collectionView)
+    if (!container() || !collectionView())
         return;
-    Kit::Rect rect = _collectionView->convertRectToView(_collectionView->frameForItemAtIndexPath(indexPath), nullptr);
-    if (Kit::Window* w = _collectionView->window())
+    Kit::Rect rect = collectionView()->convertRectToView(collectionView()->frameForItemAtIndexPath(indexPath), nullptr);
+    if (Kit::Window* w = collectionView()->window())
         rect = w->convertRectToScreen(rect);
     ObjPtr<ZFoundation::Object> object = container()->objectAtIndexPath(indexPath);
     if (object)

@@ -10,9 +10,8 @@
 // scroll view, inset by 4, and the placeholder label shown while the
 // container is empty. Main thread only.
 
-#include "Controls/CollectionViews/MouseTrackingCollectionView.h"
+#include "Controls/CollectionViews/ScrolledCollectionView.h"
 #include "Controls/PickerControl/PickerViewController.h"
-#include "Platform/Kit/ScrollView.h"
 
 #include <memory>
 #include <optional>
@@ -27,8 +26,8 @@ public:
 
     CollectionViewBasedPickerViewController() = default;
 
-    MouseTrackingCollectionView* collectionView() const { return _collectionView.get(); }
-    Kit::ScrollView* scrollView() const { return _scrollView.get(); }
+    MouseTrackingCollectionView* collectionView() const { return _list.collectionView(); }
+    Kit::ScrollView* scrollView() const { return _list.scrollView(); }
     // The list's height, or the height it is moving to (what the platform
     // kept in a height constraint).
     double listHeight() const;
@@ -78,8 +77,7 @@ private:
     void applyListHeight(bool animated);
     void scrollToHighlight(const Kit::IndexPath& indexPath);
 
-    ZFoundation::ObjPtr<MouseTrackingCollectionView> _collectionView;
-    ZFoundation::ObjPtr<Kit::ScrollView> _scrollView;
+    ScrolledCollectionView<MouseTrackingCollectionView> _list;
     std::optional<Kit::IndexPath> _highlightedItemIndexPath;
     double _listHeight = 21;
 };
