@@ -21,12 +21,11 @@ mkdir -p "$pictures"
 source "$(dirname "$0")/journey-lib.sh"
 
 step "start a tile server on 127.0.0.1"
-python3 - "$work/tiles-port" "$work/tiles-log" >"$work/log-tiles" 2>&1 <<'PY' &
+python3 - "$work/tiles-port" "$work/log-tile-requests" >"$work/log-tiles" 2>&1 <<'PY' &
 import http.server, re, struct, sys, zlib
-def png(x, y, z):
+def png(park):
     # Land, streets every 64 pixels, a park in every third tile.
     rows = []
-    park = (x + y) % 3 == 0
     for row in range(256):
         line = bytearray(b"\0")
         for column in range(256):
@@ -42,6 +41,7 @@ def png(x, y, z):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 256, 256, 8, 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(b"".join(rows))) + chunk(b"IEND", b""))
+tiles = {park: png(park) for park in (False, True)}
 class Tiles(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         found = re.fullmatch(r"/(\d+)/(\d+)/(\d+)\.png", self.path)
@@ -51,7 +51,7 @@ class Tiles(http.server.BaseHTTPRequestHandler):
             self.send_error(404)
             return
         z, x, y = (int(v) for v in found.groups())
-        body = png(x, y, z)
+        body = tiles[(x + y) % 3 == 0]
         self.send_response(200)
         self.send_header("Content-Type", "image/png")
         self.send_header("Content-Length", str(len(body)))
@@ -101,7 +101,7 @@ wait_until 10 listed || fail "the Locations tab shows no location"
 
 step "a click on the location shows its region over the tiles"
 xdotool mousemove --window "$places" 80 56 click 1
-zoomed_in() { grep -Eq '^/1[2-9]/[0-9]+/[0-9]+\.png\|Quillory/' "$work/tiles-log" 2>/dev/null; }
+zoomed_in() { grep -Eq '^/1[2-9]/[0-9]+/[0-9]+\.png\|Quillory/' "$work/log-tile-requests" 2>/dev/null; }
 wait_until 20 zoomed_in || fail "no tiles of the region were asked for (with the program's name)"
 # The handles' rings are the one pure accent colour on the map (right of the list).
 handles() {
