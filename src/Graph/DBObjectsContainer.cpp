@@ -115,18 +115,23 @@ void DBObjectsContainer::fetchIfNeeded()
         return;
     if (_auxValues)
         _auxValues->removeAllObjects();
-    if (!_query)
-        _rows = adopt(new ZFoundation::Array());
-    else if (_queryParameters)
-        _rows = adopt(_database->objectsForStatement(_entity.get(), queryStatement(_query.get()), _extraColumns.get(),
-                                                     _auxValues.get()));
-    else
-        _rows = adopt(_database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get()));
+    _rows = adopt(_query ? readRows() : new ZFoundation::Array());
     // In the stored values' order: pending values are never compared.
     _rowsSorted = bool(_rows);
     if (supportsSectioning())
         updateSections();
     didReload();
+}
+
+ZFoundation::Array* DBObjectsContainer::readRows()
+{
+    if (!_auxValues)
+        if (ZFoundation::Array* cached = readCachedRows())
+            return cached;
+    if (_queryParameters)
+        return _database->objectsForStatement(_entity.get(), queryStatement(_query.get()), _extraColumns.get(),
+                                              _auxValues.get());
+    return _database->objectsForQuery(_entity.get(), _query.get(), _extraColumns.get(), _auxValues.get());
 }
 
 uint64_t DBObjectsContainer::count()

@@ -1,7 +1,8 @@
 #pragma once
 // The row objects of one entity that an SQL query selects, in the query's
 // order, as a container. Rows are read on first use and kept until
-// something invalidates them; sections group neighbouring rows by the value
+// something invalidates them (as row ids alone while the database's cache
+// holds the object of every row the query yields); sections group neighbouring rows by the value
 // of a key (a column of the entity, or an extra column); extra columns of
 // the result are kept per row as the record's auxiliary values.
 //
@@ -194,8 +195,15 @@ private:
     // The changed rows that the query still yields, with their extra values.
     bool readChangedRows(const std::vector<DBObject*>& changed, ZFoundation::Array* rows,
                          ZFoundation::Array* auxValues);
+    // The rows the query yields, with their extra values (into _auxValues).
+    ZFoundation::Array* readRows();
     // The row ids the query yields, in its order.
     bool readRowOrder(std::vector<int64_t>& rowids);
+    // The rows of the query's order read as row ids alone, when every one of
+    // them has its object in the database's cache (a read of the whole rows
+    // would give those objects as they are); null otherwise, or when the
+    // query has no leaner form.
+    ZFoundation::Array* readCachedRows();
     // The rows but those marked in `drop`, with `placed` (and their extra
     // values) each put where _order sorts it.
     void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues);

@@ -172,6 +172,30 @@ bool DBObjectsContainer::readRowOrder(std::vector<int64_t>& rowids)
     return result->isDone();
 }
 
+ZFoundation::Array* DBObjectsContainer::readCachedRows()
+{
+    if (!_entity || _entity->externalID())
+        return nullptr;
+    auto lean = adopt(orderOnlyQuery());
+    if (lean->isEqual(_query.get()))
+        return nullptr;
+    auto result = adopt(_queryParameters ? _database->execute(queryStatement(lean.get()))
+                                         : _database->prepare(lean.get()));
+    int column = result ? result->columnIndex(DBObject::rowidKey()) : -1;
+    if (column < 0)
+        return nullptr;
+    auto rows = adopt(new Array());
+    // The first row without an object ends the attempt: the whole rows are
+    // read then.
+    while (result->step()) {
+        DBObject* row = _database->cachedObject(result->longLongColumn(column), _entity.get());
+        if (!row)
+            return nullptr;
+        rows->addObject(row);
+    }
+    return result->isDone() ? rows.leak() : nullptr;
+}
+
 bool DBObjectsContainer::applyCommitToRows()
 {
     if (!_rows || !_database || !_query || !_entity || _entity->externalID())

@@ -154,6 +154,36 @@ TEST(DBObjectsContainer, ReadsRowsOnceInQueryOrderWithExtraColumnsAndSections)
     EXPECT_EQ(queries.selects, 3);
 }
 
+TEST(DBObjectsContainer, RowsWithTheirObjectsCachedAreReadAsRowIdsAndAnUncachedRowReadsThemWhole)
+{
+    // Without extra columns the first read asks for the order alone while
+    // every row it yields has its object; a row stored behind the cache's
+    // back makes it read the whole rows, which gives that row its object.
+    Data data;
+    auto tasks = data.entity("task");
+    const char* query = "SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
+                        "LEFT JOIN lists l ON l.rowid = t.list_id ORDER BY list_position, t.title";
+    auto container = adopt(new DBObjectsContainer());
+    container->initWithQuery(str(query).get(), tasks, data.db.get(), nullptr);
+    auto orderOnly = adopt(container->orderOnlyQuery());
+    ASSERT_NE(orderOnly->utf8(), query);
+    // One connection holds one trace: each query is told apart by its text.
+    QueryCounter lean(data.db->connection(), orderOnly->utf8());
+    EXPECT_EQ(titles(container.get()), (std::vector<std::string>{"free", "a1", "a2", "b1"}));
+    EXPECT_EQ(lean.selects, 1);
+    EXPECT_EQ(container->objectAtIndex(1), data.taskTitled("a1"));
+
+    ASSERT_EQ(sqlite3_exec(data.db->connection(), "INSERT INTO tasks (title) VALUES ('a0')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    container->invalidate();
+    {
+        QueryCounter whole(data.db->connection(), query);
+        EXPECT_EQ(titles(container.get()), (std::vector<std::string>{"a0", "free", "a1", "a2", "b1"}));
+        EXPECT_EQ(whole.selects, 1);
+    }
+    EXPECT_EQ(container->objectAtIndex(0), data.taskTitled("a0"));
+}
+
 TEST(DBObjectsContainer, EmptyContainersHaveOneSectionOnlyWithoutAKey)
 {
     Data data;
