@@ -1,6 +1,7 @@
 #include "Database/SQLFunctions.h"
 
 #include "Database/Database.h"
+#include "Database/PlainTextContains.h"
 #include "Database/RowObject.h"
 #include "Foundation/Container.h"
 #include "Foundation/DateUtilities.h"
@@ -131,6 +132,11 @@ void contains(sqlite3_context* context, int, sqlite3_value** argv)
     std::u16string_view text = utf16Argument(argv[1]);
     if (text.empty()) {
         sqlite3_result_int(context, 0);
+        return;
+    }
+    // Plain text needs no collator, which takes most of a search's time.
+    if (int plain = plainTextContains(utf16Argument(argv[0]), text); plain >= 0) {
+        sqlite3_result_int(context, plain);
         return;
     }
     auto textLength = static_cast<int32_t>(text.size());
