@@ -38,18 +38,25 @@ bool ContainerFlatSectioningDecorator::rebuild()
 bool ContainerFlatSectioningDecorator::keepsRows()
 {
     // Content alone: the same rows in the same sections, which the flat list
-    // holds when it has their number.
+    // holds when each of its header rows is the section that now starts
+    // there (sections are made anew when they change), over the same rows.
     Container* source = decorated();
-    if (!source || source->objectCountDidChange() || source->objectOrderDidChange() || source->sectioningDidChange())
+    if (!source || source->objectCountDidChange() || source->objectOrderDidChange())
         return false;
-    uint64_t expected = 0;
+    uint64_t row = 0;
     uint64_t sections = source->sectionsCount();
     for (uint64_t i = 0; i < sections; ++i) {
         TRange range = source->rangeForSectionAtIndex(i);
-        if (range.length > 0 || source->sectionAtIndex(i))
-            expected += 1 + range.length;
+        Section* section = source->sectionAtIndex(i);
+        if (!section && range.length == 0)
+            continue;
+        Section* header = headerAt(row);
+        if (!header || (section && header != section) || header->location() != range.location ||
+            header->length() != range.length)
+            return false;
+        row += 1 + range.length;
     }
-    return expected == _rows.count();
+    return row == _rows.count();
 }
 
 void ContainerFlatSectioningDecorator::decoratedContainerDidChange(Notification*, void*)

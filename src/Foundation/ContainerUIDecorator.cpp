@@ -52,12 +52,13 @@ void ContainerUIDecorator::decoratedContainerDidChange(Notification*, void*)
 void ContainerUIDecorator::handleLockedChange()
 {
     ContainerRecordVector fresh = decoratedRecords();
-    _permutationInstructions = std::make_unique<PermutationInstructions>();
-    _permutationInstructions->compute(_snapshot, fresh);
-
     bool changed = fresh.count() != _snapshot.count();
     for (uint64_t i = 0; !changed && i < fresh.count(); ++i)
         changed = !fresh[i].isEqual(_snapshot[i]);
+    // The same rows in the same order: nothing to remove, insert or move.
+    _permutationInstructions = std::make_unique<PermutationInstructions>();
+    if (changed)
+        _permutationInstructions->compute(_snapshot, fresh);
     _snapshot.assign(fresh);
 
     bool sectionsChanged = updateSections();

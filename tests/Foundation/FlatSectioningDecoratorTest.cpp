@@ -95,3 +95,31 @@ TEST(ContainerFlatSectioningDecorator, PostsWhenTheListOrTheContentChanged)
     EXPECT_EQ(posts, 2);
     flatPlain->changeNotification()->removeObserver(proxy.get());
 }
+
+TEST(ContainerFlatSectioningDecorator, AContentChangeKeepsTheListOnlyWhileItsSectionsStand)
+{
+    // Changes that report content alone, whatever else they did.
+    class ContentOnly : public ListContainer {
+    public:
+        using ListContainer::ListContainer;
+        bool objectCountDidChange() override { return false; }
+        bool objectOrderDidChange() override { return false; }
+    };
+    auto rows = words("a1 a2 b1");
+    auto c = adopt(new ContentOnly(firstLetter));
+    c->setObjects(raw(rows));
+    auto flat = adopt(new ContainerFlatSectioningDecorator(c.get()));
+    Object* header = flat->objectAtIndex(0);
+
+    // Content alone, the sections left as they were.
+    c->setObjects(raw(rows), false);
+    c->contentDidChange = true;
+    c->postChangeNotification();
+    EXPECT_EQ(flatRows(flat.get()), (Rows{"[a2]", "a1", "a2", "[b1]", "b1"}));
+    EXPECT_EQ(flat->objectAtIndex(0), header) << "the same sections: the list stays";
+
+    // The same rows in other sections: one section now holds them all.
+    c->sameSection = [](Object*, Object*) { return true; };
+    c->change(raw(rows), true);
+    EXPECT_EQ(flatRows(flat.get()), (Rows{"[a3]", "a1", "a2", "b1"}));
+}
