@@ -89,7 +89,9 @@ void XMLStreamReader::fail(const std::string& reason)
 bool XMLStreamReader::accept(int rc)
 {
     _type = rc == 1 ? xmlTextReaderNodeType(readerOf(_reader)) : XML_READER_TYPE_NONE;
-    if (rc == 1 && bytesRead() > _maxBytes) {
+    // Only a bounded file asks how far the parser is: the answer costs more
+    // for files in other encodings than UTF-8.
+    if (rc == 1 && _maxBytes != SIZE_MAX && bytesRead() > _maxBytes) {
         fail("is larger than " + std::to_string(_maxBytes) + " bytes");
         return false;
     }
