@@ -3,11 +3,13 @@
 // one graph change, and the GraphML import.
 
 #include "CRDT/SyncTestSupport.h"
+#include "Database/CRDT/CRDTMergeEntry.h"
 #include "Graph/Edge.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/TaskPool.h"
 #include "support/FacadeTestSupport.h"
 
+#include <sys/mman.h>
 #include <vector>
 
 namespace {
@@ -154,6 +156,17 @@ TEST_F(SyncBridgeTest, AnUnusablePayloadIsRefusedAndChangesNothing)
         EXPECT_EQ(sql("SELECT title FROM tasks UNION ALL SELECT title FROM lists"), before) << payload;
         EXPECT_EQ(facade->lastCommitTimestamp(), 77) << payload;
     }
+}
+
+// A payload over the merge's bound is refused on its size before a byte of
+// it is read or copied: here its pages cannot be read at all.
+TEST_F(SyncBridgeTest, AnOversizedPayloadIsRefusedUnread)
+{
+    size_t size = ZCRDT::kMergeMaxTextBytes + 1;
+    void* pages = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    EXPECT_FALSE(facade->updateWithJSONData(std::string_view(static_cast<const char*>(pages), size)));
+    munmap(pages, size);
 }
 
 TEST_F(SyncBridgeTest, GraphMLImportFilesTasksIntoAListNamedAfterTheFile)

@@ -6,6 +6,7 @@
 #include "Model/Bridging/MainDataProvider.h"
 
 #include "Database/CRDT/CRDTDatabase.h"
+#include "Database/CRDT/CRDTMergeEntry.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
 #include "Model/TaskPool.h"
@@ -38,7 +39,8 @@ std::optional<std::string> MainDataProvider::JSONDataToCommit(int64_t& timestamp
 
 bool MainDataProvider::updateWithJSONData(std::string_view bytes)
 {
-    if (!database() || !taskPool() || !Platform::isValidUTF8(bytes))
+    // Checked on the bytes, before they are validated and widened to UTF-16.
+    if (!database() || !taskPool() || bytes.size() > ZCRDT::kMergeMaxTextBytes || !Platform::isValidUTF8(bytes))
         return false;
     auto text = adopt(String::fromUTF8(bytes));
     beginGroup();
