@@ -15,6 +15,8 @@
 #include "Components/ListView/TaskEditingController.h"
 #include "Controls/AutoExpandingTextView/AutoExpandingTextView.h"
 #include "Controls/TagsControl/TagsControl.h"
+#include "Controls/TextualPickerView/TaskTokenControl.h"
+#include "Controls/TextualPickerView/TextualPickerTextView.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Model/Bridging/TagWrapper.h"
 #include "Platform/Core/UnicodeText.h"
@@ -249,17 +251,26 @@ TEST_F(VertexEditing, FieldsCommitThroughTheSharedEditingLogicOneCommitEach)
     EXPECT_EQ(counter.commits, 2);
 }
 
-TEST_F(VertexEditing, TitleAndNotesTextStartTogetherAndTheTitlesLineIsWhole)
+TEST_F(VertexEditing, EveryFieldsTextStartsTogetherInsideItsBoxAndTheTitlesLineIsWhole)
 {
     ASSERT_TRUE(canvas()->edit(second));
     ASSERT_TRUE(opened(second));
     GraphVertexEditingViewController* open = editor(second);
     AutoExpandingTextView* title = open->fieldTitle();
     AutoExpandingTextView* notes = open->fieldNotes();
-    auto textX = [&](AutoExpandingTextView* field) {
-        return field->convertRectToView(field->_textView()->frame(), open->view()).minX();
+    auto textX = [&](Kit::View* field, Kit::View* text) {
+        return field->convertRectToView(text->frame(), open->view()).minX();
     };
-    EXPECT_EQ(textX(title), textX(notes));
+    const double titleX = textX(title, title->_textView());
+    EXPECT_EQ(textX(notes, notes->_textView()), titleX);
+    // The token fields are boxes too: their text, placeholder and chips are no closer to the edge.
+    for (TextualPickerView* field : {static_cast<TextualPickerView*>(open->tagsControl()),
+                                     static_cast<TextualPickerView*>(open->delegatesControl()),
+                                     static_cast<TextualPickerView*>(open->locationsControl())}) {
+        SCOPED_TRACE(Platform::utf16ToUTF8(field->placeholderText()));
+        EXPECT_EQ(textX(field, field->textView()), titleX);
+        EXPECT_EQ(textX(field, field->tokensView()), titleX);
+    }
     // The text view lies in the field's inset and holds a whole line, descenders included.
     double line = zx_size(Kit::AttributedString(u"Pay", title->textFont())).height;
     EXPECT_GE(title->_textView()->frame().height(), line);

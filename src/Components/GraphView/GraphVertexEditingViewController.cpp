@@ -100,6 +100,11 @@ void GraphVertexEditingViewController::makeControls()
         if (!_inLayout)
             layoutEditor();
     });
+    // The token fields' text starts where the title's and the notes' does, inside their boxes.
+    for (TextualPickerView* field : {static_cast<TextualPickerView*>(_tagsControl.get()),
+                                     static_cast<TextualPickerView*>(_delegatesControl.get()),
+                                     static_cast<TextualPickerView*>(_locationsControl.get())})
+        field->setMargins({0, kFieldInset, 0, kFieldInset});
     Kit::View* panel = view();
     _mainStackView = ZFoundation::adopt<Kit::View>(new TaskEditorStackView());
     panel->addSubview(_mainStackView.get());

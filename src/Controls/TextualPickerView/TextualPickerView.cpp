@@ -578,6 +578,12 @@ void TextualPickerView::layoutContent(double width, bool useBounds)
     _children.reset();
 }
 
+void TextualPickerView::setMargins(const Kit::EdgeInsets& margins)
+{
+    _margins = margins;
+    layoutContent(0, true);
+}
+
 void TextualPickerView::resizeSubviewsWithOldSize(Kit::Size oldSize)
 {
     if (oldSize.width != bounds().width())

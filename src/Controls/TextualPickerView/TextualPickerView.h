@@ -84,6 +84,8 @@ public:
     const std::u16string& placeholderText() const { return _placeholderText; }
     void setPlaceholderText(const std::u16string& text);
     const Kit::EdgeInsets& margins() const { return _margins; }
+    // Where the chips, the text and the placeholder lie inside the field's box.
+    void setMargins(const Kit::EdgeInsets& margins);
     // The typed text's font and colour.
     static Kit::Font textFont();
 
