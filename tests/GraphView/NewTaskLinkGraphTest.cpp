@@ -14,6 +14,7 @@
 #include "Layout/GraphLayoutGenericEdge.h"
 #include "Model/Bridging/EdgeWrapper.h"
 #include "Model/Bridging/TaskGraphContainerWrapper.h"
+#include "Platform/Core/UnicodeText.h"
 #include "Platform/Kit/AnimationContext.h"
 #include "support/AppearanceSupport.h"
 #include "support/GraphTabSupport.h"
@@ -249,16 +250,34 @@ TEST_P(NewTaskLinkPicture, OpenWindowOverTheDimmedGraph)
     QImage image = window->host()->grab().toImage();
     EXPECT_TRUE(KitTest::savePicture(image, std::string("pictures/new-task-link-") + KitTest::appearanceName(GetParam())));
 
-    // The choice in the link colour; the dimmed card's fill paler against the canvas than the anchored one's.
+    // The choices' titles read on their fill (4.5:1), also pressed, and the
+    // rendered title reaches it; the dimmed card's fill paler against the
+    // canvas than the anchored one's.
     const double scale = image.devicePixelRatio();
     auto pixel = [&](Kit::View* shown, Kit::Point p) {
         QPoint at = KitTest::qtPoint(shown, p);
         return QPoint(int(at.x() * scale), int(at.y() * scale));
     };
+    constexpr double kTextContrast = 4.5;
+    for (ZXButton* choice : {view->button1(), view->button2()})
+        for (ZXButtonState state : {ZXButtonState::normal, ZXButtonState::highlighted}) {
+            ASSERT_TRUE(choice->titleColor(state) && choice->backgroundFillColor(state));
+            EXPECT_GE(KitTest::contrastRatio(choice->titleColor(state)->qColor(), choice->backgroundFillColor(state)->qColor()),
+                      kTextContrast)
+                << Platform::utf16ToUTF8(choice->title().value_or(u"")) << " in state " << int(state);
+        }
     ZXButton* left = view->button1();
-    QPoint choice = pixel(left, {3, left->bounds().midY()});
-    EXPECT_TRUE(KitTest::pixelIs(image, choice.x(), choice.y(), GlobalConstants::linkColor().qColor(), 12))
-        << KitTest::describePixel(image, choice.x(), choice.y());
+    QPoint fillAt = pixel(left, {3, left->bounds().midY()});
+    const QColor fill = image.pixelColor(fillAt);
+    EXPECT_TRUE(KitTest::pixelIs(image, fillAt.x(), fillAt.y(), left->backgroundFillColor(ZXButtonState::normal)->qColor(), 12))
+        << KitTest::describePixel(image, fillAt.x(), fillAt.y());
+    double strongest = 1;
+    const QPoint from = pixel(left, {left->bounds().minX() + 6, left->bounds().minY() + 3});
+    const QPoint to = pixel(left, {left->bounds().maxX() - 6, left->bounds().maxY() - 3});
+    for (int y = from.y(); y < to.y(); ++y)
+        for (int x = from.x(); x < to.x(); ++x)
+            strongest = std::max(strongest, KitTest::contrastRatio(image.pixelColor(x, y), fill));
+    EXPECT_GE(strongest, kTextContrast);
     Kit::View* dimmed = card(other)->view();
     Kit::View* bright = card(anchored)->view();
     QPoint inDimmed = pixel(dimmed, {dimmed->bounds().midX() + 60, dimmed->bounds().midY()});

@@ -50,9 +50,10 @@ NewTaskLinkView::~NewTaskLinkView() { stopHeartbeat(); }
 
 void NewTaskLinkView::styleButton(ZXButton* button)
 {
-    const Kit::Color& link = GlobalConstants::linkColor();
-    button->setBackgroundFillColor(link, ZXButtonState::normal);
-    button->setBackgroundFillColor(link.withPressedEffect(), ZXButtonState::highlighted);
+    // Deeper than the link colour in dark, so that the white title reads on it.
+    Kit::Color fill = Kit::Color::named("new-task-link-choice").value_or(GlobalConstants::linkColor());
+    button->setBackgroundFillColor(fill, ZXButtonState::normal);
+    button->setBackgroundFillColor(fill.withPressedEffect(), ZXButtonState::highlighted);
     std::optional<Kit::Color> title = Kit::Color::named("text-toolbar-newtask");
     button->setTitleColor(title, ZXButtonState::normal);
     button->setTitleColor(title, ZXButtonState::highlighted);
