@@ -190,6 +190,42 @@ TEST_F(CanvasInput, SpaceIsLeftAloneWhileTextIsEditedTheWindowIsNotKeyOrTheCanva
     field->removeFromSuperview();
 }
 
+// The hand is the window's whole shape: it shows while the pointer is over
+// the canvas, and the views beside the canvas keep the usual pointer.
+TEST_F(CanvasInput, TheOpenHandShowsOverTheCanvasOnly)
+{
+    Kit::View* tab = controller->view();
+    tab->setFrame({200, 0, window->contentView()->bounds().width() - 200, window->contentView()->bounds().height()});
+    window->contentView()->layoutSubtreeIfNeeded();
+    QWindow* host = KitTest::qtWindow(window.get());
+    auto pointAt = [&](Kit::Point windowPoint) {
+        KitTest::movePointer(window.get(), windowPoint);
+        QTest::mouseMove(host, KitTest::qtPoint(window.get(), windowPoint));
+    };
+    const Kit::Point beside{100, 300};
+    const Kit::Point over = canvas()->convertPointToView({inside().x + 40, inside().y + 40}, nullptr);
+    window->makeFirstResponder(canvas());
+    pointAt(over);
+    ASSERT_TRUE(canvas()->handlePanEvent(key(Kit::EventType::KeyDown)));
+    ASSERT_EQ(canvas()->panState(), Pan::ready);
+    EXPECT_EQ(Kit::cursor(window.get()), Kit::Cursor::openHand);
+    pointAt(beside);
+    EXPECT_EQ(Kit::cursor(window.get()), Kit::Cursor::standard) << "beside the canvas";
+    pointAt(over);
+    EXPECT_EQ(Kit::cursor(window.get()), Kit::Cursor::openHand) << "back over the canvas";
+    canvas()->handlePanEvent(key(Kit::EventType::KeyUp));
+    EXPECT_EQ(canvas()->panState(), Pan::inactive);
+    EXPECT_EQ(Kit::cursor(window.get()), Kit::Cursor::standard);
+
+    // Space with the focus in the canvas but the pointer beside it: no hand there.
+    pointAt(beside);
+    ASSERT_TRUE(canvas()->handlePanEvent(key(Kit::EventType::KeyDown)));
+    EXPECT_EQ(Kit::cursor(window.get()), Kit::Cursor::standard);
+    pointAt(over);
+    EXPECT_EQ(Kit::cursor(window.get()), Kit::Cursor::openHand);
+    resetPan();
+}
+
 TEST_F(CanvasInput, HoldingSpaceAndDraggingScrollsTheContentWithThePointerAndSelectsNothing)
 {
     Kit::ClipView* clip = controller->scrollView()->contentView();

@@ -75,6 +75,7 @@ GraphView::GraphView(const Kit::Rect& frame) : GenericGraphView(frame)
             delegate()->insertTask(this, selectedEdge());
     });
     observeNewTaskLinkWindows();
+    trackPanCursor();
 }
 
 bool GraphView::validateMenuItem(Kit::MenuItem* item)

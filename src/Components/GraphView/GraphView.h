@@ -81,7 +81,8 @@ public:
     // canvas has the focus or the pointer is over it.
     bool handlePanEvent(const Kit::Event& event);
     PanScrollState panState() const { return _panState; }
-    // The open hand while ready, the closed one while panning.
+    // The open hand while ready and the pointer is over the canvas, the
+    // closed one while panning, wherever the grab has taken the pointer.
     void cursorUpdate(const Kit::Event& event);
     bool trackingAreasDisabled() const override;
     // Scrolls while panning; otherwise a press on a card that moves by the
@@ -184,6 +185,9 @@ protected:
                                                        double top) override;
 
 private:
+    void trackPanCursor();
+    // Over the canvas's visible part: the mouse event's place, else the pointer's.
+    bool isPointerOverCanvas(const Kit::Event* event) const;
     struct PanStart {
         Kit::Rect bounds;
         Kit::Point location;
@@ -227,6 +231,10 @@ private:
     std::vector<ZFoundation::ObjPtr<GenericGraphVertexView>> _viewsToFadeIn;
     std::vector<FrameMoveAnimation::Move> _animationsReposition;
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
+    // Follows the pointer over the visible canvas for the pan's hand, also
+    // while the pan keeps the other tracking off.
+    ZFoundation::ObjPtr<Kit::TrackingArea> _panCursorArea;
+    ZFoundation::ObjPtr<Kit::Responder> _panCursorTracker;
     ZFoundation::ObjPtr<ZXButton> _buttonInvertEdge;
     GraphLayoutVertex* _highlightedVertex = nullptr;
     ZFoundation::ObjPtr<TaskWrapper> _dimmedTask;

@@ -1,7 +1,7 @@
 // Space-key panning. The machine changes state only on the events of its
 // table; every change posts one "TrackingAreaDisablerDidChange" and one
-// analytics event, and sets the cursor for the new state when the pointer
-// is over the canvas. The grab point is kept from the press that began
+// analytics event, and sets the cursor for the new state: the open hand
+// only while the pointer is over the visible canvas. The grab point is kept from the press that began
 // panning until the state returns to inactive, so that Space pressed again
 // during free panning resumes with the first grab. Key repeats (of the
 // press and, on X11, of the release) are taken and change nothing.
@@ -14,6 +14,47 @@
 #include "Platform/Kit/HostedWidgetView.h"
 #include "Platform/Kit/ScrollView.h"
 #include "Platform/Kit/Window.h"
+
+namespace {
+// Tells the canvas that the pointer came onto its visible part or left it.
+class PanCursorTracker : public Kit::Responder {
+public:
+    explicit PanCursorTracker(GraphView* canvas) : _canvas(canvas) {}
+    void mouseEntered(const Kit::Event& event) override { update(event); }
+    void mouseExited(const Kit::Event& event) override { update(event); }
+
+private:
+    void update(const Kit::Event& event)
+    {
+        if (GraphView* canvas = _canvas.get(); canvas && canvas->panState() == GraphView::PanScrollState::ready)
+            canvas->cursorUpdate(event);
+    }
+    Kit::WeakRef<GraphView> _canvas;
+};
+} // namespace
+
+void GraphView::trackPanCursor()
+{
+    _panCursorTracker = ZFoundation::adopt<Kit::Responder>(new PanCursorTracker(this));
+    _panCursorArea = ZFoundation::adopt(new Kit::TrackingArea(
+        {},
+        Kit::TrackingOption::MouseEnteredAndExited | Kit::TrackingOption::ActiveAlways | Kit::TrackingOption::InVisibleRect,
+        _panCursorTracker.get()));
+    addTrackingArea(_panCursorArea.get());
+}
+
+bool GraphView::isPointerOverCanvas(const Kit::Event* event) const
+{
+    Kit::Window* shownIn = window();
+    if (!shownIn)
+        return false;
+    // Key events carry no place: the pointer's is taken for them.
+    const bool fromMouse = event && event->window() == shownIn &&
+                           (event->type() == Kit::EventType::LeftMouseDown || event->type() == Kit::EventType::LeftMouseUp ||
+                            event->type() == Kit::EventType::LeftMouseDragged);
+    const Kit::Point at = fromMouse ? event->locationInWindow() : shownIn->mouseLocationOutsideOfEventStream();
+    return Kit::pointInRect(convertPointFromView(at, nullptr), visibleRect());
+}
 
 const char* GraphView::panStateName(PanScrollState state)
 {
@@ -112,28 +153,26 @@ void GraphView::setPanState(PanScrollState state)
         return;
     _panState = state;
     ZFoundation::ObjPtr<GraphView> keep(this);
-    if (Kit::Window* shownIn = window()) {
-        // Key events carry no place: the pointer's is taken for them. The
-        // hand covers the whole window, so leaving the pan always hands it back.
+    if (window()) {
         const Kit::Event* current = Kit::Application::shared()->currentEvent();
-        const bool fromMouse = current && current->window() == shownIn &&
-                               (current->type() == Kit::EventType::LeftMouseDown ||
-                                current->type() == Kit::EventType::LeftMouseUp ||
-                                current->type() == Kit::EventType::LeftMouseDragged);
-        const Kit::Point at = fromMouse ? current->locationInWindow() : shownIn->mouseLocationOutsideOfEventStream();
-        if (Kit::pointInRect(convertPointFromView(at, nullptr), bounds()) || state == PanScrollState::inactive)
-            cursorUpdate(current ? *current : Kit::Event());
+        cursorUpdate(current ? *current : Kit::Event());
     }
     Platform::NotificationCenter::defaultCenter().post(TrackingAreaDisablerDidChangeNotification);
     Analytics::logEvent("Graph View Pan Scroll", std::string("State ") + panStateName(state));
 }
 
-void GraphView::cursorUpdate(const Kit::Event&)
+// The hand is the whole window's shape: it is set while the pointer is
+// over the canvas and handed back when it leaves, or when the pan ends.
+void GraphView::cursorUpdate(const Kit::Event& event)
 {
     switch (_panState) {
-    case PanScrollState::ready:
-        Kit::setCursor(window(), Kit::Cursor::openHand);
+    case PanScrollState::ready: {
+        const bool tracked = event.type() == Kit::EventType::MouseEntered || event.type() == Kit::EventType::MouseExited;
+        const bool over = tracked ? event.type() == Kit::EventType::MouseEntered
+                                  : isPointerOverCanvas(event.window() ? &event : nullptr);
+        Kit::setCursor(window(), over ? Kit::Cursor::openHand : Kit::Cursor::standard);
         break;
+    }
     case PanScrollState::panning:
     case PanScrollState::freePanning:
         Kit::setCursor(window(), Kit::Cursor::closedHand);
