@@ -3,28 +3,20 @@
 // delegate's tasks, Delete asking before it deletes, and pictures in light
 // and dark with the delegate picker open over a task's field.
 
-#include "Components/MainWindow/AppDelegate.h"
+#include "support/DelegatesAndLocationsWindowSupport.h"
 
-#include "support/AppShellSupport.h"
-
-#include "Components/Delegates/DelegatesAndLocationsViewController.h"
-#include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/Delegates/DelegatesSplitViewController.h"
 #include "Components/ListView/TaskListViewController.h"
-#include "Components/MainWindow/MainMenu.h"
-#include "Components/MainWindow/MainWindowController.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/DelegatesControl/DelegatesControl.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Controls/SegmentedControl/SegmentedControl.h"
-#include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "support/ActionTestSupport.h"
 #include "support/AppearanceSupport.h"
 #include "support/DelegatesTestSupport.h"
 #include "support/EditorTestSupport.h"
-#include "support/LaunchedApp.h"
 #include "support/PixelSupport.h"
 #include "support/VirtualTimeSupport.h"
 
@@ -38,14 +30,12 @@ namespace {
 using ZFoundation::adopt;
 using ZFoundation::ObjPtr;
 
-class DelegatesWindow : public AppShellTest::FreshUserFixture {
+class DelegatesWindow : public DelegatesAndLocationsTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        FreshUserFixture::SetUp();
-        delegate = AppShellTest::launchedAppDelegate();
-        model = delegate->dataProvider();
-        ASSERT_TRUE(model);
+        WindowFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         auto owned = std::make_unique<DelegatesTest::MemoryContactsBook>();
         book = owned.get();
         book->add("anna", u"Anna Smith");
@@ -65,29 +55,12 @@ protected:
         ASSERT_TRUE(model->commitChanges());
         DelegatesTest::drainModelNotices();
     }
-    void TearDown() override
-    {
-        if (DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController())
-            wc->close();
-        delegate->mainWindowController()->close();
-        delegate = nullptr;
-        FreshUserFixture::TearDown();
-    }
 
     DelegatesSplitViewController* show()
     {
-        ObjPtr<Kit::Menu> menu = adopt(MainMenu::make(false));
-        Kit::MenuItem* item = MainMenu::itemWithAction(menu.get(), MainMenu::showDelegatesAndLocations());
-        EXPECT_TRUE(item);
-        if (!item)
-            return nullptr;
-        EXPECT_TRUE(delegate->validateMenuItem(item));
-        delegate->performAction(item->action(), item);
-        DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController();
-        EXPECT_TRUE(wc);
+        DelegatesAndLocationsWindowController* wc = openFromMenu();
         if (!wc)
             return nullptr;
-        wc->window()->layoutIfNeeded();
         KitTest::settle();
         return wc->delegatesTab();
     }
@@ -103,8 +76,6 @@ protected:
         return names;
     }
 
-    ObjPtr<AppDelegate> delegate;
-    MainDataProvider* model = nullptr;
     DelegatesTest::MemoryContactsBook* book = nullptr;
     TaskWrapper* fence = nullptr;
     TaskWrapper* plumber = nullptr;
@@ -158,23 +129,11 @@ TEST_F(DelegatesWindow, DeleteAsksFirstAndACancelLeavesEverything)
     KeyboardEnabledTableView* table = list->tableView();
     std::string path = databasePath();
 
-    table->window()->makeFirstResponder(table);
-    KitTest::keyClick(table->window(), Qt::Key_Delete);
-    EXPECT_TRUE(alerts.shown.empty()) << "no selection: nothing to ask";
-
-    table->selectRowIndexes({0}, false);
-    alerts.script = {Kit::AlertSecondButtonReturn};
-    KitTest::keyClick(table->window(), Qt::Key_Delete);
-    ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.last()->messageText(), u"Are you sure you want to delete “Bob Stone”?");
-    EXPECT_EQ(rows(list).size(), 2u);
-    EXPECT_EQ(fence->delegate(), bob);
-
-    alerts.script = {Kit::AlertFirstButtonReturn};
-    KitTest::keyClick(table->window(), Qt::Key_Delete);
-    ASSERT_EQ(alerts.shown.size(), 2u);
-    DelegatesTest::drainModelNotices();
-    KitTest::settle();
+    DelegatesAndLocationsTest::deleteFirstRowAfterACancel(alerts, table, u"Bob Stone", [&] {
+        EXPECT_EQ(rows(list).size(), 2u);
+        EXPECT_EQ(fence->delegate(), bob);
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows(list), std::vector<std::u16string>{u"Carol Ray"});
     EXPECT_EQ(tab->taskList()->source(), nullptr) << "the deleted delegate's tasks go with it";
     EXPECT_EQ(DatabaseTest::rawDump(path, "SELECT name FROM delegates ORDER BY name"), "Carol Ray\n");

@@ -7,16 +7,10 @@
 // Escape closes it. Pictures of the editor with the picker open and with
 // the map editor over tiles from a server on 127.0.0.1, light and dark.
 
-#include "Actions/ActionQueue.h"
-#include "Components/ListView/RowViews/TaskEditingTableCellView.h"
-#include "Components/ListView/TaskListViewController.h"
-#include "Components/Sidebar/ListContainerNode.h"
 #include "Controls/LocationsControl/LocationsControl.h"
-#include "Model/Bridging/TasksContainerWrapper.h"
-#include "Platform/Core/RunLoop.h"
-#include "support/ActionTestSupport.h"
 #include "support/AppearanceSupport.h"
 #include "support/KitTestSupport.h"
+#include "support/ListEditorSupport.h"
 #include "support/LocationsTestSupport.h"
 #include "support/MapTileServer.h"
 #include "support/PixelSupport.h"
@@ -29,72 +23,9 @@
 namespace {
 
 using LocationsTest::place;
-using ZFoundation::adopt;
-using ZFoundation::ObjPtr;
 
-class LocationInEditor : public LocationsTest::LocationsFixture, public ::testing::WithParamInterface<Kit::Appearance> {
-protected:
-    void SetUp() override
-    {
-        LocationsFixture::SetUp();
-        for (const char* title : {"Paint the fence", "Call the plumber", "Buy bread"})
-            tasks.emplace_back(task(home, title));
-        ASSERT_TRUE(facade->commitChanges());
-        commits->count = 0;
-        window = KitTest::shownWindow({100, 100, 760, 520});
-        context = std::make_unique<ActionTest::RecordingContext>(facade.get(), window.get());
-        ActionQueue::shared().setContext(context.get());
-        controller = adopt(new TaskListViewController());
-        controller->setDatabase(facade.get());
-        Kit::View* tab = controller->view();
-        tab->setFrame(window->contentView()->bounds());
-        window->contentView()->addSubview(tab);
-        node = adopt(new ListContainerNode(home));
-        node->container()->lockUI();
-        controller->setSource(node.get());
-        settle(TaskListViewController::resizeDelay + 0.05);
-    }
-    void TearDown() override
-    {
-        window->makeFirstResponder(nullptr);
-        controller->setEditedTask(nullptr, false);
-        controller->setSource(nullptr);
-        controller->view()->removeFromSuperview();
-        controller = nullptr;
-        node->container()->unlockUI();
-        node = nullptr;
-        ActionQueue::shared().setContext(nullptr);
-        context.reset();
-        window->orderOut();
-        window = nullptr;
-        tasks.clear();
-        LocationsFixture::TearDown();
-    }
-    void settle(double seconds)
-    {
-        Platform::RunLoop::main()->runUntil([] { return false; }, seconds);
-        drain();
-        window->layoutIfNeeded();
-        controller->tableView()->tile();
-    }
-    LocationsControl* openEditor(TaskWrapper* edited)
-    {
-        controller->setEditedTask(edited, true);
-        settle(TaskListViewController::editorAnimationDuration + 0.1);
-        TaskEditingTableCellView* cell = controller->editingCell();
-        return cell ? dynamic_cast<LocationsControl*>(cell->locationsControl()) : nullptr;
-    }
-    bool isActual(TaskWrapper* task)
-    {
-        return facade->containerActualTasks()->indexOfObject(task) != ContainerWrapper::NotFound;
-    }
-
-    std::vector<ObjPtr<TaskWrapper>> tasks;
-    ObjPtr<Kit::Window> window;
-    std::unique_ptr<ActionTest::RecordingContext> context;
-    ObjPtr<TaskListViewController> controller;
-    ObjPtr<SidebarStructureNode> node;
-};
+class LocationInEditor : public ListEditorTest::ListEditorFixture<LocationsTest::LocationsFixture>,
+                         public ::testing::WithParamInterface<Kit::Appearance> {};
 
 TEST_P(LocationInEditor, APickedPlaceBecomesTheTasksLocationInOneCommitAndTheChipsRemovalClearsIt)
 {
@@ -107,7 +38,7 @@ TEST_P(LocationInEditor, APickedPlaceBecomesTheTasksLocationInOneCommitAndTheChi
                               place(u"Bern", 46.948, 7.447, 4000, u"Bern", u"Bern", u"Switzerland"),
                               place(u"Berchtesgaden", 47.63, 13.0, 0)};
     TaskWrapper* fence = tasks[0].get();
-    LocationsControl* field = openEditor(fence);
+    LocationsControl* field = openEditor<LocationsControl>(fence);
     ASSERT_NE(field, nullptr) << "the editor holds the locations field";
     EXPECT_FALSE(field->isHidden());
     EXPECT_EQ(field->task(), fence);
@@ -164,7 +95,7 @@ TEST_P(LocationInEditor, ATypedTitleBecomesANewLocationWhoseMapEditorOpensUnderT
     Kit::MapTileLoader::setShared(std::make_unique<Kit::MapTileLoader>(
         QString::fromStdString(tiles.urlTemplate()), Kit::MapTileLoader::DefaultAttribution, cache.path()));
     TaskWrapper* fence = tasks[0].get();
-    LocationsControl* field = openEditor(fence);
+    LocationsControl* field = openEditor<LocationsControl>(fence);
     ASSERT_NE(field, nullptr);
     window->makeFirstResponder(field->textView());
     QTest::keyClicks(field->textView()->editor(), "Workshop");

@@ -4,27 +4,18 @@
 // region on the map and its tasks, Delete asking before it deletes, and
 // pictures in light and dark.
 
-#include "Components/MainWindow/AppDelegate.h"
+#include "support/DelegatesAndLocationsWindowSupport.h"
 
-#include "support/AppShellSupport.h"
-
-#include "Components/Delegates/DelegatesAndLocationsViewController.h"
-#include "Components/Delegates/DelegatesAndLocationsWindowController.h"
 #include "Components/Delegates/NameRowViews.h"
 #include "Components/ListView/TaskListViewController.h"
 #include "Components/Locations/LocationViewController.h"
 #include "Components/Locations/LocationsSplitViewController.h"
-#include "Components/MainWindow/MainMenu.h"
-#include "Components/MainWindow/MainWindowController.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
-#include "Controls/SegmentedControl/SegmentedControl.h"
-#include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "support/ActionTestSupport.h"
 #include "support/AppearanceSupport.h"
 #include "support/EditorTestSupport.h"
 #include "support/FakeLocationMonitor.h"
-#include "support/LaunchedApp.h"
 #include "support/LocationsTestSupport.h"
 #include "support/PixelSupport.h"
 
@@ -41,14 +32,12 @@ struct ShownRow {
     bool operator==(const ShownRow&) const = default;
 };
 
-class LocationsWindow : public AppShellTest::FreshUserFixture {
+class LocationsWindow : public DelegatesAndLocationsTest::WindowFixture {
 protected:
     void SetUp() override
     {
-        FreshUserFixture::SetUp();
-        delegate = AppShellTest::launchedAppDelegate();
-        model = delegate->dataProvider();
-        ASSERT_TRUE(model);
+        WindowFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(monitors.last) << "the launch made a location manager";
         ListWrapper* list = model->createNewList();
         list->setTitle(u"Chores");
@@ -66,39 +55,15 @@ protected:
         ASSERT_TRUE(model->commitChanges());
         DelegatesTest::drainModelNotices();
     }
-    void TearDown() override
-    {
-        if (DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController())
-            wc->close();
-        delegate->mainWindowController()->close();
-        delegate = nullptr;
-        FreshUserFixture::TearDown();
-    }
 
     // Opens the window from its menu item and switches to the Locations tab.
     LocationsSplitViewController* show()
     {
-        ObjPtr<Kit::Menu> menu = adopt(MainMenu::make(false));
-        Kit::MenuItem* item = MainMenu::itemWithAction(menu.get(), MainMenu::showDelegatesAndLocations());
-        EXPECT_TRUE(item);
-        if (!item)
-            return nullptr;
-        delegate->performAction(item->action(), item);
-        DelegatesAndLocationsWindowController* wc = delegate->delegatesAndLocationsWindowController();
-        EXPECT_TRUE(wc);
+        DelegatesAndLocationsWindowController* wc = openFromMenu();
         if (!wc)
             return nullptr;
-        wc->window()->layoutIfNeeded();
-        SegmentedControl* tabs = wc->content()->tabSwitch();
-        EXPECT_FALSE(tabs->isHidden());
-        EXPECT_EQ(tabs->labelForSegment(1), u"Locations");
-        Kit::Rect second = tabs->rectOfSegment(1);
-        KitTest::click(tabs, {second.midX(), second.midY()});
-        wc->window()->layoutIfNeeded();
-        KitTest::settle();
-        Kit::TabViewController* pages = wc->tabViewController();
-        EXPECT_EQ(pages->selectedTabViewItemIndex(), 1);
-        return dynamic_cast<LocationsSplitViewController*>(pages->tabViewItems()[1]->viewController());
+        EXPECT_EQ(wc->content()->tabSwitch()->labelForSegment(1), u"Locations");
+        return dynamic_cast<LocationsSplitViewController*>(switchTo(wc, 1));
     }
     std::vector<ShownRow> rows(LocationsTableViewController* list)
     {
@@ -120,8 +85,6 @@ protected:
     ActiveLocationsContainer* active() const { return monitors.last ? monitors.last->active : nullptr; }
 
     QuilloryTest::MonitorFactoryScope monitors;
-    ObjPtr<AppDelegate> delegate;
-    MainDataProvider* model = nullptr;
     LocationWrapper* home = nullptr;
     LocationWrapper* office = nullptr;
     TaskWrapper* fence = nullptr;
@@ -211,23 +174,11 @@ TEST_F(LocationsWindow, DeleteAsksFirstAndACancelKeepsTheLocation)
     KeyboardEnabledTableView* table = list->tableView();
     std::string path = databasePath();
 
-    table->window()->makeFirstResponder(table);
-    KitTest::keyClick(table->window(), Qt::Key_Delete);
-    EXPECT_TRUE(alerts.shown.empty()) << "no selection: nothing to ask";
-
-    table->selectRowIndexes({0}, false);
-    alerts.script = {Kit::AlertSecondButtonReturn};
-    KitTest::keyClick(table->window(), Qt::Key_Delete);
-    ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.last()->messageText(), u"Are you sure you want to delete “Home”?");
-    EXPECT_EQ(rows(list).size(), 2u);
-    EXPECT_EQ(fence->location(), home);
-
-    alerts.script = {Kit::AlertFirstButtonReturn};
-    KitTest::keyClick(table->window(), Qt::Key_Delete);
-    ASSERT_EQ(alerts.shown.size(), 2u);
-    DelegatesTest::drainModelNotices();
-    KitTest::settle();
+    DelegatesAndLocationsTest::deleteFirstRowAfterACancel(alerts, table, u"Home", [&] {
+        EXPECT_EQ(rows(list).size(), 2u);
+        EXPECT_EQ(fence->location(), home);
+    });
+    ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(rows(list), (std::vector<ShownRow>{{u"Office", false}}));
     EXPECT_EQ(tab->taskList()->source(), nullptr) << "the deleted location's tasks go with it";
     EXPECT_EQ(tab->map()->renderer(), nullptr) << "and its region";
