@@ -29,34 +29,21 @@ window=$(window_of 120) || fail "no main window appeared"
 consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 sleep 1
 database=$(private_database) || fail "no database in the private temporary folder"
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 [ "$(query 'SELECT count(*) FROM tasks;')" -eq 2 ] || fail "the fixture's tasks are not in the database"
 [ "$(query 'SELECT name FROM delegates;')" = "Bob Stone" ] || fail "the fixture's delegate is not in the database"
 
 step "open the list and the first task's editor"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
-xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
-sleep 1.5
-row_top=$((top + 50 + 32))
-xdotool mousemove --window "$window" 520 $((row_top + 23)) click --repeat 2 --delay 80 1
-sleep 1.5
+open_first_task_editor
 import -window "$window" "$pictures/journey-delegate-editor.png" || fail "no screenshot of the editor"
 
 step "type a name in the delegates field"
 # The editor's fields, one below the other: title, notes, tags, delegate.
-xdotool mousemove --window "$window" 400 $((row_top + 146)) click 1
-sleep 0.5
-xdotool type --delay 60 "ann"
+type_in_editor_field 146 "ann"
 sleep 1.5
 import -window "$window" "$pictures/journey-delegate-picker.png" || fail "no screenshot of the picker"
 
 step "Return delegates the task to the person"
-xdotool key --clearmodifiers Return
-for _ in $(seq 25); do
-  [ -n "$(query "SELECT 1 FROM tasks WHERE title = 'Fix the garden gate' AND delegate_id IS NOT NULL;")" ] && break
-  sleep 0.2
-done
+pick_suggestion "SELECT 1 FROM tasks WHERE title = 'Fix the garden gate' AND delegate_id IS NOT NULL;" Return
 delegated=$(query "SELECT t.title || '|' || d.name || '|' || d.identifier_AContacts FROM tasks t
   JOIN delegates d ON t.delegate_id = d.id WHERE t.title = 'Fix the garden gate';")
 [ "$delegated" = "Fix the garden gate|Anna Smith|journey-anna" ] || fail "the database holds \"$delegated\""

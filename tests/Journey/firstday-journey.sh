@@ -17,7 +17,6 @@ mkdir -p "$pictures"
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 until_boxes() { # until_boxes <count>: waits up to 3 s for that many rows
   for _ in $(seq 15); do [ "$(check_boxes "$window" "$top")" = "$1" ] && return 0; sleep 0.2; done
   return 1

@@ -17,7 +17,6 @@ mkdir -p "$pictures"
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 linked() { query "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id JOIN tasks t ON e.target_id = t.id
                   WHERE s.title = '$1' AND t.title = '$2';"; }
 until_boxes() { # until_boxes <count>: waits up to 3 s for that many rows

@@ -158,3 +158,35 @@ check_boxes() { # check_boxes <window> <content top>: how many task check boxes 
   convert "$work/rows.png" -crop 1x$((560 - $2))+$((left + 77))+$(($2 + 85)) -depth 8 txt:- | tail -n +2 |
     awk -F'[ ,:()]+' '$4 < 200 { if ($2 > last + 12) n++; last = $2 } END { print n + 0 }'
 }
+
+query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; } # query <SQL>: the answer from $database, empty on error
+answers() { [ -n "$(query "$1")" ]; } # answers <SQL>: the query answers a row
+
+open_first_task_editor() { # a click on the sidebar's first list, then a double click on its first task's row;
+  # sets $top (the content's top) and $row_top (the first row's)
+  top=$(content_top "$window")
+  [ -n "$top" ] || fail "no sidebar panel in the window"
+  xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
+  sleep 1.5
+  row_top=$((top + 50 + 32))
+  xdotool mousemove --window "$window" 520 $((row_top + 23)) click --repeat 2 --delay 80 1
+  sleep 1.5
+}
+
+type_in_editor_field() { # type_in_editor_field <offset below the row's top> <text>: a click on the open editor's field there, then the text typed
+  xdotool mousemove --window "$window" 400 $((row_top + $1)) click 1
+  sleep 0.5
+  xdotool type --delay 60 "$2"
+}
+
+pick_suggestion() { # pick_suggestion <SQL> <keys...>: the keys to the open picker, 0.3 s apart, then up to 5 s for the SQL to answer a row
+  local sql=$1 key
+  shift
+  xdotool key --clearmodifiers "$1"
+  shift
+  for key in "$@"; do
+    sleep 0.3
+    xdotool key --clearmodifiers "$key"
+  done
+  wait_until 5 answers "$sql" || true
+}

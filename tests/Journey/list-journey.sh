@@ -63,7 +63,6 @@ import -window "$window" "$pictures/journey-list-deleted.png" || fail "no screen
 row() { echo $((row_y + 47 * ($1 - 1))); }
 knob_x=$(knob_x "$window")
 lane_x=$((knob_x + 25))
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 linked() { query "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id JOIN tasks t ON e.target_id = t.id
                   WHERE s.title = '$1' AND t.title = '$2';"; }
 [ "$(linked 'Buy paint and brushes' 'Sand the fence')" = 1 ] || fail "the fixture's first link is not stored"

@@ -55,23 +55,14 @@ window=$(window_of 120) || fail "no main window appeared"
 consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 sleep 1
 database=$(private_database) || fail "no database in the private temporary folder"
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 [ "$(query 'SELECT count(*) FROM tasks;')" -eq 2 ] || fail "the fixture's tasks are not in the database"
 
 step "open the list and the first task's editor"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
-xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
-sleep 1.5
-row_top=$((top + 50 + 32))
-xdotool mousemove --window "$window" 520 $((row_top + 23)) click --repeat 2 --delay 80 1
-sleep 1.5
+open_first_task_editor
 
 step "type a place in the locations field"
 # The editor's fields, one below the other: title, notes, tags, delegate, location.
-xdotool mousemove --window "$window" 400 $((row_top + 178)) click 1
-sleep 0.5
-xdotool type --delay 60 "Ber"
+type_in_editor_field 178 "Ber"
 for _ in $(seq 30); do
   grep -q '^Ber|Quillory/' "$work/geocoder-queries" 2>/dev/null && break
   sleep 0.2
@@ -81,13 +72,7 @@ sleep 1
 import -window "$window" "$pictures/journey-location-picker.png" || fail "no screenshot of the picker"
 
 step "Down and Return store the place found"
-xdotool key --clearmodifiers Down
-sleep 0.3
-xdotool key --clearmodifiers Return
-for _ in $(seq 25); do
-  [ -n "$(query "SELECT 1 FROM tasks WHERE title = 'Fix the garden gate' AND location_id IS NOT NULL;")" ] && break
-  sleep 0.2
-done
+pick_suggestion "SELECT 1 FROM tasks WHERE title = 'Fix the garden gate' AND location_id IS NOT NULL;" Down Return
 stored=$(query "SELECT l.title || '|' || round(l.latitude, 3) || '|' || round(l.longitude, 3) FROM tasks t
   JOIN locations l ON t.location_id = l.id WHERE t.title = 'Fix the garden gate';")
 [ "$stored" = "Berlin|52.517|13.389" ] || fail "the database holds \"$stored\""

@@ -72,7 +72,6 @@ start data -kTweakDisableIntroAnimation YES -MapTileURL "$tiles" -DATA "$fixture
 window=$(window_of 120) || fail "no main window appeared"
 consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 database=$(private_database) || fail "no database in the private temporary folder"
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 radius() { query "SELECT radius FROM locations WHERE title = 'Office';"; }
 stored() { [ "$(radius)" = "1000.0" ]; }
 wait_until 20 stored || fail "the fixture's location is not in the database (\"$(radius)\")"

@@ -26,7 +26,6 @@ window=$(window_of 120) || fail "no main window appeared"
 consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 sleep 1
 database=$(private_database) || fail "no database in the private temporary folder"
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || echo ""; }
 
 step "the list's tasks laid out in the graph"
 top=$(content_top "$window")

@@ -18,7 +18,6 @@ mkdir -p "$pictures"
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
-query() { sqlite3 -readonly "$database" "$1" 2>/dev/null || true; }
 tagged() { query "SELECT count(*) FROM tag_links k JOIN tags g ON k.tag_id = g.id JOIN tasks t ON k.task_id = t.id
                   WHERE g.title = '$2' AND t.title = '$1';"; }
 reference=978307200 # 2001-01-01 in Unix time
