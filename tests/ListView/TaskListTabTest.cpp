@@ -1,12 +1,15 @@
 // The list tab over a real model in a shown window: its rows and headers,
-// one table update per commit, the selection after a deletion made with a
-// click and Backspace, the placeholder of an empty list, the selection in
-// step with the other tab without echo, and the row heights per width.
+// one table update per commit that redoes only the rows it changed, an
+// overdue mark reaching the rows in sight, the selection after a deletion
+// made with a click and Backspace, the placeholder of an empty list, the
+// selection in step with the other tab without echo, and the row heights
+// per width.
 #include "Actions/ActionQueue.h"
 #include "Components/ListView/RowViews/ListTableRowView.h"
 #include "Components/ListView/RowViews/SectionHeaderTableCellView.h"
 #include "Components/ListView/TaskListViewController.h"
 #include "Components/MainWindow/AppDelegate.h"
+#include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/TagContainerNode.h"
@@ -15,6 +18,7 @@
 #include "Model/Bridging/TagWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/RunLoop.h"
 #include "Platform/Kit/Application.h"
@@ -145,6 +149,45 @@ TEST_F(ListTab, OneTableUpdatePerCommitAndThePlaceholderGoesWithTheFirstTask)
     commit();
     EXPECT_EQ(controller->tableUpdatesCount(), before + 2);
     EXPECT_EQ(titleAt(1), u"First, renamed");
+}
+
+TEST_F(ListTab, ACommitRedoesOnlyTheRowsItChangedAndAnOverdueTickReachesTheRowsInSight)
+{
+    std::vector<TaskWrapper*> tasks;
+    for (int i = 0; i < 40; ++i)
+        tasks.push_back(task(home, ("Task " + std::to_string(i)).c_str()));
+    ASSERT_TRUE(facade->commitChanges());
+    show(ZFoundation::adopt(new ListContainerNode(home)).get());
+    Kit::View* cellInSight = table()->viewAtColumn(0, 2, false);
+    ASSERT_NE(cellInSight, nullptr);
+    ASSERT_EQ(table()->viewAtColumn(0, 35, false), nullptr) << "row 35 is out of sight";
+    double rowHeight = table()->rectOfRow(35).height();
+    double tableHeight = table()->frame().height();
+
+    // A title out of sight that now wraps: its row alone grows.
+    tasks[34]->setTitle(std::u16string(12, u'x') + u" " + std::u16string(400, u'w'));
+    commit();
+    EXPECT_EQ(table()->rectOfRow(35).height(), TaskListViewController::fittingHeight(tasks[34], 900));
+    EXPECT_GT(table()->rectOfRow(35).height(), rowHeight);
+    EXPECT_EQ(table()->frame().height(), tableHeight + table()->rectOfRow(35).height() - rowHeight);
+    EXPECT_EQ(table()->viewAtColumn(0, 2, false), cellInSight) << "the rows in sight keep their cells";
+    EXPECT_EQ(titleAt(2), u"Task 1");
+
+    // Due in a second: once that has passed the row in sight turns overdue,
+    // with no commit in between.
+    tasks[1]->setHasDueDate(true);
+    tasks[1]->setDueDate(Platform::absoluteTimeNow() + 1);
+    commit();
+    auto* cell = dynamic_cast<TaskTableCellView*>(table()->viewAtColumn(0, 2, false));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(cell->dueDateLabel()->textColor().rgba(), GlobalConstants::overdueTextColor().rgba());
+    EXPECT_TRUE(Platform::RunLoop::main()->runUntil(
+        [&] {
+            update();
+            return cell->dueDateLabel()->textColor().rgba() == GlobalConstants::overdueTextColor().rgba();
+        },
+        10));
+    EXPECT_EQ(table()->viewAtColumn(0, 2, false), cell);
 }
 
 TEST_F(ListTab, TheSelectionFollowsTheOtherTabAndBackWithoutEcho)
