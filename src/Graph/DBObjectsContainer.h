@@ -144,6 +144,12 @@ public:
     // commit is applied to the rows through those; false when the container
     // cannot tell them (the rows are read anew, as for any such query).
     virtual bool addRowsTheCommitMayMove(std::vector<DBObject*>& rows) { return false; }
+    // While a commit is applied in place and no object is pending (the
+    // objects hold the stored values): whether each of `rows` belongs, one
+    // flag per row, decided from the row objects and those they lead to as
+    // the query decides from the stored rows. False (the default): the query
+    // restricted to those rows tells.
+    virtual bool membershipInMemory(const std::vector<DBObject*>& rows, std::vector<char>& belongs) { return false; }
     // While a commit is applied in place (rows only left; `stayed` are the
     // commit's changed rows that stay where they were): whether every row
     // that stays is in the section it was in, under the same key and title,

@@ -10,6 +10,9 @@
 // that reads its own table twice) answers false, and the rows are read anew,
 // unless the container names the rows such a commit may let in or out
 // (addRowsTheCommitMayMove): their membership is then tested the same way.
+// A container that can tell membership from the objects in memory
+// (membershipInMemory) answers instead of the restricted query while no
+// object is pending.
 // Where the container's order is known in memory (rowOrderInMemory) and
 // the rows stood in it before the commit, the rows that came or changed are
 // put in their places by it instead of the order being read; the rows stay
@@ -273,7 +276,13 @@ bool DBObjectsContainer::applyCommitToRows()
     // objects in hand.
     std::vector<int64_t> order;
     bool orderRead = false;
-    if (!changed.empty() && !_auxValues && changed.size() > kRowsByParameter) {
+    std::vector<char> belongs;
+    if (!changed.empty() && !_auxValues && !_database->hasPendingObjects() && membershipInMemory(changed, belongs) &&
+        belongs.size() == changed.size()) {
+        for (size_t i = 0; i < changed.size(); ++i)
+            if (belongs[i])
+                members->addObject(changed[i]);
+    } else if (!changed.empty() && !_auxValues && changed.size() > kRowsByParameter) {
         if (!readRowOrder(order))
             return false;
         orderRead = true;

@@ -196,3 +196,18 @@ bool ActualTasksContainer::addRowsTheCommitMayMove(std::vector<DBObject*>& rows)
                 rows.push_back(end);
     return true;
 }
+
+bool ActualTasksContainer::membershipInMemory(const std::vector<DBObject*>& rows, std::vector<char>& belongs)
+{
+    ZDatabase::Database* db = database();
+    if (!db || !_activeLocations || db->containerForKey(DataManager::actualLocationsKey()) != _activeLocations.get())
+        return false;
+    belongs.clear();
+    for (DBObject* row : rows) {
+        Task* task = Task::ofRow(row);
+        if (!task)
+            return false;
+        belongs.push_back(ActualTasksRule::isActual(task, _activeLocations.get()) ? 1 : 0);
+    }
+    return true;
+}

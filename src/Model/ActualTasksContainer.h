@@ -35,6 +35,9 @@ public:
     // every link that came, left or changed. False when link rows changed
     // outside the change sets.
     bool addRowsTheCommitMayMove(std::vector<ZDatabase::DBObject*>& rows) override;
+    // By the rule's test over the task pool, when the active locations are
+    // those the query reads.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
 
 protected:
     void free() override;
