@@ -50,7 +50,7 @@ void OverdueTasksContainer::reload()
         setObjectCountChanged(true);
     if (!objectCountDidChange())
         analyzeUpdatedTasks(previous.get());
-    if (TaskChanges::mayMoveNextDueDate(database(), tasks))
+    if (TaskChanges::mayMoveNextStoredDueDate(database(), tasks))
         scheduleNextDueTimer();
 }
 

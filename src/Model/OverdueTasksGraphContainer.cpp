@@ -46,7 +46,7 @@ void OverdueTasksGraphContainer::databaseDidCommit()
     TaskFilterGraphContainer::databaseDidCommit();
     // A due date moved earlier changes no vertex, but the timer must follow
     // it; a reload has armed it already.
-    if (!_armed && TaskChanges::mayMoveNextDueDate(database(), entityNamed("task")))
+    if (!_armed && TaskChanges::mayMoveNextStoredDueDate(database(), entityNamed("task")))
         scheduleNextDueTimer();
 }
 

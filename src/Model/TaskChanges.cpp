@@ -4,12 +4,15 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/Relationship.h"
+#include "Foundation/DateUtilities.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
 #include "Graph/DBObjectsContainer.h"
+#include "Model/Task.h"
 #include "Model/TaskModelKeys.h"
 
 #include <initializer_list>
+#include <optional>
 
 using ZDatabase::DBObject;
 using ZFoundation::Object;
@@ -97,6 +100,24 @@ bool mayMoveNextDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks)
     for (const auto& row : updated(database, tasks))
         if (changedDueRule(row.get()))
             return true;
+    return false;
+}
+
+bool mayMoveNextStoredDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks)
+{
+    if (!database || database->hasUntrackedChanges(tasks) || insertedOrDeletedAny(database, tasks))
+        return true;
+    double now = ZFoundation::DateUtilities::now();
+    for (const auto& row : updated(database, tasks)) {
+        if (changedKey(row.get(), TaskModelKeys::hasDueDate()) || changedKey(row.get(), TaskModelKeys::dueDate()))
+            return true;
+        if (!changedKey(row.get(), TaskModelKeys::complete()))
+            continue;
+        Task* task = Task::ofRow(row.get());
+        std::optional<double> due = task && task->hasDueDate() ? task->ownDueDate() : std::nullopt;
+        if (!task || (due && *due > now))
+            return true;
+    }
     return false;
 }
 

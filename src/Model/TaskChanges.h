@@ -50,6 +50,11 @@ bool changedDueRule(ZDatabase::DBObject* row);
 // the incomplete tasks: it inserted or deleted a task, changed one's due
 // rule, or changed tasks without saying which.
 bool mayMoveNextDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks);
+// The same for the earliest future due date stored in a row of an
+// incomplete task (hasDueDate set, dueDate later than now), which the
+// next-due timers read: a completion changed alone counts only for a task
+// with such a date, for no other can be that date before or after it.
+bool mayMoveNextStoredDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks);
 
 // The row id stored for the row's relationship of that name (also for a
 // deleted row); 0 when there is none.

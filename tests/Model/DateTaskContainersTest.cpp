@@ -199,6 +199,27 @@ TEST_F(DateTaskContainersTest, NextDueTimerArmsForTheEarliestFutureDueDate)
     EXPECT_DOUBLE_EQ(overdue->nextDueTimer()->interval(), 10);
     loop.run(10);
     EXPECT_EQ(sortedTitles(overdue), "morning past soon");
+
+    // Completions: only that of a task whose own due date is still ahead
+    // can move the earliest one, either way.
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        double due;
+    } steps[] = {
+        {"complete a task without a due date", [&] { byTitle["anytime"]->setComplete(true); }, midnight - 3600},
+        {"complete an overdue task", [&] { byTitle["past"]->setComplete(true); }, midnight - 3600},
+        {"complete the task due next", [&] { byTitle["evening"]->setComplete(true); }, midnight},
+        {"take it back", [&] { byTitle["evening"]->setComplete(false); }, midnight - 3600},
+        {"complete a task due later", [&] { byTitle["later"]->setComplete(true); }, midnight - 3600},
+        {"flag a task with a past date alone", [&] { byTitle["anytime"]->setHasDueDate(true); }, midnight - 3600},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        ASSERT_TRUE(commit()) << step.what;
+        ASSERT_NE(overdue->nextDueTimer(), nullptr) << step.what;
+        EXPECT_DOUBLE_EQ(overdue->nextDueTimer()->interval(), step.due - DateUtilities::now()) << step.what;
+    }
 }
 
 } // namespace
