@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A link dropped on a search result in the running program, on a private X
 # server: started with a list in the list tab, Ctrl+F and a typed accented
-# word find its task in the results panel; a link dragged from a row's knob
-# onto that result links the row's task to it in the database. Saves screenshots
-# of the results and after the drop.
+# word find its task in the results panel; a whole row dragged by its body
+# onto that result is refused, while a link dragged from a row's knob onto it
+# links the row's task to it in the database. Saves screenshots of the results
+# and after the drop.
 #
 #   searchdrop-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
@@ -25,6 +26,7 @@ cat >"$work/cafe.xml" <<'XML'
 XML
 linked() { sqlite3 -readonly "$database" "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id
   JOIN tasks t ON e.target_id = t.id WHERE s.title = '$1' AND t.title = '$2';" 2>/dev/null || true; }
+is_linked() { [ "$(linked "$1" "$2")" = 1 ]; }
 
 step "start with one list in the list tab"
 start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$work/cafe.xml"
@@ -49,25 +51,43 @@ import -window "$window" "$pictures/journey-searchdrop-results.png" || fail "no 
 changed() { [ "$(compare -metric AE -crop 280x120+20+$((top + 90)) "$work/before.png" "$1" null: 2>&1 || true)" != 0 ]; }
 changed "$pictures/journey-searchdrop-results.png" || fail "no results panel under the search field"
 
+edges() { sqlite3 -readonly "$database" "SELECT count(*) FROM edges;" 2>/dev/null || echo -1; }
+list_of() { sqlite3 -readonly "$database" "SELECT list_id FROM tasks WHERE title = '$1';" 2>/dev/null || true; }
+# The panel's one result below its list's header.
+result_y=$((top + 138))
+drag_onto_result() { # drag_onto_result <x> <y>: pressed there, moved off as a hand does, dropped on the result
+  xdotool mousemove --window "$window" "$1" "$2" mousedown 1
+  for d in 2 4 8 14 20 30 40; do
+    xdotool mousemove --window "$window" $(($1 - d)) $(($2 - d))
+    sleep 0.1
+  done
+  xdotool mousemove --window "$window" 150 "$result_y"
+  sleep 0.4
+  xdotool mousemove --window "$window" 152 "$result_y"
+  sleep 0.4
+  xdotool mouseup 1
+}
+
+step "drag the third row by its body onto the result"
+[ "$(edges)" = 0 ] || fail "the database holds $(edges) links before the drags"
+menu_list=$(list_of 'Choisir le menu')
+[ -n "$menu_list" ] || fail "no list for the third row's task"
+# The third row's title, right of its check box.
+body_x=$(($(content_left "$window" "$top") + 160))
+body_y=$((top + 105 + 94))
+drag_onto_result "$body_x" "$body_y"
+
 step "drag a link from a row's knob onto the result"
 [ "$(linked 'Inviter les amis' 'Réserver une table au café')" = 0 ] || fail "the tasks are linked already"
-# The second row's knob, left of the lanes; the panel's one result below its
-# list's header.
+# The second row's knob, left of the lanes.
 row_y=$((top + 105 + 47))
-result_y=$((top + 138))
 knob_x=$(knob_x "$window")
-xdotool mousemove --window "$window" "$knob_x" "$row_y" mousedown 1
-for d in 2 4 8 14 20 30 40; do
-  xdotool mousemove --window "$window" $((knob_x - 40)) $((row_y - d))
-  sleep 0.1
-done
-xdotool mousemove --window "$window" 150 "$result_y"
-sleep 0.4
-xdotool mousemove --window "$window" 152 "$result_y"
-sleep 0.4
-xdotool mouseup 1
-for _ in $(seq 25); do [ "$(linked 'Inviter les amis' 'Réserver une table au café')" = 1 ] && break; sleep 0.2; done
-[ "$(linked 'Inviter les amis' 'Réserver une table au café')" = 1 ] || fail "the link dropped on the result is not in the database"
+drag_onto_result "$knob_x" "$row_y"
+wait_until 15 is_linked 'Inviter les amis' 'Réserver une table au café' || fail "the link dropped on the result is not in the database"
+# The row dropped before the link has been handled by now: it made nothing.
+[ "$(linked 'Choisir le menu' 'Réserver une table au café')" = 0 ] || fail "the whole row dropped on the result made a link"
+[ "$(edges)" = 1 ] || fail "the database holds $(edges) links, not the one dropped from the knob"
+[ "$(list_of 'Choisir le menu')" = "$menu_list" ] || fail "the whole row dropped on the result moved its task"
 sleep 0.8
 import -window "$window" "$pictures/journey-searchdrop-linked.png" || fail "no screenshot after the drop"
 

@@ -22,6 +22,11 @@
 #include "Controls/LinkerOutletView/LinkerOutletView.h"
 #include "Platform/Kit/Dragging.h"
 #include "Components/Search/SearchResultsWindowController.h"
+#include "Components/ListView/MagicTable.h"
+#include "Components/ListView/TaskListViewController.h"
+#include "Components/ListView/RowViews/TaskTableCellView.h"
+#include "Controls/StaticTextView/StaticTextView.h"
+#include "Components/MainWindow/TasksTabViewController.h"
 #include "Components/Search/SearchTaskCollectionViewItem.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Components/Sidebar/SidebarViewController.h"
@@ -38,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -338,6 +344,97 @@ TEST_F(SearchWindow, ALinkDraggedFromAResultsKnobOntoAnotherResultLinksThem)
     stray->setTaskID(milk->objectID());
     content->linkOutletWantsToInitiateLinking(stray.get());
     EXPECT_EQ(LinkingDragController::shared().sourceTaskID(), paint->objectID());
+}
+
+// A row of the list dragged by its knob carries a link; dragged by its body it
+// carries the task, as for a list or tag in the sidebar, which the results
+// refuse: no drop mark on the result, no link, the task stays in its list.
+TEST_F(SearchWindow, ARowDraggedOntoAResultLinksFromItsKnobOnly)
+{
+    launch();
+    ASSERT_TRUE(sidebar->selectItem(work));
+    controller->switchToTab(1);
+    drain();
+    auto* tabs = dynamic_cast<TasksTabViewController*>(controller->splitViewController()->taskListTabViewController());
+    ASSERT_TRUE(tabs);
+    auto* listTab = dynamic_cast<TaskListViewController*>(tabs->tabViewController(1));
+    ASSERT_TRUE(listTab);
+    MagicTable* table = listTab->tableView();
+    KitTest::settle();
+    window->layoutIfNeeded();
+    table->tile();
+    auto saladCell = [&]() -> TaskTableCellView* {
+        for (int row = 0; row < table->numberOfRows(); ++row)
+            if (auto* cell = dynamic_cast<TaskTableCellView*>(table->viewAtColumn(0, row, true)))
+                if (cell->titleLabel()->attributedString().string() == salad->title())
+                    return cell;
+        return nullptr;
+    };
+    ASSERT_TRUE(saladCell()) << "the list tab shows Work";
+
+    controller->performFindPanelAction();
+    type("fence");
+    SearchResultsViewController* content = results()->contentViewController();
+    SearchResultsCollectionView* found = content->collectionView();
+    ASSERT_EQ(content->taskAt({0, 0}).get(), paint);
+
+    const struct {
+        const char* grab;
+        bool fromKnob;
+        bool links;
+    } cases[] = {
+        {"the row's body", false, false},
+        {"the row's knob", true, true},
+    };
+    QWindow* host = KitTest::qtWindow(window);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grab);
+        ASSERT_TRUE(results()->isVisible());
+        TaskTableCellView* cell = saladCell();
+        ASSERT_TRUE(cell);
+        Kit::Rect onto = found->convertRectToView(found->frameForItemAtIndexPath({0, 0}), nullptr);
+        struct {
+            int drags = 0;
+            bool carriesTask = false;
+            bool marked = false;
+            bool dropped = false;
+        } seen;
+        Kit::DraggingSession::setDriverForTesting([&](QDrag* drag) {
+            ++seen.drags;
+            seen.carriesTask = drag->mimeData()->hasFormat("application/x-com.zirt.TaskUID");
+            QPoint over = KitTest::qtPoint(window, {onto.midX(), onto.midY()});
+            // Every action offered, so that only the results' own answer refuses.
+            Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+            QDragEnterEvent enter(over, offered, drag->mimeData(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &enter);
+            QDragMoveEvent move(over, offered, drag->mimeData(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &move);
+            seen.marked = found->dropTarget().has_value();
+            QDropEvent drop(over, offered, drag->mimeData(), Qt::LeftButton, {});
+            QCoreApplication::sendEvent(window->host(), &drop);
+            seen.dropped = drop.isAccepted() && drop.dropAction() != Qt::IgnoreAction;
+            return seen.dropped ? Kit::DragOperation::Private : Kit::DragOperation::None;
+        });
+        QPoint start = c.fromKnob ? KitTest::qtCenter(cell->outlet())
+                                  : KitTest::qtPoint(cell, {cell->bounds().midX(), cell->bounds().midY()});
+        QTest::mousePress(host, Qt::LeftButton, {}, start);
+        QTest::mouseMove(host, start + QPoint(2, 1));
+        QTest::qWait(20);
+        QTest::mouseMove(host, start + QPoint(14, 9));
+        QTest::qWait(50);
+        QTest::mouseRelease(host, Qt::LeftButton, {}, start + QPoint(14, 9));
+        Kit::DraggingSession::setDriverForTesting(nullptr);
+        drain();
+        KitTest::settle();
+
+        EXPECT_EQ(seen.drags, 1) << "the press and moves start one drag";
+        EXPECT_EQ(seen.carriesTask, !c.fromKnob);
+        EXPECT_EQ(seen.marked, c.links) << "the result shows a drop mark only for what it takes";
+        EXPECT_EQ(seen.dropped, c.links);
+        EXPECT_FALSE(found->dropTarget()) << "no drop mark is left behind";
+        EXPECT_EQ(ActionSupport::enabledTasks(salad), c.links ? std::vector<TaskWrapper*>{paint} : std::vector<TaskWrapper*>{});
+        EXPECT_EQ(salad->list(), work) << "the task stays in its list";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LightAndDark, SearchWindowPicture, KitTest::lightAndDark(), KitTest::appearanceParamName);
