@@ -51,8 +51,8 @@ import -window "$window" "$pictures/journey-searchdrop-results.png" || fail "no 
 changed() { [ "$(compare -metric AE -crop 280x120+20+$((top + 90)) "$work/before.png" "$1" null: 2>&1 || true)" != 0 ]; }
 changed "$pictures/journey-searchdrop-results.png" || fail "no results panel under the search field"
 
-edges() { sqlite3 -readonly "$database" "SELECT count(*) FROM edges;" 2>/dev/null || echo -1; }
-list_of() { sqlite3 -readonly "$database" "SELECT list_id FROM tasks WHERE title = '$1';" 2>/dev/null || true; }
+edges() { query "SELECT count(*) FROM edges;"; }
+list_of() { query "SELECT list_id FROM tasks WHERE title = '$1';"; }
 # The panel's one result below its list's header.
 result_y=$((top + 138))
 drag_onto_result() { # drag_onto_result <x> <y>: pressed there, moved off as a hand does, dropped on the result
