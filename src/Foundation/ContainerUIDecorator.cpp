@@ -14,6 +14,7 @@ void ContainerUIDecorator::lockUI()
 
 void ContainerUIDecorator::takeSnapshot()
 {
+    _auxFromDecorated = false;
     _snapshot.assign(decoratedRecords());
     updateSections();
 }
@@ -27,7 +28,7 @@ Object* ContainerUIDecorator::objectAtIndex(uint64_t index)
 
 Object* ContainerUIDecorator::auxValue(uint64_t index, Object* key)
 {
-    if (!_locked)
+    if (!_locked || _auxFromDecorated)
         return ContainerDecorator::auxValue(index, key);
     const ContainerRecord& record = _snapshot[index];
     return record.auxValues ? record.auxValues->objectForKey(key) : nullptr;
@@ -51,6 +52,23 @@ void ContainerUIDecorator::decoratedContainerDidChange(Notification*, void*)
 
 void ContainerUIDecorator::handleLockedChange()
 {
+    // The very same rows in the same order: the snapshot stands, and the
+    // rows' values are the decorated container's own.
+    Container* source = decorated();
+    uint64_t n = source ? source->count() : 0;
+    bool same = n == _snapshot.count();
+    for (uint64_t i = 0; same && i < n; ++i)
+        same = source->objectAtIndex(i) == _snapshot[i].object.get();
+    if (same) {
+        _permutationInstructions = std::make_unique<PermutationInstructions>();
+        _auxFromDecorated = true;
+        bool sectionsChanged = updateSections();
+        if (sectionsChanged || source->objectContentDidChange())
+            post();
+        _permutationInstructions.reset();
+        return;
+    }
+    _auxFromDecorated = false;
     ContainerRecordVector fresh = decoratedRecords();
     bool changed = fresh.count() != _snapshot.count();
     for (uint64_t i = 0; !changed && i < fresh.count(); ++i)

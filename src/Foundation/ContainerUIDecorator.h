@@ -43,6 +43,9 @@ private:
     bool _posting = false;
     bool _changePending = false;
     ContainerRecordVector _snapshot;
+    // The snapshot holds the decorated container's rows as they are, whose
+    // values it then answers.
+    bool _auxFromDecorated = false;
     std::unique_ptr<PermutationInstructions> _permutationInstructions;
 };
 
