@@ -17,7 +17,10 @@ set(QUILLORY_PCH_QT_HEADERS
   <QApplication> <QColor> <QFont> <QFontMetricsF> <QImage> <QKeyEvent> <QPainter>
   <QPainterPath> <QPointer> <QString> <QTimer> <QWidget>)
 
-# quillory_precompile(<target> [QT]): the standard headers, and Qt's with QT.
+set(QUILLORY_PCH_TEST_HEADERS <gtest/gtest.h> <gmock/gmock.h>)
+
+# quillory_precompile(<target> [QT] [TEST]): the standard headers, Qt's with
+# QT, and the test framework's with TEST.
 function(quillory_precompile target)
   if(NOT QUILLORY_PCH)
     return()
@@ -25,6 +28,9 @@ function(quillory_precompile target)
   set(headers ${QUILLORY_PCH_STD_HEADERS})
   if("QT" IN_LIST ARGN)
     list(APPEND headers ${QUILLORY_PCH_QT_HEADERS})
+  endif()
+  if("TEST" IN_LIST ARGN)
+    list(APPEND headers ${QUILLORY_PCH_TEST_HEADERS})
   endif()
   target_precompile_headers(${target} PRIVATE ${headers})
   get_target_property(dir ${target} BINARY_DIR)

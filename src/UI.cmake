@@ -16,8 +16,9 @@ list(FILTER ui_sources EXCLUDE REGEX "/Layout/DotHelper/")
 
 add_library(quillory_ui STATIC ${ui_sources})
 quillory_precompile(quillory_ui QT)
-# The components change most; their sources compile alone.
-quillory_batch_library(quillory_ui ALONE Components/)
+# These share a file-scope name with a neighbour.
+quillory_batch_library(quillory_ui ALONE Components/GraphView/GraphVertexViewController.cpp
+  Components/MainWindow/MainWindowController.cpp Components/MainWindow/Preferences.cpp)
 target_include_directories(quillory_ui PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(quillory_ui PUBLIC quillory_kit PkgConfig::GRAPHVIZ ${GRAPHVIZ_DOT_LAYOUT})
 
