@@ -315,7 +315,7 @@ TEST(StreamedMessage, AMessageCutShortOrBrokenChangesNothing)
     }
     for (int i = 0; i < 200; ++i) {
         std::string broken = random.broken(text);
-        if (objectFromJSONText(broken, JSONNulls::Keep))
+        if (adopt(objectFromJSONText(broken, JSONNulls::Keep)))
             continue; // still JSON: not this test's case
         ASSERT_FALSE(device.merge(broken));
         ASSERT_EQ(everything(device), before);

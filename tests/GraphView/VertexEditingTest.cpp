@@ -287,11 +287,13 @@ TEST_F(VertexEditing, TypingGoesOnThroughADayClockOrTimeZoneChange)
     ASSERT_TRUE(opened(first));
     struct Field {
         const char* name;
-        AutoExpandingTextView* (GraphVertexEditingViewController::*field)() const;
+        // The controls' own member: called through the editor's type, the
+        // sanitizer takes the adjusted pointer for a wrong type.
+        AutoExpandingTextView* (TaskEditorControls::*field)() const;
         std::u16string (TaskWrapper::*stored)() const;
     };
-    const Field fields[] = {{"title", &GraphVertexEditingViewController::fieldTitle, &TaskWrapper::title},
-                            {"notes", &GraphVertexEditingViewController::fieldNotes, &TaskWrapper::notes}};
+    const Field fields[] = {{"title", &TaskEditorControls::fieldTitle, &TaskWrapper::title},
+                            {"notes", &TaskEditorControls::fieldNotes, &TaskWrapper::notes}};
     for (const Field& f : fields) {
         for (const DateChangeTest::DateChangeEvent& e : DateChangeTest::dateChangeEvents) {
             SCOPED_TRACE(std::string(f.name) + ", " + e.name);

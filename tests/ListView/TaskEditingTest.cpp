@@ -365,11 +365,13 @@ TEST_F(TaskEditor, TypingGoesOnThroughADayClockOrTimeZoneChange)
 {
     struct Field {
         const char* name;
-        AutoExpandingTextView* (TaskEditingTableCellView::*field)() const;
+        // The controls' own member: called through the cell's type, the
+        // sanitizer takes the adjusted pointer for a wrong type.
+        AutoExpandingTextView* (TaskEditorControls::*field)() const;
         const char* column;
     };
-    const Field fields[] = {{"title", &TaskEditingTableCellView::fieldTitle, "title"},
-                            {"notes", &TaskEditingTableCellView::fieldNotes, "notes"}};
+    const Field fields[] = {{"title", &TaskEditorControls::fieldTitle, "title"},
+                            {"notes", &TaskEditorControls::fieldNotes, "notes"}};
     TaskWrapper* t = task(home, "Call the plumber");
     task(home, "Buy stamps");
     t->setHasDueDate(true);
