@@ -171,7 +171,8 @@ TEST_F(IntroTest, TheFirstStartPlaysTheIntroThenHandsOverToTheMainContent)
     ASSERT_TRUE(controller->splitViewController()) << "the main content takes over when the title is in place";
     EXPECT_EQ(controller->database(), delegate->dataProvider());
     EXPECT_EQ(intro->view()->superview(), window->contentView()) << "the page lies over the content while it fades";
-    EXPECT_EQ(window->frame().size, (Kit::Size{800, 600}));
+    // As large as before, or as the main content's minimum when that is wider.
+    EXPECT_EQ(window->frame().size, (Kit::Size{std::max(800.0, window->contentMinSize().width), 600}));
 
     runUntil(4.0);
     EXPECT_FALSE(delegate->introViewController());

@@ -343,8 +343,12 @@ TEST_F(TitleBandTest, AtTheWindowsNarrowestTheBandsControlsStayApart)
     auto node = adopt(new ListContainerNode(list));
     select(node.get());
     Kit::Size minimum = window->contentMinSize();
-    EXPECT_GE(minimum.width, SidebarSplitViewController::sidebarMinimumWidth + toolbar->minimumBandWidth());
-    EXPECT_EQ(split->splitViewItems()[1]->minimumThickness(), toolbar->minimumBandWidth());
+    // The band's controls, and the graph and list at their smallest.
+    double pane = std::max(toolbar->minimumBandWidth(), GlobalConstants::minimumContentWidth);
+    EXPECT_GE(minimum.width, SidebarSplitViewController::sidebarMinimumWidth + GlobalConstants::minimumContentWidth);
+    EXPECT_GE(minimum.width, SidebarSplitViewController::sidebarMinimumWidth + pane);
+    EXPECT_GE(minimum.height, ToolbarViewController::bandHeight + GlobalConstants::minimumContentHeight);
+    EXPECT_EQ(split->splitViewItems()[1]->minimumThickness(), pane);
     Kit::Rect frame = window->frame();
     window->setFrame({frame.minX(), frame.minY(), 300, 300});
     KitTest::settle();

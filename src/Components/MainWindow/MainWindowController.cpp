@@ -108,9 +108,10 @@ void MainWindowController::setContentViewController(Kit::ViewController* control
         split->toolbarViewController()->setViewSwitch(tabs->viewSwitch());
         split->toolbarViewController()->installViewSwitch();
     }
-    // Never so narrow that the title band's controls run into each other:
-    // the sidebar gives way first, down to its own minimum.
-    double band = split->toolbarViewController()->minimumBandWidth();
+    // Never so narrow that the title band's controls run into each other,
+    // nor the graph or the list narrower than their 640 points: the sidebar
+    // gives way first, down to its own minimum.
+    double band = std::max(split->toolbarViewController()->minimumBandWidth(), GlobalConstants::minimumContentWidth);
     if (split->splitViewItems().size() >= 2)
         split->splitViewItems()[1]->setMinimumThickness(band);
     if (isWindowLoaded()) {
