@@ -43,7 +43,7 @@ top=$(content_top "$window")
 [ -n "$top" ] || fail "no sidebar panel in the window"
 # Below the title band and the list's header row: the task's row.
 row_y=$((top + 50 + 60 + 23))
-xdotool mousemove --window "$window" 600 "$row_y" click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" "$(row_x "$window" "$top")" "$row_y" click --repeat 2 --delay 80 1
 sleep 1
 xdotool type --delay 40 "Call the plumber"
 xdotool key --clearmodifiers Tab

@@ -52,6 +52,7 @@ until_boxes 3 || fail "the list shows $(check_boxes "$window" "$top") rows, not 
 # Rows of 47 points in the order made; the knobs left of the lanes' strip.
 row() { echo $((top + 105 + 47 * ($1 - 1))); }
 knob_x=$(knob_x "$window")
+drop_x=$(row_x "$window" "$top")
 drag_link() { # drag_link <from row> <onto row>: from the row's knob, with the button held
   local from_y to_y d
   from_y=$(row "$1")
@@ -61,9 +62,9 @@ drag_link() { # drag_link <from row> <onto row>: from the row's knob, with the b
     xdotool mousemove --window "$window" $((knob_x - 40)) $((from_y + d))
     sleep 0.1
   done
-  xdotool mousemove --window "$window" 500 "$to_y"
+  xdotool mousemove --window "$window" "$drop_x" "$to_y"
   sleep 0.4
-  xdotool mousemove --window "$window" 502 "$to_y"
+  xdotool mousemove --window "$window" $((drop_x + 2)) "$to_y"
   sleep 0.4
   xdotool mouseup 1
 }

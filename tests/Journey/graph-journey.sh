@@ -138,12 +138,14 @@ step "Space and a drag pan the canvas"
 import -window "$window" "$work/before.png"
 convert "$work/before.png" -crop 500x300+260+$((top + 60)) +repage "$work/before-pan.png"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool mousemove --window "$window" 300 450
+pan_x=$(( $(content_left "$window" "$top") + 60 ))
+pan_y=$((top + 430))
+xdotool mousemove --window "$window" "$pan_x" "$pan_y"
 xdotool keydown space
 sleep 0.3
 xdotool mousedown 1
 for d in 10 30 60 100 150; do
-  xdotool mousemove --window "$window" 300 $((450 - d))
+  xdotool mousemove --window "$window" "$pan_x" $((pan_y - d))
   sleep 0.1
 done
 xdotool mouseup 1

@@ -150,6 +150,17 @@ knob_x() { # knob_x <window>: where the list rows' link knobs are, a fixed way f
   echo $(($(xwininfo -id "$1" | awk '/Width:/ {print $2}') - 151))
 }
 
+row_x() { # row_x <window> <content top>: a point on the task rows clear of the check box
+  # and the knob, halfway from the title's start to the knob
+  local left
+  left=$(content_left "$1" "$2")
+  echo $(( (left + 96 + $(knob_x "$1")) / 2 ))
+}
+
+field_x() { # field_x <window> <content top>: a point inside the list editor's fields
+  echo $(( $(content_left "$1" "$2") + 160 ))
+}
+
 check_boxes() { # check_boxes <window> <content top>: how many task check boxes a list shows,
   # as dark runs down the boxes' left edge
   local left
@@ -169,12 +180,12 @@ open_first_task_editor() { # a click on the sidebar's first list, then a double 
   xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
   sleep 1.5
   row_top=$((top + 50 + 32))
-  xdotool mousemove --window "$window" 520 $((row_top + 23)) click --repeat 2 --delay 80 1
+  xdotool mousemove --window "$window" "$(row_x "$window" "$top")" $((row_top + 23)) click --repeat 2 --delay 80 1
   sleep 1.5
 }
 
 type_in_editor_field() { # type_in_editor_field <offset below the row's top> <text>: a click on the open editor's field there, then the text typed
-  xdotool mousemove --window "$window" 400 $((row_top + $1)) click 1
+  xdotool mousemove --window "$window" "$(field_x "$window" "$top")" $((row_top + $1)) click 1
   sleep 0.5
   xdotool type --delay 60 "$2"
 }

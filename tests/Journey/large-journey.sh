@@ -71,7 +71,7 @@ sleep 0.5
 import -window "$window" "$pictures/journey-large-graph.png" || fail "no screenshot of the graph"
 
 step "scroll the graph with the wheel"
-xdotool mousemove --window "$window" 700 $((top + 300))
+xdotool mousemove --window "$window" $(( $(content_left "$window" "$top") + 460 )) $((top + 300))
 scroll_from=$(now_ms)
 for _ in $(seq 20); do xdotool click 5; sleep 0.05; done
 for _ in $(seq 10); do xdotool click 4; sleep 0.05; done

@@ -38,7 +38,7 @@ import -window "$window" "$pictures/journey-list.png" || fail "no screenshot of 
 # The first task row: below the title band and the list's low top row; the
 # selection's colour shows there once it is clicked.
 row_y=$((top + 50 + 32 + 23))
-xdotool mousemove --window "$window" 520 "$row_y" click 1
+xdotool mousemove --window "$window" "$(row_x "$window" "$top")" "$row_y" click 1
 sleep 0.5
 import -window "$window" "$pictures/journey-list-selected.png" || fail "no screenshot of the selection"
 colour=$(convert "$pictures/journey-list-selected.png" -crop 1x1+300+"$row_y" -depth 8 txt:- | tail -1)
@@ -62,6 +62,7 @@ import -window "$window" "$pictures/journey-list-deleted.png" || fail "no screen
 # knobs sit left of the lanes' strip, whose first lane runs 14 points in.
 row() { echo $((row_y + 47 * ($1 - 1))); }
 knob_x=$(knob_x "$window")
+drop_x=$(row_x "$window" "$top")
 lane_x=$((knob_x + 25))
 linked() { query "SELECT count(*) FROM edges e JOIN tasks s ON e.source_id = s.id JOIN tasks t ON e.target_id = t.id
                   WHERE s.title = '$1' AND t.title = '$2';"; }
@@ -74,9 +75,9 @@ for y in 400 390 370 340 300 260 230; do
   xdotool mousemove --window "$window" $((knob_x - 40)) "$y"
   sleep 0.1
 done
-xdotool mousemove --window "$window" 500 "$(row 3)"
+xdotool mousemove --window "$window" "$drop_x" "$(row 3)"
 sleep 0.4
-xdotool mousemove --window "$window" 502 "$(row 3)"
+xdotool mousemove --window "$window" $((drop_x + 2)) "$(row 3)"
 sleep 0.4
 xdotool mouseup 1
 for _ in $(seq 25); do [ "$(linked 'Hire a band' 'Paint the fence')" = 1 ] && break; sleep 0.2; done
@@ -108,9 +109,10 @@ step "drag a row onto the other list in the sidebar"
 in_home() { query "SELECT count(*) FROM tasks t JOIN lists l ON t.list_id = l.id WHERE l.title = 'Home';"; }
 [ "$(in_home)" = 3 ] || fail "the other list holds $(in_home) tasks"
 home_y=$((top + 102 + 22 + 4 + 32 + 16))
-xdotool mousemove --window "$window" 450 "$(row 6)" mousedown 1
-for x in 444 436 420 380 300 200 120; do
-  xdotool mousemove --window "$window" "$x" $(( $(row 6) - (450 - x) / 3 ))
+from_x=$(row_x "$window" "$top")
+xdotool mousemove --window "$window" "$from_x" "$(row 6)" mousedown 1
+for d in 6 14 30 70 150 250; do
+  xdotool mousemove --window "$window" $((from_x - d)) $(( $(row 6) - d / 3 ))
   sleep 0.1
 done
 xdotool mousemove --window "$window" 100 "$home_y"

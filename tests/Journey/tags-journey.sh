@@ -33,7 +33,7 @@ until_rows() { # until_rows <count>: waits up to 3 s for that many rows
   return 1
 }
 open_editor() { # open_editor <row>: a double click on the row opens its editor
-  xdotool mousemove --window "$window" 500 "$(row "$1")" click --repeat 2 --delay 80 1
+  xdotool mousemove --window "$window" "$(row_x "$window" "$top")" "$(row "$1")" click --repeat 2 --delay 80 1
   sleep 1
 }
 tabs() { for _ in $(seq "$1"); do xdotool key --clearmodifiers Tab; sleep 0.4; done; }
@@ -77,9 +77,10 @@ shot tagged
 
 step "a row dropped on a tag in the sidebar"
 [ "$(tagged 'Water the plants' Errands)" = 0 ] || fail "the task has the tag already"
-xdotool mousemove --window "$window" 450 "$(row 3)" mousedown 1
-for x in 444 436 420 380 300 200 120; do
-  xdotool mousemove --window "$window" "$x" $(( $(row 3) + (450 - x) / 3 ))
+from_x=$(row_x "$window" "$top")
+xdotool mousemove --window "$window" "$from_x" "$(row 3)" mousedown 1
+for d in 6 14 30 70 150 250; do
+  xdotool mousemove --window "$window" $((from_x - d)) $(( $(row 3) + d / 3 ))
   sleep 0.1
 done
 xdotool mousemove --window "$window" 100 "$(sidebar tag2)"
