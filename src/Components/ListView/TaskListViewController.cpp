@@ -128,6 +128,10 @@ void TaskListViewController::viewDidAppear()
     if (isViewLoaded() && view()->window())
         Analytics::setRootScreenView(screenName());
     followLinkDrag();
+    if (ZFoundation::ObjPtr<EdgeWrapper> edge = std::move(_edgeToSelect)) {
+        _edgeToSelect = nullptr;
+        reveal(edge.get());
+    }
 }
 
 void TaskListViewController::viewWillDisappear()
@@ -197,6 +201,7 @@ void TaskListViewController::setSource(SidebarStructureNode* source)
     _changePending = false;
     _pendingChange.reset();
     _source = source;
+    _edgeToSelect = nullptr;
     _heightsCache.reset();
     if (isViewLoaded()) {
         deselectAll();
@@ -789,6 +794,11 @@ void TaskListViewController::restoreSelection(int previousRow)
 // here would take the link away from those told before this one.
 void TaskListViewController::selectionDidChange(ModelObjectWrapper* object)
 {
+    _edgeToSelect = nullptr;
+    if (auto* edge = dynamic_cast<EdgeWrapper*>(object); edge && !isViewLoaded()) {
+        _edgeToSelect = edge;
+        return;
+    }
     if (dynamic_cast<TaskWrapper*>(object)) {
         reveal(object);
         return;
@@ -801,6 +811,7 @@ void TaskListViewController::selectionDidChange(ModelObjectWrapper* object)
 
 void TaskListViewController::selectionDidClear()
 {
+    _edgeToSelect = nullptr;
     deselectAll();
 }
 

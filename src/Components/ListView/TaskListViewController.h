@@ -29,6 +29,7 @@
 
 class ContainerWrapper;
 class DatabaseWrapper;
+class EdgeWrapper;
 class ListTableRowView;
 class PlaceholderViewController;
 class SectionHeaderTableCellView;
@@ -252,4 +253,7 @@ private:
     // Set while the synchronizer tells this controller of another view's
     // selection: the resulting change is not reported back.
     bool _followingOtherView = false;
+    // A link chosen in another view before this one was loaded: selected in
+    // the lanes when the list first appears.
+    ZFoundation::ObjPtr<EdgeWrapper> _edgeToSelect;
 };
