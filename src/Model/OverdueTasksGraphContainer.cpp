@@ -5,6 +5,7 @@
 #include "Model/ModelQueries.h"
 #include "Model/Task.h"
 #include "Model/TaskChanges.h"
+#include "Model/TaskDateRules.h"
 
 using ZFoundation::DateUtilities;
 
@@ -25,10 +26,7 @@ void OverdueTasksGraphContainer::free()
 
 bool OverdueTasksGraphContainer::passes(const Task* task) const
 {
-    if (!task || task->isComplete() || !task->hasDueDate())
-        return false;
-    auto [found, due] = task->dueDate();
-    return found && due <= DateUtilities::now();
+    return task && TaskDateRules::isOverdue(task);
 }
 
 std::vector<double> OverdueTasksGraphContainer::conditionValues() const { return {DateUtilities::now()}; }

@@ -12,7 +12,7 @@ using ZFoundation::DateUtilities;
 namespace {
 
 // The task's stored due date when its flag is set.
-std::optional<double> ownDueDate(Task* task)
+std::optional<double> ownDueDate(const Task* task)
 {
     TaskDBData* row = task ? task->taskRow() : nullptr;
     if (!row || !task->hasDueDate())
@@ -25,20 +25,20 @@ std::optional<double> ownDueDate(Task* task)
 
 namespace TaskDateRules {
 
-bool isOverdue(Task* task)
+bool isOverdue(const Task* task)
 {
     std::optional<double> due = ownDueDate(task);
     return due && !task->isComplete() && *due <= DateUtilities::now();
 }
 
-bool isDueToday(Task* task)
+bool isDueToday(const Task* task)
 {
     std::optional<double> due = ownDueDate(task);
     int32_t today = DateUtilities::today();
     return due && DateUtilities::timeForDayNumber(today, false) <= *due && *due < DateUtilities::timeForDayAfter(today);
 }
 
-bool isUpcoming(Task* task)
+bool isUpcoming(const Task* task)
 {
     std::optional<double> due = ownDueDate(task);
     return due && !task->isComplete() && *due >= DateUtilities::timeForDayAfter(DateUtilities::today());

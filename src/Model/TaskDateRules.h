@@ -8,10 +8,10 @@ class Task;
 namespace TaskDateRules {
 
 // Incomplete, with a due date at or before now.
-bool isOverdue(Task* task);
+bool isOverdue(const Task* task);
 // With a due date from the start of today to before the start of tomorrow.
-bool isDueToday(Task* task);
+bool isDueToday(const Task* task);
 // Incomplete, with a due date from the start of tomorrow on.
-bool isUpcoming(Task* task);
+bool isUpcoming(const Task* task);
 
 } // namespace TaskDateRules

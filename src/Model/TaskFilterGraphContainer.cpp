@@ -6,6 +6,7 @@
 #include "Graph/Edge.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Task.h"
+#include "Model/TaskDateRules.h"
 #include "Model/TaskGraphSupport.h"
 #include "Model/TaskPool.h"
 
@@ -24,16 +25,6 @@ ZF_DEFINE_CLASS(TodayTasksGraphContainer, TaskFilterGraphContainer)
 ZF_DEFINE_CLASS(AnytimeGraphContainer, TaskFilterGraphContainer)
 
 namespace {
-
-// The due date stored on the task itself, when it has one.
-bool ownDueDate(const Task* task, double* date)
-{
-    if (!task->hasDueDate())
-        return false;
-    auto [found, value] = task->dueDate();
-    *date = value;
-    return found;
-}
 
 double startOfToday() { return DateUtilities::timeForDayNumber(DateUtilities::today(), false); }
 double startOfTomorrow() { return DateUtilities::timeForDayNumber(DateUtilities::today() + 1, false); }
@@ -226,8 +217,7 @@ std::vector<double> UpcomingTasksGraphContainer::conditionValues() const { retur
 
 bool UpcomingTasksGraphContainer::passes(const Task* task) const
 {
-    double due = 0;
-    return task && !task->isComplete() && ownDueDate(task, &due) && due >= startOfTomorrow();
+    return task && TaskDateRules::isUpcoming(task);
 }
 
 TodayTasksGraphContainer* TodayTasksGraphContainer::initWithTaskPool(TaskPool* pool)
@@ -241,9 +231,7 @@ std::vector<double> TodayTasksGraphContainer::conditionValues() const { return {
 
 bool TodayTasksGraphContainer::passes(const Task* task) const
 {
-    double due = 0;
-    return task && ownDueDate(task, &due) && startOfToday() <= due &&
-           due < startOfTomorrow();
+    return task && TaskDateRules::isDueToday(task);
 }
 
 bool AnytimeGraphContainer::passes(const Task* task) const { return task && !task->hasDueDate(); }

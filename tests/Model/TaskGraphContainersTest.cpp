@@ -26,12 +26,15 @@
 #include "Model/Task.h"
 #include "Model/TaskFilterGraphContainer.h"
 #include "Model/TaskList.h"
+#include "Model/TaskDBData.h"
+#include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
 #include "Platform/Core/RunLoop.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -367,6 +370,60 @@ TEST_F(TaskGraphContainersTest, DueTimesArriveWithoutACommit)
     byName.at('C')->setComplete(true);
     ASSERT_TRUE(db->commit());
     EXPECT_EQ(dump(overdue), " |");
+}
+
+// The date graphs go by a task's own stored due date, as their queries do,
+// never by one it inherits through its links. A task can hold the flag with
+// the column NULL: it inherits a date from the task it enables but belongs
+// to none of them. Each row adds a task enabling `enabled`, first due at
+// `own` (or flagged with the column NULL), then, when dated, clears its
+// date; after each commit the graph must read as a fresh one does.
+TEST_F(TaskGraphContainersTest, DateGraphsGoByTheStoredDueDateAsAFreshReadDoes)
+{
+    struct Row {
+        const char* graph;
+        char enabled;
+        double own; // hours from midnight; NAN: flagged with no date
+    };
+    const Row rows[] = {
+        {"Overdue", 'B', 11}, {"Overdue", 'B', NAN}, {"Overdue", 'B', 40},
+        {"Upcoming", 'D', 34}, {"Upcoming", 'D', NAN},
+        {"Today", 'C', 15}, {"Today", 'C', NAN},
+    };
+    auto fresh = [this](const std::string& name) -> ObjPtr<GraphContainer> {
+        GraphContainer* made = nullptr;
+        if (name == "Overdue")
+            made = (new OverdueTasksGraphContainer())->initWithTaskPool(pool.get());
+        else if (name == "Upcoming")
+            made = (new UpcomingTasksGraphContainer())->initWithTaskPool(pool.get());
+        else
+            made = (new TodayTasksGraphContainer())->initWithTaskPool(pool.get());
+        return adopt(made);
+    };
+    auto clearDueDate = [](Task* task) {
+        task->taskRow()->setObject(TaskModelKeys::dueDate(), nullptr);
+    };
+    char name = 'I';
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.graph) + " " + name);
+        const bool dated = !std::isnan(row.own);
+        const double due = midnight + row.own * kHour;
+        Task* task = makeTask(name++, first, false, dated ? &due : nullptr);
+        task->setHasDueDate(true);
+        if (!dated)
+            clearDueDate(task);
+        pool->addEdge(adopt(pool->createEdge(&Edge::ownClass(), task, byName.at(row.enabled))).get());
+        ASSERT_TRUE(db->commit());
+        ASSERT_TRUE(task->dueDate().first);
+        EXPECT_EQ(dump(graph(row.graph)), dump(fresh(row.graph).get()));
+        if (!dated)
+            continue;
+        clearDueDate(task);
+        ASSERT_TRUE(db->commit());
+        EXPECT_FALSE(task->ownDueDate());
+        EXPECT_EQ(dump(graph(row.graph)), dump(fresh(row.graph).get()));
+        EXPECT_EQ(dump(graph(row.graph)).find(task->title()->utf8()), std::string::npos);
+    }
 }
 
 // C (18:00) has the timer; a due date moved before it, which changes no
