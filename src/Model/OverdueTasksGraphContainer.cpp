@@ -7,6 +7,8 @@
 #include "Model/TaskChanges.h"
 #include "Model/TaskDateRules.h"
 
+#include <algorithm>
+
 using ZFoundation::DateUtilities;
 
 ZF_DEFINE_CLASS(OverdueTasksGraphContainer, TaskFilterGraphContainer)
@@ -33,15 +35,26 @@ std::vector<double> OverdueTasksGraphContainer::conditionValues() const { return
 
 bool OverdueTasksGraphContainer::reload(unsigned flags)
 {
+    _decidedAt = DateUtilities::now();
     bool changed = TaskFilterGraphContainer::reload(flags);
     scheduleNextDueTimer();
     return changed;
 }
 
+bool OverdueTasksGraphContainer::appliesCommitsInPlace() const
+{
+    double now = DateUtilities::now();
+    return now >= _decidedAt && (!_nextDueTimer || now < _nextDue);
+}
+
 void OverdueTasksGraphContainer::databaseDidCommit()
 {
     _armed = false;
+    double now = DateUtilities::now();
+    bool inPlace = appliesCommitsInPlace();
     TaskFilterGraphContainer::databaseDidCommit();
+    if (inPlace)
+        _decidedAt = std::max(_decidedAt, now);
     // A due date moved earlier changes no vertex, but the timer must follow
     // it; a reload has armed it already.
     if (!_armed && TaskChanges::mayMoveNextStoredDueDate(database(), entityNamed("task")))
@@ -61,6 +74,7 @@ void OverdueTasksGraphContainer::scheduleNextDueTimer()
                                         nullptr, {});
     double due = ModelQueries::doubleResult(db, next);
     double now = DateUtilities::now();
+    _nextDue = due;
     if (due > now)
         _nextDueTimer = std::make_unique<ZFoundation::Timer>(this, &OverdueTasksGraphContainer::nextDueTimerFired,
                                                              false, due - now);

@@ -3,7 +3,10 @@
 // Besides commits and day changes it reloads when the next due time of any
 // incomplete task in the database arrives: every reload, and every commit
 // that adds or removes a task or changes a due date or a completion,
-// re-arms a one-shot timer for that moment.
+// re-arms a one-shot timer for that moment. Until that moment no task the
+// commit leaves alone can come due, so a commit is applied in place; once
+// it has passed with the timer not yet run, or when the clock went back, a
+// commit reads the tasks again.
 
 #include "Foundation/Timer.h"
 #include "Model/TaskFilterGraphContainer.h"
@@ -28,13 +31,19 @@ public:
 
 protected:
     void free() override;
-    // Membership follows the clock: a read takes in what became overdue.
-    bool appliesCommitsInPlace() const override { return false; }
+    // Membership follows the clock: the tasks held are those overdue at the
+    // last read or commit, which stay the overdue ones until the armed due
+    // time arrives (or the clock goes back).
+    bool appliesCommitsInPlace() const override;
 
 private:
     void nextDueTimerFired(ZFoundation::Timer*) { reload(ReloadAll); }
 
     std::unique_ptr<ZFoundation::Timer> _nextDueTimer;
+    // The stored due date the timer is armed for.
+    double _nextDue = 0;
+    // The latest time membership was decided at: a read or a commit.
+    double _decidedAt = 0;
     // Set by every arming; lets a commit arm the timer once.
     bool _armed = false;
 };

@@ -426,6 +426,47 @@ TEST_F(TaskGraphContainersTest, DateGraphsGoByTheStoredDueDateAsAFreshReadDoes)
     }
 }
 
+// The Overdue graph decides the tasks a commit changed at the commit's time
+// and keeps the others as it last found them. Each step moves the clock
+// with no timer run (C is due today at 18:00, B yesterday at 04:00), then
+// commits one change; the graph must read as a fresh one does, with one
+// structure change.
+TEST_F(TaskGraphContainersTest, OverdueTakesCommitsAsAFreshReadAfterTheClockMoves)
+{
+    struct Step {
+        const char* what;
+        double hours; // the clock moved by
+        char task;
+        double due; // hours from midnight; NAN: completed; INFINITY: reopened
+        const char* shows;
+    };
+    const Step steps[] = {
+        {"17:00, H due before", 5, 'H', 16, "B H |"},
+        {"19:00, C came due unseen", 2, 'B', NAN, "C H |"},
+        {"back to yesterday 03:00", -40, 'D', -22, "D |"},
+        {"yesterday 04:30", 1.5, 'B', INFINITY, "B D | B>D"},
+    };
+    int changes = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        wall += step.hours * kHour;
+        Task* task = byName.at(step.task);
+        if (std::isnan(step.due)) {
+            task->setComplete(true);
+        } else if (std::isinf(step.due)) {
+            task->setComplete(false);
+        } else {
+            task->setHasDueDate(true);
+            task->setDueDate(midnight + step.due * kHour);
+        }
+        ASSERT_TRUE(db->commit());
+        auto fresh = adopt((new OverdueTasksGraphContainer())->initWithTaskPool(pool.get()));
+        EXPECT_EQ(dump(graph("Overdue")), dump(fresh.get()));
+        EXPECT_EQ(dump(graph("Overdue")), step.shows);
+        EXPECT_EQ(structure["Overdue"], ++changes);
+    }
+}
+
 // C (18:00) has the timer; a due date moved before it, which changes no
 // vertex, must move the timer with it.
 TEST_F(TaskGraphContainersTest, ADueDateMovedEarlierArrivesOnTime)
