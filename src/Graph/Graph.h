@@ -44,10 +44,6 @@ namespace ZFoundation {
 class Notification;
 }
 
-namespace Platform {
-class XMLStreamReader;
-}
-
 namespace ZDatabase {
 
 class Database;
@@ -55,8 +51,7 @@ class DBObject;
 class Entity;
 class GraphAdjacency;
 class GraphArrays;
-class GraphMLIdTable;
-class GraphMLPropertyReader;
+class GraphMLDocument;
 class GraphMLRowWriter;
 class VertexDBData;
 
@@ -203,6 +198,9 @@ public:
     // store, other vertex classes, pending changes) it makes the objects
     // and commits them.
     virtual bool importGraphML(const ZFoundation::String* path);
+    // The same for a file read before (GraphMLDocument, on any thread); the
+    // path names the file for the commit and the messages.
+    bool importGraphMLDocument(const ZFoundation::String* path, const GraphMLDocument& document);
     const GraphMLLimits& graphMLLimits() const { return _graphMLLimits; }
     void setGraphMLLimits(const GraphMLLimits& limits) { _graphMLLimits = limits; }
     // Saves the database's pending rows; true without a database. The path
@@ -245,10 +243,8 @@ public:
 protected:
     // Drops the database's hooks and observations, then deletes.
     void free() override;
-    // One "node" element of an import, read to its end; the vertex added
-    // (borrowed), or null.
-    Vertex* readGraphMLNode(Platform::XMLStreamReader& reader, GraphMLIdTable& ids,
-                            GraphMLPropertyReader& properties);
+    // One node of an import's document; the vertex added (borrowed), or null.
+    Vertex* makeGraphMLVertex(const GraphMLDocument& document, size_t element);
 
 private:
     // Registration hooks and notification handlers (GraphDatabase.cpp).
@@ -281,10 +277,10 @@ private:
     // Import steps (GraphMLImport.cpp). What an import has added so far is
     // kept in the state, to be taken back when it fails.
     struct GraphMLImportState;
-    // Empty when the file was read whole, else why not.
-    std::string readGraphMLFile(const ZFoundation::String* path, GraphMLImportState& state);
+    void applyGraphMLDocument(const GraphMLDocument& document, GraphMLImportState& state);
     void undoGraphMLImport(GraphMLImportState& state);
-    Edge* readGraphMLEdge(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids);
+    // The edge added between the vertices of two nodes (either may be null), or null.
+    Edge* makeGraphMLEdge(Vertex* source, Vertex* target);
     // The writer of an import's rows straight into the file, or null where
     // the import makes vertex, edge and row objects (GraphMLImport.cpp).
     std::unique_ptr<GraphMLRowWriter> graphMLRowWriter();

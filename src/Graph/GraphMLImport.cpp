@@ -1,9 +1,9 @@
-// Reading GraphML into a graph: every node becomes a vertex with its typed
-// properties, every edge between two nodes read before it an edge; then one
-// commit. The file is untrusted: it is read in a stream by the hardened XML
-// reader (no DTD, no entities, bounded depth), one node or edge at a time,
-// within the graph's size limits; a file refused part way takes back what
-// it added. On a stored graph only properties naming a column of the
+// Reading GraphML into a graph: the file is read whole into a document
+// (GraphMLDocument: the hardened stream reader within the graph's limits;
+// a file refused there adds nothing), then every node becomes a vertex with
+// its typed properties, every edge between two nodes read before it an
+// edge; then one commit, which takes back what was added when it fails.
+// On a stored graph only properties naming a column of the
 // vertex's entity with the column's type are written. Where a reload shows
 // what saved objects would, the rows go straight into the file
 // (GraphMLRowWriter) and the graph is read again afterwards.
@@ -16,17 +16,15 @@
 #include "Database/ExternalID.h"
 #include "Database/TransactionCacheSize.h"
 #include "Graph/Graph.h"
-#include "Graph/GraphMLIdTable.h"
+#include "Graph/GraphMLDocument.h"
 #include "Graph/GraphMLPropertyReader.h"
 #include "Graph/GraphMLRowWriter.h"
 #include "Graph/GraphMLValues.h"
 #include "Graph/RegistrationPause.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
-#include "Platform/Core/XMLStreamReader.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <typeinfo>
 #include <unordered_map>
@@ -59,11 +57,6 @@ std::string shown(const String* text)
         out.push_back(c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?');
     }
     return out;
-}
-
-std::string limitText(uint64_t limit, const char* what, const char* setting)
-{
-    return "more than " + std::to_string(limit) + " " + what + " (the " + setting + ")";
 }
 
 // The same for UTF-8 text from the file.
@@ -194,42 +187,40 @@ struct Graph::GraphMLImportState {
 
 namespace {
 
-// One node as a row written by the writer, entered in the ids under its
-// rowid; the reader ends at the node's end.
-void writeGraphMLNode(Platform::XMLStreamReader& reader, GraphMLRowWriter& writer, GraphMLIdTable& ids,
-                      GraphMLPropertyReader& properties, VertexColumnKeys& keys)
+// One node as a row written by the writer; its rowid, or 0.
+int64_t writeGraphMLNode(const GraphMLDocument& document, const GraphMLDocument::Element& node,
+                         GraphMLRowWriter& writer, VertexColumnKeys& keys)
 {
-    const char* identifier = reader.attribute("id");
-    std::string id = identifier ? identifier : "";
-    int64_t rowid = 0;
     if (writer.bindsVertexValues()) {
-        properties.read(reader, [&](const GraphMLProperty& property) { bindProperty(property, keys, writer); });
-        rowid = writer.insertVertexValues();
-    } else {
-        ObjPtr<DBObject> row = writer.newVertexRow();
-        if (!row)
-            return;
-        properties.read(reader, [&](const GraphMLProperty& property) { readProperty(property, row.get(), row.get()); });
-        rowid = writer.insertVertex(row.get());
+        document.forEachProperty(node, [&](const GraphMLProperty& property) { bindProperty(property, keys, writer); });
+        return writer.insertVertexValues();
     }
-    if (identifier && rowid > 0)
-        ids.set(id, rowid);
-}
-
-// The node ids of an edge's ends, when both were read.
-bool edgeEnds(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids, int64_t& source, int64_t& target)
-{
-    const char* sourceId = reader.attribute("source");
-    if (!sourceId || !ids.lookup(sourceId, source))
-        return false;
-    const char* targetId = reader.attribute("target");
-    return targetId && ids.lookup(targetId, target);
+    ObjPtr<DBObject> row = writer.newVertexRow();
+    if (!row)
+        return 0;
+    document.forEachProperty(node, [&](const GraphMLProperty& property) { readProperty(property, row.get(), row.get()); });
+    return writer.insertVertex(row.get());
 }
 
 } // namespace
 
 bool Graph::importGraphML(const String* path)
 {
+    if (!path) {
+        std::printf("Cannot import : no path given\n");
+        return false;
+    }
+    GraphMLDocument document;
+    document.read(path->utf8(), _graphMLLimits);
+    return importGraphMLDocument(path, document);
+}
+
+bool Graph::importGraphMLDocument(const String* path, const GraphMLDocument& document)
+{
+    if (!document.problem().empty()) {
+        std::printf("Cannot import %s: %s\n", shown(path).c_str(), document.problem().c_str());
+        return false;
+    }
     bool wasReporting = _reportingChanges;
     _reportingChanges = false;
     GraphMLImportState state;
@@ -238,17 +229,11 @@ bool Graph::importGraphML(const String* path)
     state.writer = graphMLRowWriter();
     if (state.writer && !state.writer->begin())
         state.writer.reset();
-    std::string problem;
     {
         RegistrationPause pause(_database.get());
-        problem = readGraphMLFile(path, state);
+        applyGraphMLDocument(document, state);
     }
     _reportingChanges = wasReporting;
-    if (!problem.empty()) {
-        std::printf("Cannot import %s: %s\n", shown(path).c_str(), problem.c_str());
-        undoGraphMLImport(state);
-        return false;
-    }
     if (state.writer) {
         if (!state.writer->commit()) {
             std::printf("Cannot import %s: the rows could not be saved\n", shown(path).c_str());
@@ -298,68 +283,35 @@ void Graph::reloadAfterGraphMLImport()
     installRegistrationHook();
 }
 
-std::string Graph::readGraphMLFile(const String* path, GraphMLImportState& state)
+void Graph::applyGraphMLDocument(const GraphMLDocument& document, GraphMLImportState& state)
 {
-    if (!path)
-        return "no path given";
-    std::string file = path->utf8();
-    std::error_code error;
-    uint64_t size = std::filesystem::file_size(file, error);
-    if (error)
-        return "cannot be read (" + error.message() + ")";
-    if (size > _graphMLLimits.maxFileBytes)
-        return "the file is larger than " + std::to_string(_graphMLLimits.maxFileBytes) +
-               " bytes (the GraphML file size limit)";
-    Platform::XMLStreamReader reader;
-    if (!reader.open(file) || !reader.nextElement())
-        return reader.failed() ? reader.errorMessage() : "no root element";
-    // The first "graph" child of the root.
-    bool inGraph = reader.nextElement();
-    while (inGraph && reader.depth() == 1 && reader.name() != "graph")
-        inGraph = reader.skipElement();
-    if (!inGraph || reader.depth() != 1)
-        return reader.failed() ? reader.errorMessage() : "no graph element";
-    GraphMLIdTable ids;
-    GraphMLPropertyReader properties;
     VertexColumnKeys keys(state.writer ? state.writer->vertexEntity() : nullptr);
-    uint64_t nodes = 0;
-    uint64_t edges = 0;
-    bool more = reader.nextElement();
-    while (more && reader.depth() == 2) {
-        std::string name = reader.name();
-        bool isNode = name == "node";
-        if (isNode || name == "edge") {
-            if (isNode ? ++nodes > _graphMLLimits.maxNodes : ++edges > _graphMLLimits.maxEdges)
-                return isNode ? limitText(_graphMLLimits.maxNodes, "nodes", "GraphML node limit")
-                              : limitText(_graphMLLimits.maxEdges, "edges", "GraphML edge limit");
-            if (state.writer) {
-                int64_t source = 0, target = 0;
-                if (isNode)
-                    writeGraphMLNode(reader, *state.writer, ids, properties, keys);
-                else if (edgeEnds(reader, ids, source, target))
-                    state.writer->insertLink(source, target);
-            } else if (isNode) {
-                if (Vertex* vertex = readGraphMLNode(reader, ids, properties)) {
-                    state.vertices.emplace_back(vertex);
-                    if (vertex->row())
-                        state.rows.emplace_back(static_cast<DBObject*>(vertex->row()));
-                }
-            } else if (Edge* edge = readGraphMLEdge(reader, ids)) {
-                state.edges.emplace_back(edge);
-                if (edge->row())
-                    state.rows.emplace_back(static_cast<DBObject*>(edge->row()));
+    // What each node became: its row's id (the writer), or its vertex.
+    std::vector<int64_t> rowids(state.writer ? document.nodeCount() : 0, 0);
+    std::vector<Vertex*> vertices(state.writer ? 0 : document.nodeCount(), nullptr);
+    size_t node = 0;
+    for (size_t i = 0; i < document.elements().size(); ++i) {
+        const GraphMLDocument::Element& element = document.elements()[i];
+        bool isNode = element.kind == GraphMLDocument::Element::Kind::Node;
+        if (state.writer) {
+            if (isNode)
+                rowids[node++] = writeGraphMLNode(document, element, *state.writer, keys);
+            else if (rowids[element.first] > 0 && rowids[element.second] > 0)
+                state.writer->insertLink(rowids[element.first], rowids[element.second]);
+        } else if (isNode) {
+            Vertex* vertex = makeGraphMLVertex(document, i);
+            vertices[node++] = vertex;
+            if (vertex) {
+                state.vertices.emplace_back(vertex);
+                if (vertex->row())
+                    state.rows.emplace_back(static_cast<DBObject*>(vertex->row()));
             }
-            if (reader.failed())
-                break;
+        } else if (Edge* edge = makeGraphMLEdge(vertices[element.first], vertices[element.second])) {
+            state.edges.emplace_back(edge);
+            if (edge->row())
+                state.rows.emplace_back(static_cast<DBObject*>(edge->row()));
         }
-        // A node whose children were read ends at its end tag.
-        more = reader.nodeType() == Platform::XMLStreamReader::NodeType::End ? reader.nextElement()
-                                                                             : reader.skipElement();
     }
-    // The rest of the file must be well-formed too.
-    while (more)
-        more = reader.skipElement();
-    return reader.failed() ? reader.errorMessage() : std::string();
 }
 
 void Graph::undoGraphMLImport(GraphMLImportState& state)
@@ -384,29 +336,21 @@ void Graph::undoGraphMLImport(GraphMLImportState& state)
     _reportingChanges = wasReporting;
 }
 
-Vertex* Graph::readGraphMLNode(Platform::XMLStreamReader& reader, GraphMLIdTable& ids,
-                               GraphMLPropertyReader& properties)
+Vertex* Graph::makeGraphMLVertex(const GraphMLDocument& document, size_t element)
 {
-    const char* identifier = reader.attribute("id");
+    const GraphMLDocument::Element& node = document.elements()[element];
     auto vertex = adopt(createVertex(ZFoundation::classNamed(defaultVertexClass()->name())));
     if (!vertex)
         return nullptr;
-    if (identifier)
-        ids.set(identifier, vertex->identifier());
-    properties.read(reader, [&](const GraphMLProperty& property) {
+    document.forEachProperty(node, [&](const GraphMLProperty& property) {
         readProperty(property, vertex.get(), vertex->row());
     });
     addVertex(vertex.get());
     return vertex.get();
 }
 
-Edge* Graph::readGraphMLEdge(Platform::XMLStreamReader& reader, const GraphMLIdTable& ids)
+Edge* Graph::makeGraphMLEdge(Vertex* sourceVertex, Vertex* targetVertex)
 {
-    int64_t source = 0, target = 0;
-    if (!edgeEnds(reader, ids, source, target))
-        return nullptr;
-    Vertex* sourceVertex = vertexWithId(source);
-    Vertex* targetVertex = vertexWithId(target);
     if (!sourceVertex || !targetVertex)
         return nullptr;
     // A second edge between the same ends would collide with the first.

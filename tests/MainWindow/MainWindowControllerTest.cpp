@@ -14,9 +14,16 @@
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
 #include "Platform/Kit/MenuItem.h"
+#include "Platform/Kit/ProgressSheet.h"
+#include "Platform/Kit/Sheets.h"
 #include "support/ActionTestSupport.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -269,6 +276,90 @@ TEST_F(MainWindowControllerTest, AGraphMLFileThatDoesNotImportShowsAnErrorAndCha
         EXPECT_EQ(taskCount(), 1u);
         EXPECT_EQ(model.containerLists()->objectsCount(), 1u);
     }
+}
+
+// A GraphML chain of `nodes` titled nodes.
+void writeGraphMLChain(const std::string& path, int nodes)
+{
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\"?>\n<graphml><graph>\n";
+    for (int i = 0; i < nodes; ++i)
+        out << "<node id=\"n" << i << "\"><data key=\"title\">task " << i << "</data></node>\n";
+    for (int i = 0; i + 1 < nodes; ++i)
+        out << "<edge source=\"n" << i << "\" target=\"n" << i + 1 << "\"/>\n";
+    out << "</graph></graphml>\n";
+}
+
+TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheWindowKeepsAnswering)
+{
+    installMainContent();
+    ActionTest::ScriptedAlertPresenter alerts;
+    std::string path = files.file("Large.graphml");
+    writeGraphMLChain(path, 5000);
+    controller->setImportSheetDelay(0);
+    controller->importGraphMLFile(path);
+    ASSERT_TRUE(controller->graphMLImport());
+    Kit::ProgressSheet* sheet = controller->importProgressSheet();
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->dialog());
+    EXPECT_EQ(sheet->dialog()->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(sheet->dialog()->isVisible());
+    EXPECT_TRUE(Kit::windowHasAttachedSheet(window.get()));
+    EXPECT_NE(ActionTest::utf8(sheet->messageText()).find("Large.graphml"), std::string::npos);
+    // Nothing is imported while the file is read, and the event loop turns meanwhile.
+    EXPECT_EQ(taskCount(), 0u);
+    int turns = 0;
+    int lastBar = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!controller->graphMLImport())
+            return;
+        ++turns;
+        if (Kit::ProgressSheet* shown = controller->importProgressSheet(); shown && shown->bar())
+            lastBar = shown->bar()->value();
+    });
+    ticker.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (controller->graphMLImport() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ticker.stop();
+    EXPECT_FALSE(controller->graphMLImport());
+    EXPECT_GT(turns, 0);
+    EXPECT_GT(lastBar, 0);
+    EXPECT_FALSE(controller->importProgressSheet());
+    EXPECT_FALSE(Kit::windowHasAttachedSheet(window.get()));
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(taskCount(), 5000u);
+}
+
+TEST_F(MainWindowControllerTest, CancelInTheGraphMLImportSheetImportsNothing)
+{
+    installMainContent();
+    model.createNewTaskInList(model.defaultList());
+    ASSERT_TRUE(model.commitChanges());
+    ActionTest::ScriptedAlertPresenter alerts;
+    std::string path = files.file("Large.graphml");
+    writeGraphMLChain(path, 5000);
+    controller->setImportSheetDelay(0);
+    controller->importGraphMLFile(path);
+    ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());
+    ASSERT_TRUE(sheet);
+    ASSERT_TRUE(sheet->cancelButton());
+    sheet->cancelButton()->click();
+    EXPECT_FALSE(controller->graphMLImport());
+    EXPECT_FALSE(sheet->isShown());
+    EXPECT_FALSE(controller->importProgressSheet());
+    // The worker ends on its own; what it read is dropped.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(Kit::windowHasAttachedSheet(window.get()));
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(taskCount(), 1u);
+    EXPECT_EQ(model.containerLists()->objectsCount(), 1u);
 }
 
 TEST_F(MainWindowControllerTest, EscapeAndTheContextsRequestsDoNothingWithoutTheirViews)

@@ -178,9 +178,37 @@ void MainWindowController::importFromGraphML()
 
 void MainWindowController::importGraphMLFile(const std::string& path)
 {
-    if (!_database)
+    if (!_database || _graphMLImport)
         return;
-    if (!_database->importGraphML(path))
+    ZFoundation::ObjPtr<MainWindowController> self(this);
+    auto run = _database->beginGraphMLImport(
+        path,
+        [self](double done) {
+            if (self->_importSheet)
+                self->_importSheet->setProgress(done);
+        },
+        [self, path](ZDatabase::GraphMLImportRun::Outcome outcome) { self->graphMLImportDidEnd(path, outcome); });
+    if (!run)
+        return;
+    _graphMLImport = run;
+    // A quick import ends before a sheet would show.
+    if (run->finishWithin(_importSheetDelay))
+        return;
+    _importSheet = adopt(new Kit::ProgressSheet());
+    _importSheet->setMessageText(localizedFormat("ImportGraphMLProgress", {u16(path)}));
+    _importSheet->setCancelTitle(localized("ImportGraphMLCancel"));
+    _importSheet->beginSheetModalForWindow(window(), [self](long response) {
+        if (response == Kit::ModalResponseCancel && self->_graphMLImport)
+            self->_graphMLImport->cancel();
+    });
+}
+
+void MainWindowController::graphMLImportDidEnd(const std::string& path, ZDatabase::GraphMLImportRun::Outcome outcome)
+{
+    _graphMLImport.reset();
+    if (auto sheet = std::move(_importSheet))
+        sheet->endSheet();
+    if (outcome == ZDatabase::GraphMLImportRun::Outcome::Failed)
         showError(localizedFormat("AlertImportGraphMLFailed", {u16(path)}), localized("AlertImportGraphMLFailedInformative"));
 }
 

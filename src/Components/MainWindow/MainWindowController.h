@@ -8,9 +8,12 @@
 
 #include "Actions/Action.h"
 #include "Components/MainWindow/SelectionConsumer.h"
+#include "Graph/GraphMLImportRun.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Kit/ProgressSheet.h"
 #include "Platform/Kit/WindowController.h"
 
+#include <memory>
 #include <string>
 
 class DatabaseWrapper;
@@ -44,9 +47,17 @@ public:
     // Save panel, then the CSV text written atomically in UTF-8; a failed
     // write is reported in a sheet.
     void exportToCSV();
-    // Imports or writes at once, as the panels do when they end with OK.
+    // Imports or writes, as the panels do when they end with OK. The import
+    // reads the file on a worker thread; when that takes longer than the
+    // sheet delay, a progress sheet with Cancel is shown on the window
+    // meanwhile, and a cancelled import imports nothing. One at a time.
     void importGraphMLFile(const std::string& path);
     void writeCSVFile(const std::string& path);
+    // The import running, or null.
+    ZDatabase::GraphMLImportRun* graphMLImport() const { return _graphMLImport.get(); }
+    Kit::ProgressSheet* importProgressSheet() const { return _importSheet.get(); }
+    // Seconds an import may take before its sheet is shown (tests: 0).
+    void setImportSheetDelay(double seconds) { _importSheetDelay = seconds; }
 
     // Search: a non-empty query of the sending field shows the results
     // under it and searches; an empty one closes the results.
@@ -81,9 +92,13 @@ private:
     void registerActions();
     TasksTabControlling* tabs() const;
     void showError(const std::u16string& message, const std::u16string& informative);
+    void graphMLImportDidEnd(const std::string& path, ZDatabase::GraphMLImportRun::Outcome outcome);
 
     DatabaseWrapper* _database = nullptr;
     ZFoundation::ObjPtr<SearchResultsWindowController> _searchResults;
     Platform::NotificationObservation _sheetBegins;
     Platform::NotificationObservation _sheetEnds;
+    std::shared_ptr<ZDatabase::GraphMLImportRun> _graphMLImport;
+    ZFoundation::ObjPtr<Kit::ProgressSheet> _importSheet;
+    double _importSheetDelay = 0.2;
 };

@@ -5,8 +5,10 @@
 
 #include "Foundation/FoundationClass.h"
 #include "Foundation/UUID.h"
+#include "Graph/GraphMLImportRun.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -140,6 +142,12 @@ public:
     // Imports a GraphML file into the task graph; its tasks without a list
     // go to a new list named after the file. False when nothing was imported.
     virtual bool importGraphML(const std::string& path) = 0;
+    // The same import, leaving the main thread free while the file is read
+    // (ZDatabase::GraphMLImportRun); null without a task graph. Closing the
+    // facade cancels the runs it started.
+    virtual std::shared_ptr<ZDatabase::GraphMLImportRun> beginGraphMLImport(
+        const std::string& path, ZDatabase::GraphMLImportRun::Progress progress,
+        ZDatabase::GraphMLImportRun::Completion completion) = 0;
     // Every task of containerAllTasks, in its order, as CSV text: the header
     // "Title,Notes,Due Date,Completed,Delegate,Location,List", then one line
     // per task; every line ends with a line feed. Text fields are RFC 4180

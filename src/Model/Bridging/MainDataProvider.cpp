@@ -91,6 +91,9 @@ MainDataProvider::MainDataProvider() = default;
 
 MainDataProvider::~MainDataProvider()
 {
+    for (const auto& held : _graphMLImports)
+        if (auto run = held.lock())
+            run->cancel();
     _notifications.reset();
     if (_syncController)
         _syncController->stop();

@@ -174,6 +174,9 @@ public:
     std::optional<std::string> JSONDataToCommit(int64_t& timestamp) override;
     bool updateWithJSONData(std::string_view bytes) override;
     bool importGraphML(const std::string& path) override;
+    std::shared_ptr<ZDatabase::GraphMLImportRun> beginGraphMLImport(
+        const std::string& path, ZDatabase::GraphMLImportRun::Progress progress,
+        ZDatabase::GraphMLImportRun::Completion completion) override;
 
 private:
     bool open(const std::string* path);
@@ -197,4 +200,5 @@ private:
     ObserverProxyTable _syncStateObservers;
     ZDatabase::DatabaseError _openError;
     std::string _openedPath;
+    std::vector<std::weak_ptr<ZDatabase::GraphMLImportRun>> _graphMLImports;
 };

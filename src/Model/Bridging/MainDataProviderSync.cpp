@@ -55,3 +55,15 @@ bool MainDataProvider::importGraphML(const std::string& path)
         return false;
     return taskPool()->importGraphML(adopt(String::fromUTF8(path)).get());
 }
+
+std::shared_ptr<ZDatabase::GraphMLImportRun> MainDataProvider::beginGraphMLImport(
+    const std::string& path, ZDatabase::GraphMLImportRun::Progress progress,
+    ZDatabase::GraphMLImportRun::Completion completion)
+{
+    if (!taskPool())
+        return nullptr;
+    std::erase_if(_graphMLImports, [](const auto& run) { return run.expired(); });
+    auto run = ZDatabase::GraphMLImportRun::start(taskPool(), path, std::move(progress), std::move(completion));
+    _graphMLImports.push_back(run);
+    return run;
+}

@@ -1,0 +1,124 @@
+// The facade's GraphML import with progress: the file is read on a worker
+// thread while the main run loop turns, then imported on the main thread;
+// a run cancelled at any point before that imports nothing.
+
+#include "Graph/GraphMLImportRun.h"
+#include "Platform/Core/RunLoop.h"
+#include "support/FacadeTestSupport.h"
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using FacadeTest::FacadeFixture;
+using Outcome = ZDatabase::GraphMLImportRun::Outcome;
+
+// A chain of `nodes` titled tasks.
+void writeChain(const std::string& path, int nodes)
+{
+    std::ofstream out(path);
+    out << "<?xml version=\"1.0\"?>\n<graphml><graph>\n";
+    for (int i = 0; i < nodes; ++i)
+        out << "<node id=\"n" << i << "\"><data key=\"title\">task " << i << "</data></node>\n";
+    for (int i = 0; i + 1 < nodes; ++i)
+        out << "<edge source=\"n" << i << "\" target=\"n" << i + 1 << "\"/>\n";
+    out << "</graph></graphml>\n";
+}
+
+class GraphMLImportRunTest : public FacadeFixture {
+protected:
+    std::string sql(const char* text) { return DatabaseTest::dump(facade->database(), text); }
+    // Runs the main loop until the run has finished (at most a minute).
+    bool spinUntilFinished(const std::vector<Outcome>& outcomes)
+    {
+        return Platform::RunLoop::main()->runUntil([&] { return !outcomes.empty(); }, 60);
+    }
+};
+
+TEST_F(GraphMLImportRunTest, TheFileIsReadWithRisingProgressThenImportedInOneCommit)
+{
+    std::string path = config.file("Chain.graphml");
+    writeChain(path, 2000);
+    std::vector<double> told;
+    std::vector<Outcome> outcomes;
+    auto run = facade->beginGraphMLImport(
+        path, [&](double done) { told.push_back(done); }, [&](Outcome outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(run);
+    // Nothing is imported before the main loop turns.
+    EXPECT_EQ(sql("SELECT count(*) FROM tasks"), "0\n");
+    ASSERT_TRUE(spinUntilFinished(outcomes));
+    EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Imported});
+    EXPECT_TRUE(run->isFinished());
+    EXPECT_EQ(sql("SELECT count(*), count(DISTINCT list_id) FROM tasks"), "2000|1\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "1999\n");
+    EXPECT_EQ(sql("SELECT title FROM lists"), "Chain\n");
+    ASSERT_FALSE(told.empty());
+    for (size_t i = 1; i < told.size(); ++i)
+        EXPECT_LT(told[i - 1], told[i]);
+    EXPECT_GT(told.front(), 0);
+    EXPECT_EQ(told.back(), 1.0);
+    // Cancelling a finished run changes nothing.
+    run->cancel();
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
+TEST_F(GraphMLImportRunTest, ACancelledRunImportsNothingWheneverItIsCancelled)
+{
+    std::string path = config.file("Chain.graphml");
+    writeChain(path, 2000);
+    enum class When { AtOnce, AtTheFirstProgress, AtTheLastProgress };
+    for (When when : {When::AtOnce, When::AtTheFirstProgress, When::AtTheLastProgress}) {
+        SCOPED_TRACE(int(when));
+        std::vector<Outcome> outcomes;
+        std::shared_ptr<ZDatabase::GraphMLImportRun> run;
+        run = facade->beginGraphMLImport(
+            path,
+            [&](double done) {
+                if (when == When::AtTheFirstProgress || (when == When::AtTheLastProgress && done == 1.0))
+                    run->cancel();
+            },
+            [&](Outcome outcome) { outcomes.push_back(outcome); });
+        ASSERT_TRUE(run);
+        if (when == When::AtOnce)
+            run->cancel();
+        ASSERT_TRUE(spinUntilFinished(outcomes));
+        // The worker's last words, if any, find the run finished.
+        Platform::RunLoop::main()->runFor(0.05);
+        EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Cancelled});
+        EXPECT_EQ(sql("SELECT count(*) FROM tasks"), "0\n");
+        EXPECT_EQ(sql("SELECT count(*) FROM lists"), "0\n");
+    }
+}
+
+TEST_F(GraphMLImportRunTest, AFileThatCannotBeReadFailsWithNothingImported)
+{
+    std::string bad = config.file("Bad.graphml");
+    std::ofstream(bad) << "<graphml><graph><node id=\"a\"><data key=\"title\">half";
+    for (const std::string& path : {bad, config.file("missing.graphml")}) {
+        SCOPED_TRACE(path);
+        std::vector<Outcome> outcomes;
+        auto run = facade->beginGraphMLImport(path, {}, [&](Outcome outcome) { outcomes.push_back(outcome); });
+        ASSERT_TRUE(run);
+        // Waiting for the reading imports at once.
+        EXPECT_TRUE(run->finishWithin(60));
+        EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Failed});
+        EXPECT_EQ(sql("SELECT count(*) FROM tasks"), "0\n");
+    }
+}
+
+TEST_F(GraphMLImportRunTest, ClosingTheFacadeCancelsItsRuns)
+{
+    std::string path = config.file("Chain.graphml");
+    writeChain(path, 2000);
+    std::vector<Outcome> outcomes;
+    auto run = facade->beginGraphMLImport(path, {}, [&](Outcome outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(run);
+    facade.reset();
+    EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Cancelled});
+    Platform::RunLoop::main()->runFor(0.2);
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
+} // namespace
