@@ -5,6 +5,7 @@
 #include "Graph/GraphMLImportRun.h"
 #include "Platform/Core/RunLoop.h"
 #include "support/FacadeTestSupport.h"
+#include "support/GraphMLFiles.h"
 
 #include <fstream>
 #include <string>
@@ -14,18 +15,6 @@ namespace {
 
 using FacadeTest::FacadeFixture;
 using Outcome = ZDatabase::GraphMLImportRun::Outcome;
-
-// A chain of `nodes` titled tasks.
-void writeChain(const std::string& path, int nodes)
-{
-    std::ofstream out(path);
-    out << "<?xml version=\"1.0\"?>\n<graphml><graph>\n";
-    for (int i = 0; i < nodes; ++i)
-        out << "<node id=\"n" << i << "\"><data key=\"title\">task " << i << "</data></node>\n";
-    for (int i = 0; i + 1 < nodes; ++i)
-        out << "<edge source=\"n" << i << "\" target=\"n" << i + 1 << "\"/>\n";
-    out << "</graph></graphml>\n";
-}
 
 class GraphMLImportRunTest : public FacadeFixture {
 protected:
@@ -40,7 +29,7 @@ protected:
 TEST_F(GraphMLImportRunTest, TheFileIsReadWithRisingProgressThenImportedInOneCommit)
 {
     std::string path = config.file("Chain.graphml");
-    writeChain(path, 2000);
+    GraphMLTest::writeChain(path, 2000);
     std::vector<double> told;
     std::vector<Outcome> outcomes;
     auto run = facade->beginGraphMLImport(
@@ -67,7 +56,7 @@ TEST_F(GraphMLImportRunTest, TheFileIsReadWithRisingProgressThenImportedInOneCom
 TEST_F(GraphMLImportRunTest, ACancelledRunImportsNothingWheneverItIsCancelled)
 {
     std::string path = config.file("Chain.graphml");
-    writeChain(path, 2000);
+    GraphMLTest::writeChain(path, 2000);
     enum class When { AtOnce, AtTheFirstProgress, AtTheLastProgress };
     for (When when : {When::AtOnce, When::AtTheFirstProgress, When::AtTheLastProgress}) {
         SCOPED_TRACE(int(when));
@@ -111,7 +100,7 @@ TEST_F(GraphMLImportRunTest, AFileThatCannotBeReadFailsWithNothingImported)
 TEST_F(GraphMLImportRunTest, ClosingTheFacadeCancelsItsRuns)
 {
     std::string path = config.file("Chain.graphml");
-    writeChain(path, 2000);
+    GraphMLTest::writeChain(path, 2000);
     std::vector<Outcome> outcomes;
     auto run = facade->beginGraphMLImport(path, {}, [&](Outcome outcome) { outcomes.push_back(outcome); });
     ASSERT_TRUE(run);

@@ -17,6 +17,8 @@
 #include "Platform/Kit/ProgressSheet.h"
 #include "Platform/Kit/Sheets.h"
 #include "support/ActionTestSupport.h"
+#include "support/GraphMLFiles.h"
+#include "support/PixelSupport.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -278,24 +280,12 @@ TEST_F(MainWindowControllerTest, AGraphMLFileThatDoesNotImportShowsAnErrorAndCha
     }
 }
 
-// A GraphML chain of `nodes` titled nodes.
-void writeGraphMLChain(const std::string& path, int nodes)
-{
-    std::ofstream out(path);
-    out << "<?xml version=\"1.0\"?>\n<graphml><graph>\n";
-    for (int i = 0; i < nodes; ++i)
-        out << "<node id=\"n" << i << "\"><data key=\"title\">task " << i << "</data></node>\n";
-    for (int i = 0; i + 1 < nodes; ++i)
-        out << "<edge source=\"n" << i << "\" target=\"n" << i + 1 << "\"/>\n";
-    out << "</graph></graphml>\n";
-}
-
 TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheWindowKeepsAnswering)
 {
     installMainContent();
     ActionTest::ScriptedAlertPresenter alerts;
     std::string path = files.file("Large.graphml");
-    writeGraphMLChain(path, 5000);
+    GraphMLTest::writeChain(path, 5000);
     controller->setImportSheetDelay(0);
     controller->importGraphMLFile(path);
     ASSERT_TRUE(controller->graphMLImport());
@@ -306,6 +296,7 @@ TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheW
     EXPECT_TRUE(sheet->dialog()->isVisible());
     EXPECT_TRUE(Kit::windowHasAttachedSheet(window.get()));
     EXPECT_NE(ActionTest::utf8(sheet->messageText()).find("Large.graphml"), std::string::npos);
+    ASSERT_TRUE(KitTest::savePicture(sheet->dialog()->grab().toImage(), "pictures/graphml-import-sheet"));
     // Nothing is imported while the file is read, and the event loop turns meanwhile.
     EXPECT_EQ(taskCount(), 0u);
     int turns = 0;
@@ -341,7 +332,7 @@ TEST_F(MainWindowControllerTest, CancelInTheGraphMLImportSheetImportsNothing)
     ASSERT_TRUE(model.commitChanges());
     ActionTest::ScriptedAlertPresenter alerts;
     std::string path = files.file("Large.graphml");
-    writeGraphMLChain(path, 5000);
+    GraphMLTest::writeChain(path, 5000);
     controller->setImportSheetDelay(0);
     controller->importGraphMLFile(path);
     ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());

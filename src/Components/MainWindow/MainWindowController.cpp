@@ -29,6 +29,8 @@
 
 #include <QSaveFile>
 
+#include <filesystem>
+
 using ActionSupport::localized;
 using ActionSupport::localizedFormat;
 using ZFoundation::adopt;
@@ -195,7 +197,8 @@ void MainWindowController::importGraphMLFile(const std::string& path)
     if (run->finishWithin(_importSheetDelay))
         return;
     _importSheet = adopt(new Kit::ProgressSheet());
-    _importSheet->setMessageText(localizedFormat("ImportGraphMLProgress", {u16(path)}));
+    _importSheet->setMessageText(
+        localizedFormat("ImportGraphMLProgress", {u16(std::filesystem::path(path).filename().string())}));
     _importSheet->setCancelTitle(localized("ImportGraphMLCancel"));
     _importSheet->beginSheetModalForWindow(window(), [self](long response) {
         if (response == Kit::ModalResponseCancel && self->_graphMLImport)
