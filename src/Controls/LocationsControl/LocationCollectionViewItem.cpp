@@ -25,12 +25,9 @@ void LocationCollectionViewItem::setLocation(LocationWrapper* location)
 void LocationCollectionViewItem::updateAppearance()
 {
     PickerCollectionViewItem::updateAppearance();
-    if (!isViewLoaded())
-        return;
-    auto* row = dynamic_cast<LocationRowView*>(view());
+    auto* row = LocationRowView::showingStateOf(*this);
     if (!row)
         return;
-    row->showState(isHidden(), isHighlighted());
     if (_location) {
         textField()->setText(_location->titleForUI());
         row->place();

@@ -1,6 +1,7 @@
 #include "Controls/LocationsControl/LocationRowView.h"
 
 #include "Controls/LocationsControl/LocationsControlConstants.h"
+#include "Controls/PickerControl/PickerCollectionViewItem.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Platform/Kit/SystemColor.h"
 
@@ -73,4 +74,12 @@ void LocationRowView::showState(bool hidden, bool highlighted)
     _title->setTextColor(highlighted ? selectedText : Kit::SystemColor::controlText());
     if (_subtitle)
         _subtitle->setTextColor(highlighted ? selectedText : Kit::SystemColor::disabledControlText());
+}
+
+LocationRowView* LocationRowView::showingStateOf(PickerCollectionViewItem& item)
+{
+    auto* row = item.isViewLoaded() ? dynamic_cast<LocationRowView*>(item.view()) : nullptr;
+    if (row)
+        row->showState(item.isHidden(), item.isHighlighted());
+    return row;
 }

@@ -6,6 +6,8 @@
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
 
+class PickerCollectionViewItem;
+
 class LocationRowView : public BackgroundView {
 public:
     explicit LocationRowView(bool withSubtitle);
@@ -19,6 +21,9 @@ public:
     // Accent fill and selected text colours while highlighted, none else;
     // a hidden row is left to the item's base.
     void showState(bool hidden, bool highlighted);
+    // The item's row with the item's hidden and highlighted state shown;
+    // null while the item's view is not loaded.
+    static LocationRowView* showingStateOf(PickerCollectionViewItem& item);
 
     // The row's height for the texts at the width (no subtitle when empty).
     static double heightFor(const std::u16string& title, const std::u16string& subtitle, double width);

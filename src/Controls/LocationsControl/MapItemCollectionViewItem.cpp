@@ -37,12 +37,9 @@ void MapItemCollectionViewItem::setMapItem(MapItem* mapItem)
 void MapItemCollectionViewItem::updateAppearance()
 {
     PickerCollectionViewItem::updateAppearance();
-    if (!isViewLoaded())
-        return;
-    auto* row = dynamic_cast<LocationRowView*>(view());
+    auto* row = LocationRowView::showingStateOf(*this);
     if (!row)
         return;
-    row->showState(isHidden(), isHighlighted());
     if (!_mapItem)
         return;
     textField()->setText(_mapItem->title());
