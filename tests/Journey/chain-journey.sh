@@ -8,11 +8,6 @@
 #   chain-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=chain
-program=$1
-pictures=$2
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -28,17 +23,13 @@ cat >"$work/errands.xml" <<'XML'
 XML
 
 step "start with a chain of three tasks"
-start data -kTweakDisableIntroAnimation YES -DATA "$work/errands.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
-database=$(private_database) || fail "no database in the private temporary folder"
-for _ in $(seq 50); do [ "$(tasks)" -ge 3 ] && break; sleep 0.2; done
-[ "$(tasks)" -eq 3 ] || fail "the database holds $(tasks) tasks, not 3"
+first_start data -kTweakDisableIntroAnimation YES -DATA "$work/errands.xml"
+use_private_database
+wait_for_tasks 3
 complete() { sqlite3 -readonly "$database" "SELECT count(*) FROM tasks WHERE title = '$1' AND completionDate IS NOT NULL;" 2>/dev/null || echo 0; }
 
 step "Actual shows only the first task"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 # Below the one list's row: Add New (32), the Overview header, then Actual.
 xdotool mousemove --window "$window" 100 $((top + 255)) click 1
 sleep 1
@@ -68,7 +59,5 @@ for _ in $(seq 15); do shown=$(cards | grep -c . || true); [ "$shown" -eq 2 ] &&
 [ "$shown" -eq 2 ] || fail "Actual shows $shown cards after completing, not the completed task and the next"
 import -window "$window" "$pictures/journey-chain-completed.png" || fail "no screenshot after completing"
 
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

@@ -13,22 +13,14 @@
 #   delegate-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=delegate
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
 step "start with the folder of people"
-start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -ContactsFolder "$fixtures/contacts" \
+first_start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -ContactsFolder "$fixtures/contacts" \
   -DATA "$fixtures/errands.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 sleep 1
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 [ "$(query 'SELECT count(*) FROM tasks;')" -eq 2 ] || fail "the fixture's tasks are not in the database"
 [ "$(query 'SELECT name FROM delegates;')" = "Bob Stone" ] || fail "the fixture's delegate is not in the database"
 
@@ -98,7 +90,5 @@ sleep 0.5
 import -window "$delegates" "$pictures/journey-delegate-deleted.png" || fail "no screenshot after the deletion"
 
 step "quit"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

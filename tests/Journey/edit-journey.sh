@@ -11,10 +11,6 @@
 #   edit-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-program=$1
-pictures=$2
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -23,9 +19,7 @@ field() { sqlite3 -readonly "$database" "SELECT $1 FROM tasks ORDER BY id LIMIT 
 local_day() { date -d "@$(awk -v t="$1" -v r="$reference" 'BEGIN { printf "%d", t + r }')" +%F; }
 
 step "first start with the list tab"
-start first -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start first -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1
 sleep 1
 
 step "Ctrl+N adds a task and opens its editor"
@@ -39,8 +33,7 @@ sleep 1
 [ "$(field title)" = "Draft" ] || fail "the title typed into the new task's editor is \"$(field title)\""
 
 step "a double click on the row opens the editor with the title selected"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 # Below the title band and the list's header row: the task's row.
 row_y=$((top + 50 + 60 + 23))
 xdotool mousemove --window "$window" "$(row_x "$window" "$top")" "$row_y" click --repeat 2 --delay 80 1
@@ -85,16 +78,12 @@ step "the database holds the title, the notes and the date"
 [ "$(local_day "$(field dueDate)")" = "$expected" ] || fail "the due date is $(local_day "$(field dueDate)"), not $expected"
 
 step "Ctrl+Q, start again: the task as it was"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 start second -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1
 window=$(window_of 60) || fail "no main window after the restart"
 sleep 1.5
 [ "$(field title)|$(field notes)|$(field hasDueDate)" = "Call the plumber|About the kitchen tap|1" ] ||
   fail "after a restart the task is $(field title)|$(field notes)|$(field hasDueDate)"
 import -window "$window" "$pictures/journey-edit-restarted.png" || fail "no screenshot after the restart"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "the second Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

@@ -10,11 +10,6 @@
 #   files-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=files
-program=$1
-pictures=$2
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -74,9 +69,7 @@ type_path() { # type_path <panel> <path>: the path typed in its name field, then
 }
 
 step "first start"
-start first -kTweakDisableIntroAnimation YES
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start first -kTweakDisableIntroAnimation YES
 sleep 0.5
 
 step "File > Import from GraphML, the path typed in the panel"
@@ -109,9 +102,7 @@ $(sqlite3 -readonly "$database" "SELECT title FROM tasks ORDER BY orderIndex;" 2
 
 step "Ctrl+Q quits"
 before=$(snapshot)
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 
 step "start again: everything as it was"
 start second
@@ -119,7 +110,5 @@ window=$(window_of 60) || fail "no main window on the second start"
 [ "$(snapshot)" = "$before" ] || fail "after a restart the database holds: $(snapshot)"
 sleep 1
 import -window "$window" "$pictures/journey-files-second-start.png" || fail "no screenshot of the second start"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the second start (code $code)"
+quit
 passed

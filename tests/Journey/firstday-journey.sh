@@ -10,10 +10,6 @@
 #   firstday-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-program=$1
-pictures=$2
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -35,12 +31,9 @@ new_task() { # new_task <title>: Ctrl+N, the typed title, Escape
 }
 
 step "first start with the list tab"
-start first -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start first -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1
 sleep 1
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 
 step "three tasks with typed titles"
 for title in "Buy seeds" "Plant the seeds" "Water the seedlings"; do new_task "$title"; done
@@ -111,7 +104,5 @@ in_garden=$(query "SELECT count(*) FROM tasks t JOIN lists l ON t.list_id = l.id
 import -window "$window" "$pictures/journey-firstday-second-list.png" || fail "no screenshot of the second list"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

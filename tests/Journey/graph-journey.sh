@@ -12,29 +12,20 @@
 #   graph-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=graph
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
 step "start with a data file"
-start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml" -DATA "$fixtures/work.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml" -DATA "$fixtures/work.xml"
 sleep 1
 
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 alive() { sqlite3 -readonly "$database" "SELECT count(*) FROM tasks WHERE title = '$1';" 2>/dev/null || echo 0; }
 [ "$(alive 'Send the invitations')" = 1 ] || fail "the fixture's tasks are not in the database"
 
 step "the list's tasks laid out in the graph"
 # The list's row in the sidebar: below the panel's top, the header and the fixed items.
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
 sleep 2
 import -window "$window" "$pictures/journey-graph.png" || fail "no screenshot"
@@ -157,7 +148,5 @@ changed=$(compare -metric AE "$work/before-pan.png" "$work/after-pan.png" null: 
 [ "${changed%% *}" -gt 1000 ] 2>/dev/null || fail "the canvas did not move under Space and a drag ($changed pixels changed)"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

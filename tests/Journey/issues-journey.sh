@@ -9,11 +9,6 @@
 #   issues-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -25,14 +20,10 @@ until_boxes() { # until_boxes <count>: waits up to 3 s for that many rows
 }
 
 step "start with one list in the list tab"
-start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$fixtures/home.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
-database=$(private_database) || fail "no database in the private temporary folder"
-for _ in $(seq 50); do [ "$(tasks)" -ge 3 ] && break; sleep 0.2; done
-[ "$(tasks)" -eq 3 ] || fail "the database holds $(tasks) tasks, not 3"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+first_start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$fixtures/home.xml"
+use_private_database
+wait_for_tasks 3
+find_content_top
 xdotool mousemove --window "$window" 100 $((top + 143)) click 1
 until_boxes 3 || fail "the list shows $(check_boxes "$window" "$top") rows, not 3"
 [ "$(linked 'Call the plumber' 'Fix the gate')" = 1 ] || fail "the fixture's link is not stored"
@@ -79,7 +70,5 @@ until_boxes 3 || fail "Issues shows $(check_boxes "$window" "$top") rows, not th
 import -window "$window" "$pictures/journey-issues.png" || fail "no screenshot of Issues"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

@@ -1,8 +1,14 @@
 # Shared by the journeys: a private X server and user, starting the
 # program and driving it with real input events, in named steps. Sourced
-# after `program`, `pictures` and `journey` (the journey's name) are set,
-# and `source_dir` for a start through scripts/run.sh. A failing step says
-# its name and saves the screen as journey-<journey>-FAILED.png.
+# with the journey's arguments, <quillory executable> <picture folder>;
+# `journey` names it when set (else the script's name without -journey),
+# and `source_dir` is set for a start through scripts/run.sh. A failing
+# step says its name and saves the screen as journey-<journey>-FAILED.png.
+
+program=${1:?usage: $0 <quillory executable> <picture folder>}
+pictures=${2:?usage: $0 <quillory executable> <picture folder>}
+fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
+mkdir -p "$pictures"
 
 for tool in Xvfb xdotool xwininfo import sqlite3; do
   command -v "$tool" >/dev/null || { echo "journey: $tool is missing (scripts/install-deps.sh installs it)"; exit 1; }
@@ -69,6 +75,46 @@ start() { # start <log name> [run.sh | program arguments...]: the process id in 
   fi
   started=$!
   program_pids+=("$started")
+}
+
+first_start() { # first_start <log name> <program arguments...>: open_window, then answer_consent
+  open_window "$@"
+  answer_consent
+}
+
+open_window() { # open_window <log name> <program arguments...>: starts the program and waits up
+  # to 120 s for its main window, in $window
+  start "$@"
+  window=$(window_of 120) || fail "no main window appeared"
+}
+
+answer_consent() { # Return to the consent dialog a first start shows, when it comes within 20 s
+  local consent
+  consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+  return 0
+}
+
+wait_for_tasks() { # wait_for_tasks <count> [seconds, 10 unless given]: until the database holds
+  # that many tasks, or fails
+  for _ in $(seq $((${2:-10} * 5))); do [ "$(tasks)" -ge "$1" ] && break; sleep 0.2; done
+  [ "$(tasks)" -eq "$1" ] || fail "the database holds $(tasks) tasks, not $1"
+}
+
+find_content_top() { # $top becomes where the sidebar's panel starts in the main window
+  top=$(content_top "$window")
+  [ -n "$top" ] || fail "no sidebar panel in the window"
+}
+
+use_private_database() { # $database becomes the one the data files went to
+  database=$(private_database) || fail "no database in the private temporary folder"
+}
+
+quit() { # quit [pid, $started unless given] [seconds, 20 unless given]: Ctrl+Q to the main window
+  # ends the program with code 0
+  local code=0
+  press "$window" ctrl+q
+  wait_for_exit "${1:-$started}" "${2:-20}" || code=$?
+  [ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
 }
 
 window_of() { # the program's visible main window, waiting up to $1 seconds
@@ -175,8 +221,7 @@ answers() { [ -n "$(query "$1")" ]; } # answers <SQL>: the query answers a row
 
 open_first_task_editor() { # a click on the sidebar's first list, then a double click on its first task's row;
   # sets $top (the content's top) and $row_top (the first row's)
-  top=$(content_top "$window")
-  [ -n "$top" ] || fail "no sidebar panel in the window"
+  find_content_top
   xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
   sleep 1.5
   row_top=$((top + 50 + 32))

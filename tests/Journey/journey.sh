@@ -16,10 +16,7 @@
 set -euo pipefail
 
 journey=main
-program=$1
-pictures=$2
 source_dir=${3:-}
-mkdir -p "$pictures"
 
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
@@ -85,8 +82,7 @@ row_of() { # row_of <y>: "x #RRGGBB" for each pixel of that row of the window
   convert "$work/band.png" -crop "${width}x1+0+$1" -depth 8 txt:- |
     awk -F'[ ,:]+' 'NR > 1 { for (i = 1; i <= NF; i++) if ($i ~ /^#[0-9A-F]+$/) { print $1, substr($i, 1, 7); break } }'
 }
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 # The first list's row: 102 points down, then the section header (22) and 4 more.
 xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
 sleep 0.5
@@ -144,9 +140,7 @@ window=$(window_of 10) || fail "the second start did not bring the window back"
 kill -0 "$first" 2>/dev/null || fail "the first instance is gone"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$first" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit "$first"
 
 step "start again: everything as it was"
 # Started again, the program opens the same file with the task in it.
@@ -159,7 +153,5 @@ sleep 1
 read -r list_start _ <<<"$(segment $((top + 16)))"
 [ "${list_start:-0}" -gt "$graph_end" ] || fail "after a restart the view switch does not show the list tab"
 import -window "$window" "$pictures/journey-second-launch.png" || fail "no screenshot"
-press "$window" ctrl+q
-code=0; wait_for_exit "$third" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the second launch (code $code)"
+quit "$third"
 passed

@@ -12,11 +12,6 @@
 #   large-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=large
-program=$1
-pictures=$2
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -41,17 +36,14 @@ done
 step "start with 10,000 tasks"
 probe="$work/probe"
 launched=$(now_ms)
-QUILLORY_EVENT_LOOP_PROBE="$probe" start data -kTweakDisableIntroAnimation YES "${data_arguments[@]}"
-window=$(window_of 120) || fail "no main window appeared"
+QUILLORY_EVENT_LOOP_PROBE="$probe" open_window data -kTweakDisableIntroAnimation YES "${data_arguments[@]}"
 opened=$(now_ms)
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
-database=$(private_database) || fail "no database in the private temporary folder"
-for _ in $(seq 150); do [ "$(tasks)" -ge 10000 ] && break; sleep 0.2; done
-[ "$(tasks)" -eq 10000 ] || fail "the database holds $(tasks) tasks, not 10000"
+answer_consent
+use_private_database
+wait_for_tasks 10000 30
 
 step "the first list laid out in the graph tab"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
 clicked=$(now_ms)
 cards() { # how many rows of the graph area hold a run of white 200 pixels wide (a card)
@@ -118,9 +110,7 @@ complete_to=$(now_ms)
 import -window "$window" "$pictures/journey-large-completed.png" || fail "no screenshot after completing"
 
 step "Ctrl+Q quits and the probe's figures"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 30 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit "$started" 30
 [ -s "$probe" ] || fail "the event-loop probe wrote nothing"
 longest() { awk -v from="$1" -v to="$2" '$1 >= from && $1 <= to && $2 > max { max = $2 } END { print max + 0 }' "$probe"; }
 # The same, leaving out intervals that overlap the span from $3 to $4.

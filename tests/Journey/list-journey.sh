@@ -12,25 +12,17 @@
 #   list-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
-start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$fixtures/plans.xml" -DATA "$fixtures/home.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$fixtures/plans.xml" -DATA "$fixtures/home.xml"
 sleep 1
 
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 count() { sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;" 2>/dev/null || echo 0; }
 [ "$(count)" -ge 14 ] || fail "the fixture's tasks are not in the database"
 
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
 sleep 1.5
 import -window "$window" "$pictures/journey-list.png" || fail "no screenshot of the list"
@@ -129,7 +121,5 @@ sleep 1
 import -window "$window" "$pictures/journey-list-moved.png" || fail "no screenshot after the move"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
-echo "journey: list passed; screenshots in $pictures"
+quit
+passed

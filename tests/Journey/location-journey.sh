@@ -9,12 +9,6 @@
 #   location-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=location
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -49,12 +43,10 @@ for _ in $(seq 50); do [ -s "$work/geocoder-port" ] && break; sleep 0.1; done
 geocoder="http://127.0.0.1:$(cat "$work/geocoder-port")/search"
 
 step "start with that geocoder"
-start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -MapSearchURL "$geocoder" \
+first_start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -MapSearchURL "$geocoder" \
   -DATA "$fixtures/errands.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
 sleep 1
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 [ "$(query 'SELECT count(*) FROM tasks;')" -eq 2 ] || fail "the fixture's tasks are not in the database"
 
 step "open the list and the first task's editor"
@@ -83,7 +75,5 @@ press "$window" Escape
 sleep 0.5
 
 step "quit"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

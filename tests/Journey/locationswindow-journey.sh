@@ -11,12 +11,6 @@
 #   locationswindow-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=locationswindow
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -68,10 +62,8 @@ wait_until 10 test -s "$work/tiles-port" || fail "the tile server did not start"
 tiles="http://127.0.0.1:$(cat "$work/tiles-port")/{z}/{x}/{y}.png"
 
 step "start with a location and those tiles"
-start data -kTweakDisableIntroAnimation YES -MapTileURL "$tiles" -DATA "$fixtures/places.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
-database=$(private_database) || fail "no database in the private temporary folder"
+first_start data -kTweakDisableIntroAnimation YES -MapTileURL "$tiles" -DATA "$fixtures/places.xml"
+use_private_database
 radius() { query "SELECT radius FROM locations WHERE title = 'Office';"; }
 stored() { [ "$(radius)" = "1000.0" ]; }
 wait_until 20 stored || fail "the fixture's location is not in the database (\"$(radius)\")"
@@ -143,7 +135,5 @@ wait_until 10 handles >/dev/null || fail "the map no longer shows the region"
 cp "$work/map.png" "$pictures/journey-locationswindow-dragged.png"
 
 step "quit"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

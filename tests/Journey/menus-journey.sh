@@ -8,12 +8,6 @@
 #   menus-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=menus
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -36,11 +30,9 @@ gone() { # gone <window>: waits up to 5 s for it to go
 }
 
 step "start with a data file"
-start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml"
 sleep 1
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 count=$(tasks)
 [ "$count" -gt 0 ] || fail "the fixture's tasks are not in the database"
 
@@ -98,7 +90,5 @@ sleep 1
 import -window root "$pictures/journey-menus-emptied.png" || fail "no screenshot after Delete All Data"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

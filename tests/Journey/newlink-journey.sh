@@ -11,25 +11,16 @@
 #   newlink-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=newlink
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
 step "start with a data file"
-start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml"
 sleep 1
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 
 step "the list's tasks laid out in the graph"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 xdotool mousemove --window "$window" 100 $((top + 102 + 22 + 4 + 16)) click 1
 sleep 2
 
@@ -103,7 +94,5 @@ sleep 1
 import -window "$window" "$pictures/journey-newlink-added.png" || fail "no screenshot after the addition"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

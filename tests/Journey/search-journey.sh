@@ -9,22 +9,13 @@
 #   search-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=search
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
 step "start with a data file"
-start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/plans.xml"
 sleep 1
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 import -window "$window" "$work/before.png" || fail "no screenshot"
 cp "$work/before.png" "$pictures/journey-search-before.png"
 
@@ -62,7 +53,5 @@ cp "$work/revealed.png" "$pictures/journey-search-revealed.png"
   fail "the sidebar did not move to the task's list"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

@@ -9,10 +9,6 @@
 #   searchdrop-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-program=$1
-pictures=$2
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -29,14 +25,10 @@ linked() { sqlite3 -readonly "$database" "SELECT count(*) FROM edges e JOIN task
 is_linked() { [ "$(linked "$1" "$2")" = 1 ]; }
 
 step "start with one list in the list tab"
-start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$work/cafe.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
-database=$(private_database) || fail "no database in the private temporary folder"
-for _ in $(seq 50); do [ "$(tasks)" -ge 3 ] && break; sleep 0.2; done
-[ "$(tasks)" -eq 3 ] || fail "the database holds $(tasks) tasks, not 3"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+first_start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$work/cafe.xml"
+use_private_database
+wait_for_tasks 3
+find_content_top
 xdotool mousemove --window "$window" 100 $((top + 143)) click 1
 for _ in $(seq 15); do [ "$(check_boxes "$window" "$top")" = 3 ] && break; sleep 0.2; done
 [ "$(check_boxes "$window" "$top")" = 3 ] || fail "the list shows $(check_boxes "$window" "$top") rows, not 3"
@@ -92,7 +84,5 @@ sleep 0.8
 import -window "$window" "$pictures/journey-searchdrop-linked.png" || fail "no screenshot after the drop"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

@@ -8,30 +8,21 @@
 #   sidebar-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-journey=sidebar
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
 step "start with two data files"
-start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/home.xml" -DATA "$fixtures/work.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
+first_start data -kTweakDisableIntroAnimation YES -DATA "$fixtures/home.xml" -DATA "$fixtures/work.xml"
 sleep 1
 
 # The data files go to a fresh database in the private temporary folder.
-database=$(private_database) || fail "no database in the private temporary folder"
+use_private_database
 lists() { sqlite3 -readonly "$database" "SELECT title FROM lists ORDER BY orderWeight;" 2>/dev/null | tr '\n' ','; }
 [ "$(lists)" = "Home,Work," ] || fail "the database holds the lists $(lists)"
 
 step "the lists in the sidebar"
 # Where the content starts: the first row of the sidebar's panel below the menu bar.
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+find_content_top
 # Rows of 32 points from 102 + 22 (header) + 4: Home, Work.
 work_y=$((top + 102 + 22 + 4 + 32 + 16))
 import -window "$window" "$pictures/journey-sidebar.png" || fail "no screenshot"
@@ -68,7 +59,5 @@ sleep 0.5
 import -window "$window" "$pictures/journey-sidebar-reordered.png" || fail "no screenshot after the drag"
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed

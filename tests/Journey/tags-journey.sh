@@ -10,11 +10,6 @@
 #   tags-journey.sh <quillory executable> <picture folder>
 set -euo pipefail
 
-program=$1
-pictures=$2
-fixtures="$(cd "$(dirname "$0")" && pwd)/fixtures"
-mkdir -p "$pictures"
-
 # shellcheck source=journey-lib.sh
 source "$(dirname "$0")/journey-lib.sh"
 
@@ -39,14 +34,10 @@ open_editor() { # open_editor <row>: a double click on the row opens its editor
 tabs() { for _ in $(seq "$1"); do xdotool key --clearmodifiers Tab; sleep 0.4; done; }
 
 step "start with one list in the list tab"
-start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$fixtures/home.xml"
-window=$(window_of 120) || fail "no main window appeared"
-consent=$(named_window '^Help make Quillory better$' 20) && press "$consent" Return
-database=$(private_database) || fail "no database in the private temporary folder"
-for _ in $(seq 50); do [ "$(tasks)" -ge 3 ] && break; sleep 0.2; done
-[ "$(tasks)" -eq 3 ] || fail "the database holds $(tasks) tasks, not 3"
-top=$(content_top "$window")
-[ -n "$top" ] || fail "no sidebar panel in the window"
+first_start data -kTweakDisableIntroAnimation YES -RootSelectedTabIndex 1 -DATA "$fixtures/home.xml"
+use_private_database
+wait_for_tasks 3
+find_content_top
 # Sidebar rows of 32 points: the list, Add New, then Overview, Smart Lists and Tags.
 sidebar() { # sidebar <row>: the middle of a sidebar row, counted from the list's
   case $1 in
@@ -142,7 +133,5 @@ until_rows 2 || fail "Overdue shows $(rows_shown) rows, not the 2 tasks due befo
 shot overdue
 
 step "Ctrl+Q quits"
-press "$window" ctrl+q
-code=0; wait_for_exit "$started" 20 || code=$?
-[ "$code" -eq 0 ] || fail "Ctrl+Q did not end the program with code 0 (code $code)"
+quit
 passed
