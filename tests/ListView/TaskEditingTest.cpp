@@ -11,6 +11,7 @@
 #include "Components/ListView/TaskEditingController.h"
 #include "Components/MainWindow/GlobalConstants.h"
 #include "Components/MainWindow/TaskListViewConstants.h"
+#include "Components/Sidebar/ContainerNode.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/TaskLinkingUI/OverlayEditorWindowController.h"
 #include "Actions/ActionSelectors.h"
@@ -23,6 +24,7 @@
 #include "Foundation/DateUtilities.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Model/Bridging/TagWrapper.h"
+#include "Model/Bridging/TaskGraphContainerWrapper.h"
 #include "Model/TaskModelKeys.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/UnicodeText.h"
@@ -48,6 +50,15 @@
 #include <functional>
 
 namespace {
+
+// A list that follows the clock, as the sidebar makes it.
+struct DateList {
+    const char* name;
+    TasksContainerWrapper* (DatabaseWrapper::*container)();
+    TaskGraphContainerWrapper* (DatabaseWrapper::*graph)();
+};
+const DateList todayList{"Today", &DatabaseWrapper::containerDueToday, &DatabaseWrapper::graphContainerDueToday};
+const DateList overdueList{"Overdue", &DatabaseWrapper::containerOverdueTasks, &DatabaseWrapper::graphContainerOverdue};
 
 class TaskEditor : public ListTabTest::ListTabFixture {
 protected:
@@ -118,6 +129,27 @@ protected:
     bool mergeFromOtherDevice()
     {
         return other->commitChanges() && facade->updateWithJSONData(other->JSONDataToCommit(stamp).value_or(""));
+    }
+
+    // Shows a date list (Today, Overdue) held as the tabs hold the node they show.
+    void showHeld(const DateList& list)
+    {
+        auto held = ZFoundation::adopt(new ContainerNode(u"", u"", u"", nullptr, nullptr,
+                                                          (facade.get()->*list.container)(),
+                                                          (facade.get()->*list.graph)()));
+        held->lockInterfaces();
+        show(held.get());
+    }
+    // Takes the held list away and deletes the tasks, for the next case.
+    void leaveHeld(std::initializer_list<TaskWrapper*> made)
+    {
+        controller->setSource(nullptr);
+        static_cast<ContainerNode*>(node.get())->unlockInterfaces();
+        node->container()->unlockUI();
+        node = nullptr;
+        for (TaskWrapper* t : made)
+            facade->deleteObject(t);
+        ASSERT_TRUE(facade->commitChanges());
     }
 
     ZFoundation::ObjPtr<ActionCounter> commits;
@@ -357,6 +389,36 @@ TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
     EXPECT_EQ(titleColor(), overdue);
 }
 
+// The due moment's timer comes when the loop's clock says so: with the
+// wall clock a little behind it (a step back too small for the clock
+// watcher to report), or at the very moment, when the task is not yet
+// overdue. It waits out the rest instead of leaving the texts as they were.
+TEST_F(TaskEditor, ADueMomentTimerThatComesTooEarlyWaitsOutTheRest)
+{
+    QuilloryTest::TestClock clock;
+    clock.seconds = std::floor(Platform::absoluteTimeNow());
+    TaskWrapper* t = dueTask("Call the plumber", u"About the kitchen tap");
+    ASSERT_NE(t, nullptr);
+    openEditor(t);
+    QuilloryTest::VirtualMainLoop loop;
+    const QColor overdue = GlobalConstants::overdueTextColor().qColor();
+    for (double behind : {0.25, 0.0}) {
+        SCOPED_TRACE(behind);
+        const double due = clock.seconds + 60;
+        editing()->setDueDate(due);
+        clock.seconds += 60 - behind;
+        loop.run(60);
+        EXPECT_NE(cell()->fieldTitle()->_textColor().qColor(), overdue);
+        EXPECT_EQ(editing()->overdueTimerDate(), std::optional<double>(due)) << "armed for the rest";
+        clock.seconds += 0.5;
+        loop.run(0.5);
+        EXPECT_EQ(cell()->fieldTitle()->_textColor().qColor(), overdue);
+        EXPECT_EQ(cell()->fieldNotes()->_textColor().qColor(), overdue);
+        EXPECT_EQ(cell()->dueTimePicker()->textColor().qColor(), overdue);
+        EXPECT_FALSE(editing()->hasOverdueTimer());
+    }
+}
+
 // A new day, a clock set or a new time zone while the user types: every
 // character stays in the field, the field keeps the keyboard, and the text
 // is what gets stored. The list's rows are re-read in between, as they are
@@ -398,6 +460,106 @@ TEST_F(TaskEditor, TypingGoesOnThroughADayClockOrTimeZoneChange)
             update();
             EXPECT_EQ(row(t, f.column), typed + "\n");
         }
+    }
+}
+
+// The editor open in Today or Overdue when a date change takes its task
+// out of the list's query under it: the day ends before the task's due
+// time in Today; the clock goes back before its due time in Overdue. The
+// row stays while the editor is open, every character stays in the field,
+// the field keeps the keyboard, and the text is what gets stored.
+TEST_F(TaskEditor, TypingGoesOnWhenADateChangeTakesTheTaskOutOfTodayOrOverdue)
+{
+    struct Case {
+        DateList list;
+        double dueAfterOpening; // seconds from the clock when the editor opens
+        double clockStep;       // how the clock moves before the date change
+    };
+    const Case cases[] = {{todayList, 30, 120}, {overdueList, -3600, -7200}};
+    QuilloryTest::TestClock clock;
+    task(home, "Buy stamps");
+    ASSERT_TRUE(facade->commitChanges());
+    for (const Case& c : cases) {
+        for (const DateChangeTest::DateChangeEvent& e : DateChangeTest::dateChangeEvents) {
+            SCOPED_TRACE(std::string(c.list.name) + ", " + e.name);
+            // A minute before the local midnight that ends today.
+            clock.seconds = ZFoundation::DateUtilities::timeForDayAfter(ZFoundation::DateUtilities::today()) - 60;
+            TaskWrapper* t = task(home, "Call the plumber");
+            t->setHasDueDate(true);
+            t->setDueDate(clock.seconds + c.dueAfterOpening);
+            ASSERT_TRUE(facade->commitChanges());
+            showHeld(c.list);
+            ASSERT_GE(rowOf(t), 0) << "the task is in the list";
+            openEditor(t);
+            ASSERT_EQ(controller->editedTask(), t);
+            ASSERT_TRUE(titleIsFocused());
+            KitTest::typeText(window.get(), "Call ");
+            clock.seconds += c.clockStep;
+            e.fire();
+            update();
+            Platform::RunLoop::main()->runUntil([] { return false; }, 0.05);
+            EXPECT_EQ(node->container()->rootContainer()->indexOfObject(t->dbObject()), -1) << "the query left it out";
+            EXPECT_GE(rowOf(t), 0) << "its row is held";
+            EXPECT_EQ(controller->editedTask(), t) << "the editor stays open";
+            EXPECT_TRUE(titleIsFocused()) << "the title keeps the keyboard";
+            KitTest::typeText(window.get(), e.name);
+            const std::string typed = std::string("Call ") + e.name;
+            EXPECT_EQ(Platform::utf16ToUTF8(cell()->fieldTitle()->_textView()->string()), typed);
+            KitTest::keyClick(window.get(), Qt::Key_Escape);
+            settle();
+            EXPECT_EQ(controller->editedTask(), nullptr);
+            EXPECT_EQ(row(t, "title"), typed + "\n");
+            leaveHeld({t});
+        }
+    }
+}
+
+// A due moment passing while the editor is open in Today or Overdue, on a
+// virtual loop that drives the clock: in Today the edited task and the one
+// after it turn overdue and stay; in Overdue the other one comes due and its
+// row comes in above the editor's. The typed text stays and is stored.
+TEST_F(TaskEditor, TypingGoesOnWhenADueMomentPassesInTodayOrOverdue)
+{
+    struct Case {
+        DateList list;
+        double editedDue; // seconds from noon; the other task is due a minute after noon
+        int rowsComingIn;
+    };
+    const Case cases[] = {{todayList, 30, 0}, {overdueList, -3600, 1}};
+    QuilloryTest::TestClock given; // gives the wall clock back at the end
+    QuilloryTest::VirtualMainLoop loop;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.name);
+        const double noon = ZFoundation::DateUtilities::timeForDayAfter(ZFoundation::DateUtilities::today() - 1) + 43200;
+        const double loopStart = loop.now();
+        ZFoundation::DateUtilities::setClockForTesting([&loop, noon, loopStart] { return noon + loop.now() - loopStart; });
+        TaskWrapper* other = task(home, "Buy stamps");
+        other->setHasDueDate(true);
+        other->setDueDate(noon + 60);
+        TaskWrapper* t = task(home, "Call the plumber");
+        t->setHasDueDate(true);
+        t->setDueDate(noon + c.editedDue);
+        ASSERT_TRUE(facade->commitChanges());
+        showHeld(c.list);
+        openEditor(t);
+        ASSERT_EQ(controller->editedTask(), t);
+        const int rowsBefore = table()->numberOfRows();
+        KitTest::typeText(window.get(), "Call ");
+        loop.run(61);
+        update();
+        EXPECT_EQ(table()->numberOfRows(), rowsBefore + c.rowsComingIn);
+        EXPECT_GE(rowOf(t), 0);
+        EXPECT_GE(rowOf(other), 0);
+        EXPECT_EQ(controller->editedTask(), t) << "the editor stays open";
+        EXPECT_TRUE(titleIsFocused()) << "the title keeps the keyboard";
+        EXPECT_EQ(cell()->fieldTitle()->_textColor().qColor(), GlobalConstants::overdueTextColor().qColor());
+        KitTest::typeText(window.get(), "the plumber back");
+        EXPECT_EQ(Platform::utf16ToUTF8(cell()->fieldTitle()->_textView()->string()), "Call the plumber back");
+        KitTest::keyClick(window.get(), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(controller->editedTask(), nullptr);
+        EXPECT_EQ(row(t, "title"), "Call the plumber back\n");
+        leaveHeld({t, other});
     }
 }
 

@@ -450,6 +450,16 @@ void TaskEditingController::setArmedDueDate(std::optional<double> date)
 void TaskEditingController::overdueTimerFired()
 {
     _dueDateTimer.reset();
+    // The run loop keeps its own clock: with the wall clock a little behind
+    // it, or at the very due moment, the task is not overdue yet (it is only
+    // once the moment has passed), and the rest is waited out.
+    double now = ZFoundation::DateUtilities::now();
+    if (_dueDate && now <= *_dueDate) {
+        constexpr double pastTheMoment = 0.001;
+        _dueDateTimer = Platform::RunLoop::main()->addTimer(*_dueDate - now + pastTheMoment, 0,
+                                                            [this] { overdueTimerFired(); });
+        return;
+    }
     ZFoundation::ObjPtr<TaskEditingController> keep(this);
     updateDueDate(false);
     updateTexts();
