@@ -89,6 +89,8 @@ void DBObjectsContainer::addObservedEntity(Entity* entity)
 
 void DBObjectsContainer::dropRows()
 {
+    // The commit's row changes no longer describe the rows.
+    _rowChangesKnown = false;
     _rows.reset();
     _rowsSorted = false;
     if (_auxValues)
@@ -327,8 +329,9 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
             if (supportsSectioning() && !_sectionsKept)
                 updateSections();
             _sectionsKept = false;
-            didReload();
+            // didReload may read the row changes too.
             _rowChangesKnown = true;
+            didReload();
             postChangeNotification();
             _rowChangesKnown = false;
             _leftRows.clear();

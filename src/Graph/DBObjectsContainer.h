@@ -109,9 +109,9 @@ public:
     bool isRecordOutOfScope(const ZFoundation::ContainerRecord& record) override;
     bool isSameSection(const ZFoundation::ContainerRecord& first, const ZFoundation::ContainerRecord& other) override;
 
-    // While the change of a commit that was applied to the rows is reported:
-    // the rows that left and came (true); false when the rows were read anew
-    // or no such change is being reported.
+    // While the change of a commit that was applied to the rows is reported
+    // (from didReload on): the rows that left and came (true); false when the
+    // rows were read anew or dropped, or no such change is being reported.
     bool rowChangesOfCommit(std::vector<DBObject*>& left, std::vector<DBObject*>& came) const;
     // While a commit's change is reported: the change flags and the
     // database's change sets are the commit's.

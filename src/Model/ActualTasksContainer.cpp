@@ -122,7 +122,7 @@ void ActualTasksContainer::reload()
     if (objectCountDidChange() || objectOrderDidChange())
         setSectioningChanged(true);
     if (needsTimer && !objectCountDidChange())
-        scheduleOverdueTimer();
+        followCommitWithOverdueTimer();
 }
 
 bool ActualTasksContainer::analyzeUpdatedTasks(const TaskChanges::PreviousRows* previous)

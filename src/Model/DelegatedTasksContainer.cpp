@@ -72,5 +72,5 @@ void DelegatedTasksContainer::reload()
         }
     }
     if (needsTimer && !objectCountDidChange())
-        scheduleOverdueTimer();
+        followCommitWithOverdueTimer();
 }

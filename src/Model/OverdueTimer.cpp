@@ -1,5 +1,6 @@
 #include "Model/OverdueTimer.h"
 
+#include "Database/Database.h"
 #include "Database/DBObject.h"
 #include "Foundation/Container.h"
 #include "Foundation/DateUtilities.h"
@@ -8,47 +9,50 @@
 #include "Model/Task.h"
 #include "Model/TaskChanges.h"
 #include "Model/TaskModelKeys.h"
-#include "Model/TasksContainerSectionedByList.h"
-
-#include <vector>
 
 namespace {
+
+// The task's due date when it counts for the timer: incomplete, flagged,
+// and later than `now`.
+std::optional<double> futureDueDate(const Task* task, double now)
+{
+    // Most tasks have no due date: that is asked first.
+    if (!task || !task->hasDueDate() || task->isComplete())
+        return std::nullopt;
+    auto [found, due] = task->dueDate();
+    if (found && due > now)
+        return due;
+    return std::nullopt;
+}
 
 // The earliest due date later than `now` among the candidates.
 std::optional<double> earliestFutureDueDate(ZFoundation::Container* rows, double now)
 {
     std::optional<double> earliest;
     for (uint64_t i = 0, n = rows->count(); i < n; ++i) {
-        Task* task = Task::ofRow(rows->objectAtIndex(i));
-        // Most tasks have no due date: that is asked first.
-        if (!task || !task->hasDueDate() || task->isComplete())
-            continue;
-        auto [found, due] = task->dueDate();
-        if (found && due > now && (!earliest || due < *earliest))
+        std::optional<double> due = futureDueDate(Task::ofRow(rows->objectAtIndex(i)), now);
+        if (due && (!earliest || *due < *earliest))
             earliest = due;
     }
     return earliest;
 }
 
-// The commit leaves every task's candidacy and due date as they were. Links
-// count because a flagged task without a date of its own takes one through
-// the tasks it enables.
-bool commitKeepsDueDates(ZDatabase::Database* database)
+// The commit can have changed a task's due date, or that of a flagged task
+// without a date of its own, which takes one through the tasks it enables.
+bool commitMayMoveDueDates(ZDatabase::Database* database)
 {
-    if (TaskChanges::changedAny(database, DataManager::edgeEntity()) ||
-        TaskChanges::insertedOrDeletedAny(database, DataManager::taskEntity()))
-        return false;
-    for (const auto& row : TaskChanges::updated(database, DataManager::taskEntity())) {
+    ZDatabase::Entity* tasks = DataManager::taskEntity();
+    ZDatabase::Entity* links = DataManager::edgeEntity();
+    if (database->hasUntrackedChanges(tasks) || database->hasUntrackedChanges(links) ||
+        TaskChanges::changedAny(database, links))
+        return true;
+    if (const auto* deleted = database->deletedObjects(tasks); deleted && deleted->count())
+        return true;
+    for (const auto& row : TaskChanges::updated(database, tasks))
         if (TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate()) ||
             TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()))
-            return false;
-        if (TaskChanges::changedKey(row.get(), TaskModelKeys::complete())) {
-            Task* task = Task::ofRow(row.get());
-            if (!task || task->hasDueDate())
-                return false;
-        }
-    }
-    return true;
+            return true;
+    return false;
 }
 
 } // namespace
@@ -57,33 +61,85 @@ std::optional<double> overdueTimerInterval(ZFoundation::Container* rows) { retur
 
 std::optional<double> OverdueTimerSchedule::scan(ZFoundation::Container* rows)
 {
-    double now = ZFoundation::DateUtilities::now();
-    _due = earliestFutureDueDate(rows, now);
+    _due = earliestFutureDueDate(rows, ZFoundation::DateUtilities::now());
     _scanned = true;
-    if (!_due)
-        return std::nullopt;
-    return *_due - now + 1;
+    return interval();
 }
 
-bool OverdueTimerSchedule::holds(ZDatabase::DBObjectsContainer* rows) const
+std::optional<double> OverdueTimerSchedule::interval() const
 {
+    if (!_due)
+        return std::nullopt;
+    return *_due - ZFoundation::DateUtilities::now() + 1;
+}
+
+bool OverdueTimerSchedule::follow(ZDatabase::DBObjectsContainer* rows, bool& moved)
+{
+    moved = false;
     // Outside a commit (a new query, a reset) the rows may differ in ways no
     // change set records.
-    if (!_scanned || !rows || !rows->database() || !rows->isReportingCommit())
+    if (!rows || !rows->database() || !rows->isReportingCommit())
         return false;
-    if (_due && *_due <= ZFoundation::DateUtilities::now())
+    std::vector<ZDatabase::DBObject*> leftRows;
+    std::vector<ZDatabase::DBObject*> cameRows;
+    if (!rows->rowChangesOfCommit(leftRows, cameRows) && (rows->objectCountDidChange() || rows->objectOrderDidChange()))
         return false;
-    std::vector<ZDatabase::DBObject*> left;
-    std::vector<ZDatabase::DBObject*> came;
-    if (!rows->rowChangesOfCommit(left, came)) {
-        if (rows->objectCountDidChange() || rows->objectOrderDidChange())
+    std::vector<Task*> left;
+    std::vector<Task*> came;
+    for (ZDatabase::DBObject* row : leftRows)
+        left.push_back(Task::ofRow(row));
+    for (ZDatabase::DBObject* row : cameRows)
+        came.push_back(Task::ofRow(row));
+    return followTasks(rows->database(), left, came, nullptr, moved);
+}
+
+bool OverdueTimerSchedule::followTasks(ZDatabase::Database* database, const std::vector<Task*>& left,
+                                       const std::vector<Task*>& came, const std::function<bool(const Task*)>& holds,
+                                       bool& moved)
+{
+    moved = false;
+    double now = ZFoundation::DateUtilities::now();
+    if (!_scanned || !database || (_due && *_due <= now) || commitMayMoveDueDates(database))
+        return false;
+    // No due date moved: a task that no longer counts matters only when its
+    // date is the one held.
+    auto mayHaveBeenEarliest = [this](const Task* task) {
+        if (!_due || !task || !task->hasDueDate())
             return false;
-    }
-    for (const auto* moved : {&left, &came})
-        for (ZDatabase::DBObject* row : *moved) {
-            Task* task = Task::ofRow(row);
-            if (!task || task->hasDueDate())
+        auto [found, due] = task->dueDate();
+        return found && due == *_due;
+    };
+    std::optional<double> due = _due;
+    auto take = [&](const Task* task) {
+        std::optional<double> date = futureDueDate(task, now);
+        if (date && (!due || *date < *due))
+            due = date;
+    };
+    for (const Task* task : left)
+        if (mayHaveBeenEarliest(task))
+            return false;
+    for (const auto& row : TaskChanges::updated(database, DataManager::taskEntity())) {
+        if (!TaskChanges::changedKey(row.get(), TaskModelKeys::complete()))
+            continue;
+        Task* task = Task::ofRow(row.get());
+        if (!task)
+            return false;
+        if (task->isComplete()) {
+            if (mayHaveBeenEarliest(task))
                 return false;
+            continue;
         }
-    return commitKeepsDueDates(rows->database());
+        std::optional<double> date = futureDueDate(task, now);
+        if (!date || (due && *date >= *due))
+            continue;
+        if (!holds)
+            return false;
+        if (holds(task))
+            due = date;
+    }
+    for (const Task* task : came)
+        take(task);
+    moved = due != _due;
+    _due = due;
+    return true;
 }

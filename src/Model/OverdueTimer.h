@@ -3,32 +3,46 @@
 // date: the earliest due date later than now among the incomplete rows that
 // have one (the first found among equals).
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace ZDatabase {
+class Database;
 class DBObjectsContainer;
-}
+} // namespace ZDatabase
 namespace ZFoundation {
 class Container;
 }
+class Task;
 
 // Seconds from now to one second after that due date; none without one.
 std::optional<double> overdueTimerInterval(ZFoundation::Container* rows);
 
-// What a container's overdue timer was last armed for, so that a change
-// that cannot move it keeps the timer instead of reading every row again.
+// The earliest due date a container's overdue timer was last armed for,
+// kept up to date through commits from their own changes instead of reading
+// every row again.
 class OverdueTimerSchedule {
 public:
     // Reads the rows; the interval to arm, as overdueTimerInterval.
     std::optional<double> scan(ZFoundation::Container* rows);
     // While `rows` reports a commit's change (false at any other change):
-    // the last scan still gives the answer. It does when one was made, its
-    // due date (if any) is still ahead, every row that left or came has a
-    // task without a due flag (or no row did), and the commit changed no
-    // link, added or deleted no task, and changed no task's due date or due
-    // flag, nor the completion of a task with a due flag. False when the
-    // rows were read anew.
-    bool holds(ZDatabase::DBObjectsContainer* rows) const;
+    // takes the rows that left and came into the last scan's answer, as
+    // followTasks does; false when the rows were read anew.
+    bool follow(ZDatabase::DBObjectsContainer* rows, bool& moved);
+    // During a commit's delivery: brings the last scan's answer up to date
+    // with the tasks that left and came and with the tasks whose completion
+    // the commit changed, as a scan would find it (`holds`, when given, says
+    // whether a task is among the rows now); `moved` when the answer
+    // changed. False, changing nothing, when that cannot be told: no scan
+    // was made, its date has passed, a task that left or was completed may
+    // have been the earliest, a reopened task is earlier and `holds` is not
+    // given, or the commit changed a link, a due date or due flag, deleted a
+    // task, or changed tasks or links without saying which.
+    bool followTasks(ZDatabase::Database* database, const std::vector<Task*>& left, const std::vector<Task*>& came,
+                     const std::function<bool(const Task*)>& holds, bool& moved);
+    // Seconds from now to one second after the date held; none without one.
+    std::optional<double> interval() const;
 
 private:
     bool _scanned = false;

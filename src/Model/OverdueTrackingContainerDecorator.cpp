@@ -27,9 +27,14 @@ void OverdueTrackingContainerDecorator::free()
 void OverdueTrackingContainerDecorator::scheduleOverdueTimer()
 {
     _overdueTimer.reset();
-    if (!decorated())
-        return;
-    if (std::optional<double> interval = _schedule.scan(this))
+    if (decorated())
+        arm(_schedule.scan(this));
+}
+
+void OverdueTrackingContainerDecorator::arm(std::optional<double> interval)
+{
+    _overdueTimer.reset();
+    if (interval)
         _overdueTimer = std::make_unique<ZFoundation::Timer>(
             this, &OverdueTrackingContainerDecorator::overdueTimerFired, false, *interval);
 }
@@ -63,9 +68,13 @@ void OverdueTrackingContainerDecorator::dayDidChange(ZFoundation::Notification*,
 
 void OverdueTrackingContainerDecorator::decoratedContainerDidChange(ZFoundation::Notification*, void*)
 {
-    // No due date moved: the armed timer still fires on time.
-    if (!_schedule.holds(dynamic_cast<ZDatabase::DBObjectsContainer*>(decorated())))
+    // A commit's own changes tell where the earliest due date went; the
+    // armed timer stays when it did not move.
+    bool moved = false;
+    if (!_schedule.follow(dynamic_cast<ZDatabase::DBObjectsContainer*>(decorated()), moved))
         scheduleOverdueTimer();
+    else if (moved)
+        arm(_schedule.interval());
     if (!_ticking)
         postChangeNotification();
 }

@@ -2,8 +2,11 @@
 // Gives a container of task rows that has no overdue tick of its own one:
 // a change with content changed one second after the earliest future due
 // date of an incomplete row, and at every day change. Other changes of the
-// decorated container are passed on, once; the timer is armed again for
-// them unless the rows are the same and the commit moved no due date.
+// decorated container are passed on, once; for a commit the earliest due
+// date follows the rows that came and left and the completions it changed
+// (OverdueTimerSchedule::follow), and the timer is armed again when it
+// moved; for any other change, or a commit that cannot be followed so, the
+// rows are read.
 // Main run loop.
 
 #include "Foundation/ContainerDecorator.h"
@@ -37,6 +40,8 @@ private:
     void overdueTimerFired(ZFoundation::Timer*);
     void dayDidChange(ZFoundation::Notification*, void*);
     void postTick();
+    // Disarms the timer, then arms it for the interval if any.
+    void arm(std::optional<double> interval);
 
     std::unique_ptr<ZFoundation::Timer> _overdueTimer;
     OverdueTimerSchedule _schedule;

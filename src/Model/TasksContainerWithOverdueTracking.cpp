@@ -1,7 +1,6 @@
 #include "Model/TasksContainerWithOverdueTracking.h"
 
 #include "Foundation/Timer.h"
-#include "Model/OverdueTimer.h"
 
 ZF_DEFINE_CLASS(TasksContainerWithOverdueTracking, TasksContainerSectionedByList)
 
@@ -18,9 +17,24 @@ void TasksContainerWithOverdueTracking::free()
 void TasksContainerWithOverdueTracking::scheduleOverdueTimer()
 {
     _overdueTimer.reset();
-    if (std::optional<double> interval = overdueTimerInterval(this))
+    arm(_schedule.scan(this));
+}
+
+void TasksContainerWithOverdueTracking::arm(std::optional<double> interval)
+{
+    _overdueTimer.reset();
+    if (interval)
         _overdueTimer = std::make_unique<ZFoundation::Timer>(
             this, &TasksContainerWithOverdueTracking::overdueTimerFired, false, *interval);
+}
+
+void TasksContainerWithOverdueTracking::followCommitWithOverdueTimer()
+{
+    bool moved = false;
+    if (!_schedule.follow(this, moved))
+        scheduleOverdueTimer();
+    else if (moved)
+        arm(_schedule.interval());
 }
 
 bool TasksContainerWithOverdueTracking::objectContentDidChange()
@@ -31,7 +45,8 @@ bool TasksContainerWithOverdueTracking::objectContentDidChange()
 void TasksContainerWithOverdueTracking::didReload()
 {
     TasksContainerSectionedByList::didReload();
-    scheduleOverdueTimer();
+    // After a commit applied to the rows, from its changes.
+    followCommitWithOverdueTimer();
 }
 
 void TasksContainerWithOverdueTracking::overdueTimerFired(ZFoundation::Timer*)

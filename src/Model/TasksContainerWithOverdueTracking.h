@@ -3,8 +3,11 @@
 // each read of the rows a one-shot timer is armed one second after the
 // earliest future due date among the incomplete rows; when it fires the
 // container posts a change with content changed alone (rows kept) and arms
-// the next one. Freeing the container disarms the timer. Main run loop.
+// the next one. A commit applied to the rows moves that date by its own
+// changes (OverdueTimerSchedule::follow) without reading every row. Freeing
+// the container disarms the timer. Main run loop.
 
+#include "Model/OverdueTimer.h"
 #include "Model/TasksContainerSectionedByList.h"
 
 #include <memory>
@@ -31,10 +34,16 @@ public:
 
 protected:
     void free() override;
+    // From reload, for a commit that may move a due date or completion with
+    // the rows kept: follows it, or reads the rows when it cannot be
+    // followed.
+    void followCommitWithOverdueTimer();
 
 private:
     void overdueTimerFired(ZFoundation::Timer*);
+    void arm(std::optional<double> interval);
 
     std::unique_ptr<ZFoundation::Timer> _overdueTimer;
+    OverdueTimerSchedule _schedule;
     bool _ticking = false;
 };

@@ -58,5 +58,5 @@ void TodayTasksContainer::reload()
             break;
     }
     if (needsTimer && !objectCountDidChange())
-        scheduleOverdueTimer();
+        followCommitWithOverdueTimer();
 }

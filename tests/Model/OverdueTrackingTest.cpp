@@ -8,6 +8,8 @@
 #include "Foundation/Timer.h"
 #include "Graph/VertexDBData.h"
 #include "Model/AllTasksContainer.h"
+#include "Model/OverdueTimer.h"
+#include "Model/RandomTaskRounds.h"
 #include "Model/OverdueTrackingContainerDecorator.h"
 #include "Model/TaskList.h"
 #include "Model/ListContentsContainer.h"
@@ -15,6 +17,7 @@
 #include "support/VirtualTimeSupport.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -212,5 +215,59 @@ TEST_F(OverdueTrackingTest, TheDecoratorRearmsForADatedTaskThatComesIn)
     ASSERT_NE(decorator->overdueTimer(), nullptr);
     EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), 41.0);
 }
+
+} // namespace
+
+namespace {
+
+// Random commits of every kind (RandomTaskRounds), the clock standing still
+// between them: after each, every tracked container's timer is armed for
+// what a full reading of its rows gives (a commit followed by its own
+// changes must agree with the rows).
+using OverdueTimerAgainstScanTest = RandomTaskRoundsFixture;
+
+TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSaysAfterEveryCommit)
+{
+    for (Task* t : tasks) {
+        t->setDueDate(midnight + (double(pick(120)) - 60) * 3600);
+        t->setHasDueDate(pick(3) != 0);
+    }
+    ASSERT_TRUE(commit());
+    auto all = adopt((new AllTasksContainer())->initWithTaskPool(pool()));
+    ObjPtr<ZFoundation::Container> listed(subjectList->contentsContainer());
+    auto allTracked = adopt(new OverdueTrackingContainerDecorator(all.get()));
+    auto listTracked = adopt(new OverdueTrackingContainerDecorator(listed.get()));
+    auto actual = adopt((new ActualTasksContainer())->initWithTaskPool(pool(), active()));
+    auto delegated = adopt((new DelegatedTasksContainer())->initWithTaskPool(pool()));
+    auto today = adopt((new TodayTasksContainer())->initWithTaskPool(pool()));
+    struct Tracked {
+        const char* name;
+        ZFoundation::Container* rows;
+        std::function<ZFoundation::Timer*()> timer;
+    };
+    const std::vector<Tracked> tracked = {
+        {"all tasks", allTracked.get(), [&] { return allTracked->overdueTimer(); }},
+        {"a list", listTracked.get(), [&] { return listTracked->overdueTimer(); }},
+        {"actual", actual.get(), [&] { return actual->overdueTimer(); }},
+        {"delegated", delegated.get(), [&] { return delegated->overdueTimer(); }},
+        {"today", today.get(), [&] { return today->overdueTimer(); }},
+    };
+    for (const Tracked& t : tracked)
+        t.rows->count();
+    for (int round = 0; round < 60; ++round) {
+        for (int i = 1 + int(pick(3)); i > 0; --i)
+            changeOne();
+        ASSERT_TRUE(commit()) << "round " << round;
+        for (const Tracked& t : tracked) {
+            std::optional<double> expected = overdueTimerInterval(t.rows);
+            ZFoundation::Timer* timer = t.timer();
+            ASSERT_EQ(timer != nullptr, expected.has_value()) << t.name << ", round " << round;
+            if (timer)
+                ASSERT_DOUBLE_EQ(timer->interval(), *expected) << t.name << ", round " << round;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, OverdueTimerAgainstScanTest, ::testing::Range(1u, 9u));
 
 } // namespace
