@@ -158,10 +158,13 @@ bool BaseGraphContainer::reload(unsigned flags)
         } else {
             fillVertices(fresh);
         }
-        if (!verticesChanged && !_vertices.isEqualToMap(fresh)) {
-            std::vector<ZFoundation::ObjPtr<Vertex>> left;
+        if (verticesChanged) {
+            for (Vertex* vertex : listed)
+                _cameVertices.emplace_back(vertex);
+        } else if (!_vertices.isEqualToMap(fresh)) {
             std::vector<Vertex*> came;
-            takeOver(_vertices, fresh, left, came);
+            takeOver(_vertices, fresh, _leftVertices, came);
+            _cameVertices.insert(_cameVertices.end(), came.begin(), came.end());
             verticesChanged = true;
         }
     }
@@ -169,9 +172,30 @@ bool BaseGraphContainer::reload(unsigned flags)
         edgesChanged = refillEdges();
     if (verticesChanged)
         rebuildSections();
-    if (verticesChanged || edgesChanged)
-        postStructureChangeIfMade();
+    postStructureChangeWithVertexChanges(verticesChanged || edgesChanged);
     return verticesChanged || edgesChanged;
+}
+
+void BaseGraphContainer::postStructureChangeWithVertexChanges(bool changed)
+{
+    if (changed) {
+        _vertexChangesKnown = true;
+        postStructureChangeIfMade();
+        _vertexChangesKnown = false;
+    }
+    _leftVertices.clear();
+    _cameVertices.clear();
+}
+
+bool BaseGraphContainer::vertexChangesOfChange(std::vector<Vertex*>& left, std::vector<Vertex*>& came) const
+{
+    if (!_vertexChangesKnown)
+        return false;
+    for (const auto& vertex : _leftVertices)
+        left.push_back(vertex.get());
+    for (const auto& vertex : _cameVertices)
+        came.push_back(vertex.get());
+    return true;
 }
 
 bool BaseGraphContainer::takeFreshVertices(std::vector<ZFoundation::ObjPtr<Vertex>>& left, std::vector<Vertex*>& came)
@@ -180,7 +204,11 @@ bool BaseGraphContainer::takeFreshVertices(std::vector<ZFoundation::ObjPtr<Verte
     fillVertices(fresh);
     if (_vertices.isEqualToMap(fresh))
         return false;
+    size_t leftBefore = left.size();
+    size_t cameBefore = came.size();
     takeOver(_vertices, fresh, left, came);
+    _leftVertices.insert(_leftVertices.end(), left.begin() + long(leftBefore), left.end());
+    _cameVertices.insert(_cameVertices.end(), came.begin() + long(cameBefore), came.end());
     return true;
 }
 
@@ -189,6 +217,7 @@ bool BaseGraphContainer::insertVertex(Vertex* vertex)
     if (!vertex || _vertices.containsKey(vertex->identifier()))
         return false;
     _vertices.setValueForKey(vertex->identifier(), vertex);
+    _cameVertices.emplace_back(vertex);
     return true;
 }
 
@@ -196,6 +225,7 @@ bool BaseGraphContainer::removeVertex(Vertex* vertex)
 {
     if (!holdsVertex(vertex))
         return false;
+    _leftVertices.emplace_back(vertex);
     _vertices.removeValueForKey(vertex->identifier());
     return true;
 }
@@ -229,8 +259,7 @@ void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
 {
     if (verticesChanged)
         rebuildSections();
-    if (verticesChanged || edgesChanged)
-        postStructureChangeIfMade();
+    postStructureChangeWithVertexChanges(verticesChanged || edgesChanged);
 }
 
 void BaseGraphContainer::enterVertices(VertexMap& map, const std::vector<Vertex*>& vertices)
@@ -307,6 +336,8 @@ bool BaseGraphContainer::refillEdges()
 
 void BaseGraphContainer::clear()
 {
+    _leftVertices.clear();
+    _cameVertices.clear();
     _incoming.clear();
     _outgoing.clear();
     _vertices.removeAllObjects();

@@ -76,6 +76,10 @@ public:
     // The did-reset handler: a full reload, the sections, then both the
     // structure and the content change.
     virtual void refresh();
+    // While the structure change of a reload or of changes applied in place
+    // is posted: the vertices that left and came with it (true); false at
+    // any other time.
+    bool vertexChangesOfChange(std::vector<Vertex*>& left, std::vector<Vertex*>& came) const;
 
     ~BaseGraphContainer() override;
 
@@ -121,6 +125,14 @@ private:
     void databaseWillReset(ZFoundation::Notification*, void*) { invalidate(); }
     void databaseDidReset(ZFoundation::Notification*, void*);
 
+    // Posts the structure change with the vertex changes readable, then
+    // forgets them.
+    void postStructureChangeWithVertexChanges(bool changed);
+
+    // The vertices that left and came since the last structure change.
+    std::vector<ZFoundation::ObjPtr<Vertex>> _leftVertices;
+    std::vector<ZFoundation::ObjPtr<Vertex>> _cameVertices;
+    bool _vertexChangesKnown = false;
     VertexMap _vertices{10240};
     EdgeMap _edges{10240};
     VertexEdgeTables _incoming;

@@ -14,9 +14,7 @@
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
 
-#include <algorithm>
 #include <memory>
-#include <unordered_set>
 
 using namespace TaskGraphSupport;
 using ZDatabase::DBObject;
@@ -74,26 +72,26 @@ const char* ActualTasksGraphContainer::vertexQuery()
 
 void ActualTasksGraphContainer::fillVertices(VertexMap& vertices)
 {
-    if (!_candidates) {
-        fillTasks(graph(), vertexQuery(), {}, vertices);
-        return;
+    fillTasks(graph(), vertexQuery(), {}, vertices);
+}
+
+bool ActualTasksGraphContainer::applyCandidates(const std::vector<ZDatabase::Vertex*>& candidates)
+{
+    bool changed = false;
+    for (ZDatabase::Vertex* candidate : candidates) {
+        bool belongs = ActualTasksRule::isActual(dynamic_cast<Task*>(candidate), _activeLocations.get()) &&
+                       graph()->vertexWithId(candidate->identifier()) == candidate;
+        ZDatabase::Vertex* held = vertexWithId(candidate->identifier());
+        if (belongs && held != candidate) {
+            if (held)
+                changed = removeVertex(held) || changed;
+            changed = insertVertex(candidate) || changed;
+        } else if (!belongs && held == candidate) {
+            changed = removeVertex(candidate) || changed;
+        }
     }
-    // The members that were not in question, and the candidates the rule
-    // lets in, by id as the query yields them.
-    std::unordered_set<ZDatabase::Vertex*> tested(_candidates->begin(), _candidates->end());
-    std::vector<ZDatabase::Vertex*> members;
-    std::unique_ptr<ZDatabase::VertexIterator> current(vertexIterator());
-    while (current->next())
-        if (!tested.count(current->current()))
-            members.push_back(current->current());
-    for (ZDatabase::Vertex* candidate : tested)
-        if (ActualTasksRule::isActual(dynamic_cast<Task*>(candidate), _activeLocations.get()) &&
-            graph()->vertexWithId(candidate->identifier()) == candidate)
-            members.push_back(candidate);
-    std::sort(members.begin(), members.end(),
-              [](ZDatabase::Vertex* a, ZDatabase::Vertex* b) { return a->identifier() < b->identifier(); });
-    for (ZDatabase::Vertex* task : members)
-        vertices.setValueForKey(task->identifier(), task);
+    finishChanges(changed, false);
+    return changed;
 }
 
 bool ActualTasksGraphContainer::collectCandidates(std::vector<ZDatabase::Vertex*>& candidates)
@@ -193,9 +191,9 @@ void ActualTasksGraphContainer::databaseDidCommit()
         // Loaded vertices take the commit in place; a first load reads them.
         std::vector<ZDatabase::Vertex*> candidates;
         if (vertexCount() > 0 && collectCandidates(candidates))
-            _candidates = &candidates;
-        reloaded = reload(ReloadVertices);
-        _candidates = nullptr;
+            reloaded = applyCandidates(candidates);
+        else
+            reloaded = reload(ReloadVertices);
     }
     // A reload that changed the vertices rebuilt the sections already.
     if (sectioningDidChange() && !reloaded)

@@ -2,9 +2,9 @@
 // The actual tasks (incomplete, no delegate, no incomplete enabling task, no
 // location or an active one) and never any link. It reloads when tasks or
 // links come or go, when a task's completion, delegate or location changes,
-// and when the active locations change. A commit's reload tests only the
-// tasks the commit may have let in or out, by the rule in memory; the
-// vertices are entered in the order the query gives them (by id).
+// and when the active locations change. A commit is applied in place: only
+// the tasks it may have let in or out are tested, by the rule in memory, and
+// taken or dropped; a first load reads the query.
 
 #include "Foundation/Container.h"
 #include "Model/BaseGraphContainerSectionedByList.h"
@@ -39,9 +39,9 @@ private:
     // enables, both ends of every changed link. False when rows changed
     // outside the change sets (the query is run then).
     bool collectCandidates(std::vector<ZDatabase::Vertex*>& candidates);
-
-    // Set while a commit's candidates stand in for the query.
-    std::vector<ZDatabase::Vertex*>* _candidates = nullptr;
+    // Takes the candidates the rule lets in and drops the others, then
+    // finishes the change; true when the vertices changed.
+    bool applyCandidates(const std::vector<ZDatabase::Vertex*>& candidates);
 
     ZFoundation::ObjPtr<ZFoundation::Container> _activeLocations;
 };

@@ -4,11 +4,15 @@
 #include "Database/DBObject.h"
 #include "Foundation/Container.h"
 #include "Foundation/DateUtilities.h"
+#include "Database/ExactCast.h"
 #include "Graph/DBObjectsContainer.h"
+#include "Graph/IGraph.h"
 #include "Model/DataManager.h"
 #include "Model/Task.h"
 #include "Model/TaskChanges.h"
 #include "Model/TaskModelKeys.h"
+
+#include <memory>
 
 namespace {
 
@@ -61,8 +65,23 @@ std::optional<double> overdueTimerInterval(ZFoundation::Container* rows) { retur
 
 std::optional<double> OverdueTimerSchedule::scan(ZFoundation::Container* rows)
 {
-    _due = earliestFutureDueDate(rows, ZFoundation::DateUtilities::now());
+    _decidedAt = ZFoundation::DateUtilities::now();
+    _due = earliestFutureDueDate(rows, _decidedAt);
     _scanned = true;
+    return interval();
+}
+
+std::optional<double> OverdueTimerSchedule::scan(const ZDatabase::IGraph* vertices)
+{
+    _decidedAt = ZFoundation::DateUtilities::now();
+    _due.reset();
+    _scanned = true;
+    std::unique_ptr<ZDatabase::VertexIterator> all(vertices ? vertices->vertexIterator() : nullptr);
+    while (all && all->next()) {
+        std::optional<double> due = futureDueDate(ZDatabase::exactOrDynamicCast<Task>(all->current()), _decidedAt);
+        if (due && (!_due || *due < *_due))
+            _due = due;
+    }
     return interval();
 }
 
@@ -99,7 +118,8 @@ bool OverdueTimerSchedule::followTasks(ZDatabase::Database* database, const std:
 {
     moved = false;
     double now = ZFoundation::DateUtilities::now();
-    if (!_scanned || !database || (_due && *_due <= now) || commitMayMoveDueDates(database))
+    if (!_scanned || !database || !database->touchedEntities() || now < _decidedAt || (_due && *_due <= now) ||
+        commitMayMoveDueDates(database))
         return false;
     // No due date moved: a task that no longer counts matters only when its
     // date is the one held.
@@ -141,5 +161,6 @@ bool OverdueTimerSchedule::followTasks(ZDatabase::Database* database, const std:
         take(task);
     moved = due != _due;
     _due = due;
+    _decidedAt = now;
     return true;
 }

@@ -10,6 +10,7 @@
 namespace ZDatabase {
 class Database;
 class DBObjectsContainer;
+class IGraph;
 } // namespace ZDatabase
 namespace ZFoundation {
 class Container;
@@ -26,6 +27,8 @@ class OverdueTimerSchedule {
 public:
     // Reads the rows; the interval to arm, as overdueTimerInterval.
     std::optional<double> scan(ZFoundation::Container* rows);
+    // The same over the task vertices of a graph.
+    std::optional<double> scan(const ZDatabase::IGraph* vertices);
     // While `rows` reports a commit's change (false at any other change):
     // takes the rows that left and came into the last scan's answer, as
     // followTasks does; false when the rows were read anew.
@@ -37,8 +40,9 @@ public:
     // changed. False, changing nothing, when that cannot be told: no scan
     // was made, its date has passed, a task that left or was completed may
     // have been the earliest, a reopened task is earlier and `holds` is not
-    // given, or the commit changed a link, a due date or due flag, deleted a
-    // task, or changed tasks or links without saying which.
+    // given, the clock went back, no commit is being delivered, or the commit
+    // changed a link, a due date or due flag, deleted a task, or changed
+    // tasks or links without saying which.
     bool followTasks(ZDatabase::Database* database, const std::vector<Task*>& left, const std::vector<Task*>& came,
                      const std::function<bool(const Task*)>& holds, bool& moved);
     // Seconds from now to one second after the date held; none without one.
@@ -47,4 +51,7 @@ public:
 private:
     bool _scanned = false;
     std::optional<double> _due;
+    // When the answer was last decided: a clock gone back makes dates
+    // future again.
+    double _decidedAt = 0;
 };

@@ -1,10 +1,13 @@
 #include "Model/OverdueTrackingGraphContainerDecorator.h"
 
-#include "Foundation/DateUtilities.h"
 #include "Database/Database.h"
+#include "Database/ExactCast.h"
+#include "Foundation/DateUtilities.h"
+#include "Graph/BaseGraphContainer.h"
 #include "Model/Task.h"
-#include "Model/TaskChanges.h"
 #include "Model/TaskGraphSupport.h"
+
+#include <vector>
 
 using ZFoundation::DateUtilities;
 
@@ -36,23 +39,15 @@ void OverdueTrackingGraphContainerDecorator::free()
 void OverdueTrackingGraphContainerDecorator::scheduleOverdueTimer()
 {
     _overdueTimer.reset();
-    double now = DateUtilities::now();
-    bool found = false;
-    double earliest = 0;
-    std::unique_ptr<ZDatabase::VertexIterator> vertices(decorated() ? decorated()->vertexIterator() : nullptr);
-    while (vertices && vertices->next()) {
-        auto* task = dynamic_cast<Task*>(vertices->current());
-        if (!task || task->isComplete() || !task->hasDueDate())
-            continue;
-        auto [has, due] = task->dueDate();
-        if (has && due > now && (!found || due < earliest)) {
-            earliest = due;
-            found = true;
-        }
-    }
-    if (found)
+    arm(_schedule.scan(decorated()));
+}
+
+void OverdueTrackingGraphContainerDecorator::arm(std::optional<double> interval)
+{
+    _overdueTimer.reset();
+    if (interval)
         _overdueTimer = std::make_unique<ZFoundation::Timer>(
-            this, &OverdueTrackingGraphContainerDecorator::overdueTimerFired, false, earliest - now + 1);
+            this, &OverdueTrackingGraphContainerDecorator::overdueTimerFired, false, *interval);
 }
 
 void OverdueTrackingGraphContainerDecorator::overdueTimerFired(ZFoundation::Timer*)
@@ -67,26 +62,42 @@ void OverdueTrackingGraphContainerDecorator::dayDidChange(ZFoundation::Notificat
     postContentChangeIfMade();
 }
 
-void OverdueTrackingGraphContainerDecorator::postStructureChange()
-{
-    scheduleOverdueTimer();
-    postStructureChangeIfMade();
-}
-
-bool OverdueTrackingGraphContainerDecorator::commitKeepsDueDates() const
+void OverdueTrackingGraphContainerDecorator::followChange(bool vertexChanges)
 {
     ZDatabase::GraphContainer* wrapped = decorated();
     ZDatabase::Database* db = wrapped ? TaskGraphSupport::databaseOf(wrapped->graph()) : nullptr;
-    if (!db || !db->touchedEntities())
-        return false;
-    return !TaskChanges::mayMoveNextDueDate(db, TaskGraphSupport::entityNamed(db, "task"));
+    std::vector<ZDatabase::Vertex*> leftVertices;
+    std::vector<ZDatabase::Vertex*> cameVertices;
+    if (vertexChanges) {
+        auto* base = dynamic_cast<ZDatabase::BaseGraphContainer*>(wrapped);
+        if (!base || !base->vertexChangesOfChange(leftVertices, cameVertices)) {
+            scheduleOverdueTimer();
+            return;
+        }
+    }
+    std::vector<Task*> left;
+    std::vector<Task*> came;
+    for (ZDatabase::Vertex* vertex : leftVertices)
+        left.push_back(ZDatabase::exactOrDynamicCast<Task>(vertex));
+    for (ZDatabase::Vertex* vertex : cameVertices)
+        came.push_back(ZDatabase::exactOrDynamicCast<Task>(vertex));
+    bool moved = false;
+    auto holds = [wrapped](const Task* task) { return wrapped->vertexWithId(task->identifier()) == task; };
+    if (!_schedule.followTasks(db, left, came, holds, moved))
+        scheduleOverdueTimer();
+    else if (moved)
+        arm(_schedule.interval());
+}
+
+void OverdueTrackingGraphContainerDecorator::postStructureChange()
+{
+    followChange(true);
+    postStructureChangeIfMade();
 }
 
 void OverdueTrackingGraphContainerDecorator::postContentChange()
 {
-    // The vertices are as at the last structure change: only a commit that
-    // moves a due date or a completion can move the earliest one.
-    if (!commitKeepsDueDates())
-        scheduleOverdueTimer();
+    // The vertices are as at the last structure change.
+    followChange(false);
     postContentChangeIfMade();
 }

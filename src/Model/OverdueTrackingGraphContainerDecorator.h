@@ -3,14 +3,18 @@
 // a task of it becomes overdue with no commit: a one-shot timer fires 1
 // second after the earliest future due date among its incomplete tasks, and
 // every day change posts one too. Every notification of the decorated
-// container re-arms the timer before it is passed on, except a content
-// change of a commit that moves no due date or completion: the earliest
-// due date is then the one armed.
+// container moves that date before it is passed on: during a commit from
+// the vertices that left and came with it and the completions it changed
+// (OverdueTimerSchedule::followTasks), re-arming the timer when the date
+// moved; otherwise, or when the commit cannot be followed so, from every
+// vertex.
 
 #include "Foundation/Timer.h"
 #include "Graph/GraphContainerDecorator.h"
+#include "Model/OverdueTimer.h"
 
 #include <memory>
+#include <optional>
 
 class OverdueTrackingGraphContainerDecorator : public ZDatabase::GraphContainerDecorator {
     ZF_CLASS(OverdueTrackingGraphContainerDecorator)
@@ -19,8 +23,10 @@ public:
 
     // Wraps the container, arms the timer and follows the day changes.
     OverdueTrackingGraphContainerDecorator* initWithContainer(ZDatabase::GraphContainer* container);
+    // Disarms the timer, then arms it from every vertex.
     void scheduleOverdueTimer();
     bool hasOverdueTimer() const { return _overdueTimer != nullptr; }
+    ZFoundation::Timer* overdueTimer() const { return _overdueTimer.get(); }
 
     void postStructureChange() override;
     void postContentChange() override;
@@ -29,12 +35,14 @@ protected:
     void free() override;
 
 private:
-    // During a commit's delivery: it changed no task's due date, due flag or
-    // completion, and added or deleted no task.
-    bool commitKeepsDueDates() const;
+    // Follows the commit being delivered, with the vertices that left and
+    // came (`vertexChanges`, else none), or reads every vertex.
+    void followChange(bool vertexChanges);
+    void arm(std::optional<double> interval);
     void overdueTimerFired(ZFoundation::Timer*);
     void dayDidChange(ZFoundation::Notification*, void*);
 
     std::unique_ptr<ZFoundation::Timer> _overdueTimer;
+    OverdueTimerSchedule _schedule;
     bool _observingDays = false;
 };

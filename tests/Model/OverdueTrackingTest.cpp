@@ -11,6 +11,7 @@
 #include "Model/OverdueTimer.h"
 #include "Model/RandomTaskRounds.h"
 #include "Model/OverdueTrackingContainerDecorator.h"
+#include "Model/OverdueTrackingGraphContainerDecorator.h"
 #include "Model/TaskList.h"
 #include "Model/ListContentsContainer.h"
 #include "Model/TasksContainerWithOverdueTracking.h"
@@ -221,9 +222,9 @@ TEST_F(OverdueTrackingTest, TheDecoratorRearmsForADatedTaskThatComesIn)
 namespace {
 
 // Random commits of every kind (RandomTaskRounds), the clock standing still
-// between them: after each, every tracked container's timer is armed for
-// what a full reading of its rows gives (a commit followed by its own
-// changes must agree with the rows).
+// between them: after each, every tracked container's and graph's timer is
+// armed for what a full reading of its rows or vertices gives (a commit
+// followed by its own changes must agree with them).
 using OverdueTimerAgainstScanTest = RandomTaskRoundsFixture;
 
 TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSaysAfterEveryCommit)
@@ -252,6 +253,11 @@ TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSays
         {"delegated", delegated.get(), [&] { return delegated->overdueTimer(); }},
         {"today", today.get(), [&] { return today->overdueTimer(); }},
     };
+    std::vector<ObjPtr<OverdueTrackingGraphContainerDecorator>> trackedGraphs;
+    for (auto& make : graphMakers()) {
+        ObjPtr<ZDatabase::GraphContainer> graph = adopt(make());
+        trackedGraphs.push_back(adopt((new OverdueTrackingGraphContainerDecorator())->initWithContainer(graph.get())));
+    }
     for (const Tracked& t : tracked)
         t.rows->count();
     for (int round = 0; round < 60; ++round) {
@@ -264,6 +270,13 @@ TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSays
             ASSERT_EQ(timer != nullptr, expected.has_value()) << t.name << ", round " << round;
             if (timer)
                 ASSERT_DOUBLE_EQ(timer->interval(), *expected) << t.name << ", round " << round;
+        }
+        for (size_t k = 0; k < trackedGraphs.size(); ++k) {
+            std::optional<double> expected = OverdueTimerSchedule().scan(trackedGraphs[k]->decorated());
+            ZFoundation::Timer* timer = trackedGraphs[k]->overdueTimer();
+            ASSERT_EQ(timer != nullptr, expected.has_value()) << "graph " << k << ", round " << round;
+            if (timer)
+                ASSERT_DOUBLE_EQ(timer->interval(), *expected) << "graph " << k << ", round " << round;
         }
     }
 }
