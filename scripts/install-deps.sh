@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev
   libsqlite3-dev libicu-dev libxml2-dev nlohmann-json3-dev
   libgraphviz-dev libcurl4-openssl-dev qt6-base-dev libxss-dev dbus-daemon
   googletest libgtest-dev libgmock-dev libbenchmark-dev
