@@ -15,7 +15,11 @@ endforeach()
 list(FILTER ui_sources EXCLUDE REGEX "/Layout/DotHelper/")
 
 add_library(quillory_ui STATIC ${ui_sources})
-quillory_precompile(quillory_ui QT)
+# The Kit's precompiled header holds the same headers, built with the same
+# flags: one is built for both.
+if(QUILLORY_PCH)
+  target_precompile_headers(quillory_ui REUSE_FROM quillory_kit)
+endif()
 # These share a file-scope name with a neighbour.
 quillory_batch_library(quillory_ui ALONE Components/GraphView/GraphVertexViewController.cpp
   Components/MainWindow/MainWindowController.cpp Components/MainWindow/Preferences.cpp)
