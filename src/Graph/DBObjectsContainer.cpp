@@ -127,9 +127,12 @@ void DBObjectsContainer::fetchIfNeeded()
 
 ZFoundation::Array* DBObjectsContainer::readRows()
 {
-    if (!_auxValues)
+    if (!_auxValues) {
+        if (ZFoundation::Array* sorted = readCachedRowsSorted())
+            return sorted;
         if (ZFoundation::Array* cached = readCachedRows())
             return cached;
+    }
     if (_queryParameters)
         return _database->objectsForStatement(_entity.get(), queryStatement(_query.get()), _extraColumns.get(),
                                               _auxValues.get());

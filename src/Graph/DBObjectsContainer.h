@@ -210,6 +210,10 @@ private:
     // would give those objects as they are); null otherwise, or when the
     // query has no leaner form.
     ZFoundation::Array* readCachedRows();
+    // The same rows read without the query's closing ORDER BY, their sort
+    // keys beside them, and sorted here (DBObjectsContainerSortedRead.cpp);
+    // null when the query's order cannot be told that way.
+    ZFoundation::Array* readCachedRowsSorted();
     // The rows but those marked in `drop`, with `placed` (and their extra
     // values) each put where _order sorts it.
     void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues);

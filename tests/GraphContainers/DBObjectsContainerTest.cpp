@@ -184,6 +184,93 @@ TEST(DBObjectsContainer, RowsWithTheirObjectsCachedAreReadAsRowIdsAndAnUncachedR
     EXPECT_EQ(container->objectAtIndex(0), data.taskTitled("a0"));
 }
 
+// The titles of the rows the statement yields, in its order.
+std::vector<std::string> storedOrder(sqlite3* connection, const std::string& sql)
+{
+    std::vector<std::string> out;
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(connection, ("SELECT title FROM (" + sql + ")").c_str(), -1, &statement, nullptr),
+              SQLITE_OK)
+        << sql;
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return out;
+}
+
+TEST(DBObjectsContainer, RowsSortedByTheReaderStandInTheQuerysOrder)
+{
+    // Numeric keys are sorted here, as SQLite sorts them: NULL first (last
+    // when descending), integers and reals by value, -0.0 equal to 0.0 so
+    // that the next key decides. Ties, text keys and a column holding both
+    // integers and reals leave the order to the query.
+    Data data;
+    struct Values {
+        const char* title;
+        bool hasScore;
+        double score;
+        bool hasBig;
+        int64_t big;
+    };
+    const std::vector<Values> values = {
+        {"a1", true, 0.0, true, 7},
+        {"a2", true, -0.0, true, -7},
+        {"b1", false, 0, true, INT64_MAX},
+        {"free", true, -2.5, false, 0},
+        {"n1", true, 1e300, true, INT64_MIN + 1},
+        {"n2", true, -1e300, true, 0},
+        {"n3", true, 2.5, true, 7},
+    };
+    ZDatabase::Entity* tasks = data.entity("task");
+    for (const Values& v : values) {
+        DBObject* task = data.taskTitled(v.title);
+        if (!task)
+            task = data.task(v.title, nullptr);
+        if (v.hasScore)
+            task->setDouble(str("score").get(), v.score);
+        if (v.hasBig)
+            task->setLongLong(str("big").get(), v.big);
+    }
+    ASSERT_TRUE(data.db->commit());
+
+    struct OrderCase {
+        const char* order;
+        bool sortedHere;
+    };
+    const std::vector<OrderCase> cases = {
+        {"t.score, t.rowid", true},
+        {"t.score DESC, t.rowid", true},
+        {"t.score, t.big DESC", true},
+        {"list_position, t.big, t.rowid DESC", true},
+        {"t.big DESC, t.rowid", true},
+        {"t.done, t.score", false},
+        {"t.title", false},
+        {"t.score, t.title, t.rowid", false},
+    };
+    const std::string head = "SELECT t.rowid AS rowid, t.*, l.position AS list_position FROM tasks t "
+                             "LEFT JOIN lists l ON l.rowid = t.list_id ORDER BY ";
+    for (const OrderCase& c : cases) {
+        std::string query = head + c.order;
+        auto container = adopt(new DBObjectsContainer());
+        container->initWithQuery(str(query.c_str()).get(), tasks, data.db.get(), nullptr);
+        std::vector<std::string> expected = storedOrder(data.db->connection(), query);
+        QueryCounter ordered(data.db->connection(), "ORDER BY");
+        EXPECT_EQ(titles(container.get()), expected) << c.order;
+        EXPECT_EQ(ordered.selects == 0, c.sortedHere) << c.order;
+    }
+
+    // A column holding an integer and a real is left to the query too.
+    data.taskTitled("n3")->setDouble(str("big").get(), 7.5);
+    ASSERT_TRUE(data.db->commit());
+    std::string query = head + "t.big, t.rowid";
+    auto container = adopt(new DBObjectsContainer());
+    container->initWithQuery(str(query.c_str()).get(), tasks, data.db.get(), nullptr);
+    std::vector<std::string> expected = storedOrder(data.db->connection(), query);
+    QueryCounter ordered(data.db->connection(), "ORDER BY");
+    EXPECT_EQ(titles(container.get()), expected);
+    EXPECT_EQ(ordered.selects, 1);
+}
+
 TEST(DBObjectsContainer, EmptyContainersHaveOneSectionOnlyWithoutAKey)
 {
     Data data;
