@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using ZDatabase::exactOrDynamicCast;
 
 namespace {
@@ -24,9 +26,44 @@ struct Leaf : Row {
 struct Link : virtual Root {
     int link = 5;
 };
+// Row at another offset; and a class holding Other twice.
+struct Pad {
+    virtual ~Pad() = default;
+    double pad[3] = {};
+};
+struct Wide : Pad, Leaf {
+    int wide = 6;
+};
+struct OtherHolder : Other {
+    int holder = 7;
+};
+struct Twice : OtherHolder, Row {
+    int twice = 8;
+};
+// More classes than the answers kept.
+template <int N>
+struct Many : Pad, Row {
+    char bytes[N] = {};
+};
 
-// Every cast answers as dynamic_cast: exact classes (the learnt offset, asked
-// again), subclasses, other classes, null and const pointers.
+template <int N>
+void castOne()
+{
+    Many<N + 1> object;
+    Root* root = &object;
+    EXPECT_EQ(exactOrDynamicCast<Row>(root), static_cast<Row*>(&object));
+    EXPECT_EQ(exactOrDynamicCast<Link>(root), nullptr);
+}
+
+template <int... N>
+void castMany(std::integer_sequence<int, N...>)
+{
+    (castOne<N>(), ...);
+}
+
+// Every cast answers as dynamic_cast: exact classes and subclasses (the
+// learnt offset, asked again), other classes, null and const pointers, a
+// class holding the base twice, and more classes than are remembered.
 TEST(ExactCast, AnswersAsDynamicCast)
 {
     Row rows[2];
@@ -51,6 +88,21 @@ TEST(ExactCast, AnswersAsDynamicCast)
         // Through a base that is not the virtual one.
         Other* other = &rows[0];
         EXPECT_EQ(exactOrDynamicCast<Row>(other), &rows[0]);
+        // Subclasses laid out otherwise, each cast as itself.
+        Wide wide;
+        Root* wideRoot = &wide;
+        EXPECT_EQ(exactOrDynamicCast<Row>(wideRoot), static_cast<Row*>(&wide));
+        EXPECT_EQ(exactOrDynamicCast<Row>(wideRoot)->row, 3);
+        EXPECT_EQ(exactOrDynamicCast<Link>(wideRoot), nullptr);
+        EXPECT_EQ(exactOrDynamicCast<Row>(leafRoot), static_cast<Row*>(&leaf));
+        // Either Other of a class that holds two finds the one Row.
+        Twice twice;
+        Other* first = static_cast<OtherHolder*>(&twice);
+        Other* second = static_cast<Row*>(&twice);
+        ASSERT_NE(static_cast<void*>(first), static_cast<void*>(second));
+        EXPECT_EQ(exactOrDynamicCast<Row>(first), static_cast<Row*>(&twice));
+        EXPECT_EQ(exactOrDynamicCast<Row>(second), static_cast<Row*>(&twice));
+        castMany(std::make_integer_sequence<int, 12>());
     }
 }
 
