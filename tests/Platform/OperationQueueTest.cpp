@@ -143,6 +143,11 @@ TEST(OperationQueue, RunsUpToItsWidthAtOnce)
                 int n = ++now;
                 int seen = most.load();
                 while (n > seen && !most.compare_exchange_weak(seen, n)) { }
+                // Each stays until the width has run at once (or a while has
+                // passed): a loaded machine starts threads late.
+                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                while (most.load() < int(width) && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 --now;
             });
