@@ -100,8 +100,14 @@ wait_for_tasks() { # wait_for_tasks <count> [seconds, 10 unless given]: until th
   [ "$(tasks)" -eq "$1" ] || fail "the database holds $(tasks) tasks, not $1"
 }
 
-find_content_top() { # $top becomes where the sidebar's panel starts in the main window
+find_content_top() { # $top becomes where the sidebar's panel starts in the main window, waiting
+  # up to 10 s for the window to draw it (a loaded machine maps the window before it paints)
+  local deadline=$((SECONDS + 10))
   top=$(content_top "$window")
+  while [ -z "$top" ] && [ $SECONDS -lt $deadline ]; do
+    sleep 0.2
+    top=$(content_top "$window")
+  done
   [ -n "$top" ] || fail "no sidebar panel in the window"
 }
 
