@@ -5,6 +5,7 @@
 #include "Platform/Kit/EventLoop.h"
 #include "Platform/Kit/LocalEventMonitor.h"
 #include "Platform/Kit/Menu.h"
+#include "Platform/Kit/TextLayoutCache.h"
 #include "Platform/Kit/ProgramLocale.h"
 #include "Platform/Kit/ViewAccessible.h"
 #include "Platform/Kit/Window.h"
@@ -132,6 +133,14 @@ Appearance Application::effectiveAppearance() const
         return *_appearance;
     QColor window = QApplication::palette().color(QPalette::Window);
     return window.lightness() < 128 ? Appearance::Dark : Appearance::Light;
+}
+
+void Application::setAppearance(std::optional<Appearance> appearance)
+{
+    Appearance before = effectiveAppearance();
+    _appearance = appearance;
+    if (effectiveAppearance() != before)
+        TextLayoutCache::shared().clear();
 }
 
 void Application::setActive(bool active)

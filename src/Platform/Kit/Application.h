@@ -57,7 +57,8 @@ public:
 
     // Light or dark, from the setting or else from the system palette.
     Appearance effectiveAppearance() const;
-    void setAppearance(std::optional<Appearance> appearance) { _appearance = appearance; }
+    // Laid-out text is dropped when the effective appearance changes.
+    void setAppearance(std::optional<Appearance> appearance);
 
     // Where the pointer was last seen, in Qt's global coordinates.
     QPointF pointerPosition() const { return _pointer; }

@@ -1,8 +1,10 @@
 #include "Platform/Kit/AttributedStringDrawing.h"
 
-#include <QFontMetricsF>
+#include "Platform/Kit/TextLayoutCache.h"
+
+#include <QCoreApplication>
 #include <QPainter>
-#include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <set>
@@ -10,23 +12,6 @@
 namespace Kit {
 
 namespace {
-
-// One layout for the whole text: paragraph ends become line separators of
-// the same length, and the line feed of a CR LF an invisible mark.
-QString layoutText(const std::u16string& text)
-{
-    QString s = QString::fromUtf16(text.data(), qsizetype(text.size()));
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        char16_t c = s[i].unicode();
-        if (c == u'\r' && i + 1 < s.size() && s[i + 1] == u'\n') {
-            s[i] = QChar::LineSeparator;
-            s[++i] = QChar(0x200B);
-        } else if (c == u'\n' || c == u'\r' || c == u'\u2029') {
-            s[i] = QChar::LineSeparator;
-        }
-    }
-    return s;
-}
 
 struct Piece {
     size_t start;
@@ -54,53 +39,46 @@ std::vector<Piece> pieces(const AttributedString& text)
 
 QTextCharFormat formatFor(const Piece& piece)
 {
-    QTextCharFormat format;
-    format.setFont(piece.font->qFont());
     const TextAttributes& a = *piece.attributes;
+    QTextCharFormat format = shapingFormat(piece.font->qFont(), a.underline, a.baselineOffset);
     format.setForeground(a.foreground ? a.foreground->qColor() : QColor(Qt::black));
-    if (a.underline)
-        format.setFontUnderline(true);
     if (a.underlineColor)
         format.setUnderlineColor(a.underlineColor->qColor());
     if (a.background)
         format.setBackground(a.background->qColor());
-    if (a.baselineOffset != 0) {
-        // Qt counts the offset in percent of the font's height.
-        double height = QFontMetricsF(piece.font->qFont()).height();
-        if (height > 0)
-            format.setBaselineOffset(a.baselineOffset / height * 100);
-    }
     return format;
 }
 
-// Sets the text and its formats on `layout` and breaks it into lines of the
-// rectangle's width; answers the height of the lines shown: every line is
-// laid out, and those after the first that end below the rectangle are
-// clipped away whole.
-double layOut(QTextLayout& layout, const AttributedString& text, const std::vector<Piece>& list, const Rect& rect)
+// Laid out with every attribute in the formats, colours included.
+std::shared_ptr<LaidOutText> layOutStyled(const AttributedString& text, const std::vector<Piece>& list, double width)
 {
     QList<QTextLayout::FormatRange> formats;
     for (const Piece& piece : list)
         formats.append({int(piece.start), int(piece.length), formatFor(piece)});
-    layout.setText(layoutText(text.string()));
-    layout.setFont(text.fontAt(0).qFont());
-    layout.setFormats(formats);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    double y = 0;
-    double shown = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(rect.width());
-        line.setPosition({0, y});
-        y += line.height();
-        if (shown == 0 || y <= rect.height() + 0.01)
-            shown = y;
+    return layOutText(text.string(), text.fontAt(0).qFont(), formats, width);
+}
+
+// The one colour of text whose stretches differ at most in what its layout
+// keeps (fonts, underline, baseline offset): no background, underline
+// colour or shadow. None for any other text.
+std::optional<QColor> plainColor(const AttributedString& text)
+{
+    const std::vector<AttributedString::AttributeRun>& runs = text.attributeRuns();
+    if (runs.empty())
+        return QColor(Qt::black);
+    const TextAttributes& first = runs.front().attributes;
+    for (const auto& run : runs) {
+        const TextAttributes& a = run.attributes;
+        if (a.background || a.underlineColor || a.shadow || a.foreground != first.foreground)
+            return std::nullopt;
     }
-    layout.endLayout();
-    return std::min(shown, rect.height());
+    return first.foreground ? first.foreground->qColor() : QColor(Qt::black);
+}
+
+bool onMainThread()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 } // namespace
@@ -109,9 +87,17 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
 {
     if (text.length() == 0 || rect.width() <= 0)
         return;
-    std::vector<Piece> list = pieces(text);
-    QTextLayout layout;
-    double shown = layOut(layout, text, list, rect);
+    // Text of one colour is drawn from its kept layout with the colour as the pen.
+    std::optional<QColor> color = plainColor(text);
+    std::vector<Piece> list;
+    std::shared_ptr<const LaidOutText> laid;
+    if (color && onMainThread()) {
+        laid = TextLayoutCache::shared().layout(text, rect.width());
+    } else {
+        list = pieces(text);
+        laid = layOutStyled(text, list, rect.width());
+    }
+    const QTextLayout& layout = laid->layout;
 
     QPainter& painter = context.painter();
     painter.save();
@@ -122,7 +108,9 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
         painter.translate(rect.minX(), rect.maxY());
         painter.scale(1, -1);
     }
-    painter.setClipRect(QRectF(0, 0, rect.width(), shown), Qt::IntersectClip);
+    painter.setClipRect(QRectF(0, 0, rect.width(), laid->shownHeight(rect.height())), Qt::IntersectClip);
+    if (color)
+        painter.setPen(*color);
     // Shadows first: the same glyphs moved by the offset, in the shadow's
     // colour; the text without a shadow is transparent in this pass.
     std::vector<Size> offsets;
@@ -151,8 +139,10 @@ std::optional<size_t> characterIndexAtPoint(const AttributedString& text, const 
 {
     if (text.length() == 0 || rect.width() <= 0)
         return std::nullopt;
-    QTextLayout layout;
-    double shown = layOut(layout, text, pieces(text), rect);
+    std::shared_ptr<const LaidOutText> laid = onMainThread() ? TextLayoutCache::shared().layout(text, rect.width())
+                                                             : layOutStyled(text, pieces(text), rect.width());
+    const QTextLayout& layout = laid->layout;
+    double shown = laid->shownHeight(rect.height());
     // Into the layout's own coordinates: from the top left, y down.
     QPointF at(point.x - rect.minX(), flipped ? point.y - rect.minY() : rect.maxY() - point.y);
     if (at.x() < 0 || at.y() < 0 || at.y() >= shown)

@@ -43,6 +43,8 @@ public:
     // saturation up and brightness down by a quarter (HSB, clamped).
     Color withPressedEffect() const;
 
+    bool operator==(const Color&) const = default;
+
 private:
     RGBA _light;
     RGBA _dark;
