@@ -118,14 +118,13 @@ void LinkerOutletView::drawRect(Kit::GraphicsContext& context, const Rect&)
         return;
     Rect b = bounds();
     double side = std::min(b.width(), b.height());
-    Kit::BezierPath ring = Kit::BezierPath::oval({b.minX(), b.minY(), side, side});
-    context.saveState();
-    context.painter().setClipPath(ring.toQPainterPath(), Qt::IntersectClip);
-    // Half the stroke falls outside the clip: a ring of outletStrokeWidth shows.
-    ring.setLineWidth(2 * C::outletStrokeWidth);
+    // The stroke's middle half its width inside the knob's circle: a ring of
+    // outletStrokeWidth inside it.
+    double in = C::outletStrokeWidth / 2;
+    Kit::BezierPath ring = Kit::BezierPath::oval({b.minX() + in, b.minY() + in, side - 2 * in, side - 2 * in});
+    ring.setLineWidth(C::outletStrokeWidth);
     context.setStrokeColor(_state == LinkerOutletViewState::over ? C::outletHighlightColor() : C::outletStrokeColor());
     ring.stroke(context);
-    context.restoreState();
 }
 
 void LinkerOutletView::mouseEntered(const Event& event)
