@@ -10,6 +10,7 @@
 #include "Database/CRDT/CRDTModel.h"
 #include "Database/CRDT/CRDTTimestamp.h"
 #include "Database/CRDT/MigrateToCRDTAction.h"
+#include "Database/ExactCast.h"
 #include "Database/ModelKeys.h"
 #include "Database/QueryResult.h"
 #include "Database/RowInstance.h"
@@ -235,14 +236,14 @@ bool CRDTDatabase::setLastSyncTimestamp(int64_t timestamp)
 void CRDTDatabase::registerObject(DBObject* object, bool notify)
 {
     assertMainThread();
-    if (auto* synced = dynamic_cast<CRDTObject*>(object))
+    if (auto* synced = ZDatabase::exactOrDynamicCast<CRDTObject>(object))
         _caches.enterLive(synced);
     Database::registerObject(object, notify);
 }
 
 void CRDTDatabase::unregisterObject(DBObject* object, bool notify)
 {
-    if (auto* synced = dynamic_cast<CRDTObject*>(object))
+    if (auto* synced = ZDatabase::exactOrDynamicCast<CRDTObject>(object))
         _caches.removeLive(synced);
     Database::unregisterObject(object, notify);
 }
@@ -258,7 +259,7 @@ void CRDTDatabase::didReplaceCachedObject(DBObject* previous)
 {
     // The UUID caches do not retain: an object the row caches let go of
     // (a stale link whose ends' ids came back) must leave them before it is freed.
-    if (auto* synced = dynamic_cast<CRDTObject*>(previous))
+    if (auto* synced = ZDatabase::exactOrDynamicCast<CRDTObject>(previous))
         _caches.removeLive(synced);
 }
 

@@ -163,7 +163,8 @@ void CRDTObject::readIdentity(const ZDatabase::QueryResult* result)
 {
     DBObject::readIdentity(result);
     auto uuidAt = [&](const String* column) {
-        int index = column ? result->columnIndex(column) : -1;
+        // The model's names: found once per result.
+        int index = column ? result->modelColumnIndex(column) : -1;
         return index >= 0 ? result->uuidColumn(index) : UUID::nullUUID();
     };
     if (ZDatabase::ExternalID* externalID = entity() ? entity()->externalID() : nullptr) {
@@ -175,7 +176,7 @@ void CRDTObject::readIdentity(const ZDatabase::QueryResult* result)
     } else {
         _uuid = uuidAt(Keys::uuidColumn());
     }
-    int index = result->columnIndex(Keys::timestampColumn());
+    int index = result->modelColumnIndex(Keys::timestampColumn());
     if (index >= 0)
         _timestamp = result->longLongColumn(index);
 }
