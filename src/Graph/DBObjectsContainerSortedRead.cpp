@@ -100,18 +100,20 @@ ZFoundation::Array* DBObjectsContainer::readCachedRowsSorted()
         for (size_t k = 0; k < width; ++k) {
             int column = keyColumns[k];
             uint64_t key = 0;
-            switch (sqlite3_column_type(statement, column)) {
+            // One call into the connection per key; the value is read from there.
+            sqlite3_value* stored = sqlite3_column_value(statement, column);
+            switch (sqlite3_value_type(stored)) {
             case SQLITE_NULL:
                 break;
             case SQLITE_INTEGER:
                 kinds[k] |= 1;
-                key = integerKey(sqlite3_column_int64(statement, column));
+                key = integerKey(sqlite3_value_int64(stored));
                 if (key == 0)
                     return nullptr;
                 break;
             case SQLITE_FLOAT:
                 kinds[k] |= 2;
-                key = realKey(sqlite3_column_double(statement, column));
+                key = realKey(sqlite3_value_double(stored));
                 break;
             default:
                 return nullptr;
