@@ -114,6 +114,29 @@ bool Container::removeRowsFromSections(const std::vector<uint64_t>& removed)
     return true;
 }
 
+bool Container::rowsStayInTheirSections(const std::vector<uint64_t>& from, const std::vector<uint64_t>& to) const
+{
+    if (_sections.count() == 0 || from.size() != to.size())
+        return false;
+    auto sectionOf = [this](uint64_t row) -> int64_t {
+        uint64_t low = 0, high = _sections.count();
+        while (low < high) {
+            uint64_t mid = (low + high) / 2;
+            if (_sections[mid]->location() + _sections[mid]->length() <= row)
+                low = mid + 1;
+            else
+                high = mid;
+        }
+        return low < _sections.count() && _sections[low]->location() <= row ? static_cast<int64_t>(low) : -1;
+    };
+    for (size_t i = 0; i < from.size(); ++i) {
+        int64_t section = sectionOf(from[i]);
+        if (section < 0 || sectionOf(to[i]) != section)
+            return false;
+    }
+    return true;
+}
+
 void Container::free()
 {
     _changeNotification.reset();

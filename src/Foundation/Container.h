@@ -72,6 +72,11 @@ public:
     // sections that come to meet are one by isSameSection (updateSections
     // is then needed).
     bool removeRowsFromSections(const std::vector<uint64_t>& removed);
+    // After rows moved, none coming or leaving, the others keeping their
+    // order: whether each moved row (from[i] as the rows stood, to[i] now)
+    // stays within the section it was in, so that every section still holds
+    // the same rows. False without sections.
+    bool rowsStayInTheirSections(const std::vector<uint64_t>& from, const std::vector<uint64_t>& to) const;
 
 protected:
     Container() = default;

@@ -150,11 +150,11 @@ public:
     // the query decides from the stored rows. False (the default): the query
     // restricted to those rows tells.
     virtual bool membershipInMemory(const std::vector<DBObject*>& rows, std::vector<char>& belongs) { return false; }
-    // While a commit is applied in place (rows only left; `stayed` are the
-    // commit's changed rows that stay where they were): whether every row
-    // that stays is in the section it was in, under the same key and title,
-    // so that the sections only lose the rows that left. False (the
-    // sections are built again) by default.
+    // While a commit is applied in place (rows only left, `stayed` being the
+    // commit's changed rows that stay where they were; or rows only moved,
+    // `stayed` being those): whether every such row is in the section it
+    // was in, under the same key and title, so that the sections only lose
+    // the rows that left. False (the sections are built again) by default.
     virtual bool keepsSectionsThroughCommit(const std::vector<DBObject*>& stayed) { return false; }
     // The query's order over the row objects' values: descriptors that put
     // the rows exactly where its ORDER BY does, ending in a unique key, when
@@ -216,7 +216,9 @@ private:
     ZFoundation::Array* readCachedRowsSorted();
     // The rows but those marked in `drop`, with `placed` (and their extra
     // values) each put where _order sorts it.
-    void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues);
+    // `placedAt`, when given, receives where each placed row went.
+    void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues,
+                           std::vector<uint64_t>* placedAt = nullptr);
     // The commit left rows where they stood though its changes may have put
     // some out of _order (or pending values keep that from being told).
     bool commitLeftRowsOutOfOrder();

@@ -249,19 +249,30 @@ bool DBObjectsContainer::applyCommitToRows()
         if (row && row->rowid() > 0 && !gone.count(row) && !own.count(row) && membershipOnly.insert(row).second)
             changed.push_back(row);
 
-    // Where the rows stand, by object: looked up row by row for a few
-    // changes, through a table for many.
-    std::unordered_map<Object*, uint64_t> positions;
+    // Where the changed rows stand: looked up row by row for a few changes;
+    // for many, one pass over the rows notes the place of each of them.
+    std::unordered_map<Object*, int64_t> positions;
     bool indexed = changed.size() + keptMembership.size() + deleted.size() > 16;
-    if (indexed) {
-        positions.reserve(_rows->count());
+    auto indexPositions = [&] {
+        for (auto& entry : positions)
+            entry.second = -1;
         for (uint64_t i = 0; i < _rows->count(); ++i)
-            positions.emplace(_rows->objectAtIndex(i), i);
+            if (auto it = positions.find(_rows->objectAtIndex(i)); it != positions.end())
+                it->second = static_cast<int64_t>(i);
+    };
+    if (indexed) {
+        positions.reserve(changed.size() + keptMembership.size() + deleted.size());
+        for (const std::vector<DBObject*>* rows : {&changed, &keptMembership})
+            for (DBObject* row : *rows)
+                positions.emplace(row, -1);
+        for (const auto& row : deleted)
+            positions.emplace(row.get(), -1);
+        indexPositions();
     }
     auto positionOf = [&](Object* row) -> int64_t {
         if (indexed) {
             auto it = positions.find(row);
-            return it == positions.end() ? -1 : static_cast<int64_t>(it->second);
+            return it == positions.end() ? -1 : it->second;
         }
         for (uint64_t i = 0; i < _rows->count(); ++i)
             if (_rows->objectAtIndex(i) == row)
@@ -337,8 +348,8 @@ bool DBObjectsContainer::applyCommitToRows()
             if (_auxValues && static_cast<uint64_t>(*it) < _auxValues->count())
                 _auxValues->removeObjectAtIndex(static_cast<size_t>(*it));
         }
-        if (_auxValues && !deletedPositions.empty())
-            indexed = false; // positions moved
+        if (_auxValues && !deletedPositions.empty() && indexed)
+            indexPositions(); // positions moved
         for (uint64_t i = 0; _auxValues && i < members->count(); ++i) {
             int64_t position = positionOf(members->objectAtIndex(i));
             if (position < 0 || static_cast<uint64_t>(position) >= _auxValues->count())
@@ -364,8 +375,22 @@ bool DBObjectsContainer::applyCommitToRows()
         for (uint64_t i = 0; i < members->count(); ++i)
             if (int64_t position = positionOf(members->objectAtIndex(i)); position >= 0)
                 drop[static_cast<size_t>(position)] = 1;
-        placeRowsInMemory(drop, members.get(), memberValues.get());
-        removeAllSections();
+        // Rows that only moved, each within its own section, leave every
+        // section as it stood.
+        std::vector<uint64_t> placedAt;
+        bool onlyMoved = deletedPositions.empty() && _cameRows.empty() && supportsSectioning();
+        std::vector<uint64_t> wasAt;
+        std::vector<DBObject*> moved;
+        for (uint64_t i = 0; onlyMoved && i < members->count(); ++i) {
+            int64_t position = positionOf(members->objectAtIndex(i));
+            onlyMoved = position >= 0;
+            wasAt.push_back(static_cast<uint64_t>(position));
+            moved.push_back(static_cast<DBObject*>(members->objectAtIndex(i)));
+        }
+        placeRowsInMemory(drop, members.get(), memberValues.get(), onlyMoved ? &placedAt : nullptr);
+        _sectionsKept = onlyMoved && keepsSectionsThroughCommit(moved) && rowsStayInTheirSections(wasAt, placedAt);
+        if (!_sectionsKept)
+            removeAllSections();
         _rowsSorted = true;
         return true;
     }
@@ -404,7 +429,8 @@ bool DBObjectsContainer::applyCommitToRows()
     return true;
 }
 
-void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array* placed, Array* placedValues)
+void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array* placed, Array* placedValues,
+                                           std::vector<uint64_t>* placedAt)
 {
     auto before = [this](Object* a, Object* b) { return ZFoundation::SortDescriptor::compareObjects(a, b, _order) < 0; };
     std::vector<Object*> kept;
@@ -423,32 +449,41 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
     std::stable_sort(byOrder.begin(), byOrder.end(), [&](uint64_t a, uint64_t b) {
         return before(placed->objectAtIndex(a), placed->objectAtIndex(b));
     });
-    auto rows = adopt(new Array(kept.size() + byOrder.size()));
-    auto values = _auxValues ? adopt(new Array(kept.size() + byOrder.size())) : ObjPtr<Array>();
+    if (placedAt)
+        placedAt->assign(placed->count(), 0);
+    std::vector<Object*> rows;
+    std::vector<Object*> values;
+    rows.reserve(kept.size() + byOrder.size());
+    if (_auxValues)
+        values.reserve(kept.size() + byOrder.size());
     size_t next = 0;
     for (uint64_t index : byOrder) {
         Object* row = placed->objectAtIndex(index);
         size_t at = static_cast<size_t>(
             std::upper_bound(kept.begin() + static_cast<std::ptrdiff_t>(next), kept.end(), row, before) - kept.begin());
-        for (; next < at; ++next) {
-            rows->addObject(kept[next]);
-            if (values)
-                values->addObject(keptValues[next]);
-        }
-        rows->addObject(row);
-        if (values)
-            values->addObject(placedValues->objectAtIndex(index));
+        rows.insert(rows.end(), kept.begin() + static_cast<std::ptrdiff_t>(next),
+                    kept.begin() + static_cast<std::ptrdiff_t>(at));
+        if (_auxValues)
+            values.insert(values.end(), keptValues.begin() + static_cast<std::ptrdiff_t>(next),
+                          keptValues.begin() + static_cast<std::ptrdiff_t>(at));
+        next = at;
+        if (placedAt)
+            (*placedAt)[index] = rows.size();
+        rows.push_back(row);
+        if (_auxValues)
+            values.push_back(placedValues->objectAtIndex(index));
     }
-    for (; next < kept.size(); ++next) {
-        rows->addObject(kept[next]);
-        if (values)
-            values->addObject(keptValues[next]);
-    }
-    _rows = rows;
+    rows.insert(rows.end(), kept.begin() + static_cast<std::ptrdiff_t>(next), kept.end());
+    if (_auxValues)
+        values.insert(values.end(), keptValues.begin() + static_cast<std::ptrdiff_t>(next), keptValues.end());
+    auto fresh = adopt(new Array());
+    fresh->addObjects(rows.data(), rows.size());
+    _rows = fresh;
     if (_auxValues) {
+        auto held = adopt(new Array());
+        held->addObjects(values.data(), values.size());
         _auxValues->removeAllObjects();
-        for (Object* value : *values)
-            _auxValues->addObject(value);
+        _auxValues->addObjects(values.data(), values.size());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Foundation/KVCSortDescriptor.h"
 #include "Foundation/String.h"
 #include "Model/DataManager.h"
+#include "Model/Task.h"
 #include "Graph/Edge.h"
 #include "Model/TaskPool.h"
 #include "Model/TaskSortDescriptors.h"
@@ -36,4 +37,13 @@ ZFoundation::SortDescriptors AllTasksContainer::sortDescriptors()
     descriptors.append(ZFoundation::KVCSortDescriptor::shared("orderIndex"));
     descriptors.append(ZFoundation::KVCSortDescriptor::shared("id"));
     return descriptors;
+}
+
+bool AllTasksContainer::membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs)
+{
+    belongs.assign(rows.size(), 1);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!Task::ofRow(rows[i]))
+            return false;
+    return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Every task, complete or not, sectioned by list: by the list's weight,
-// then groupIndex, orderIndex and id. Has no analysis of its own, so any
-// commit that touches tasks, tag links or lists makes it read its rows again.
+// then groupIndex, orderIndex and id. Has no analysis of its own: a commit
+// that touches tasks, tag links or lists is applied to its rows, every task
+// belonging, the changed ones placed by the order in memory.
 
 #include "Model/TasksContainerSectionedByList.h"
 
@@ -17,4 +18,6 @@ public:
     // The list's weight, "groupIndex", "orderIndex", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
+    // Every task row belongs.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
 };

@@ -1,7 +1,8 @@
 // The tasks on cycles. The set is recomputed (strongly connected components
-// of the whole pool) only after a commit that inserted or deleted a link or
-// left link rows it cannot name; every other commit is answered from the
-// commit's change sets. A change that only renumbers "orderIndex" or
+// of the whole pool) only after a commit whose links may have made or broken
+// a cycle: a new link whose target reaches its source, a deleted link with
+// both ends in one component, a deleted task on a cycle, or link rows it
+// cannot name; every other commit is answered from the commit's change sets. A change that only renumbers "orderIndex" or
 // "groupIndex" is never a change here.
 
 #include "Model/CircleTasksContainer.h"
@@ -14,6 +15,7 @@
 #include "Foundation/String.h"
 #include "Foundation/Value.h"
 #include "Graph/Edge.h"
+#include "Graph/EdgeDBData.h"
 #include "Graph/GraphAlgorithms.h"
 #include "Graph/VertexDBData.h"
 #include "Model/Task.h"
@@ -77,6 +79,7 @@ void CircleTasksContainer::free()
     }
     _objectsChanged.reset();
     _tasksByIdentifier.removeAllObjects();
+    _componentOf.clear();
     _tasks.reset();
     _pool.reset();
     Container::free();
@@ -148,17 +151,22 @@ bool CircleTasksContainer::reload()
     if (_loaded)
         return false;
     _tasksByIdentifier.removeAllObjects();
+    _componentOf.clear();
     auto tasks = adopt(new Array());
     if (_pool) {
         auto components = adopt(ZDatabase::stronglyConnectedComponents(_pool.get()));
-        for (Object* component : *components)
+        uint32_t number = 0;
+        for (Object* component : *components) {
             for (Object* member : *static_cast<Set*>(component)) {
                 auto* task = dynamic_cast<Task*>(member);
                 if (!task)
                     continue;
                 tasks->addObject(task);
                 _tasksByIdentifier.setValueForKey(task->identifier(), task);
+                _componentOf.emplace(task, number);
             }
+            ++number;
+        }
     }
     sortTasks(tasks.get());
     uint64_t oldCount = _tasks ? _tasks->count() : 0;
@@ -190,15 +198,20 @@ void CircleTasksContainer::databaseDidCommit(ZFoundation::Notification*, void*)
         auto nonEmpty = [](const ZDatabase::Database::ObjectTable* table) { return table && !table->isEmpty(); };
         if (nonEmpty(database->insertedObjects(links)) || nonEmpty(database->deletedObjects(links)) ||
             database->hasUntrackedChanges(links)) {
-            _loaded = false;
-            changed = reload();
+            if (!_loaded || linksMayChangeCycles(database, links)) {
+                _loaded = false;
+                changed = reload();
+            } else {
+                changed = resortCycles();
+            }
         }
     }
     noteTaskChanges(before.get(), changed);
     // A task moved to another list takes its place there now, not at the
-    // next recomputation.
-    if (_orderChanged && _tasks) {
-        sortTasks(_tasks.get());
+    // next recomputation; a retitled list's section takes its new title.
+    if ((_orderChanged || _sectionsChanged) && _tasks) {
+        if (_orderChanged)
+            sortTasks(_tasks.get());
         if (updateSections())
             _sectionsChanged = true;
     }
@@ -206,6 +219,57 @@ void CircleTasksContainer::databaseDidCommit(ZFoundation::Notification*, void*)
         postChangeNotification();
     else if (_objectsChanged)
         _objectsChanged->post();
+}
+
+bool CircleTasksContainer::linksMayChangeCycles(ZDatabase::Database* database, Entity* links) const
+{
+    if (database->hasUntrackedChanges(links))
+        return true;
+    auto endOf = [](ZDatabase::VertexDBData* row) { return row ? dynamic_cast<Task*>(row->vertex()) : nullptr; };
+    auto componentOf = [this](const Task* task) {
+        auto it = _componentOf.find(task);
+        return it == _componentOf.end() ? -1 : static_cast<int64_t>(it->second);
+    };
+    // A deleted task on a cycle takes the cycle with it.
+    if (Entity* tasks = entityNamed(database, "task"))
+        if (const auto* deleted = database->deletedObjects(tasks))
+            for (DBObject* row : *deleted)
+                if (Task* task = Task::ofRow(row); !task || componentOf(task) >= 0)
+                    return true;
+    // A link lies on a cycle only with both ends in one component.
+    if (const auto* deleted = database->deletedObjects(links))
+        for (DBObject* row : *deleted) {
+            auto* link = dynamic_cast<ZDatabase::EdgeDBData*>(row);
+            Task* source = link ? endOf(link->sourceRow()) : nullptr;
+            Task* target = link ? endOf(link->targetRow()) : nullptr;
+            if (!source || !target || (componentOf(source) >= 0 && componentOf(source) == componentOf(target)))
+                return true;
+        }
+    // A new cycle runs through a new link u -> v and a path from v back to u.
+    if (const auto* inserted = database->insertedObjects(links))
+        for (DBObject* row : *inserted) {
+            auto* link = dynamic_cast<ZDatabase::EdgeDBData*>(row);
+            Task* source = link ? endOf(link->sourceRow()) : nullptr;
+            Task* target = link ? endOf(link->targetRow()) : nullptr;
+            if (!source || !target)
+                return true;
+            if (componentOf(source) >= 0 && componentOf(source) == componentOf(target))
+                continue;
+            if (_pool->isReachable(target, source, nullptr))
+                return true;
+        }
+    return false;
+}
+
+bool CircleTasksContainer::resortCycles()
+{
+    // What reload gives for the same tasks.
+    _countChanged = false;
+    if (!_tasks || _tasks->count() == 0)
+        return false;
+    sortTasks(_tasks.get());
+    updateSections();
+    return true;
 }
 
 void CircleTasksContainer::noteTaskChanges(const Set* before, bool& changed)
@@ -256,6 +320,7 @@ void CircleTasksContainer::databaseWillReset(ZFoundation::Notification*, void*)
     _loaded = false;
     _tasks.reset();
     _tasksByIdentifier.removeAllObjects();
+    _componentOf.clear();
 }
 
 void CircleTasksContainer::databaseDidReset(ZFoundation::Notification*, void*)

@@ -2,8 +2,8 @@
 // The tasks that lie on a cycle of links (every member of a strongly
 // connected set of two or more tasks), sectioned by list and sorted by the
 // list's weight, then creation date, then id. Computed in memory from the
-// task pool; recomputed only after a commit that inserted or deleted a
-// link. Other commits raise the change flags, and a task moved to another
+// task pool; recomputed only after a commit whose links may have made or
+// broken a cycle. Other commits raise the change flags, and a task moved to another
 // list is sorted into it at once. The objects are the tasks' rows. Main
 // thread.
 
@@ -14,10 +14,13 @@
 #include "Foundation/Set.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace ZDatabase {
+class Database;
 class DBObject;
-}
+class Entity;
+} // namespace ZDatabase
 
 class Task;
 class TaskList;
@@ -77,6 +80,12 @@ private:
     void databaseWillReset(ZFoundation::Notification*, void*);
     void databaseDidReset(ZFoundation::Notification*, void*);
     void noteTaskChanges(const ZFoundation::Set* before, bool& changed);
+    // The commit inserted or deleted links: whether they may have made or
+    // broken a cycle (the pool then holds the commit's links).
+    bool linksMayChangeCycles(ZDatabase::Database* database, ZDatabase::Entity* links) const;
+    // The same tasks, sorted and sectioned again as reload leaves them;
+    // true unless there are none.
+    bool resortCycles();
     void sortTasks(ZFoundation::Array* tasks);
     static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);
 
@@ -84,6 +93,8 @@ private:
     bool _loaded = false;
     ZFoundation::ObjPtr<ZFoundation::Array> _tasks;
     ZFoundation::MapFixedToTObject<long long, Task> _tasksByIdentifier{10240};
+    // Each task on a cycle: the number of its strongly connected component.
+    std::unordered_map<const Task*, uint32_t> _componentOf;
     bool _countChanged = false;
     bool _contentsChanged = false;
     bool _orderChanged = false;

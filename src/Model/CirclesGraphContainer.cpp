@@ -44,7 +44,9 @@ void CirclesGraphContainer::sourceDidChange(ZFoundation::Notification*, void*)
     // The same tasks in other lists: reload kept the sections.
     if (!changed && _source && _source->objectOrderDidChange()) {
         rebuildSections();
+        _tasksMoved = true;
         postContentChangeIfMade();
+        _tasksMoved = false;
     }
 }
 

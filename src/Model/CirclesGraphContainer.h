@@ -22,7 +22,8 @@ public:
     ZFoundation::String* titleForSectionKey(int64_t key) const override;
     int64_t sectionKeyForVertex(const ZDatabase::Vertex* vertex) const override;
     int compareSectionKeys(int64_t a, int64_t b) const override;
-    bool sectioningDidChange() const override { return false; }
+    // While the content change of tasks moved to other lists is posted.
+    bool sectioningDidChange() const override { return _tasksMoved; }
     bool acceptsChangedColumns(const ZFoundation::Set* columns) override;
 
     void fillVertices(VertexMap& vertices) override;
@@ -37,4 +38,5 @@ private:
     void sourceDidChange(ZFoundation::Notification*, void*);
 
     ZFoundation::ObjPtr<CircleTasksContainer> _source;
+    bool _tasksMoved = false;
 };

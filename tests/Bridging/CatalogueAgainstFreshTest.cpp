@@ -1,8 +1,8 @@
 // The whole container catalogue (every list and graph the facade hands out,
 // each under its decorators and wrapper, the completion filters in each of
 // their modes) live and read while random commits of every kind run:
-// completion, due dates, lists, delegates, locations, tags, links (cycles
-// among them), new, retitled and deleted tasks, lists retitled. After every
+// completion, due dates, lists, delegates, locations, tags, links (some
+// closing cycles), new, retitled and deleted tasks, lists retitled. After every
 // commit, once the user has been idle (the decorators that hold rows steady
 // until then take their snapshot), each wrapper shows what the same wrapper
 // of a catalogue built afresh shows: its rows with their header rows, its
@@ -210,6 +210,14 @@ protected:
     }
 
     size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random); }
+    bool linked(Task* from, Task* to)
+    {
+        std::unique_ptr<ZDatabase::EdgeIterator> out(pool()->outgoingEdgesIterator(from));
+        while (out && out->next())
+            if (out->current()->target() == to)
+                return true;
+        return false;
+    }
     TaskPool* pool() { return facade->taskPool(); }
 
     void newTask()
@@ -222,7 +230,7 @@ protected:
     void changeOne()
     {
         Task* t = tasks[pick(tasks.size())];
-        switch (pick(14)) {
+        switch (pick(15)) {
         case 0:
         case 1:
             t->setComplete(!t->isComplete());
@@ -277,6 +285,18 @@ protected:
         case 13:
             lists[pick(lists.size())]->setTitle(u"L" + std::u16string(1, char16_t(u'a' + pick(26))));
             break;
+        case 14: {
+            // A link back to a task a few links before: it closes a cycle.
+            Task* u = t;
+            for (size_t steps = 1 + pick(3); steps > 0; --steps)
+                if (ZDatabase::Edge* in = pool()->firstIncomingEdge(u))
+                    u = dynamic_cast<Task*>(in->source());
+            if (u && u != t && !linked(t, u)) {
+                auto link = ZFoundation::adopt(pool()->createEdge(&ZDatabase::Edge::ownClass(), t, u));
+                pool()->addEdge(link.get());
+            }
+            break;
+        }
         }
     }
 
