@@ -56,8 +56,94 @@ void CompletionGraphContainerDecorator::filterEdges(BaseGraphContainer::EdgeMap&
     }
 }
 
+bool CompletionGraphContainerDecorator::refilterInPlace(bool& changed)
+{
+    GraphContainer* wrapped = decorated();
+    if (!wrapped)
+        return false;
+    // Every visible vertex (edge) of the decorated container is either the
+    // one held under its identifier (key) or new under one not held; held
+    // ones that are no longer visible there leave. Anything else (two under
+    // one key among them) is left to the full filtering.
+    std::vector<Vertex*> cameVertices;
+    uint64_t presentVertices = 0;
+    std::unique_ptr<ZDatabase::VertexIterator> vertices(wrapped->vertexIterator());
+    while (vertices && vertices->next()) {
+        Vertex* vertex = vertices->current();
+        if (hides(vertex))
+            continue;
+        Vertex* held = _vertices.valueForKey(vertex->identifier());
+        if (held == vertex)
+            ++presentVertices;
+        else if (held)
+            return false;
+        else
+            cameVertices.push_back(vertex);
+    }
+    std::vector<Edge*> cameEdges;
+    uint64_t presentEdges = 0;
+    std::unique_ptr<ZDatabase::EdgeIterator> edges(wrapped->edgeIterator());
+    while (edges && edges->next()) {
+        Edge* edge = edges->current();
+        if (hides(edge->source()) || hides(edge->target()))
+            continue;
+        Edge* held = _edges.valueForKey(TaskGraphSupport::edgeKey(edge));
+        if (held == edge)
+            ++presentEdges;
+        else if (held)
+            return false;
+        else
+            cameEdges.push_back(edge);
+    }
+    constexpr size_t kFew = 64;
+    if (cameVertices.size() > kFew || cameEdges.size() > kFew)
+        return false;
+    for (size_t i = 0; i < cameEdges.size(); ++i)
+        for (size_t j = i + 1; j < cameEdges.size(); ++j)
+            if (TaskGraphSupport::edgeKey(cameEdges[i]) == TaskGraphSupport::edgeKey(cameEdges[j]))
+                return false;
+    // The held ones that left: no longer the decorated container's, or hidden.
+    std::vector<Vertex*> leftVertices;
+    if (presentVertices != _vertices.count())
+        for (const auto& entry : _vertices.entries())
+            if (Vertex* vertex = entry.value(); wrapped->vertexWithId(vertex->identifier()) != vertex || hides(vertex))
+                leftVertices.push_back(vertex);
+    std::vector<Edge*> leftEdges;
+    if (presentEdges != _edges.count())
+        for (const auto& entry : _edges.entries()) {
+            Edge* edge = entry.value();
+            if (wrapped->edgeWithForeignID(edge->key()) != edge || hides(edge->source()) || hides(edge->target()))
+                leftEdges.push_back(edge);
+        }
+    if (presentVertices + leftVertices.size() != _vertices.count() || presentEdges + leftEdges.size() != _edges.count() ||
+        leftVertices.size() > kFew || leftEdges.size() > kFew)
+        return false;
+    // Held by these until the tables let go of them.
+    std::vector<ZFoundation::ObjPtr<Edge>> goneEdges(leftEdges.begin(), leftEdges.end());
+    std::vector<ZFoundation::ObjPtr<Vertex>> goneVertices(leftVertices.begin(), leftVertices.end());
+    for (Edge* edge : leftEdges) {
+        ZDatabase::VertexEdgeTables::removeFromEnds(_incoming, _outgoing, edge);
+        _edges.removeValueForKey(TaskGraphSupport::edgeKey(edge));
+    }
+    for (Vertex* vertex : leftVertices)
+        _vertices.removeValueForKey(vertex->identifier());
+    for (Vertex* vertex : cameVertices)
+        _vertices.setValueForKey(vertex->identifier(), vertex);
+    for (Edge* edge : cameEdges) {
+        _edges.setValueForKey(TaskGraphSupport::edgeKey(edge), edge);
+        ZDatabase::VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
+    }
+    changed = !(cameVertices.empty() && cameEdges.empty() && leftVertices.empty() && leftEdges.empty());
+    return true;
+}
+
 bool CompletionGraphContainerDecorator::refilter()
 {
+    if (bool changed = false; refilterInPlace(changed)) {
+        if (changed)
+            postStructureChangeIfMade();
+        return changed;
+    }
     BaseGraphContainer::VertexMap vertices(10240);
     BaseGraphContainer::EdgeMap edges(10240);
     filterVertices(vertices);

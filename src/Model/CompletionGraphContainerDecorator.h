@@ -3,7 +3,8 @@
 // 0 hides nothing, -1 hides completed tasks, 1 hides incomplete ones (any
 // other value hides nothing); a link is hidden with either end. It keeps its
 // own visible tables, filtered again at each structure change of the
-// decorated container or of the mode, and at a content change that shows or
+// decorated container or of the mode (in place when only a few vertices and
+// edges came or left), and at a content change that shows or
 // hides a task; a structure change is posted only when the
 // visible sets changed, except that each structure change of the decorated
 // container is passed on exactly once. Sections, edge lookups by key and
@@ -53,6 +54,9 @@ private:
     bool visibilityChanged() const;
     void filterVertices(ZDatabase::BaseGraphContainer::VertexMap& vertices) const;
     void filterEdges(ZDatabase::BaseGraphContainer::EdgeMap& edges) const;
+    // Brings the tables up to the decorated container's when only a few
+    // vertices and edges came or left; false (nothing changed) otherwise.
+    bool refilterInPlace(bool& changed);
 
     int32_t _mode = 0;
     bool _changingMode = false;
