@@ -4,7 +4,6 @@
 #include "Controls/DelegatesControl/DelegatesControlConstants.h"
 #include "Layout/AttributedStringGeometry.h"
 #include "Model/Bridging/DelegateWrapper.h"
-#include "Platform/Kit/SystemColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,19 +100,7 @@ void DelegateCollectionViewItem::updateAppearance()
     PickerCollectionViewItem::updateAppearance();
     if (!isViewLoaded())
         return;
-    if (auto* background = dynamic_cast<BackgroundView*>(view()); background && !isHidden()) {
-        if (background->hasStroke()) {
-            background->setHasStroke(false);
-            background->setNeedsDisplay();
-        }
-        if (background->hasFill() != isHighlighted()) {
-            background->setHasFill(isHighlighted());
-            background->setNeedsDisplay();
-        }
-        background->setFillColor(Kit::SystemColor::selectedContentBackground());
-    }
-    if (!isHidden())
-        textField()->setTextColor(isHighlighted() ? Kit::Color(1, 1, 1) : Kit::SystemColor::controlText());
+    showHighlight();
     if (dynamic_cast<DelegateWrapper*>(_delegate.get()) || dynamic_cast<PickableContact*>(_delegate.get())) {
         textField()->setText(textFor(_delegate.get()));
         if (auto* row = dynamic_cast<DelegateRowView*>(view()))

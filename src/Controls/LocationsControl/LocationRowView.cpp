@@ -55,31 +55,15 @@ void LocationRowView::place()
         _subtitle->setFrame({C::textHorizontalInset, top + titleHeight + C::lineSpacing, width, subtitleHeight});
 }
 
-void LocationRowView::showState(bool hidden, bool highlighted)
-{
-    if (!hidden) {
-        if (hasStroke()) {
-            setHasStroke(false);
-            setNeedsDisplay();
-        }
-        if (hasFill() != highlighted) {
-            setHasFill(highlighted);
-            setNeedsDisplay();
-        }
-        setFillColor(Kit::SystemColor::selectedContentBackground());
-    }
-    if (hidden)
-        return;
-    Kit::Color selectedText(1, 1, 1);
-    _title->setTextColor(highlighted ? selectedText : Kit::SystemColor::controlText());
-    if (_subtitle)
-        _subtitle->setTextColor(highlighted ? selectedText : Kit::SystemColor::disabledControlText());
-}
 
 LocationRowView* LocationRowView::showingStateOf(PickerCollectionViewItem& item)
 {
     auto* row = item.isViewLoaded() ? dynamic_cast<LocationRowView*>(item.view()) : nullptr;
-    if (row)
-        row->showState(item.isHidden(), item.isHighlighted());
+    if (!row)
+        return nullptr;
+    item.showHighlight();
+    if (row->_subtitle && !item.isHidden())
+        row->_subtitle->setTextColor(item.isHighlighted() ? Kit::Color(1, 1, 1)
+                                                          : Kit::SystemColor::disabledControlText());
     return row;
 }

@@ -18,11 +18,8 @@ public:
     ZXLabel* subtitle() const { return _subtitle.get(); }
     void resizeSubviewsWithOldSize(Kit::Size) override { place(); }
     void place();
-    // Accent fill and selected text colours while highlighted, none else;
-    // a hidden row is left to the item's base.
-    void showState(bool hidden, bool highlighted);
-    // The item's row with the item's hidden and highlighted state shown;
-    // null while the item's view is not loaded.
+    // The item's row with the item's hidden and highlighted state shown
+    // (the subtitle's colour too); null while the item's view is not loaded.
     static LocationRowView* showingStateOf(PickerCollectionViewItem& item);
 
     // The row's height for the texts at the width (no subtitle when empty).

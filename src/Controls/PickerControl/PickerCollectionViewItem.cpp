@@ -4,6 +4,7 @@
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Platform/Kit/ImageView.h"
+#include "Platform/Kit/SystemColor.h"
 
 ZF_DEFINE_CLASS(PickerCollectionViewItem, Kit::CollectionViewItem)
 
@@ -45,6 +46,25 @@ void PickerCollectionViewItem::updateAppearance()
     }
     if (_imageView)
         _imageView->setHidden(_isHidden);
+}
+
+void PickerCollectionViewItem::showHighlight()
+{
+    if (!isViewLoaded() || _isHidden)
+        return;
+    if (auto* background = dynamic_cast<BackgroundView*>(view())) {
+        if (background->hasStroke()) {
+            background->setHasStroke(false);
+            background->setNeedsDisplay();
+        }
+        if (background->hasFill() != _isHighlighted) {
+            background->setHasFill(_isHighlighted);
+            background->setNeedsDisplay();
+        }
+        background->setFillColor(Kit::SystemColor::selectedContentBackground());
+    }
+    if (_textField)
+        _textField->setTextColor(_isHighlighted ? Kit::Color(1, 1, 1) : Kit::SystemColor::controlText());
 }
 
 void PickerCollectionViewItem::viewDidLoad()

@@ -27,6 +27,11 @@ public:
     // Runs whenever either state changes. Here: a hidden row's background and
     // title turn clear and its picture hides.
     virtual void updateAppearance();
+    // For the subclasses' updateAppearance: a shown row's background loses
+    // its stroke and takes the accent fill while highlighted, and its title
+    // the selected text colour then, the control text colour else. A hidden
+    // row is left as updateAppearance made it.
+    void showHighlight();
 
     void viewDidLoad() override;
     void prepareForReuse() override;

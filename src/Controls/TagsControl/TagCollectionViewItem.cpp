@@ -4,7 +4,6 @@
 #include "Layout/AttributedStringGeometry.h"
 #include "Platform/Kit/ColorsManagerWrapper.h"
 #include "Platform/Kit/Layer.h"
-#include "Platform/Kit/SystemColor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,17 +55,7 @@ void TagCollectionViewItem::updateAppearance()
     PickerCollectionViewItem::updateAppearance();
     if (!isViewLoaded())
         return;
-    if (auto* background = dynamic_cast<BackgroundView*>(view()); background && !isHidden()) {
-        if (background->hasStroke()) {
-            background->setHasStroke(false);
-            background->setNeedsDisplay();
-        }
-        if (background->hasFill() != isHighlighted()) {
-            background->setHasFill(isHighlighted());
-            background->setNeedsDisplay();
-        }
-        background->setFillColor(Kit::SystemColor::selectedContentBackground());
-    }
+    showHighlight();
     if (!_tag)
         return;
     textField()->setText(_tag->titleForUI());
@@ -77,7 +66,6 @@ void TagCollectionViewItem::updateAppearance()
         _colorLabel->setHasStroke(isHighlighted());
         _colorLabel->setNeedsDisplay();
     }
-    textField()->setTextColor(isHighlighted() ? Kit::Color(1, 1, 1) : Kit::SystemColor::controlText());
 }
 
 void TagCollectionViewItem::prepareForReuse()
