@@ -6,6 +6,7 @@
 #include "Actions/ActionSupport.h"
 #include "Actions/ApplicationInfo.h"
 #include "Controls/Analytics/Analytics.h"
+#include "Controls/BaseViews/WindowBackgroundView.h"
 #include "Controls/Button/ZXButton.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Controls/StaticTextView/StaticTextView.h"
@@ -43,17 +44,6 @@ Kit::AttributedString makeApplicationTitle(const Kit::Color& color, double point
 namespace {
 
 const Kit::Selector kAboutUs("aboutUs:");
-
-class AboutBoxBackground : public Kit::View {
-public:
-    bool isFlipped() const override { return true; }
-    void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override
-    {
-        static const Kit::Color fill = Kit::Color::named("window-background").value_or(Kit::Color(0.93, 0.93, 0.93));
-        context.setFillColor(fill);
-        context.fillRect(dirtyRect);
-    }
-};
 
 // The application's mark, three linked tasks, in one tint.
 class AboutBoxLogoView : public Kit::View {
@@ -108,7 +98,7 @@ std::string AboutBoxViewController::websiteAddress()
 
 void AboutBoxViewController::loadView()
 {
-    setView(adopt<Kit::View>(new AboutBoxBackground()).get());
+    setView(adopt<Kit::View>(new WindowBackgroundView()).get());
 }
 
 void AboutBoxViewController::viewDidLoad()

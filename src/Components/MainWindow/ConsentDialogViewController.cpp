@@ -7,6 +7,7 @@
 #include "Actions/WebActions.h"
 #include "Components/MainWindow/ConsentText.h"
 #include "Controls/Analytics/Analytics.h"
+#include "Controls/BaseViews/WindowBackgroundView.h"
 #include "Controls/Button/ZXButton.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Controls/SwitchButton/SwitchButton.h"
@@ -27,18 +28,6 @@ ZF_DEFINE_CLASS(ConsentDialogViewController, Kit::ViewController)
 
 namespace {
 
-// The dialog's background, top-down like the rest of its layout.
-class ConsentDialogBackground : public Kit::View {
-public:
-    bool isFlipped() const override { return true; }
-    void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override
-    {
-        static const Kit::Color fill = Kit::Color::named("window-background").value_or(Kit::Color(0.93, 0.93, 0.93));
-        context.setFillColor(fill);
-        context.fillRect(dirtyRect);
-    }
-};
-
 const Kit::Selector kToggleSharing("toggleShareAnonymousUsageData:");
 const Kit::Selector kDismiss("dismiss:");
 
@@ -52,7 +41,7 @@ ConsentDialogViewController::ConsentDialogViewController()
 
 void ConsentDialogViewController::loadView()
 {
-    setView(adopt<Kit::View>(new ConsentDialogBackground()).get());
+    setView(adopt<Kit::View>(new WindowBackgroundView()).get());
 }
 
 void ConsentDialogViewController::viewDidLoad()

@@ -7,6 +7,7 @@
 #include "Actions/WebActions.h"
 #include "Components/MainWindow/PreferencesMenus.h"
 #include "Controls/Analytics/Analytics.h"
+#include "Controls/BaseViews/WindowBackgroundView.h"
 #include "Controls/Button/ZXButton.h"
 #include "Controls/Label/ZXLabel.h"
 #include "Controls/StaticTextView/StaticTextView.h"
@@ -35,17 +36,6 @@ const Kit::Selector kNotificationSettingsChanged("notificationSettingsChanged:")
 const Kit::Selector kToggleSharing("toggleShareAnonymousUsageData:");
 const Kit::Selector kReadPrivacyPolicy("readPrivacyPolicy:");
 
-class PreferencesBackground : public Kit::View {
-public:
-    bool isFlipped() const override { return true; }
-    void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override
-    {
-        static const Kit::Color fill = Kit::Color::named("window-background").value_or(Kit::Color(0.93, 0.93, 0.93));
-        context.setFillColor(fill);
-        context.fillRect(dirtyRect);
-    }
-};
-
 ZFoundation::ObjPtr<ZXLabel> makeLabel(const std::u16string& text)
 {
     auto label = adopt(new ZXLabel());
@@ -68,7 +58,7 @@ PreferencesViewController::~PreferencesViewController() = default;
 
 void PreferencesViewController::loadView()
 {
-    setView(adopt<Kit::View>(new PreferencesBackground()).get());
+    setView(adopt<Kit::View>(new WindowBackgroundView()).get());
 }
 
 void PreferencesViewController::viewDidLoad()
