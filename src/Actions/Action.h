@@ -5,6 +5,8 @@
 
 #include "Foundation/FoundationClass.h"
 
+#include <utility>
+
 class DatabaseWrapper;
 class ModelObjectWrapper;
 class TaskWrapper;
@@ -52,6 +54,13 @@ public:
     // Makes the action, sets the queue as its delegate, enqueues it and
     // runs the queue: how every command is issued.
     static void enqueue(Action* action);
+    // The same for a new action of class A made from the arguments.
+    template <class A, class... Args>
+    static void enqueueNew(Args&&... args)
+    {
+        ZFoundation::ObjPtr<A> action = ZFoundation::adopt(new A(std::forward<Args>(args)...));
+        enqueue(action.get());
+    }
 
 protected:
     // Tells the delegate, if any, that this action is done.

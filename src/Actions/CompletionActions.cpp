@@ -100,6 +100,13 @@ void CompletionAction::finish(long response)
     reportFinish();
 }
 
+ZFoundation::ObjPtr<CompletionAction> CompletionAction::toggling(TaskWrapper* task, CheckBoxInterface* checkBox)
+{
+    if (task && task->isComplete())
+        return ZFoundation::adopt<CompletionAction>(new UncompleteTaskAction(task, checkBox));
+    return ZFoundation::adopt<CompletionAction>(new CompleteTaskAction(task, checkBox));
+}
+
 CompleteTaskAction::CompleteTaskAction(TaskWrapper* task, CheckBoxInterface* checkBox)
     : CompletionAction(task, checkBox, true)
 {

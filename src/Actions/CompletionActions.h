@@ -38,6 +38,10 @@ public:
     TaskWrapper* task() const { return _task.get(); }
     const TaskWrapperSet& collectedTasks() const { return _collected; }
 
+    // The command that turns the task's completion over: making a complete
+    // task incomplete, completing any other.
+    static ZFoundation::ObjPtr<CompletionAction> toggling(TaskWrapper* task, CheckBoxInterface* checkBox = nullptr);
+
 protected:
     CompletionAction(TaskWrapper* task, CheckBoxInterface* checkBox, bool complete);
     // Walks the links away from `task` (towards prerequisites when

@@ -245,12 +245,7 @@ void GraphVertexViewController::statusCheckBoxButtonClicked(CheckBox* sender)
     TaskWrapper* shown = task();
     if (!shown)
         return;
-    ZFoundation::ObjPtr<Action> action;
-    if (shown->isComplete())
-        action = ZFoundation::adopt<Action>(new UncompleteTaskAction(shown, sender));
-    else
-        action = ZFoundation::adopt<Action>(new CompleteTaskAction(shown, sender));
-    Action::enqueue(action.get());
+    Action::enqueue(CompletionAction::toggling(shown, sender).get());
 }
 
 void GraphVertexViewController::addNewTask()

@@ -34,17 +34,6 @@
 
 ZF_DEFINE_CLASS(GraphViewController, GenericViewController)
 
-namespace {
-
-template <class A, class... Args>
-void enqueue(Args&&... args)
-{
-    ZFoundation::ObjPtr<A> action = ZFoundation::adopt(new A(std::forward<Args>(args)...));
-    Action::enqueue(action.get());
-}
-
-} // namespace
-
 GraphViewController::GraphViewController() { registerActions(); }
 
 GraphViewController::~GraphViewController()
@@ -226,9 +215,9 @@ void GraphViewController::deleteSelection()
 {
     ModelObjectWrapper* selected = _graphView ? _graphView->selectedObject() : nullptr;
     if (auto* task = dynamic_cast<TaskWrapper*>(selected))
-        enqueue<DeleteTaskAction>(task);
+        Action::enqueueNew<DeleteTaskAction>(task);
     else if (auto* edge = dynamic_cast<EdgeWrapper*>(selected))
-        enqueue<DeleteEdgeAction>(edge);
+        Action::enqueueNew<DeleteEdgeAction>(edge);
 }
 
 void GraphViewController::editSelection()
@@ -240,7 +229,7 @@ void GraphViewController::editSelection()
 void GraphViewController::duplicateSelection()
 {
     if (TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr)
-        enqueue<DuplicateTaskAction>(task);
+        Action::enqueueNew<DuplicateTaskAction>(task);
 }
 
 void GraphViewController::toggleCompletionOfSelection()
@@ -248,10 +237,7 @@ void GraphViewController::toggleCompletionOfSelection()
     TaskWrapper* task = _graphView ? _graphView->selectedTask() : nullptr;
     if (!task)
         return;
-    if (task->isComplete())
-        enqueue<UncompleteTaskAction>(task, nullptr);
-    else
-        enqueue<CompleteTaskAction>(task, nullptr);
+    Action::enqueue(CompletionAction::toggling(task).get());
 }
 
 void GraphViewController::addTaskThatDepends()
@@ -271,7 +257,7 @@ void GraphViewController::addTask(TaskWrapper* dependsFrom, TaskWrapper* enables
     ListWrapper* list = dependsFrom && dependsFrom->list() ? dependsFrom->list() : enables ? enables->list() : nullptr;
     if (!_graphView->selectedVertexViewController())
         return;
-    enqueue<AddTaskAction>(list, dependsFrom, enables, newTaskHandler());
+    Action::enqueueNew<AddTaskAction>(list, dependsFrom, enables, newTaskHandler());
 }
 
 bool GraphViewController::validateMenuItem(Kit::MenuItem* item)
@@ -342,13 +328,13 @@ void GraphViewController::didClearSelection(GenericGraphView*)
 void GraphViewController::deleteTask(GenericGraphView*, TaskWrapper* task)
 {
     if (task)
-        enqueue<DeleteTaskAction>(task);
+        Action::enqueueNew<DeleteTaskAction>(task);
 }
 
 void GraphViewController::deleteEdge(GenericGraphView*, EdgeWrapper* edge)
 {
     if (edge)
-        enqueue<DeleteEdgeAction>(edge);
+        Action::enqueueNew<DeleteEdgeAction>(edge);
 }
 
 void GraphViewController::invertEdge(GenericGraphView*, EdgeWrapper* edge)
@@ -357,7 +343,7 @@ void GraphViewController::invertEdge(GenericGraphView*, EdgeWrapper* edge)
         return;
     // The link shrinks and grows back the other way, then the work inverts it.
     ZFoundation::ObjPtr<GraphView> canvas = _graphView;
-    enqueue<InvertEdgeAction>(edge, [canvas](InvertEdgeAction::Work work) {
+    Action::enqueueNew<InvertEdgeAction>(edge, [canvas](InvertEdgeAction::Work work) {
         if (canvas)
             canvas->animateEdgeInversion(std::move(work));
         else
@@ -368,7 +354,7 @@ void GraphViewController::invertEdge(GenericGraphView*, EdgeWrapper* edge)
 void GraphViewController::insertTask(GenericGraphView*, EdgeWrapper* edge)
 {
     if (edge)
-        enqueue<InsertTaskAction>(edge, newTaskHandler());
+        Action::enqueueNew<InsertTaskAction>(edge, newTaskHandler());
 }
 
 void GraphViewController::addTask(GenericGraphView*, ListWrapper* list)
@@ -377,7 +363,7 @@ void GraphViewController::addTask(GenericGraphView*, ListWrapper* list)
     if (!list && _database)
         list = _database->defaultList();
     if (list)
-        enqueue<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
+        Action::enqueueNew<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
 }
 
 GenericGraphVertexViewController* GraphViewController::makeVertexViewController(GenericGraphView*, TaskWrapper*)

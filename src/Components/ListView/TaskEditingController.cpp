@@ -338,11 +338,7 @@ void TaskEditingController::toggleCompletion(ZFoundation::Object* sender)
     notesChanged(_environment.fieldNotes());
     ActionQueue& queue = _environment.actionQueue();
     auto* box = dynamic_cast<CheckBox*>(sender);
-    ZFoundation::ObjPtr<Action> action;
-    if (task->isComplete())
-        action = ZFoundation::adopt<Action>(new UncompleteTaskAction(task.get(), box));
-    else
-        action = ZFoundation::adopt<Action>(new CompleteTaskAction(task.get(), box));
+    ZFoundation::ObjPtr<CompletionAction> action = CompletionAction::toggling(task.get(), box);
     action->setDelegate(&queue);
     queue.append(action.get());
     queue.runFirstAction();

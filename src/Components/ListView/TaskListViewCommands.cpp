@@ -25,17 +25,6 @@
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/MenuItem.h"
 
-namespace {
-
-template <class A, class... Args>
-void enqueueListCommand(Args&&... args)
-{
-    ZFoundation::ObjPtr<A> action = ZFoundation::adopt(new A(std::forward<Args>(args)...));
-    Action::enqueue(action.get());
-}
-
-} // namespace
-
 void TaskListViewController::registerCommands()
 {
     auto edit = [this](ZFoundation::Object*) { editContextualTask(); };
@@ -73,7 +62,7 @@ TaskWrapper* TaskListViewController::contextualTask() const
 void TaskListViewController::deleteContextualTask()
 {
     if (TaskWrapper* task = contextualTask())
-        enqueueListCommand<DeleteTaskAction>(task);
+        Action::enqueueNew<DeleteTaskAction>(task);
 }
 
 void TaskListViewController::editContextualTask()
@@ -86,7 +75,7 @@ void TaskListViewController::editContextualTask()
 void TaskListViewController::duplicateContextualTask()
 {
     if (TaskWrapper* task = contextualTask())
-        enqueueListCommand<DuplicateTaskAction>(task);
+        Action::enqueueNew<DuplicateTaskAction>(task);
 }
 
 void TaskListViewController::toggleCompletionOfContextualTask()
@@ -94,10 +83,7 @@ void TaskListViewController::toggleCompletionOfContextualTask()
     TaskWrapper* task = contextualTask();
     if (!task)
         return;
-    if (task->isComplete())
-        enqueueListCommand<UncompleteTaskAction>(task, nullptr);
-    else
-        enqueueListCommand<CompleteTaskAction>(task, nullptr);
+    Action::enqueue(CompletionAction::toggling(task).get());
 }
 
 void TaskListViewController::addTask(TaskWrapper* dependsFrom, TaskWrapper* enables)
@@ -105,7 +91,7 @@ void TaskListViewController::addTask(TaskWrapper* dependsFrom, TaskWrapper* enab
     if (!dependsFrom && !enables)
         return;
     ListWrapper* list = dependsFrom && dependsFrom->list() ? dependsFrom->list() : enables ? enables->list() : nullptr;
-    enqueueListCommand<AddTaskAction>(list, dependsFrom, enables, newTaskHandler());
+    Action::enqueueNew<AddTaskAction>(list, dependsFrom, enables, newTaskHandler());
 }
 
 void TaskListViewController::share(ZFoundation::Object* sender)
@@ -136,7 +122,7 @@ void TaskListViewController::handleDoubleClick()
     // default list when none follows.
     TaskWrapper* below = taskAtRow(row + 1);
     ListWrapper* list = below ? below->list() : _database ? _database->defaultList() : nullptr;
-    enqueueListCommand<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
+    Action::enqueueNew<AddTaskAction>(list, nullptr, nullptr, newTaskHandler());
 }
 
 bool TaskListViewController::validateMenuItem(Kit::MenuItem* item)
@@ -199,9 +185,5 @@ void TaskListViewController::taskCellDidToggleCompletion(TaskTableCellView& cell
     TaskWrapper* task = _tableView ? taskAtRow(_tableView->rowForView(&cell)) : nullptr;
     if (!task)
         return;
-    CheckBoxInterface* box = cell.completionSwitch();
-    if (task->isComplete())
-        enqueueListCommand<UncompleteTaskAction>(task, box);
-    else
-        enqueueListCommand<CompleteTaskAction>(task, box);
+    Action::enqueue(CompletionAction::toggling(task, cell.completionSwitch()).get());
 }

@@ -290,12 +290,7 @@ void SearchTaskCollectionViewItem::toggleCompletion()
 {
     if (!_task)
         return;
-    ZFoundation::ObjPtr<Action> action;
-    if (_task->isComplete())
-        action = adopt<Action>(new UncompleteTaskAction(_task.get(), _checkBox.get()));
-    else
-        action = adopt<Action>(new CompleteTaskAction(_task.get(), _checkBox.get()));
-    Action::enqueue(action.get());
+    Action::enqueue(CompletionAction::toggling(_task.get(), _checkBox.get()).get());
 }
 
 Kit::View* SearchTaskCollectionViewItem::linkingSourceView() const
