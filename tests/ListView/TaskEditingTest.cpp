@@ -116,6 +116,16 @@ protected:
         made->setHasDueDate(true);
         return facade->commitChanges() ? made : nullptr;
     }
+    // The clock at a whole second of now, and the editor open on a task with
+    // notes and the default due date.
+    TaskWrapper* openDueTaskEditor(QuilloryTest::TestClock& clock)
+    {
+        clock.seconds = std::floor(Platform::absoluteTimeNow());
+        TaskWrapper* t = dueTask("Call the plumber", u"About the kitchen tap");
+        if (t)
+            openEditor(t);
+        return t;
+    }
     // Another device that took this one's tasks: its copy of a task, by title.
     TaskWrapper* copyOnOtherDevice(const char* title)
     {
@@ -347,10 +357,8 @@ TEST_F(TaskEditor, ADeletedTaskIsNeverWritten)
 TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
 {
     QuilloryTest::TestClock clock;
-    clock.seconds = std::floor(Platform::absoluteTimeNow());
-    TaskWrapper* t = dueTask("Call the plumber", u"About the kitchen tap");
+    TaskWrapper* t = openDueTaskEditor(clock);
     ASSERT_NE(t, nullptr);
-    openEditor(t);
     QuilloryTest::VirtualMainLoop loop;
     auto titleColor = [&] { return cell()->fieldTitle()->_textColor().qColor(); };
     auto notesColor = [&] { return cell()->fieldNotes()->_textColor().qColor(); };
@@ -396,10 +404,8 @@ TEST_F(TaskEditor, TheTextsTurnOverdueAtTheDueMomentAndAfterTheClockIsSet)
 TEST_F(TaskEditor, ADueMomentTimerThatComesTooEarlyWaitsOutTheRest)
 {
     QuilloryTest::TestClock clock;
-    clock.seconds = std::floor(Platform::absoluteTimeNow());
-    TaskWrapper* t = dueTask("Call the plumber", u"About the kitchen tap");
+    TaskWrapper* t = openDueTaskEditor(clock);
     ASSERT_NE(t, nullptr);
-    openEditor(t);
     QuilloryTest::VirtualMainLoop loop;
     const QColor overdue = GlobalConstants::overdueTextColor().qColor();
     for (double behind : {0.25, 0.0}) {
