@@ -74,6 +74,13 @@ TEST_P(SidebarWindowPicture, ListsCountsTagsAndASelectedList)
     ASSERT_TRUE(KitTest::savePicture(image, std::string("pictures/sidebar-window-") +
                                                 KitTest::appearanceName(GetParam())));
 
+    // Items that were sliding down when the sidebar took its width end in
+    // their places at that width, their counts inside the panel.
+    Kit::CollectionView* items = sidebar->collectionView();
+    for (Kit::CollectionViewItem* item : items->visibleItems())
+        EXPECT_EQ(item->view()->frame(), items->frameForItemAtIndexPath(item->indexPath()))
+            << "section " << item->indexPath().section << ", item " << item->indexPath().item;
+
     EXPECT_EQ(sidebar->sections().size(), 4u);
     Kit::CollectionViewItem* selected = sidebar->collectionView()->itemAtIndexPath({0, 2});
     ASSERT_TRUE(selected);

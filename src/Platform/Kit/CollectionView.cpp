@@ -419,12 +419,12 @@ bool CollectionView::containsIndexPath(const IndexPath& p) const
 
 // ---- layout and tiling
 
-void CollectionView::ensureLayout()
+bool CollectionView::ensureLayout()
 {
     auto* clip = dynamic_cast<ClipView*>(superview());
     double width = clip ? clip->bounds().width() : frame().width();
     if (_layoutValid && !_layout->shouldInvalidateForWidth(width))
-        return;
+        return false;
     setFrameSize({width, frame().height()});
     _layout->prepare(*this);
     _layoutValid = true;
@@ -434,12 +434,13 @@ void CollectionView::ensureLayout()
     setFrameSize({width, height});
     if (clip)
         clip->documentFrameDidChange();
+    return true;
 }
 
 void CollectionView::tile()
 {
     ObjPtr<CollectionView> keep(this);
-    ensureLayout();
+    bool laidOutAnew = ensureLayout();
     Rect visible = visibleRect();
     std::map<IndexPath, Rect> wanted;
     if (!visible.isEmpty())
@@ -469,6 +470,9 @@ void CollectionView::tile()
         View* view = item->view();
         if (!Animator::isAnimating(view, "frame"))
             view->setFrame(frame);
+        else if (laidOutAnew)
+            // A moving item laid out anew (the view's width changed) moves to its new place.
+            animator(view).setFrame(frame);
         if (view->superview() != this)
             addSubview(view);
     }

@@ -158,7 +158,8 @@ private:
     // Brings the items to the batch's result; false when it fell back to a reload.
     bool applyBatch();
 
-    void ensureLayout();
+    // True when it laid the items out anew (first, after an invalidation or for a new width).
+    bool ensureLayout();
     void setSelection(const std::set<IndexPath>& selection);
     void recycle(CollectionViewItem* item);
     void recycleSupplementary(View* view);
