@@ -5,11 +5,15 @@
 #include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/ScrollView.h"
 #include "Platform/Kit/TableView.h"
+#include "Platform/Kit/ViewPainter.h"
 #include "support/KitTestSupport.h"
 #include "support/VirtualTimeSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <optional>
 #include <random>
 
 using namespace Kit;
@@ -476,4 +480,44 @@ TEST_F(TableViewTest, GroupRowsFloatAtTheTopUntilTheNextPushesThemUp)
             EXPECT_EQ(table->subviews().back().get(), header) << "drawn above the rows";
         }
     }
+}
+
+// The table's background shows wherever no opaque row view covers it:
+// below the rows, behind rows with no background, a translucent one or a
+// fading one; an opaque row shows only its own colour.
+TEST_F(TableViewTest, TheBackgroundShowsWhereNoOpaqueRowCoversIt)
+{
+    build(range(6));
+    const Color green(0, 1, 0), red(1, 0, 0);
+    table->setBackgroundColor(green);
+    table->tile();
+    struct Look {
+        const char* name;
+        std::optional<Color> background;
+        double alpha;
+        bool showsGreen;
+    };
+    const Look looks[] = {
+        {"opaque", red, 1, false},       {"no background", std::nullopt, 1, true},
+        {"translucent", Color(1, 0, 0, 0.5), 1, true}, {"fading", red, 0.5, true},
+        {"opaque again", red, 1, false}, {"opaque last", red, 1, false},
+    };
+    for (int row = 0; row < 6; ++row) {
+        TableRowView* rowView = table->rowViewAtRow(row, false);
+        ASSERT_TRUE(rowView);
+        rowView->setBackgroundColor(looks[row].background);
+        rowView->setAlphaValue(looks[row].alpha);
+    }
+    QImage image = renderView(table.get(), 1);
+    for (int row = 0; row < 6; ++row) {
+        SCOPED_TRACE(looks[row].name);
+        Rect f = table->rowViewAtRow(row, false)->frame();
+        QColor middle = image.pixelColor(int(f.midX()), int(f.midY()));
+        EXPECT_EQ(middle.green() > 100, looks[row].showsGreen) << middle.name().toStdString();
+        if (!looks[row].showsGreen)
+            EXPECT_EQ(middle, QColor(255, 0, 0));
+    }
+    Rect last = table->rowViewAtRow(5, false)->frame();
+    ASSERT_LT(last.maxY() + 2, table->bounds().height());
+    EXPECT_EQ(image.pixelColor(10, int(last.maxY()) + 1), QColor(0, 255, 0));
 }

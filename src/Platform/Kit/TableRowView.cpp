@@ -38,6 +38,11 @@ void TableRowView::setBackgroundColor(std::optional<Color> color)
     setNeedsDisplay();
 }
 
+bool TableRowView::isOpaque() const
+{
+    return _background && _background->rgba().alpha >= 1;
+}
+
 void TableRowView::drawBackgroundInRect(GraphicsContext& context, const Rect& dirtyRect)
 {
     if (!_background)

@@ -36,6 +36,8 @@ public:
     virtual void prepareForReuse() {}
 
     bool isFlipped() const override { return true; }
+    // When its background is an opaque colour, which drawRect fills the whole row with.
+    bool isOpaque() const override;
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
     // Adds "alphaValue", which the table animates when rows fade.
     std::optional<AnimatableProperty> animatablePropertyForKey(std::string_view key) override;

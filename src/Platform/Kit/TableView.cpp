@@ -14,6 +14,7 @@
 #include "Platform/Kit/Window.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kit {
 
@@ -777,8 +778,36 @@ void TableView::drawRect(GraphicsContext& context, const Rect& dirtyRect)
 {
     if (!_background)
         return;
+    // Rows whose views cover the dirty rectangle's width opaquely hide the
+    // background: only the bands between them are filled, each row's band
+    // narrowed to whole points so no partly covered pixel misses it.
+    std::vector<std::pair<double, double>> covered;
+    for (int row : _attached) {
+        const TableRowView* rowView = rowViewOf(_rows[row]);
+        if (!rowView || rowView->isHidden() || rowView->alphaValue() < 1 || !rowView->transform().isIdentity() ||
+            rowView->wantsLayer() || !rowView->isOpaque())
+            continue;
+        Rect f = rowView->frame();
+        double top = std::ceil(f.minY()), bottom = std::floor(f.maxY());
+        if (f.minX() <= dirtyRect.minX() && f.maxX() >= dirtyRect.maxX() && bottom > top)
+            covered.emplace_back(top, bottom);
+    }
+    std::sort(covered.begin(), covered.end());
     context.setFillColor(*_background);
-    context.fillRect(dirtyRect);
+    double from = dirtyRect.minY();
+    auto fillTo = [&](double to) {
+        if (to > from)
+            context.fillRect({dirtyRect.minX(), from, dirtyRect.width(), to - from});
+    };
+    for (auto [top, bottom] : covered) {
+        if (bottom <= from)
+            continue;
+        if (top >= dirtyRect.maxY())
+            break;
+        fillTo(top);
+        from = std::max(from, bottom);
+    }
+    fillTo(dirtyRect.maxY());
 }
 
 void TableView::mouseDown(const Event& event)

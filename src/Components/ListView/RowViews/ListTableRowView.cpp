@@ -88,6 +88,11 @@ void ListTableRowView::drawBackgroundInRect(Kit::GraphicsContext& context, const
     }
 }
 
+bool ListTableRowView::isOpaque() const
+{
+    return TaskListViewConstants::rowBackgroundColor().rgba().alpha >= 1;
+}
+
 void ListTableRowView::drawSelectionInRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect)
 {
     const Kit::Color& selection =

@@ -40,6 +40,8 @@ public:
     void drawSelectionInRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
     void drawSeparatorInRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect);
     void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
+    // The whole row is filled with the row background colour: opaque when it is.
+    bool isOpaque() const override;
 
 private:
     ListTableRowViewState _state = ListTableRowViewState::normal;
