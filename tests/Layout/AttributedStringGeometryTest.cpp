@@ -1,4 +1,5 @@
 #include "Layout/AttributedStringGeometry.h"
+#include "Platform/Kit/AttributedStringDrawing.h"
 
 #include "support/KitTestSupport.h"
 
@@ -84,6 +85,28 @@ TEST_F(TextGeometry, EveryRunsFontCounts)
     mixed.setFont(Font::boldSystemFont(30), 6, 3);
     EXPECT_GT(geom_heightForWidth(mixed, 1000), plain * 1.5);
     EXPECT_GT(geom_widthForHeight(mixed, DBL_MAX), plainWidth);
+}
+
+// A paragraph measured from the layout the drawing keeps is as high as measured here.
+TEST_F(TextGeometry, TheDrawnLayoutMeasuresAParagraphTheSame)
+{
+    AttributedString mixed = text(u"small BIG small");
+    mixed.setFont(Font::boldSystemFont(24), 6, 3);
+    struct Case {
+        AttributedString text;
+        double width;
+    };
+    const Case cases[] = {
+        {text(u"One line"), 500},
+        {text(u"Collect the quotes from three suppliers and compare their delivery dates"), 151},
+        {text(u"Supercalifragilisticexpialidocious"), 30},
+        {text(u"Medium weight", 15), 60},
+        {mixed, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text.string().begin(), c.text.string().end()));
+        EXPECT_DOUBLE_EQ(Kit::drawnHeightForWidth(c.text, c.width), geom_heightForWidth(c.text, c.width));
+    }
 }
 
 // Titles measured on layout threads must match what the views measure.

@@ -37,6 +37,7 @@
 #include "Controls/TagsIndicator/TagsIndicatorView.h"
 #include "Foundation/LocalizedString.h"
 #include "Layout/AttributedStringGeometry.h"
+#include "Platform/Kit/AttributedStringDrawing.h"
 #include "Platform/Kit/Application.h"
 #include "Platform/Kit/AnimationContext.h"
 #include "Platform/Kit/ClipView.h"
@@ -576,7 +577,13 @@ double TaskListViewController::fittingHeight(const TaskWrapper* task, double wid
     // Measured at the width the row's cell gives its title.
     double titleWidth =
         std::max(1.0, TaskTableCellView::titleWidth(width, dateWidth, TagsIndicatorView::shownWidth(task)));
-    double h = std::round(geom_heightForWidth(title, titleWidth)) + 2 * TaskTableCellView::verticalMargin;
+    // A title of one paragraph is measured with the layout its row then draws.
+    const std::u16string& text = title.string();
+    bool oneParagraph = std::none_of(text.begin(), text.end(),
+                                     [](char16_t c) { return c == u'\n' || c == u'\r' || c == u'\u2029'; });
+    double titleHeight =
+        oneParagraph ? Kit::drawnHeightForWidth(title, titleWidth) : geom_heightForWidth(title, titleWidth);
+    double h = std::round(titleHeight) + 2 * TaskTableCellView::verticalMargin;
     return std::max(TaskListViewConstants::rowHeight, h);
 }
 

@@ -135,6 +135,15 @@ void drawAttributedString(GraphicsContext& context, const AttributedString& text
     painter.restore();
 }
 
+double drawnHeightForWidth(const AttributedString& text, double width)
+{
+    if (text.length() == 0 || width <= 0)
+        return 0;
+    std::shared_ptr<const LaidOutText> laid =
+        onMainThread() ? TextLayoutCache::shared().layout(text, width) : layOutStyled(text, pieces(text), width);
+    return laid->lineBottoms.empty() ? 0 : laid->lineBottoms.back();
+}
+
 std::optional<size_t> characterIndexAtPoint(const AttributedString& text, const Rect& rect, Point point, bool flipped)
 {
     if (text.length() == 0 || rect.width() <= 0)

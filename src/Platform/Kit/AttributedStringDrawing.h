@@ -15,6 +15,10 @@ namespace Kit {
 // first that would end below the rectangle are left out.
 void drawAttributedString(GraphicsContext& context, const AttributedString& text, const Rect& rect);
 
+// The height of all the lines drawAttributedString lays the text out in at
+// that width; the layout is kept for drawing the text at that width.
+double drawnHeightForWidth(const AttributedString& text, double width);
+
 // The character under `point` in the text as drawInRect lays it out in
 // `rect` (both in coordinates whose y runs down from the rectangle's top when
 // `flipped`, up otherwise); none when the point lies beside every glyph.
