@@ -2,8 +2,9 @@
 // Guarantee: the rows (and their extra values) afterwards are those a fresh
 // read of the query would give, in its order. The commit's deleted rows
 // leave; its inserted and updated rows are tested with the query
-// restricted to them (their ids bound), or, when they are many and the rows
-// carry no extra values, by the row ids of the whole query's order; the
+// restricted to them (their ids bound, a group of them at a time), or, when
+// they are very many and the rows carry no extra values, by the row ids of
+// the whole query's order; the
 // order is read again, as row ids alone, only when a row came, left, or
 // changed a column the query names. A commit the rows cannot be told from (another entity the
 // container follows changed, rows changed outside the change sets, a query
@@ -53,6 +54,10 @@ namespace {
 // the query, even one that groups its rows, where a list read from
 // json_each is tested only after the whole query has run.
 constexpr size_t kRowsByParameter = 32;
+// Up to this many such groups of changed rows are tested group by group
+// before the whole query's order is read instead: a query that scans every
+// row (a search) costs more than a few lookups by row id.
+constexpr size_t kParameterGroups = 8;
 
 // The members of a change set, held.
 std::vector<ObjPtr<DBObject>> membersOf(const Database::ObjectTable* table)
@@ -99,6 +104,16 @@ bool DBObjectsContainer::changesMayMove(DBObject* row, bool beyondOrder)
 
 bool DBObjectsContainer::readChangedRows(const std::vector<DBObject*>& changed, Array* rows, Array* auxValues)
 {
+    if (!auxValues && changed.size() > kRowsByParameter && changed.size() <= kRowsByParameter * kParameterGroups) {
+        for (size_t from = 0; from < changed.size(); from += kRowsByParameter) {
+            std::vector<DBObject*> group(changed.begin() + static_cast<std::ptrdiff_t>(from),
+                                         changed.begin() + static_cast<std::ptrdiff_t>(
+                                                               std::min(changed.size(), from + kRowsByParameter)));
+            if (!readChangedRows(group, rows, nullptr))
+                return false;
+        }
+        return true;
+    }
     DBStatement statement;
     if (changed.size() <= kRowsByParameter) {
         std::string marks;
@@ -282,9 +297,9 @@ bool DBObjectsContainer::applyCommitToRows()
 
     auto members = adopt(new Array());
     auto memberValues = _auxValues ? adopt(new Array()) : ObjPtr<Array>();
-    // Many changed rows without extra values: the query runs in full anyway,
-    // so the order it yields tells which of them belong, and they are the
-    // objects in hand.
+    // Very many changed rows without extra values: the query's whole order
+    // tells which of them belong (they are the objects in hand), for less
+    // than testing them group by group.
     std::vector<int64_t> order;
     bool orderRead = false;
     std::vector<char> belongs;
@@ -293,7 +308,7 @@ bool DBObjectsContainer::applyCommitToRows()
         for (size_t i = 0; i < changed.size(); ++i)
             if (belongs[i])
                 members->addObject(changed[i]);
-    } else if (!changed.empty() && !_auxValues && changed.size() > kRowsByParameter) {
+    } else if (!changed.empty() && !_auxValues && changed.size() > kRowsByParameter * kParameterGroups) {
         if (!readRowOrder(order))
             return false;
         orderRead = true;

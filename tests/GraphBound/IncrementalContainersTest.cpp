@@ -134,4 +134,53 @@ TEST(IncrementalContainers, ShowWhatAFreshReadShowsAfterEveryCommit)
     }
 }
 
+// Rows without extra values: many changed rows are tested a group of them
+// at a time by parameters, very many through the whole query's order.
+TEST(IncrementalContainers, WithoutExtraValuesShowWhatAFreshReadShowsAfterManyChangedRows)
+{
+    struct Case {
+        int changed;
+        const char* read;
+    };
+    const Case cases[] = {{60, ") WHERE rowid IN (?"}, {400, ""}};
+    for (const char* query : kQueries)
+        for (const Case& c : cases)
+            for (uint32_t seed = 1; seed <= 3; ++seed) {
+                SCOPED_TRACE(std::string(query) + " seed " + std::to_string(seed) + ", " +
+                             std::to_string(c.changed) + " changed");
+                auto db = openBound();
+                auto graph = bindGraph(db.get());
+                Rounds rounds(graph.get(), db.get(), seed);
+                for (int i = 0; i < c.changed + 20; ++i)
+                    addVertex(graph.get(), ("v" + std::to_string(i)).c_str());
+                rounds.changeSome(c.changed);
+                ASSERT_TRUE(graph->commit(nullptr));
+                Containers live(db.get(), graph.get(), query, false);
+                QuilloryTest::StatementLog log(db->connection());
+                for (int round = 0; round < 4; ++round) {
+                    live.shown();
+                    // Rows changed: two in three done or undone, the others retitled.
+                    std::unique_ptr<VertexIterator> all(graph->vertexIterator());
+                    int changed = 0;
+                    while (all->next() && changed < c.changed) {
+                        Vertex* v = all->current();
+                        if (!v->row() || v->row()->state() == DBObject::DeletionPending)
+                            continue;
+                        if ((changed + round) % 3 != 0)
+                            v->setBool(str("done").get(), !v->boolForKey(str("done").get()));
+                        else
+                            v->setObject(str("title").get(),
+                                         str(("r" + std::to_string(round) + "." + std::to_string(changed)).c_str()).get());
+                        ++changed;
+                    }
+                    ASSERT_TRUE(graph->commit(nullptr));
+                    Containers fresh(db.get(), graph.get(), query, false);
+                    ASSERT_EQ(live.shown(), fresh.shown()) << "round " << round;
+                }
+                // A query that filters tests the changed rows; the others keep them.
+                if (*c.read && std::string(query).find("WHERE") != std::string::npos)
+                    EXPECT_GT(log.countContaining(std::string(query) + c.read), 0u);
+            }
+}
+
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A live object container over the vertex rows (sectioned by "rank", with
-// an extra "twice" column) and a generic graph container over it, and what
+// an extra "twice" column unless told otherwise) and a generic graph container over it, and what
 // they show as one line of text, for tests that compare containers.
 
 #include "Database/Column.h"
@@ -20,11 +20,12 @@ struct Containers {
     ObjPtr<DBObjectsContainer> rows = adopt(new DBObjectsContainer());
     ObjPtr<GenericGraphContainer> graph = adopt(new GenericGraphContainer());
 
-    Containers(Database* db, Graph* bound, const char* query)
+    // Without `withExtra` the rows keep no extra values ("twice" shows "-").
+    Containers(Database* db, Graph* bound, const char* query, bool withExtra = true)
     {
         auto extra = adopt(new ZFoundation::Set());
         extra->addObject(adopt((new Column())->initWithType(str("twice").get(), Column::Int)).get());
-        rows->initWithQuery(str(query).get(), vertexEntity(db), db, extra.get());
+        rows->initWithQuery(str(query).get(), vertexEntity(db), db, withExtra ? extra.get() : nullptr);
         rows->setSectionKey(str("rank").get());
         graph->initWithContainer(rows.get(), bound);
     }
