@@ -34,6 +34,12 @@ public:
     virtual bool objectContentDidChange() { return true; }
     virtual bool objectOrderDidChange() { return true; }
     virtual bool sectioningDidChange() { return supportsSectioning(); }
+    // While a change is posted that kept every other row, with its record,
+    // in its order: the positions of the rows that left (ascending, as they
+    // stood) and of the rows that came (ascending, as they stand now). A row
+    // may leave and come again. False (the default) when the change is not
+    // known so.
+    virtual bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) { return false; }
 
     virtual bool supportsSectioning() { return true; }
     // 1 without sectioning, else the number of sections.

@@ -20,6 +20,27 @@ ContainerRecordVector ContainerDecorator::decoratedRecords()
     return records;
 }
 
+void ContainerDecorator::passOnDecoratedChange()
+{
+    bool was = _passingOn;
+    _passingOn = true;
+    postChangeNotification();
+    _passingOn = was;
+}
+
+void ContainerDecorator::postOwnChange()
+{
+    bool was = _passingOn;
+    _passingOn = false;
+    postChangeNotification();
+    _passingOn = was;
+}
+
+bool ContainerDecorator::rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came)
+{
+    return _passingOn && _decorated && _decorated->rowsOfChange(left, came);
+}
+
 void ContainerDecorator::free()
 {
     if (_decorated)

@@ -31,6 +31,9 @@ public:
     String* sectionTitleForRecords(const ContainerRecordVector& records) override;
     Object* sectionKeyForRecords(const ContainerRecordVector& records) override;
 
+    // The decorated container's, while passOnDecoratedChange posts.
+    bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) override;
+
     // The handler of the decorated container's change notification.
     virtual void decoratedContainerDidChange(Notification* notification, void* context) = 0;
     virtual ContainerRecord decoratedRecordAtIndex(uint64_t index);
@@ -43,9 +46,16 @@ protected:
     void free() override;
     // Every row of the decorated container, in order.
     ContainerRecordVector decoratedRecords();
+    // Posts the change notification for the decorated container's change
+    // being delivered, whose rows this decorator shows as they are.
+    void passOnDecoratedChange();
+    // Posts a change of this decorator's own making (rowsOfChange answers
+    // false meanwhile, also inside a change passed on).
+    void postOwnChange();
 
 private:
     ObjPtr<Container> _decorated;
+    bool _passingOn = false;
 };
 
 } // namespace ZFoundation

@@ -1,9 +1,13 @@
 #pragma once
 // Shows a sectioned container as one flat list: each section becomes a
 // header row (whose object is the decorated container's Section) followed
-// by the section's rows. A change of content alone keeps the list.
+// by the section's rows. A change of content alone keeps the list; a change
+// whose rows that left and came the decorated container names is applied to
+// the list in place, the header rows taken anew.
 
 #include "Foundation/ContainerDecorator.h"
+
+#include <vector>
 
 namespace ZFoundation {
 
@@ -14,7 +18,7 @@ public:
     // Builds the flat list; posts nothing.
     explicit ContainerFlatSectioningDecorator(Container* decorated);
 
-    uint64_t count() override { return _rows.count(); }
+    uint64_t count() override { return _rows.size(); }
     // A Section for a header row.
     Object* objectAtIndex(uint64_t index) override { return _rows[index].object.get(); }
     Object* auxValue(uint64_t index, Object* key) override { return nullptr; }
@@ -31,14 +35,28 @@ public:
     int64_t numberOfObjectsInSectionForRow(uint64_t index);
 
 private:
+    // The decorated container's sections as header rows: each header with
+    // the range of rows it heads.
+    struct Header {
+        ObjPtr<Section> section;
+        TRange range;
+    };
+    std::vector<Header> decoratedHeaders();
     // True when the list differs from the previous one.
     bool rebuild();
+    // The rows at `left` (positions among the decorated rows as they stood)
+    // go, those at `came` (as they stand now) come, the header rows are
+    // taken anew. False, the list as it was, when the decorated rows and
+    // sections do not fit those changes; `changed` then is unset.
+    bool applyInPlace(const std::vector<uint64_t>& left, const std::vector<uint64_t>& came, bool& changed);
     // The decorated change is of content alone and the list has the rows it
     // would be built with: it stays.
     bool keepsRows();
     Section* headerAt(uint64_t index);
 
-    ContainerRecordVector _rows;
+    std::vector<ContainerRecord> _rows;
+    // The flat positions of the header rows, ascending.
+    std::vector<uint64_t> _headerRows;
 };
 
 } // namespace ZFoundation

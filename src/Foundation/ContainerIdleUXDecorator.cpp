@@ -22,7 +22,7 @@ void ContainerIdleUXDecorator::idleTimeout()
 {
     ObjPtr<Object> keep(this); // the idle timer lets go of it in takeSnapshot
     takeSnapshot();
-    postChangeNotification();
+    postOwnChange();
 }
 
 } // namespace ZFoundation

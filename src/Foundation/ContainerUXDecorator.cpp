@@ -48,7 +48,7 @@ void ContainerUXDecorator::unlockUX()
     _snapshot.removeAll();
     stopObservingCommits();
     if (_countChanged)
-        postChangeNotification();
+        postOwnChange();
     _unlocking = false;
 }
 
@@ -123,7 +123,7 @@ void ContainerUXDecorator::mergeDecoratedChange()
         _countChanged = _countChanged || !sameRows;
         _orderChanged = _orderChanged || reordered;
         _sectioningChanged = sameRows && !reordered && sectionsDiffer ? !_countChanged : false;
-        postChangeNotification();
+        postOwnChange();
     }
 }
 
@@ -149,7 +149,7 @@ void ContainerUXDecorator::objectsDidChange(Notification*, void*)
             _contentChanged = true;
             sortSnapshot();
             _sectioningChanged = updateSections();
-            postChangeNotification();
+            postOwnChange();
         }
         return;
     }
@@ -158,7 +158,7 @@ void ContainerUXDecorator::objectsDidChange(Notification*, void*)
 void ContainerUXDecorator::decoratedContainerDidChange(Notification*, void*)
 {
     if (!_locked) {
-        postChangeNotification();
+        passOnDecoratedChange();
         return;
     }
     ObjPtr<Object> keep(this);
@@ -229,6 +229,11 @@ uint64_t ContainerUXDecorator::sectionsCount()
 TRange ContainerUXDecorator::rangeForSectionAtIndex(uint64_t index)
 {
     return showsSnapshot() ? Container::rangeForSectionAtIndex(index) : ContainerDecorator::rangeForSectionAtIndex(index);
+}
+
+bool ContainerUXDecorator::rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came)
+{
+    return !answersFlags() && ContainerDecorator::rowsOfChange(left, came);
 }
 
 Section* ContainerUXDecorator::sectionAtIndex(uint64_t index)

@@ -44,6 +44,8 @@ public:
     uint64_t sectionsCount() override;
     TRange rangeForSectionAtIndex(uint64_t index) override;
     Section* sectionAtIndex(uint64_t index) override;
+    // The decorated container's while its change is passed on unlocked.
+    bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) override;
     void decoratedContainerDidChange(Notification* notification, void* context) override;
 
 protected:

@@ -92,6 +92,8 @@ void DBObjectsContainer::dropRows()
     // The commit's row changes no longer describe the rows.
     _rowChangesKnown = false;
     _rows.reset();
+    // A change still being reported no longer leads to these rows.
+    _rowPositionsKnown = false;
     _rowsSorted = false;
     if (_auxValues)
         _auxValues->removeAllObjects();
@@ -190,6 +192,15 @@ bool DBObjectsContainer::rowChangesOfCommit(std::vector<DBObject*>& left, std::v
         left.push_back(row.get());
     for (const auto& row : _cameRows)
         came.push_back(row.get());
+    return true;
+}
+
+bool DBObjectsContainer::rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came)
+{
+    if (!_rowChangesKnown || !_rowPositionsKnown || _auxValues)
+        return false;
+    left = _leftPositions;
+    came = _camePositions;
     return true;
 }
 
@@ -339,6 +350,9 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
             _rowChangesKnown = false;
             _leftRows.clear();
             _cameRows.clear();
+            _rowPositionsKnown = false;
+            _leftPositions.clear();
+            _camePositions.clear();
         } else {
             invalidate();
         }

@@ -113,6 +113,9 @@ public:
     // (from didReload on): the rows that left and came (true); false when the
     // rows were read anew or dropped, or no such change is being reported.
     bool rowChangesOfCommit(std::vector<DBObject*>& left, std::vector<DBObject*>& came) const;
+    // The same as positions, where the commit was applied by removing rows
+    // or by placing rows in memory, the rows carrying no extra values.
+    bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) override;
     // While a commit's change is reported: the change flags and the
     // database's change sets are the commit's.
     bool isReportingCommit() const { return _reportingCommit; }
@@ -215,7 +218,7 @@ private:
     // null when the query's order cannot be told that way.
     ZFoundation::Array* readCachedRowsSorted();
     // The rows but those marked in `drop`, with `placed` (and their extra
-    // values) each put where _order sorts it.
+    // values) each put where _order sorts it; notes where rows left and came.
     // `placedAt`, when given, receives where each placed row went.
     void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues,
                            std::vector<uint64_t>* placedAt = nullptr);
@@ -251,6 +254,10 @@ private:
     bool _sectionsKept = false;
     std::vector<ZFoundation::ObjPtr<DBObject>> _leftRows;
     std::vector<ZFoundation::ObjPtr<DBObject>> _cameRows;
+    // Where those rows stood and now stand, when known (sorted, unique).
+    bool _rowPositionsKnown = false;
+    std::vector<uint64_t> _leftPositions;
+    std::vector<uint64_t> _camePositions;
     // The rows stand in the order rowOrderInMemory gives, by their stored
     // values (those of objects not pending).
     bool _rowsSorted = false;

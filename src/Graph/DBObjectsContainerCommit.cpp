@@ -330,6 +330,9 @@ bool DBObjectsContainer::applyCommitToRows()
     bool readOrder = false;
     _leftRows.clear();
     _cameRows.clear();
+    _rowPositionsKnown = false;
+    _leftPositions.clear();
+    _camePositions.clear();
     std::vector<int64_t> deletedPositions;
     for (const auto& row : deleted)
         if (int64_t position = positionOf(row.get()); position >= 0) {
@@ -355,6 +358,7 @@ bool DBObjectsContainer::applyCommitToRows()
         // In place: the deleted rows and those that left go, the changed
         // ones keep their places and take their new extra values.
         std::sort(deletedPositions.begin(), deletedPositions.end());
+        deletedPositions.erase(std::unique(deletedPositions.begin(), deletedPositions.end()), deletedPositions.end());
         std::vector<DBObject*> stayed;
         for (uint64_t i = 0; i < members->count(); ++i)
             stayed.push_back(static_cast<DBObject*>(members->objectAtIndex(i)));
@@ -378,6 +382,8 @@ bool DBObjectsContainer::applyCommitToRows()
         if (!_sectionsKept)
             removeAllSections();
         _rowsSorted = _orderKept;
+        _leftPositions.assign(deletedPositions.begin(), deletedPositions.end());
+        _rowPositionsKnown = true;
         return true;
     }
 
@@ -407,6 +413,7 @@ bool DBObjectsContainer::applyCommitToRows()
         if (!_sectionsKept)
             removeAllSections();
         _rowsSorted = true;
+        _rowPositionsKnown = true;
         return true;
     }
 
@@ -452,7 +459,9 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
     std::vector<Object*> keptValues;
     kept.reserve(_rows->count());
     for (uint64_t i = 0; i < _rows->count(); ++i)
-        if (!drop[i]) {
+        if (drop[i]) {
+            _leftPositions.push_back(i);
+        } else {
             kept.push_back(_rows->objectAtIndex(i));
             if (_auxValues)
                 keptValues.push_back(_auxValues->objectAtIndex(i));
@@ -484,6 +493,7 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
         next = at;
         if (placedAt)
             (*placedAt)[index] = rows.size();
+        _camePositions.push_back(rows.size());
         rows.push_back(row);
         if (_auxValues)
             values.push_back(placedValues->objectAtIndex(index));

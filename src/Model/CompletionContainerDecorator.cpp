@@ -22,11 +22,14 @@ bool CompletionContainerDecorator::hides(Object* row) const
     return (complete && _mode == -1) || (!complete && _mode == 1);
 }
 
-void CompletionContainerDecorator::postAnswer(bool countChanged)
+void CompletionContainerDecorator::postAnswer(bool countChanged, bool passedOn)
 {
     _countAnswer = countChanged;
     _answering = true;
-    postChangeNotification();
+    if (passedOn)
+        passOnDecoratedChange();
+    else
+        postOwnChange();
     _answering = false;
 }
 
@@ -67,12 +70,13 @@ bool CompletionContainerDecorator::refresh(bool flag)
     _shownCount = before ? _snapshot.count() : n;
 
     if (own || extra) {
-        postAnswer(true);
+        postAnswer(true, false);
         return true;
     }
     if (d && (d->objectCountDidChange() || d->objectContentDidChange() || d->objectOrderDidChange() ||
               d->sectioningDidChange())) {
-        postAnswer(d->objectCountDidChange());
+        // Unfiltered before and after: the decorated container's rows as they are.
+        postAnswer(d->objectCountDidChange(), !before && !flag);
         return true;
     }
     return false;
@@ -107,7 +111,7 @@ void CompletionContainerDecorator::unlock()
     _countAnswer = shown != all;
     _answering = true;
     if (shown != all)
-        postChangeNotification();
+        postOwnChange();
     _answering = false;
 }
 
@@ -116,7 +120,7 @@ void CompletionContainerDecorator::decoratedContainerDidChange(ZFoundation::Noti
     ZFoundation::ObjPtr<Object> keep(this); // an observer may drop the last reference
     if (refresh(false) || filtering())
         return;
-    postChangeNotification();
+    passOnDecoratedChange();
 }
 
 uint64_t CompletionContainerDecorator::count()
@@ -151,6 +155,11 @@ ContainerRecord CompletionContainerDecorator::recordAtIndex(uint64_t index)
 bool CompletionContainerDecorator::objectCountDidChange()
 {
     return filtering() || _answering ? _countAnswer : ContainerDecorator::objectCountDidChange();
+}
+
+bool CompletionContainerDecorator::rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came)
+{
+    return !filtering() && ContainerDecorator::rowsOfChange(left, came);
 }
 
 uint64_t CompletionContainerDecorator::sectionsCount()

@@ -28,6 +28,8 @@ public:
     ZFoundation::Object* objectAtIndex(uint64_t index) override;
     ZFoundation::Object* auxValue(uint64_t index, ZFoundation::Object* key) override;
     bool objectCountDidChange() override;
+    // The decorated container's while its change is passed on unfiltered.
+    bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) override;
     uint64_t sectionsCount() override;
     ZFoundation::TRange rangeForSectionAtIndex(uint64_t index) override;
     ZFoundation::Section* sectionAtIndex(uint64_t index) override;
@@ -42,7 +44,8 @@ private:
     // Takes a new snapshot when filtering; posts and answers true when a
     // change is due. `flag`: the caller switches filtering on or off.
     bool refresh(bool flag);
-    void postAnswer(bool countChanged);
+    // `passedOn`: the decorated container's change, its rows shown as they are.
+    void postAnswer(bool countChanged, bool passedOn);
 
     bool _locked = false;
     ZFoundation::ContainerRecordVector _snapshot;

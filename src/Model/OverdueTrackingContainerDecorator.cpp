@@ -47,7 +47,7 @@ bool OverdueTrackingContainerDecorator::objectContentDidChange()
 void OverdueTrackingContainerDecorator::postTick()
 {
     _ticking = true;
-    postChangeNotification();
+    postOwnChange();
     _ticking = false;
 }
 
@@ -76,5 +76,5 @@ void OverdueTrackingContainerDecorator::decoratedContainerDidChange(ZFoundation:
     else if (moved)
         arm(_schedule.interval());
     if (!_ticking)
-        postChangeNotification();
+        passOnDecoratedChange();
 }

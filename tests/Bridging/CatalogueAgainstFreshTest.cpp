@@ -6,11 +6,13 @@
 // commit, once the user has been idle (the decorators that hold rows steady
 // until then take their snapshot), each wrapper shows what the same wrapper
 // of a catalogue built afresh shows: its rows with their header rows, its
-// sections, and for graphs the vertices, links and sections. List order
+// sections, and for graphs the vertices, links and sections; and each flat
+// list holds, in order, what one built afresh over its container holds. List order
 // weights stay: some containers keep their sections in order until their
 // next read.
 
 #include "Foundation/Container.h"
+#include "Foundation/ContainerFlatSectioningDecorator.h"
 #include "Foundation/ContainerIdleUXDecorator.h"
 #include "Foundation/Section.h"
 #include "Graph/Edge.h"
@@ -172,6 +174,31 @@ struct Catalogue {
             if (auto* idle = dynamic_cast<ZFoundation::ContainerIdleUXDecorator*>(w ? w->decoratorUX() : nullptr))
                 idle->takeSnapshot();
     }
+    // Each flat list (a wrapper's flat sectioning decorator, which applies
+    // the changes its rows name in place) against one built afresh over the
+    // same container: the same objects in the same order. Empty when all
+    // agree, else where they part.
+    std::string flatListsAsBuiltAfresh() const
+    {
+        std::string out;
+        for (size_t k = 0; k < lists.size(); ++k) {
+            ZFoundation::ContainerFlatSectioningDecorator* flat = lists[k] ? lists[k]->decoratorFlat() : nullptr;
+            if (!flat)
+                continue;
+            auto fresh = ZFoundation::adopt(new ZFoundation::ContainerFlatSectioningDecorator(flat->decorated()));
+            uint64_t n = std::max(flat->count(), fresh->count());
+            for (uint64_t i = 0; i < n; ++i) {
+                ZFoundation::Object* seen = i < flat->count() ? flat->objectAtIndex(i) : nullptr;
+                ZFoundation::Object* expected = i < fresh->count() ? fresh->objectAtIndex(i) : nullptr;
+                if (seen != expected) {
+                    out += "list " + std::to_string(k) + " row " + std::to_string(i) + ": " + catalogueTitle(seen) +
+                           " instead of " + catalogueTitle(expected) + "; ";
+                    break;
+                }
+            }
+        }
+        return out;
+    }
     std::vector<std::string> read() const
     {
         std::vector<std::string> out;
@@ -318,6 +345,7 @@ TEST_P(CatalogueAgainstFreshTest, EveryWrapperShowsWhatAFreshCatalogueShowsAfter
         for (int i = 1 + int(pick(4)); i > 0; --i)
             changeOne();
         ASSERT_TRUE(facade->commitChanges()) << "round " << round;
+        EXPECT_EQ(live.flatListsAsBuiltAfresh(), "") << "round " << round;
         live.userWasIdle();
         std::vector<std::string> seen = live.read();
         Catalogue fresh(facade.get(), tags[0]);

@@ -123,3 +123,133 @@ TEST(ContainerFlatSectioningDecorator, AContentChangeKeepsTheListOnlyWhileItsSec
     c->change(raw(rows), true);
     EXPECT_EQ(flatRows(flat.get()), (Rows{"[a3]", "a1", "a2", "b1"}));
 }
+
+namespace {
+
+// A list container that names the rows that left and came with each change;
+// its sections are never reported changed, so that the flat list posts
+// only when its rows differ.
+class ChangeNamingContainer : public ListContainer {
+public:
+    using ListContainer::ListContainer;
+    bool sectioningDidChange() override { return false; }
+    void change(const std::vector<Object*>& objects, std::vector<uint64_t> left, std::vector<uint64_t> came)
+    {
+        _left = std::move(left);
+        _came = std::move(came);
+        _naming = true;
+        ListContainer::change(objects);
+        _naming = false;
+    }
+    bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) override
+    {
+        left = _left;
+        came = _came;
+        return _naming;
+    }
+
+private:
+    std::vector<uint64_t> _left;
+    std::vector<uint64_t> _came;
+    bool _naming = false;
+};
+
+// Every row of the flat list, by identity, as a list built afresh over the
+// same container gives it.
+void expectSameAsFresh(ContainerFlatSectioningDecorator* flat, Container* source, const std::string& what)
+{
+    auto fresh = adopt(new ContainerFlatSectioningDecorator(source));
+    ASSERT_EQ(flatRows(flat), flatRows(fresh.get())) << what;
+    for (uint64_t i = 0; i < fresh->count(); ++i) {
+        EXPECT_EQ(flat->objectAtIndex(i), fresh->objectAtIndex(i)) << what << ", row " << i;
+        EXPECT_EQ(flat->isSectionHeaderRow(i), fresh->isSectionHeaderRow(i)) << what << ", row " << i;
+    }
+}
+
+} // namespace
+
+TEST(ContainerFlatSectioningDecorator, AChangeThatNamesItsRowsIsAppliedInPlace)
+{
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* after;
+        std::vector<uint64_t> left;
+        std::vector<uint64_t> came;
+        bool posts;
+    };
+    const Case cases[] = {
+        {"a row leaves the middle of a section", "a1 a2 a3 b1", "a1 a3 b1", {1}, {}, true},
+        {"the last row of a section leaves: the section goes", "a1 b1 c1", "a1 c1", {1}, {}, true},
+        {"the first row leaves", "a1 a2 b1", "a2 b1", {0}, {}, true},
+        {"the last row leaves", "a1 b1 b2", "a1 b1", {2}, {}, true},
+        {"every row leaves", "a1 b1", "", {0, 1}, {}, true},
+        {"a row comes into a section", "a1 a3 b1", "a1 a2 a3 b1", {}, {1}, true},
+        {"a row comes with a new section", "a1 c1", "a1 b1 c1", {}, {1}, true},
+        {"rows come into an empty list", "", "a1 b1", {}, {0, 1}, true},
+        {"a row leaves and another comes", "a1 a2 b1 b3", "a2 b1 b2 b3", {0}, {2}, true},
+        {"a row moves to another section", "a1 a2 b1", "a1 b1 b2", {1}, {2}, true},
+        {"a row leaves and comes again at its place", "a1 a2 b1", "a1 a2 b1", {1}, {1}, false},
+        {"nothing left or came", "a1 b1", "a1 b1", {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        auto before = words(c.before);
+        auto after = words(c.after);
+        // The rows that stay are the same objects.
+        for (auto& row : after)
+            for (auto& old : before)
+                if (row->isEqual(old.get()))
+                    row = old;
+        auto source = adopt(new ChangeNamingContainer(firstLetter));
+        source->setObjects(raw(before));
+        auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
+        int posts = 0;
+        auto proxy = adopt(new ObserverProxy([&] { ++posts; }));
+        flat->changeNotification()->addObserver(proxy.get(), ObserverProxy::forward, nullptr);
+        source->change(raw(after), c.left, c.came);
+        expectSameAsFresh(flat.get(), source.get(), c.what);
+        EXPECT_EQ(posts, c.posts ? 1 : 0) << c.what;
+        flat->changeNotification()->removeObserver(proxy.get());
+    }
+}
+
+TEST(ContainerFlatSectioningDecorator, ChangesThatDoNotFitTheRowsRebuildTheList)
+{
+    struct Case {
+        const char* what;
+        const char* before;
+        const char* after;
+        std::vector<uint64_t> left;
+        std::vector<uint64_t> came;
+    };
+    const Case cases[] = {
+        {"more rows than the change names", "a1 b1", "a1 a2 b1 b2", {}, {1}},
+        {"a row that left is past the end", "a1 b1", "a1", {5}, {}},
+        {"a row that came is past the end", "a1 b1", "a1 b1 b2", {}, {7}},
+        {"positions out of order", "a1 a2 b1 b2", "a1 b1", {2, 1}, {}},
+        {"the same position twice", "a1 a2 b1 b2", "a1 a2 b1", {3, 3}, {2}},
+    };
+    for (const Case& c : cases) {
+        auto before = words(c.before);
+        auto after = words(c.after);
+        auto source = adopt(new ChangeNamingContainer(firstLetter));
+        source->setObjects(raw(before));
+        auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
+        source->change(raw(after), c.left, c.came);
+        expectSameAsFresh(flat.get(), source.get(), c.what);
+    }
+}
+
+TEST(ContainerFlatSectioningDecorator, AnUnsectionedContainerKeepsOneUntitledHeaderInPlace)
+{
+    auto rows = words("x y z");
+    auto source = adopt(new ChangeNamingContainer());
+    source->setObjects(raw(rows));
+    auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
+    source->change({rows[0].get(), rows[2].get()}, {1}, {});
+    EXPECT_EQ(flatRows(flat.get()), (Rows{"[2]", "x", "z"}));
+    source->change({}, {0, 1}, {});
+    EXPECT_EQ(flatRows(flat.get()), Rows{});
+    source->change({rows[1].get()}, {}, {0});
+    EXPECT_EQ(flatRows(flat.get()), (Rows{"[1]", "y"}));
+}
