@@ -255,9 +255,9 @@ void BaseGraphContainer::appendEdgesOf(const Vertex* vertex, std::vector<Edge*>&
         side->forEach(vertex, [&](Edge* edge) { edges.push_back(edge); });
 }
 
-void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged)
+void BaseGraphContainer::finishChanges(bool verticesChanged, bool edgesChanged, bool sectionsKept)
 {
-    if (verticesChanged)
+    if (verticesChanged && !sectionsKept)
         rebuildSections();
     postStructureChangeWithVertexChanges(verticesChanged || edgesChanged);
 }

@@ -89,7 +89,8 @@ protected:
 
     // A commit applied without filling everything again: the operations
     // below change the tables, finishChanges then rebuilds the sections when
-    // vertices changed and posts one structure change, as reload does.
+    // vertices changed (unless `sectionsKept`: the caller changed them with
+    // the vertices) and posts one structure change, as reload does.
     // Fills the vertices afresh and takes over the difference: what left
     // (held for the caller) and what came. True when anything changed.
     bool takeFreshVertices(std::vector<ZFoundation::ObjPtr<Vertex>>& left, std::vector<Vertex*>& came);
@@ -104,7 +105,7 @@ protected:
     bool removeEdge(Edge* edge);
     // The held edges of the vertex, both sides.
     void appendEdgesOf(const Vertex* vertex, std::vector<Edge*>& edges) const;
-    void finishChanges(bool verticesChanged, bool edgesChanged);
+    void finishChanges(bool verticesChanged, bool edgesChanged, bool sectionsKept = false);
     // Fills the edges afresh and takes over the difference; posts nothing.
     bool refillEdges();
     // The vertices (edges) fillVertices (fillEdges) would enter, in the

@@ -122,6 +122,56 @@ void GraphContainer::databaseDidCommit(ZFoundation::Notification*, void*)
     postChangeNotification();
 }
 
+bool GraphContainer::addVertexToSections(Vertex* vertex)
+{
+    if (!vertex || !supportsSectioning())
+        return false;
+    int64_t key = sectionKeyForVertex(vertex);
+    if (SectionVertices* table = _sectionVertices.valueForKey(key))
+        return table->add(vertex);
+    uint64_t n = _sectionKeys.count();
+    uint64_t at = n;
+    for (uint64_t i = 0; i < n; ++i) {
+        int order = compareSectionKeys(key, _sectionKeys[i]);
+        // A tie is broken by the section table's order: rebuilt.
+        if (order == 0)
+            return false;
+        if (order < 0 && at == n)
+            at = i;
+    }
+    auto* table = new SectionVertices(16);
+    table->add(vertex);
+    _sectionVertices.setValueForKey(key, table);
+    _sectionKeys.insertAtIndex(key, at);
+    return true;
+}
+
+bool GraphContainer::removeVertexFromSections(Vertex* vertex)
+{
+    if (!vertex || !supportsSectioning())
+        return false;
+    int64_t key = sectionKeyForVertex(vertex);
+    SectionVertices* table = _sectionVertices.valueForKey(key);
+    if (!table || !table->containsObject(vertex)) {
+        // Its key changed since it joined.
+        table = nullptr;
+        for (const auto& entry : _sectionVertices.entries())
+            if (entry.value()->containsObject(vertex)) {
+                key = entry.key();
+                table = entry.value();
+                break;
+            }
+        if (!table)
+            return false;
+    }
+    table->removeObject(vertex);
+    if (table->isEmpty()) {
+        _sectionVertices.removeValueForKey(key);
+        _sectionKeys.removeAtIndex(_sectionKeys.indexOf(key));
+    }
+    return true;
+}
+
 VertexIterator* GraphContainer::sectionVerticesIterator(uint64_t index)
 {
     return new GraphContainerSectionVerticesIterator(this, sectionKeyAtIndex(index));

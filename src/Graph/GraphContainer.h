@@ -78,6 +78,14 @@ public:
     // Rebuilds the section keys (sorted by compareSectionKeys) and the
     // per-section vertex tables from the current vertices.
     void rebuildSections();
+    // The sections as rebuildSections would make them after one vertex came
+    // or left, changed in place: the section of its key gains it (a new one
+    // takes its sorted place), or whichever section holds it loses it (and
+    // goes when left empty). False, with nothing changed, where that cannot
+    // be told (a new key that sorts level with another, a vertex that no
+    // section holds): rebuildSections then.
+    bool addVertexToSections(Vertex* vertex);
+    bool removeVertexFromSections(Vertex* vertex);
     // A new iterator over the vertices of the section at the index (below
     // sectionsCount); the caller deletes it.
     VertexIterator* sectionVerticesIterator(uint64_t index);

@@ -109,11 +109,12 @@ unsigned TaskFilterGraphContainer::linkReloadFlags()
     return linked ? unsigned(ReloadEdges) : 0u;
 }
 
-void TaskFilterGraphContainer::takeTask(Task* task, bool& verticesChanged, bool& edgesChanged)
+void TaskFilterGraphContainer::takeTask(Task* task, bool& verticesChanged, bool& edgesChanged, bool& sectionsKept)
 {
     if (!insertVertex(task))
         return;
     verticesChanged = true;
+    sectionsKept = sectionsKept && addVertexToSections(task);
     // Its links whose other end is held, from the pool's tables.
     const ZDatabase::Graph* pool = graph();
     for (bool outgoing : {true, false}) {
@@ -129,10 +130,12 @@ void TaskFilterGraphContainer::takeTask(Task* task, bool& verticesChanged, bool&
     }
 }
 
-void TaskFilterGraphContainer::dropVertex(ZDatabase::Vertex* vertex, bool& verticesChanged, bool& edgesChanged)
+void TaskFilterGraphContainer::dropVertex(ZDatabase::Vertex* vertex, bool& verticesChanged, bool& edgesChanged,
+                                          bool& sectionsKept)
 {
     if (!holdsVertex(vertex))
         return;
+    sectionsKept = sectionsKept && removeVertexFromSections(vertex);
     std::vector<ZDatabase::Edge*> edges;
     appendEdgesOf(vertex, edges);
     for (ZDatabase::Edge* edge : edges)
@@ -153,6 +156,9 @@ bool TaskFilterGraphContainer::applyCommitInPlace()
         return false;
     bool verticesChanged = false;
     bool edgesChanged = false;
+    // The sections change with the vertices while the lists, which order
+    // them, stayed as they were.
+    bool sectionsKept = !commitTouched(db, entityNamed("list"));
     auto vertexOf = [](DBObject* row) -> ZDatabase::Vertex* {
         auto* data = dynamic_cast<ZDatabase::VertexDBData*>(row);
         return data ? data->vertex() : nullptr;
@@ -163,7 +169,7 @@ bool TaskFilterGraphContainer::applyCommitInPlace()
         return false;
     });
     anyRow(db->deletedObjects(tasks), [&](DBObject* row) {
-        dropVertex(vertexOf(row), verticesChanged, edgesChanged);
+        dropVertex(vertexOf(row), verticesChanged, edgesChanged, sectionsKept);
         return false;
     });
     auto follow = [&](DBObject* row) {
@@ -172,9 +178,9 @@ bool TaskFilterGraphContainer::applyCommitInPlace()
             return false;
         bool belongs = passes(task) && graph()->vertexWithId(task->identifier()) == task;
         if (belongs && !holdsTask(task))
-            takeTask(task, verticesChanged, edgesChanged);
+            takeTask(task, verticesChanged, edgesChanged, sectionsKept);
         else if (!belongs && holdsTask(task))
-            dropVertex(task, verticesChanged, edgesChanged);
+            dropVertex(task, verticesChanged, edgesChanged, sectionsKept);
         return false;
     };
     anyRow(db->insertedObjects(tasks), follow);
@@ -185,7 +191,7 @@ bool TaskFilterGraphContainer::applyCommitInPlace()
             edgesChanged = insertEdge(edge) || edgesChanged;
         return false;
     });
-    finishChanges(verticesChanged, edgesChanged);
+    finishChanges(verticesChanged, edgesChanged, sectionsKept);
     return true;
 }
 

@@ -56,8 +56,10 @@ private:
     // its new links between held tasks come. False (nothing changed) when
     // that cannot tell: untracked changes, a link whose ends moved.
     bool applyCommitInPlace();
-    void takeTask(Task* task, bool& verticesChanged, bool& edgesChanged);
-    void dropVertex(ZDatabase::Vertex* vertex, bool& verticesChanged, bool& edgesChanged);
+    // Each keeps the sections with the vertices while `sectionsKept` holds,
+    // and clears it where they cannot be.
+    void takeTask(Task* task, bool& verticesChanged, bool& edgesChanged, bool& sectionsKept);
+    void dropVertex(ZDatabase::Vertex* vertex, bool& verticesChanged, bool& edgesChanged, bool& sectionsKept);
     void dayDidChange(ZFoundation::Notification*, void*) { reload(ReloadAll); }
 
     bool _observingDays = false;
