@@ -168,7 +168,10 @@ void GraphLayoutContext::queueDidFinishAllOperations()
             return;
         invalidateQueueLocked();
     }
+    // A cancel that comes while the call waits for the main loop drops it.
     Platform::RunLoop::main()->perform([context = shared_from_this()] {
+        if (context->isCancelled())
+            return;
         if (auto completion = context->completion())
             completion(context->layout());
     });

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 using namespace ZDatabase;
 using Platform::RunLoop;
@@ -146,6 +147,18 @@ TEST(GraphLayoutContext, CancelledRunsNeverComplete)
     RunLoop::main()->runFor(0.3);
     EXPECT_FALSE(called);
     EXPECT_EQ(running->completions, 0);
+}
+
+TEST(GraphLayoutContext, ARunCancelledWhileItsCompletionWaitsForTheMainLoopNeverCompletes)
+{
+    auto graph = GraphTest::graphWith(3, {{1, 2}, {2, 1}});
+    auto run = startRun(graph.get());
+    // The run finishes on its threads and hands its completion to the main
+    // loop, which does not run until after the cancel.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run->context->cancelAll();
+    RunLoop::main()->runFor(0.3);
+    EXPECT_EQ(run->completions, 0);
 }
 
 TEST(GraphLayoutContext, PrintingFillsForItsEnvironment)
