@@ -6,6 +6,7 @@
 #include "support/DelegatesAndLocationsWindowSupport.h"
 
 #include "Components/Delegates/DelegatesSplitViewController.h"
+#include "Components/ListView/MagicScrollView.h"
 #include "Components/ListView/TaskListViewController.h"
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Controls/BaseViews/BackgroundView.h"
@@ -182,6 +183,8 @@ TEST_P(DelegatesPictures, TheWindowWithASelectionAndThePickerOverATasksField)
     Kit::Window* window = delegate->delegatesAndLocationsWindowController()->window();
     window->layoutIfNeeded();
     KitTest::settle();
+    MagicScrollView* tasks = tab->taskList()->scrollView();
+    EXPECT_EQ(tasks->contentView()->frame().width(), tasks->frame().width()) << "no empty scroller strip beside two rows";
     QImage shot = window->host()->grab().toImage();
     ASSERT_TRUE(KitTest::savePicture(shot, "pictures/delegates-window-" + look));
     EXPECT_GT(shot.width(), 500);

@@ -130,6 +130,28 @@ TEST_F(ScrollViewTest, DocumentsSmallerThanTheClipKeepTheirTopAtTheTop)
     EXPECT_EQ(scrollView->contentView()->frame().width(), 200);
 }
 
+// A document that shrinks to fit, or grows past the clip, after the last
+// tile (a table losing or gaining rows, a scroll view that was taller): an
+// autohiding legacy scroller goes or comes back with it, and the clip view
+// takes or gives up the scroller's strip.
+TEST_F(ScrollViewTest, AnAutohidingScrollerFollowsTheDocumentsNewSize)
+{
+    scrollView->setAutohidesScrollers(true);
+    window->layoutIfNeeded();
+    const double strip = Scroller::scrollerWidth();
+    struct Step {
+        double height;
+        bool shown;
+    };
+    for (const Step& step : {Step{1000, true}, Step{40, false}, Step{100, false}, Step{101, true}, Step{60, false}}) {
+        SCOPED_TRACE(step.height);
+        document->setFrameSize({document->frame().width(), step.height});
+        scrollView->contentView()->documentFrameDidChange();
+        EXPECT_EQ(scrollView->verticalScroller()->superview() == scrollView.get(), step.shown);
+        EXPECT_EQ(scrollView->contentView()->frame().width(), step.shown ? 200 - strip : 200);
+    }
+}
+
 TEST_F(ScrollViewTest, UnflippedDocumentsScrollTowardTheirEndDownward)
 {
     auto tall = adopt(new Document({0, 0, 185, 1000}, false));

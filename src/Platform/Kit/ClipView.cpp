@@ -75,6 +75,8 @@ void ClipView::scrollToPoint(Point origin)
 void ClipView::documentFrameDidChange()
 {
     scrollToPoint(bounds().origin);
+    if (auto* scrollView = dynamic_cast<ScrollView*>(superview()))
+        scrollView->documentFrameDidChange();
 }
 
 std::optional<AnimatableProperty> ClipView::animatablePropertyForKey(std::string_view key)

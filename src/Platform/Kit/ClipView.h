@@ -23,7 +23,8 @@ public:
     // Scrolls to the origin, constrained; the document lays out and the
     // scroll view updates its scrollers.
     void scrollToPoint(Point origin);
-    // Call after the document's frame changed: the position is constrained again.
+    // Call after the document's frame changed: the position is constrained
+    // again, and the scroll view's scrollers follow the new size.
     void documentFrameDidChange();
 
     // Follows the document, so that its top stays at the top.

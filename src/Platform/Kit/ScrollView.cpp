@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace Kit {
 
@@ -87,16 +88,36 @@ void ScrollView::setAutohidesScrollers(bool autohides)
     tile();
 }
 
+std::pair<bool, bool> ScrollView::scrollersToShow() const
+{
+    bool legacy = scrollerStyle() == ScrollerStyle::Legacy;
+    View* doc = documentView();
+    Size docSize = doc ? doc->frame().size : Size{};
+    Rect b = bounds();
+    return {_hasVertical && _vertical && (!legacy || !_autohides || docSize.height > b.height()),
+            _hasHorizontal && _horizontal && (!legacy || !_autohides || docSize.width > b.width())};
+}
+
+void ScrollView::documentFrameDidChange()
+{
+    if (_tiling)
+        return;
+    auto [showV, showH] = scrollersToShow();
+    bool shownV = _vertical && _vertical->superview() == this;
+    bool shownH = _horizontal && _horizontal->superview() == this;
+    if (showV != shownV || showH != shownH)
+        tile();
+}
+
 void ScrollView::tile()
 {
+    // Placing the clip view lays its document out, which reports back here.
+    bool wasTiling = std::exchange(_tiling, true);
     ScrollerStyle style = scrollerStyle();
     Rect b = bounds();
     double w = Scroller::scrollerWidth();
-    View* doc = documentView();
-    Size docSize = doc ? doc->frame().size : Size{};
     bool legacy = style == ScrollerStyle::Legacy;
-    bool showV = _hasVertical && _vertical && (!legacy || !_autohides || docSize.height > b.height());
-    bool showH = _hasHorizontal && _horizontal && (!legacy || !_autohides || docSize.width > b.width());
+    auto [showV, showH] = scrollersToShow();
     double vStrip = legacy && showV ? w : 0;
     double hStrip = legacy && showH ? w : 0;
     _clipView->setFrame({b.minX(), b.minY() + hStrip, b.width() - vStrip, b.height() - hStrip});
@@ -116,6 +137,7 @@ void ScrollView::tile()
     place(_vertical, showV, {b.maxX() - w, b.minY() + hStrip, w, b.height() - hStrip});
     place(_horizontal, showH, {b.minX(), b.minY(), b.width() - (showV ? w : 0), w});
     reflectScrolledClipView(_clipView.get());
+    _tiling = wasTiling;
 }
 
 void ScrollView::reflectScrolledClipView(ClipView* clip)

@@ -10,6 +10,7 @@
 #include "Platform/Kit/TrackingArea.h"
 
 #include <memory>
+#include <utility>
 
 class QTimer;
 
@@ -55,6 +56,9 @@ public:
     void scrollBy(double dx, double dy);
     // Places the clip view and scrollers.
     void tile();
+    // The clip view's report of a new document frame: tiles again when an
+    // autohiding legacy scroller is to come or go with the new size.
+    void documentFrameDidChange();
     // Brings the scrollers' values and knob sizes up to the clip view's position.
     void reflectScrolledClipView(ClipView* clipView);
     // Shows overlay scrollers for a moment.
@@ -78,6 +82,8 @@ private:
     void scheduleHide();
     bool pointerIsOverScroller() const;
     void installScroller(ZFoundation::ObjPtr<Scroller>& slot, Scroller* scroller, bool has);
+    // Whether tile shows the vertical and the horizontal scroller.
+    std::pair<bool, bool> scrollersToShow() const;
 
     ZFoundation::ObjPtr<ClipView> _clipView;
     ZFoundation::ObjPtr<Scroller> _vertical;
@@ -92,6 +98,7 @@ private:
     double _hideDelay = 1.0;
     bool _pointerInside = false;
     bool _overlayShown = false;
+    bool _tiling = false;
     std::unique_ptr<QTimer> _hideTimer;
 };
 
