@@ -198,8 +198,19 @@ content_left() { # content_left <window> <content top>: where the content right 
     awk -F'[ ,:]+' '!found && NR > 1 && $1 > 20 && $0 !~ /#2B2D33|#1E1F23/ { print $1; found = 1 }'
 }
 
-knob_x() { # knob_x <window>: where the list rows' link knobs are, a fixed way from the right edge
-  echo $(($(xwininfo -id "$1" | awk '/Width:/ {print $2}') - 151))
+knob_x() { # knob_x <window>: where the list rows' link knobs are, a fixed way from the list's right
+  # edge: the window's, or the left of a legacy scroller standing there
+  local width
+  width=$(xwininfo -id "$1" | awk '/Width:/ {print $2}')
+  echo $((width - 151 - $(scroller_width "$1" "$width")))
+}
+
+scroller_width() { # scroller_width <window> <width>: 15 when a scroller stands at the window's right edge
+  # below the title band (its column differs from the list's 30 points in on most of its rows), else 0
+  import -window "$1" "$work/edge.png"
+  paste <(convert "$work/edge.png" -crop "1x400+$(($2 - 8))+150" -depth 8 txt:- | tail -n +2 | awk '{ print $3 }') \
+        <(convert "$work/edge.png" -crop "1x400+$(($2 - 30))+150" -depth 8 txt:- | tail -n +2 | awk '{ print $3 }') |
+    awk '$1 != $2 { differ++ } END { print (differ > NR / 2 ? 15 : 0) }'
 }
 
 row_x() { # row_x <window> <content top>: a point on the task rows clear of the check box
