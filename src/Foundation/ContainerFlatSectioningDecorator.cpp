@@ -78,7 +78,8 @@ bool ContainerFlatSectioningDecorator::applyInPlace(const std::vector<uint64_t>&
     // Where each new flat row comes from: a kept row's old flat position, or
     // kNew for a header row or a row that came.
     constexpr uint64_t kNew = ~uint64_t(0);
-    std::vector<uint64_t> from;
+    std::vector<uint64_t>& from = _from;
+    from.clear();
     from.reserve(now + headers.size());
     std::vector<uint64_t> headerRows;
     headerRows.reserve(headers.size());
@@ -120,7 +121,8 @@ bool ContainerFlatSectioningDecorator::applyInPlace(const std::vector<uint64_t>&
 
     // The list differs when a row differs from the one that stood at its
     // place, as a rebuild compares them.
-    std::vector<ContainerRecord> rows;
+    std::vector<ContainerRecord>& rows = _spare;
+    rows.clear();
     rows.reserve(from.size());
     size_t header = 0;
     position = 0;
@@ -142,6 +144,8 @@ bool ContainerFlatSectioningDecorator::applyInPlace(const std::vector<uint64_t>&
             rows[i] = std::move(_rows[from[i]]);
     _rows.swap(rows);
     _headerRows.swap(headerRows);
+    // The rows moved out are empty records: dropped, their room kept.
+    _spare.clear();
     return true;
 }
 

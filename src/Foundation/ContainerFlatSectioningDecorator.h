@@ -57,6 +57,9 @@ private:
     std::vector<ContainerRecord> _rows;
     // The flat positions of the header rows, ascending.
     std::vector<uint64_t> _headerRows;
+    // Room the in-place change builds in, kept from one change to the next.
+    std::vector<ContainerRecord> _spare;
+    std::vector<uint64_t> _from;
 };
 
 } // namespace ZFoundation
