@@ -167,6 +167,10 @@ bool Database::open()
         return false;
     }
     bool ok = executeFormat("PRAGMA foreign_keys = ON;");
+    // Statement journals and temporary tables in memory: inside a large
+    // transaction every statement journals the pages it changes, and in a
+    // file that costs a write for every page.
+    executeFormat("PRAGMA temp_store = MEMORY;");
     sqlite3_update_hook(_connection, updateHook, this);
     if (_readOnly)
         noteFailure(FailureReason::ReadOnly, "opened read-only: " + problem);
