@@ -44,6 +44,14 @@ public:
         uint64_t peak = statusBytes("VmHWM");
         return peak > _before ? peak - _before : 0;
     }
+    // What stays resident now above what was resident then, after freed
+    // memory went back.
+    uint64_t keptAdded() const
+    {
+        malloc_trim(0);
+        uint64_t now = statusBytes("VmRSS");
+        return now > _before ? now - _before : 0;
+    }
 
 private:
     uint64_t _before = 0;

@@ -1,7 +1,9 @@
 // The merge of a change message of new tasks into an empty synced
 // database, at 20,000 tasks and at ten times as many in the same run: the
 // time should grow near ten times, and the memory the merge adds stay
-// near the message's size. Each task carries a title, notes and dates, so
+// near the message's size ("memoryPerData"); "keptPerData" is what stays
+// resident after it (the merged objects stay in the database's caches).
+// Each task carries a title, notes and dates, so
 // that a task takes about as many message bytes as a real one.
 
 #include "BenchMemory.h"
@@ -74,6 +76,7 @@ void BM_SyncedMergeNewTasks(benchmark::State& state)
     const LargeMessage& m = largeMessage(tasks);
     auto message = adopt(String::fromUTF8(m.text));
     double addedBytes = 0;
+    double keptBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string copy = m.folder + "/merged.sqlite";
@@ -89,6 +92,7 @@ void BM_SyncedMergeNewTasks(benchmark::State& state)
             state.SkipWithError("merge failed");
         state.PauseTiming();
         addedBytes = std::max(addedBytes, double(added.peakAdded()));
+        keptBytes = std::max(keptBytes, double(added.keptAdded()));
         if (db->intForQuery("SELECT count(*) FROM tasks;") != tasks)
             state.SkipWithError("merge incomplete");
         db.reset();
@@ -97,6 +101,8 @@ void BM_SyncedMergeNewTasks(benchmark::State& state)
     state.counters["messageMB"] = double(m.text.size()) / 1e6;
     state.counters["peakAddedMB"] = addedBytes / 1e6;
     state.counters["memoryPerData"] = addedBytes / double(m.text.size());
+    // What the merge leaves in the database's caches (its objects stay there).
+    state.counters["keptPerData"] = keptBytes / double(m.text.size());
 }
 BENCHMARK(BM_SyncedMergeNewTasks)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

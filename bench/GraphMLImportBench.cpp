@@ -5,8 +5,11 @@
 // (its indexes, foreign keys and journal). The import writes rows and then
 // reloads the graph from them; the reload is timed.
 // Each import reports the process's peak resident memory so far
-// ("peak_rss_bytes").
+// ("peak_rss_bytes"), the most memory an import added over the file's size
+// ("memoryPerFile") and what stays resident after it, in the graph and the
+// database's caches, over the file's size ("keptPerFile").
 
+#include "BenchMemory.h"
 #include "Database/Database.h"
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
@@ -17,6 +20,7 @@
 #include <sqlite3.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +74,8 @@ void BM_GraphMLImport(benchmark::State& state)
     std::string file = writeChain(folder, state.range(0));
     auto path = adopt(String::fromUTF8(file));
     int round = 0;
+    double addedBytes = 0;
+    double keptBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string data = folder + "/import" + std::to_string(round++) + ".sqlite";
@@ -79,17 +85,23 @@ void BM_GraphMLImport(benchmark::State& state)
             break;
         auto graph = adopt(new Graph());
         graph->initWithDatabase(db.get());
+        QuilloryBench::AddedMemory added;
         state.ResumeTiming();
         if (!graph->importGraphML(path.get()))
             state.SkipWithError("import failed");
         state.PauseTiming();
+        addedBytes = std::max(addedBytes, double(added.peakAdded()));
+        keptBytes = std::max(keptBytes, double(added.keptAdded()));
         graph = nullptr;
         db = nullptr;
         std::filesystem::remove(data);
         state.ResumeTiming();
     }
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
     std::filesystem::remove_all(folder);
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["memoryPerFile"] = addedBytes / fileBytes;
+    state.counters["keptPerFile"] = keptBytes / fileBytes;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_bytes"] = static_cast<double>(usage.ru_maxrss) * 1024;

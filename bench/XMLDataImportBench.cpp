@@ -3,7 +3,8 @@
 // 40,000 tasks in one run: the larger should take at most 12 times the
 // smaller. Each size reports the file's size ("file_bytes"), the most memory
 // an import of it added ("peak_added_bytes") and that over the file's size
-// ("memoryPerFile").
+// ("memoryPerFile"), and what stays resident after it, in the task pool and
+// the database's caches, over the file's size ("keptPerFile").
 
 #include "BenchFolder.h"
 #include "BenchMemory.h"
@@ -50,6 +51,7 @@ void BM_XMLDataImport(benchmark::State& state)
     auto path = ZFoundation::adopt(ZFoundation::String::fromUTF8(file));
     int round = 0;
     double addedBytes = 0;
+    double keptBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::string data = QuilloryBench::benchFile("import-" + std::to_string(state.range(0)) + "-" +
@@ -65,6 +67,7 @@ void BM_XMLDataImport(benchmark::State& state)
             state.SkipWithError("import failed");
         state.PauseTiming();
         addedBytes = std::max(addedBytes, double(added.peakAdded()));
+        keptBytes = std::max(keptBytes, double(added.keptAdded()));
         manager = nullptr;
         for (const char* suffix : {"", "-wal", "-shm"})
             std::filesystem::remove(data + suffix);
@@ -75,6 +78,7 @@ void BM_XMLDataImport(benchmark::State& state)
     state.counters["file_bytes"] = fileBytes;
     state.counters["peak_added_bytes"] = addedBytes;
     state.counters["memoryPerFile"] = addedBytes / fileBytes;
+    state.counters["keptPerFile"] = keptBytes / fileBytes;
 }
 
 } // namespace
