@@ -13,16 +13,12 @@
 
 namespace ZDatabase {
 
-namespace {
-
-// One reader at a time; never destroyed, as the workers may outlive the statics.
-Platform::OperationQueue& readingQueue()
+Platform::OperationQueue& GraphMLImportRun::readingQueue()
 {
+    // Never destroyed: the workers may outlive the statics.
     static auto* queue = new Platform::OperationQueue("GraphMLImport", 1);
     return *queue;
 }
-
-} // namespace
 
 // What the worker touches: no model object, only the file's data.
 struct GraphMLImportRun::Reading {

@@ -14,6 +14,10 @@
 #include <memory>
 #include <string>
 
+namespace Platform {
+class OperationQueue;
+}
+
 namespace ZDatabase {
 
 class Graph;
@@ -38,6 +42,9 @@ public:
     // now. True when the run has finished (the completion has run).
     bool finishWithin(double seconds);
     bool isFinished() const { return _finished; }
+    // The queue the files are read on, one at a time (tests suspend it to
+    // hold a run in its reading).
+    static Platform::OperationQueue& readingQueue();
 
 private:
     struct Reading;

@@ -7,12 +7,14 @@
 #include "Components/MainWindow/SidebarSplitViewController.h"
 #include "Components/Sidebar/ListContainerNode.h"
 #include "Components/Sidebar/TagContainerNode.h"
+#include "Graph/GraphMLImportRun.h"
 #include "Model/Bridging/ListWrapper.h"
 #include "Model/Bridging/ListsContainerWrapper.h"
 #include "Model/Bridging/MainDataProvider.h"
 #include "Model/Bridging/TagWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Platform/Core/OperationQueue.h"
 #include "Platform/Kit/MenuItem.h"
 #include "Platform/Kit/ProgressSheet.h"
 #include "Platform/Kit/Sheets.h"
@@ -23,7 +25,6 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 
@@ -280,6 +281,14 @@ TEST_F(MainWindowControllerTest, AGraphMLFileThatDoesNotImportShowsAnErrorAndCha
     }
 }
 
+// Holds the GraphML reading queue for the scope, or until let go.
+class HeldGraphMLReading {
+public:
+    HeldGraphMLReading() { ZDatabase::GraphMLImportRun::readingQueue().setSuspended(true); }
+    ~HeldGraphMLReading() { letGo(); }
+    void letGo() { ZDatabase::GraphMLImportRun::readingQueue().setSuspended(false); }
+};
+
 TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheWindowKeepsAnswering)
 {
     installMainContent();
@@ -287,9 +296,10 @@ TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheW
     std::string path = files.file("Large.graphml");
     GraphMLTest::writeChain(path, 5000);
     controller->setImportSheetDelay(0);
+    HeldGraphMLReading held;
     controller->importGraphMLFile(path);
     ASSERT_TRUE(controller->graphMLImport());
-    Kit::ProgressSheet* sheet = controller->importProgressSheet();
+    ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->dialog());
     EXPECT_EQ(sheet->dialog()->windowModality(), Qt::WindowModal);
@@ -297,28 +307,28 @@ TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheW
     EXPECT_TRUE(Kit::windowHasAttachedSheet(window.get()));
     EXPECT_NE(ActionTest::utf8(sheet->messageText()).find("Large.graphml"), std::string::npos);
     ASSERT_TRUE(KitTest::savePicture(sheet->dialog()->grab().toImage(), "pictures/graphml-import-sheet"));
-    // Nothing is imported while the file is read, and the event loop turns meanwhile.
-    EXPECT_EQ(taskCount(), 0u);
+    // While the file waits to be read the event loop turns and nothing is imported.
     int turns = 0;
-    int lastBar = 0;
     QTimer ticker;
     ticker.setInterval(0);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        if (!controller->graphMLImport())
-            return;
-        ++turns;
-        if (Kit::ProgressSheet* shown = controller->importProgressSheet(); shown && shown->bar())
-            lastBar = shown->bar()->value();
-    });
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
     ticker.start();
     QElapsedTimer clock;
     clock.start();
-    while (controller->graphMLImport() && clock.elapsed() < 120000)
+    while (turns < 10 && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ticker.stop();
+    EXPECT_GE(turns, 10);
+    EXPECT_TRUE(controller->graphMLImport());
+    EXPECT_TRUE(sheet->isShown());
+    EXPECT_EQ(taskCount(), 0u);
+    held.letGo();
+    clock.restart();
+    while (controller->graphMLImport() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_FALSE(controller->graphMLImport());
-    EXPECT_GT(turns, 0);
-    EXPECT_GT(lastBar, 0);
+    // The bar followed the reading to its end.
+    EXPECT_EQ(sheet->progress(), 1.0);
     EXPECT_FALSE(controller->importProgressSheet());
     EXPECT_FALSE(Kit::windowHasAttachedSheet(window.get()));
     EXPECT_TRUE(alerts.shown.empty());
@@ -334,6 +344,7 @@ TEST_F(MainWindowControllerTest, CancelInTheGraphMLImportSheetImportsNothing)
     std::string path = files.file("Large.graphml");
     GraphMLTest::writeChain(path, 5000);
     controller->setImportSheetDelay(0);
+    HeldGraphMLReading held;
     controller->importGraphMLFile(path);
     ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());
     ASSERT_TRUE(sheet);
@@ -343,6 +354,7 @@ TEST_F(MainWindowControllerTest, CancelInTheGraphMLImportSheetImportsNothing)
     EXPECT_FALSE(sheet->isShown());
     EXPECT_FALSE(controller->importProgressSheet());
     // The worker ends on its own; what it read is dropped.
+    held.letGo();
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 300)

@@ -194,7 +194,7 @@ void MainWindowController::importGraphMLFile(const std::string& path)
         return;
     _graphMLImport = run;
     // A quick import ends before a sheet would show.
-    if (run->finishWithin(_importSheetDelay))
+    if (_importSheetDelay > 0 && run->finishWithin(_importSheetDelay))
         return;
     _importSheet = adopt(new Kit::ProgressSheet());
     _importSheet->setMessageText(

@@ -56,7 +56,8 @@ public:
     // The import running, or null.
     ZDatabase::GraphMLImportRun* graphMLImport() const { return _graphMLImport.get(); }
     Kit::ProgressSheet* importProgressSheet() const { return _importSheet.get(); }
-    // Seconds an import may take before its sheet is shown (tests: 0).
+    // Seconds an import may take before its sheet is shown (0: the sheet
+    // always shows, and the import ends on a later turn of the loop).
     void setImportSheetDelay(double seconds) { _importSheetDelay = seconds; }
 
     // Search: a non-empty query of the sending field shows the results
