@@ -268,8 +268,8 @@ private:
     }
     void databaseDidReset(ZFoundation::Notification*, void*) { loadAfterReset(); }
     // Moves the vertices of one entity's rows inserted by the commit from
-    // their temporary ids to their stored ones.
-    void rekeyVertices(Entity* entity);
+    // their temporary ids to their stored ones; true when one moved.
+    bool rekeyVertices(Entity* entity);
     // Moves each edge of the vertex on that side to its row's current key.
     void rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex);
     Entity* modelEntity(const char* name) const;

@@ -244,39 +244,49 @@ void Graph::loadAfterReset()
 
 void Graph::applyCommittedRowids()
 {
+    bool rekeyed = false;
     if (const Database::EntityTable* touched = _database ? _database->touchedEntities() : nullptr) {
         if (const ZFoundation::Dictionary* byClass = vertexEntities()) {
             for (const auto& entry : byClass->entries())
-                rekeyVertices(dynamic_cast<Entity*>(entry.value()));
+                rekeyed = rekeyVertices(dynamic_cast<Entity*>(entry.value())) || rekeyed;
         } else {
             // Temporary ids are unique across entities: every entity's map can be applied.
             std::vector<Entity*> entities;
             for (Entity* entity : *touched)
                 entities.push_back(entity);
             for (Entity* entity : entities)
-                rekeyVertices(entity);
+                rekeyed = rekeyVertices(entity) || rekeyed;
         }
+    } else {
+        rekeyed = true;
     }
     // New rows' edges now hash by their final keys, and re-keyed entries sit
-    // elsewhere in the tables: both decide the orders.
-    dropArrays();
+    // elsewhere in the tables: both decide the orders. Without a vertex
+    // re-keyed the arrays stand (every other change of the tables drops them
+    // when it is made), and the containers that each apply the commit's row
+    // ids keep them for the searches that follow.
+    if (rekeyed)
+        dropArrays();
 }
 
-void Graph::rekeyVertices(Entity* entity)
+bool Graph::rekeyVertices(Entity* entity)
 {
     const Database::RowidRemap* remap = entity ? _database->entityRowidRemapGet(entity) : nullptr;
     if (!remap)
-        return;
+        return false;
+    bool rekeyed = false;
     for (const auto& pair : remap->entries()) {
         ObjPtr<Vertex> vertex = _vertices.valueForKey(pair.key());
         if (!vertex)
             continue;
+        rekeyed = true;
         _vertices.removeValueForKey(pair.key());
         _vertices.setValueForKey(pair.value(), vertex.get());
         vertex->setIdentifier(pair.value());
         rekeyEdges(_outgoing, vertex.get());
         rekeyEdges(_incoming, vertex.get());
     }
+    return rekeyed;
 }
 
 void Graph::rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex)

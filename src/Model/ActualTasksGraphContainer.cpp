@@ -78,19 +78,32 @@ void ActualTasksGraphContainer::fillVertices(VertexMap& vertices)
 bool ActualTasksGraphContainer::applyCandidates(const std::vector<ZDatabase::Vertex*>& candidates)
 {
     bool changed = false;
+    // The sections change with the vertices while no task changed list and
+    // the lists, which order them, stayed as they were.
+    bool sectionsKept = !sectioningDidChange() && !commitTouched(database(), entityNamed("list"));
+    auto take = [&](ZDatabase::Vertex* vertex) {
+        if (insertVertex(vertex)) {
+            changed = true;
+            sectionsKept = sectionsKept && addVertexToSections(vertex);
+        }
+    };
+    auto drop = [&](ZDatabase::Vertex* vertex) {
+        sectionsKept = sectionsKept && removeVertexFromSections(vertex);
+        changed = removeVertex(vertex) || changed;
+    };
     for (ZDatabase::Vertex* candidate : candidates) {
         bool belongs = ActualTasksRule::isActual(dynamic_cast<Task*>(candidate), _activeLocations.get()) &&
                        graph()->vertexWithId(candidate->identifier()) == candidate;
         ZDatabase::Vertex* held = vertexWithId(candidate->identifier());
         if (belongs && held != candidate) {
             if (held)
-                changed = removeVertex(held) || changed;
-            changed = insertVertex(candidate) || changed;
+                drop(held);
+            take(candidate);
         } else if (!belongs && held == candidate) {
-            changed = removeVertex(candidate) || changed;
+            drop(candidate);
         }
     }
-    finishChanges(changed, false);
+    finishChanges(changed, false, sectionsKept);
     return changed;
 }
 
