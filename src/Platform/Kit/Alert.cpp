@@ -53,26 +53,22 @@ Alert* Alert::attachedSheet(Window* window)
 
 void Alert::beginSheetModalForWindow(Window* window, Completion completion)
 {
-    if (_shown || !window)
+    if (_sheet.isShown() || !window)
         return;
     Alert* over = attachedSheet(window);
     retain();
-    _shown = true;
-    _window = window;
-    _completion = std::move(completion);
     shownSheets().push_back(this);
-    sheetWillBegin(window);
+    _sheet.begin(window, std::move(completion));
     alertPresenter()->presentSheet(this, window, over);
 }
 
 void Alert::finishSheet(long response)
 {
-    if (!_shown)
+    if (!_sheet.isShown())
         return;
-    _shown = false;
     auto& sheets = shownSheets();
     sheets.erase(std::remove(sheets.begin(), sheets.end(), this), sheets.end());
-    sheetDidEnd(_window.get(), _completion, response);
+    _sheet.end(response);
     release();
 }
 

@@ -6,7 +6,7 @@
 // window as object around a sheet.
 
 #include "Foundation/FoundationClass.h"
-#include "Platform/Kit/WeakRef.h"
+#include "Platform/Kit/Sheets.h"
 
 #include <functional>
 #include <string>
@@ -49,8 +49,8 @@ public:
     long runModal();
 
     // The window the sheet is attached to; null when not shown as a sheet.
-    Window* sheetWindow() const { return _window.get(); }
-    bool isShown() const { return _shown; }
+    Window* sheetWindow() const { return _sheet.window(); }
+    bool isShown() const { return _sheet.isShown(); }
     // The topmost sheet attached to `window`, or null.
     static Alert* attachedSheet(Window* window);
 
@@ -63,9 +63,7 @@ private:
     std::u16string _informativeText;
     AlertStyle _style = AlertStyle::Warning;
     std::vector<Button> _buttons;
-    WeakRef<Window> _window;
-    Completion _completion;
-    bool _shown = false;
+    SheetShowing _sheet;
 };
 
 // Shows alerts. `over` is the sheet already on the window, or null.

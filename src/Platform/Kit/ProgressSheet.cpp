@@ -44,18 +44,11 @@ void ProgressSheet::setProgress(double done)
 
 void ProgressSheet::beginSheetModalForWindow(Window* window, Completion completion)
 {
-    if (!window || _shown) {
-        if (completion)
-            completion(ModalResponseCancel);
+    if (!canBeginDialogSheet(_sheet, window, completion))
         return;
-    }
     retain(); // until the completion has run
-    _shown = true;
-    _window = window;
-    _completion = std::move(completion);
     auto* dialog = new QDialog(window->host());
     _dialog = dialog;
-    dialog->setWindowModality(Qt::WindowModal);
     dialog->setObjectName("progressSheet");
     auto* column = new QVBoxLayout(dialog);
     _label = new QLabel(progressSheetText(_messageText), dialog);
@@ -75,21 +68,18 @@ void ProgressSheet::beginSheetModalForWindow(Window* window, Completion completi
     column->addLayout(buttons);
     QObject::connect(_cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     QObject::connect(dialog, &QDialog::finished, dialog, [this](int) { finish(ModalResponseCancel); });
-    QObject::connect(dialog, &QObject::destroyed, [this] {
+    openDialogSheet(_sheet, window, std::move(completion), dialog, [this] {
         _dialog = nullptr;
         finish(ModalResponseCancel);
     });
-    sheetWillBegin(window);
-    dialog->open();
 }
 
 void ProgressSheet::endSheet() { finish(ModalResponseOK); }
 
 void ProgressSheet::finish(long response)
 {
-    if (!_shown)
+    if (!_sheet.isShown())
         return; // answered already
-    _shown = false;
     if (QDialog* dialog = _dialog) {
         QObject::disconnect(dialog, nullptr, nullptr, nullptr);
         dialog->hide();
@@ -99,9 +89,7 @@ void ProgressSheet::finish(long response)
     _label = nullptr;
     _bar = nullptr;
     _cancel = nullptr;
-    Window* window = _window.get();
-    _window = nullptr;
-    sheetDidEnd(window, _completion, response);
+    _sheet.end(response);
     release();
 }
 

@@ -8,8 +8,7 @@
 // WindowWillBeginSheet and WindowDidEndSheet with the window as object.
 
 #include "Foundation/FoundationClass.h"
-#include "Platform/Kit/SavePanel.h"
-#include "Platform/Kit/WeakRef.h"
+#include "Platform/Kit/Sheets.h"
 
 #include <functional>
 #include <string>
@@ -43,13 +42,13 @@ public:
     void beginSheetModalForWindow(Window* window, Completion completion);
     // Ends the sheet for the work: the completion hears OK. Nothing once ended.
     void endSheet();
-    bool isShown() const { return _shown; }
+    bool isShown() const { return _sheet.isShown(); }
 
     // The dialog and its parts while shown, else null (for tests).
     QDialog* dialog() const { return _dialog; }
     QProgressBar* bar() const { return _bar; }
     QPushButton* cancelButton() const { return _cancel; }
-    Window* sheetWindow() const { return _window.get(); }
+    Window* sheetWindow() const { return _sheet.window(); }
 
 protected:
     ~ProgressSheet() override;
@@ -64,9 +63,7 @@ private:
     QLabel* _label = nullptr;
     QProgressBar* _bar = nullptr;
     QPushButton* _cancel = nullptr;
-    bool _shown = false;
-    WeakRef<Window> _window;
-    Completion _completion;
+    SheetShowing _sheet;
 };
 
 } // namespace Kit

@@ -57,20 +57,13 @@ void OpenPanel::configure(QFileDialog& dialog) const
 
 void SavePanel::beginSheetModalForWindow(Window* window, Completion completion)
 {
-    if (!window || _shown) {
-        if (completion)
-            completion(ModalResponseCancel);
+    if (!canBeginDialogSheet(_sheet, window, completion))
         return;
-    }
     retain(); // until the completion has run
-    _shown = true;
-    _window = window;
-    _completion = std::move(completion);
     _paths.clear();
     auto* dialog = new QFileDialog(window->host());
     _dialog = dialog;
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setWindowModality(Qt::WindowModal);
     if (!_title.empty())
         dialog->setWindowTitle(qtText(_title));
     if (!_message.empty())
@@ -84,19 +77,16 @@ void SavePanel::beginSheetModalForWindow(Window* window, Completion completion)
     configure(*dialog);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [this](int result) { finish(result == QDialog::Accepted); });
-    QObject::connect(dialog, &QObject::destroyed, [this] {
+    openDialogSheet(_sheet, window, std::move(completion), dialog, [this] {
         _dialog = nullptr;
         finish(false);
     });
-    sheetWillBegin(window);
-    dialog->open();
 }
 
 void SavePanel::finish(bool accepted)
 {
-    if (!_shown)
+    if (!_sheet.isShown())
         return; // answered already
-    _shown = false;
     long response = ModalResponseCancel;
     if (QFileDialog* dialog = _dialog) {
         if (accepted)
@@ -108,9 +98,7 @@ void SavePanel::finish(bool accepted)
     }
     if (!_paths.empty())
         response = ModalResponseOK;
-    Window* window = _window.get();
-    _window = nullptr;
-    sheetDidEnd(window, _completion, response);
+    _sheet.end(response);
     release();
 }
 

@@ -6,7 +6,7 @@
 // Files are plain paths.
 
 #include "Foundation/FoundationClass.h"
-#include "Platform/Kit/WeakRef.h"
+#include "Platform/Kit/Sheets.h"
 
 #include <functional>
 #include <string>
@@ -17,9 +17,6 @@ class QFileDialog;
 namespace Kit {
 
 class Window;
-
-inline constexpr long ModalResponseOK = 1;
-inline constexpr long ModalResponseCancel = 0;
 
 class SavePanel : public ZFoundation::Object {
     ZF_CLASS(SavePanel)
@@ -54,7 +51,7 @@ public:
 
     // The dialog while it is shown, else null (for the desktop layer and tests).
     QFileDialog* dialog() const { return _dialog; }
-    Window* sheetWindow() const { return _window.get(); }
+    Window* sheetWindow() const { return _sheet.window(); }
 
 protected:
     ~SavePanel() override;
@@ -73,9 +70,7 @@ private:
     std::u16string _name;
     std::vector<std::string> _paths;
     QFileDialog* _dialog = nullptr;
-    bool _shown = false;
-    WeakRef<Window> _window;
-    Completion _completion;
+    SheetShowing _sheet;
 };
 
 class OpenPanel : public SavePanel {

@@ -7,6 +7,8 @@
 #include "Platform/Kit/Alert.h"
 #include "Platform/Kit/Window.h"
 
+#include <QDialog>
+
 #include <map>
 
 namespace Kit {
@@ -21,8 +23,6 @@ std::map<int, int>& sheetCounts()
 
 int s_modalDepth = 0;
 
-} // namespace
-
 void sheetWillBegin(Window* window)
 {
     if (!window)
@@ -31,6 +31,9 @@ void sheetWillBegin(Window* window)
     Platform::NotificationCenter::defaultCenter().post(WindowWillBeginSheetNotification, window);
 }
 
+// The sheet has ended: its window (null when it went first) hears so, then
+// the completion, taken out of `completion` first so that it runs once,
+// hears the response.
 void sheetDidEnd(Window* window, SheetCompletion& completion, long response)
 {
     SheetCompletion ending = std::move(completion);
@@ -43,6 +46,44 @@ void sheetDidEnd(Window* window, SheetCompletion& completion, long response)
     }
     if (ending)
         ending(response);
+}
+
+} // namespace
+
+void SheetShowing::begin(Window* window, SheetCompletion completion)
+{
+    _shown = true;
+    _window = window;
+    _completion = std::move(completion);
+    sheetWillBegin(window);
+}
+
+void SheetShowing::end(long response)
+{
+    if (!_shown)
+        return;
+    _shown = false;
+    Window* window = _window.get();
+    _window = nullptr;
+    sheetDidEnd(window, _completion, response);
+}
+
+bool canBeginDialogSheet(const SheetShowing& showing, Window* window, const SheetCompletion& completion)
+{
+    if (window && !showing.isShown())
+        return true;
+    if (completion)
+        completion(ModalResponseCancel);
+    return false;
+}
+
+void openDialogSheet(SheetShowing& showing, Window* window, SheetCompletion completion, QDialog* dialog,
+                     std::function<void()> destroyed)
+{
+    dialog->setWindowModality(Qt::WindowModal);
+    QObject::connect(dialog, &QObject::destroyed, std::move(destroyed));
+    showing.begin(window, std::move(completion));
+    dialog->open();
 }
 
 bool windowHasAttachedSheet(const Window* window)
