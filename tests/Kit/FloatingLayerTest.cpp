@@ -1,9 +1,9 @@
 #include "Platform/Kit/FloatingLayer.h"
-#include "Platform/Kit/GraphicsContext.h"
 #include "Platform/Kit/Layer.h"
 #include "Platform/Kit/ScrollView.h"
 #include "Platform/Kit/TextField.h"
 #include "Platform/Kit/TrackingArea.h"
+#include "support/FilledView.h"
 #include "support/KitTestSupport.h"
 #include "support/PixelSupport.h"
 #include "support/RecordingView.h"
@@ -26,19 +26,6 @@ std::vector<std::string> downs(const std::vector<std::string>& log)
             result.push_back(entry);
     return result;
 }
-
-class Filled : public View {
-public:
-    Filled(const Rect& frame, Color color) : View(frame), _color(color) {}
-    void drawRect(GraphicsContext& context, const Rect&) override
-    {
-        context.setFillColor(_color);
-        context.fillRect(bounds());
-    }
-
-private:
-    Color _color;
-};
 
 // A window with a focused view of its own and a layer holding two focusable views.
 struct LayerWindow {
@@ -186,10 +173,10 @@ TEST(FloatingLayer, IsDrawnAboveTheContentAndCoversItsHover)
                                                   TrackingOption::MouseEnteredAndExited | TrackingOption::ActiveAlways,
                                                   below.get()))
                                .get());
-    auto fill = adopt(new Filled({0, 0, 200, 200}, Color(0, 0, 1)));
+    auto fill = adopt(new KitTest::FilledView({0, 0, 200, 200}, Color(0, 0, 1)));
     window->contentView()->addSubview(fill.get());
     auto layer = adopt(new FloatingLayer({50, 50, 60, 60}));
-    layer->setContentView(adopt(new Filled({}, Color(1, 0, 0))).get());
+    layer->setContentView(adopt(new KitTest::FilledView({}, Color(1, 0, 0))).get());
     layer->orderFront(window.get());
     QImage image = window->host()->grab().toImage();
     EXPECT_TRUE(KitTest::pixelIs(image, 80, 200 - 80, QColor(255, 0, 0))) << KitTest::describePixel(image, 80, 120);

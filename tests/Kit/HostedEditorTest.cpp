@@ -3,6 +3,8 @@
 #include "Platform/Kit/TextField.h"
 #include "Platform/Kit/TextView.h"
 #include "support/EditorTestSupport.h"
+#include "support/FilledView.h"
+#include "support/PixelSupport.h"
 #include "support/RecordingView.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 using namespace Kit;
 using KitTest::adopt;
@@ -228,6 +231,44 @@ TEST_F(HostedEditors, AViewDestroyedAfterItsWindowTakesItsEditorAlong)
     window->makeFirstResponder(first.get());
     KitTest::typeText(window.get(), "q");
     EXPECT_EQ(first->string(), u"q");
+}
+
+// What the window shows of an editor over a red view: its own white where
+// it is in sight, the red where a superview clips it. The picture is the
+// window's backing store, as the screen gets it.
+TEST(HostedEditorPainting, AnEditorComingIntoSightPaintsOverWhatWasShownThere)
+{
+    struct Case {
+        const char* name;
+        double clipHeight; // from 40, half of the editor's 80, to this
+    };
+    for (const Case& c : {Case{"more of it in sight", 70}, Case{"all of it in sight", 80}}) {
+        SCOPED_TRACE(c.name);
+        ObjPtr<Window> window = KitTest::shownWindow({100, 100, 300, 200});
+        auto red = adopt(new KitTest::FilledView({10, 20, 200, 80}, Color(1, 0, 0)));
+        auto clip = adopt(new View({10, 60, 200, 40}));
+        auto editor = adopt(new TextView({0, -40, 200, 80}));
+        window->contentView()->addSubview(red.get());
+        window->contentView()->addSubview(clip.get());
+        clip->addSubview(editor.get());
+        KitTest::settle();
+        auto picture = [&] { return QGuiApplication::primaryScreen()->grabWindow(window->host()->winId()).toImage(); };
+        // Window y 20 to 100 is the editor; the picture's rows count down from 200.
+        QImage before = picture();
+        EXPECT_TRUE(KitTest::pixelIs(before, 100, 200 - 80, Qt::white)) << KitTest::describePixel(before, 100, 120);
+        EXPECT_TRUE(KitTest::pixelIs(before, 100, 200 - 30, Qt::red)) << KitTest::describePixel(before, 100, 170);
+
+        // The clip grows downwards; the editor stays where it is.
+        clip->setFrame({10, 100 - c.clipHeight, 200, c.clipHeight});
+        editor->setFrame({0, c.clipHeight - 80, 200, 80});
+        KitTest::settle();
+        QImage after = picture();
+        for (double y : {95.0, 100 - c.clipHeight + 2}) {
+            int row = 200 - int(y);
+            EXPECT_TRUE(KitTest::pixelIs(after, 100, row, Qt::white)) << KitTest::describePixel(after, 100, row);
+        }
+        window->orderOut();
+    }
 }
 
 // ---- text fields

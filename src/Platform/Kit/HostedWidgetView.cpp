@@ -93,10 +93,12 @@ void HostedWidgetView::syncWidget()
         _widget->hide();
         return;
     }
+    const QRegion shownBefore = _widget->mask().isEmpty() ? QRegion(_widget->rect()) : _widget->mask();
     if (region == QRegion(geometry))
         _widget->clearMask();
     else
         _widget->setMask(region.translated(-geometry.topLeft()));
+    repaintChildrenNewlyShown(region.translated(-geometry.topLeft()) - shownBefore);
     if (w->floatingLayerForView(this))
         _widget->raise();
     const bool wasHidden = _widget->isHidden();
@@ -106,6 +108,20 @@ void HostedWidgetView::syncWidget()
     QWidget* focused = w->host()->focusWidget();
     if (wasHidden && w->firstResponder() == this && (!focused || focused == w->host()))
         _widget->setFocus(Qt::OtherFocusReason);
+}
+
+// Where the mask grows, Qt repaints the widget but not its opaque children
+// (a scroll area's viewport): it takes them to show there already, while
+// what shows there is what the window drew while the mask left it out.
+void HostedWidgetView::repaintChildrenNewlyShown(const QRegion& newlyShown)
+{
+    if (newlyShown.isEmpty())
+        return;
+    for (QWidget* child : _widget->findChildren<QWidget*>()) {
+        QRegion part = newlyShown.translated(-child->mapTo(_widget, QPoint())) & child->rect();
+        if (!part.isEmpty())
+            child->update(part);
+    }
 }
 
 void HostedWidgetView::viewDidMoveToWindow()

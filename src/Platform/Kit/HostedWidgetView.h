@@ -40,6 +40,8 @@ private:
     class FocusFilter;
     void widgetFocusedByQt();
     void widgetLostFocusToHost();
+    // `newlyShown` in the widget's coordinates.
+    void repaintChildrenNewlyShown(const QRegion& newlyShown);
 
     QPointer<QWidget> _widget;
     FocusFilter* _filter;
