@@ -78,6 +78,15 @@ public:
     // sections that come to meet are one by isSameSection (updateSections
     // is then needed).
     bool removeRowsFromSections(const std::vector<uint64_t>& removed);
+    // What updateSections gives, after the rows at `left` (ascending, as
+    // they stood) left and those at `came` (ascending, as they stand now)
+    // came, every other row kept in order with its section: isSameSection is
+    // read only beside those rows, a section holding a kept row takes the
+    // key and title of that row's section, one of rows that came alone has
+    // them made. Needs isSameSection to be an equivalence and a section's key
+    // and title to follow from it; positions that do not fit the sections
+    // rebuild them from every row.
+    bool updateSectionsAfterChange(const std::vector<uint64_t>& left, const std::vector<uint64_t>& came);
     // After rows moved, none coming or leaving, the others keeping their
     // order: whether each moved row (from[i] as the rows stood, to[i] now)
     // stays within the section it was in, so that every section still holds
@@ -91,6 +100,11 @@ protected:
     void removeAllSections() { _sections.removeAll(); }
 
 private:
+    // The section holding the row, or the count of sections past them.
+    uint64_t sectionIndexOfRow(uint64_t row) const;
+    // Takes `fresh` as the sections; true when they differ from the ones held.
+    bool replaceSections(const VectorTObject<Section>& fresh);
+
     std::unique_ptr<Notification> _changeNotification;
     VectorTObject<Section> _sections;
 };

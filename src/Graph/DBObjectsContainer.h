@@ -154,10 +154,13 @@ public:
     // restricted to those rows tells.
     virtual bool membershipInMemory(const std::vector<DBObject*>& rows, std::vector<char>& belongs) { return false; }
     // While a commit is applied in place (rows only left, `stayed` being the
-    // commit's changed rows that stay where they were; or rows only moved,
-    // `stayed` being those): whether every such row is in the section it
-    // was in, under the same key and title, so that the sections only lose
-    // the rows that left. False (the sections are built again) by default.
+    // commit's changed rows that stay where they were; rows only moved,
+    // `stayed` being those; or rows placed anew, `stayed` empty): whether
+    // every such row, and every row the commit did not change, is in the
+    // section it was in, under the same key and title, so that the sections
+    // change only where rows left or came (Container::
+    // updateSectionsAfterChange). False (the sections are built again) by
+    // default.
     virtual bool keepsSectionsThroughCommit(const std::vector<DBObject*>& stayed) { return false; }
     // The query's order over the row objects' values: descriptors that put
     // the rows exactly where its ORDER BY does, ending in a unique key, when

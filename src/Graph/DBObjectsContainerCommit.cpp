@@ -376,9 +376,12 @@ bool DBObjectsContainer::applyCommitToRows()
             _auxValues->removeObjectAtIndex(static_cast<size_t>(position));
             _auxValues->insertObjectAtIndex(memberValues->objectAtIndex(i), static_cast<size_t>(position));
         }
-        // The rows that stay keep their sections when the subclass says so.
+        // The rows that stay keep their sections when the subclass says so:
+        // only the places of the rows that left are looked at.
         std::vector<uint64_t> removed(deletedPositions.begin(), deletedPositions.end());
-        _sectionsKept = supportsSectioning() && keepsSectionsThroughCommit(stayed) && removeRowsFromSections(removed);
+        _sectionsKept = supportsSectioning() && keepsSectionsThroughCommit(stayed);
+        if (_sectionsKept && !removeRowsFromSections(removed))
+            updateSectionsAfterChange(removed, {});
         if (!_sectionsKept)
             removeAllSections();
         _rowsSorted = _orderKept;
@@ -410,6 +413,12 @@ bool DBObjectsContainer::applyCommitToRows()
         }
         placeRowsInMemory(drop, members.get(), memberValues.get(), onlyMoved ? &placedAt : nullptr);
         _sectionsKept = onlyMoved && keepsSectionsThroughCommit(moved) && rowsStayInTheirSections(wasAt, placedAt);
+        // Otherwise every placed row left and came again: the rows not
+        // placed are the ones the sections need vouching for.
+        if (!_sectionsKept && supportsSectioning() && keepsSectionsThroughCommit({})) {
+            updateSectionsAfterChange(_leftPositions, _camePositions);
+            _sectionsKept = true;
+        }
         if (!_sectionsKept)
             removeAllSections();
         _rowsSorted = true;

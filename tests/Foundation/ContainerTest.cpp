@@ -140,6 +140,57 @@ TEST(Container, RemovingRowsFromSectionsGivesTheSectionsOfTheRowsThatStay)
     }
 }
 
+// Rows that leave and come, the others kept in order: the sections
+// followed from where those rows are equal the sections built afresh over
+// the new rows (locations, keys, titles), and so does the answer whether
+// they changed. Positions that do not fit the rows still give them.
+TEST(Container, SectionsAfterAChangeEqualTheSectionsBuiltAfresh)
+{
+    struct Case {
+        const char* before;
+        const char* after;
+        std::vector<uint64_t> left, came;
+    } cases[] = {
+        {"A-1 A-2 B-1", "A-1 A-2 B-1", {}, {}},
+        {"A-1 A-2 B-1", "A-1 A-3 A-2 B-1", {}, {1}},             // into a section
+        {"A-1 A-2 B-1", "C-1 A-1 A-2 B-1", {}, {0}},             // a new first section
+        {"A-1 A-2 B-1", "A-1 A-2 C-1 B-1", {}, {2}},             // a new one between
+        {"A-1 A-2 B-1", "A-1 A-2 B-1 C-1", {}, {3}},             // a new last one
+        {"A-1 A-2 B-1", "A-1 C-1 A-2 B-1", {}, {1}},             // one splits in two
+        {"A-1 A-2 B-1", "A-1 A-2 A-3", {2}, {2}},                // B goes, A grows
+        {"A-1 B-1 A-2", "A-1 A-2", {1}, {}},                     // two A's meet
+        {"A-1 B-1 A-2", "A-1 C-1 A-2", {1}, {1}},                // a row replaced by another section's
+        {"A-1 B-1 A-2", "A-1 A-3 A-2", {1}, {1}},                // ... and by one of the A's
+        {"A-1 A-2 B-1 B-2", "A-2 A-1 B-1 B-2", {0}, {1}},        // a row moves in its section
+        {"A-1 A-2 B-1 B-2", "A-2 B-1 A-1 B-2", {0}, {2}},        // a row moves out of it
+        {"A-1 A-2 B-1 B-2", "B-1 B-2", {0, 1}, {}},              // a section goes
+        {"A-1 A-2 B-1 B-2", "", {0, 1, 2, 3}, {}},               // every row goes
+        {"", "A-1 B-1 B-2", {}, {0, 1, 2}},                      // every row comes
+        {"A-1 B-1 C-1", "C-2 A-1 B-1 A-2 C-1 C-3", {}, {0, 3, 5}},
+        {"A-1 B-1 C-1 D-1", "A-2 B-1 C-2 D-1", {0, 2}, {0, 2}},
+        {"A-1 A-2 B-1", "A-1 A-2 B-1", {5}, {}},                 // positions out of range
+        {"A-1 A-2 B-1", "A-1 B-1", {1, 0}, {}},                  // out of order
+        {"A-1 A-2 B-1", "A-1 B-1", {}, {}},                      // counts that do not add up
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.before) + " -> " + test.after);
+        auto before = words(test.before);
+        auto after = words(test.after);
+        auto fresh = adopt(new ListContainer(prefixKey));
+        fresh->setObjects(raw(before));
+        fresh->setObjects(raw(after), false);
+        bool freshChanged = fresh->updateSections();
+
+        auto c = adopt(new ListContainer(prefixKey));
+        c->setObjects(raw(before));
+        c->setObjects(raw(after), false);
+        EXPECT_EQ(c->updateSectionsAfterChange(test.left, test.came), freshChanged);
+        ASSERT_EQ(sectionsOf(c.get()), sectionsOf(fresh.get()));
+        for (uint64_t i = 0; i < c->sectionsCount(); ++i)
+            EXPECT_TRUE(c->sectionAtIndex(i)->title()->isEqual(fresh->sectionAtIndex(i)->title())) << "section " << i;
+    }
+}
+
 TEST(Container, WithoutSectioningThereIsOneSectionOverAllRows)
 {
     auto rows = words("x y z");
