@@ -1,5 +1,8 @@
 #include "Foundation/ContainerFlatSectioningDecorator.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace ZFoundation {
 
 ZF_DEFINE_CLASS(ContainerFlatSectioningDecorator, ContainerDecorator)
@@ -75,73 +78,84 @@ bool ContainerFlatSectioningDecorator::applyInPlace(const std::vector<uint64_t>&
     if (covered != now)
         return false;
 
-    // Where each new flat row comes from: a kept row's old flat position, or
-    // kNew for a header row or a row that came.
-    constexpr uint64_t kNew = ~uint64_t(0);
-    std::vector<uint64_t>& from = _from;
-    from.clear();
-    from.reserve(now + headers.size());
+    // The new list in pieces: a header row, a row that came, or a run of
+    // kept rows that stood together (no header row or row that left among
+    // them) and stand together.
+    std::vector<Piece>& pieces = _pieces;
+    pieces.clear();
     std::vector<uint64_t> headerRows;
     headerRows.reserve(headers.size());
-    uint64_t oldFlat = 0;   // the next old flat row
-    size_t oldHeader = 0;   // the next old header row
-    uint64_t oldPosition = 0;
+    uint64_t oldFlat = 0;     // the next old flat row
+    size_t oldHeader = 0;     // the next old header row
+    uint64_t oldPosition = 0; // the next old decorated row
     size_t nextLeft = 0;
     size_t nextCame = 0;
     uint64_t position = 0;
-    auto nextKept = [&]() -> uint64_t {
-        for (;;) {
-            while (oldHeader < _headerRows.size() && _headerRows[oldHeader] == oldFlat) {
-                ++oldHeader;
-                ++oldFlat;
-            }
-            bool leaves = nextLeft < left.size() && left[nextLeft] == oldPosition;
-            ++oldPosition;
-            if (!leaves)
-                return oldFlat++;
-            ++nextLeft;
-            ++oldFlat;
-        }
-    };
-    for (const Header& header : headers) {
-        headerRows.push_back(from.size());
-        from.push_back(kNew);
-        for (uint64_t j = 0; j < header.range.length; ++j, ++position) {
+    uint64_t flat = 0;
+    for (size_t h = 0; h < headers.size(); ++h) {
+        headerRows.push_back(flat);
+        pieces.push_back({Piece::Header, h, flat++, 1});
+        uint64_t end = position + headers[h].range.length;
+        while (position < end) {
             if (nextCame < came.size() && came[nextCame] == position) {
                 ++nextCame;
-                from.push_back(kNew);
-            } else {
-                uint64_t old = nextKept();
-                if (old >= _rows.size())
-                    return false;
-                from.push_back(old);
+                pieces.push_back({Piece::Came, position++, flat++, 1});
+                continue;
             }
+            for (;;) {
+                if (oldHeader < _headerRows.size() && _headerRows[oldHeader] == oldFlat) {
+                    ++oldHeader;
+                    ++oldFlat;
+                } else if (nextLeft < left.size() && left[nextLeft] == oldPosition) {
+                    ++nextLeft;
+                    ++oldFlat;
+                    ++oldPosition;
+                } else {
+                    break;
+                }
+            }
+            uint64_t length = end - position;
+            if (nextCame < came.size())
+                length = std::min(length, came[nextCame] - position);
+            if (oldHeader < _headerRows.size())
+                length = std::min(length, _headerRows[oldHeader] - oldFlat);
+            if (nextLeft < left.size())
+                length = std::min(length, left[nextLeft] - oldPosition);
+            if (length == 0 || oldFlat + length > _rows.size())
+                return false;
+            pieces.push_back({Piece::Kept, oldFlat, flat, length});
+            oldFlat += length;
+            oldPosition += length;
+            position += length;
+            flat += length;
         }
     }
 
     // The list differs when a row differs from the one that stood at its
     // place, as a rebuild compares them.
+    changed = flat != _rows.size();
+    for (size_t i = 0; !changed && i < pieces.size(); ++i) {
+        const Piece& piece = pieces[i];
+        if (piece.kind == Piece::Header)
+            changed = !ContainerRecord{headers[piece.from].section, nullptr}.isEqual(_rows[piece.at]);
+        else if (piece.kind == Piece::Came)
+            changed = !decoratedRecordAtIndex(piece.from).isEqual(_rows[piece.at]);
+        else
+            for (uint64_t k = 0; piece.from != piece.at && !changed && k < piece.length; ++k)
+                changed = !_rows[piece.from + k].isEqual(_rows[piece.at + k]);
+    }
     std::vector<ContainerRecord>& rows = _spare;
     rows.clear();
-    rows.reserve(from.size());
-    size_t header = 0;
-    position = 0;
-    for (size_t i = 0; i < from.size(); ++i) {
-        if (header < headerRows.size() && headerRows[header] == i)
-            rows.push_back(ContainerRecord{headers[header++].section, nullptr});
-        else if (from[i] == kNew)
-            rows.push_back(decoratedRecordAtIndex(position++));
-        else {
-            rows.emplace_back();
-            ++position;
-        }
+    rows.reserve(flat);
+    for (const Piece& piece : pieces) {
+        if (piece.kind == Piece::Header)
+            rows.push_back(ContainerRecord{headers[piece.from].section, nullptr});
+        else if (piece.kind == Piece::Came)
+            rows.push_back(decoratedRecordAtIndex(piece.from));
+        else
+            rows.insert(rows.end(), std::make_move_iterator(_rows.begin() + static_cast<std::ptrdiff_t>(piece.from)),
+                        std::make_move_iterator(_rows.begin() + static_cast<std::ptrdiff_t>(piece.from + piece.length)));
     }
-    changed = from.size() != _rows.size();
-    for (size_t i = 0; !changed && i < from.size(); ++i)
-        changed = from[i] == kNew ? !rows[i].isEqual(_rows[i]) : (from[i] != i && !_rows[from[i]].isEqual(_rows[i]));
-    for (size_t i = 0; i < from.size(); ++i)
-        if (from[i] != kNew)
-            rows[i] = std::move(_rows[from[i]]);
     _rows.swap(rows);
     _headerRows.swap(headerRows);
     // The rows moved out are empty records: dropped, their room kept.

@@ -58,8 +58,16 @@ private:
     // The flat positions of the header rows, ascending.
     std::vector<uint64_t> _headerRows;
     // Room the in-place change builds in, kept from one change to the next.
+    struct Piece {
+        enum Kind { Header, Came, Kept } kind;
+        // The header's index, the decorated row's position, or the first
+        // old flat row of the run.
+        uint64_t from;
+        uint64_t at; // the first new flat row
+        uint64_t length;
+    };
     std::vector<ContainerRecord> _spare;
-    std::vector<uint64_t> _from;
+    std::vector<Piece> _pieces;
 };
 
 } // namespace ZFoundation

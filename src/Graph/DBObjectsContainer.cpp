@@ -7,6 +7,7 @@
 #include "Foundation/Dictionary.h"
 #include "Graph/QueryNames.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ZDatabase {
@@ -151,6 +152,15 @@ Object* DBObjectsContainer::objectAtIndex(uint64_t index)
 {
     fetchIfNeeded();
     return _rows && index < _rows->count() ? _rows->objectAtIndex(index) : nullptr;
+}
+
+int64_t DBObjectsContainer::indexOfObject(Object* object)
+{
+    fetchIfNeeded();
+    if (!_rows)
+        return -1;
+    auto found = std::find(_rows->begin(), _rows->end(), object);
+    return found == _rows->end() ? -1 : static_cast<int64_t>(found - _rows->begin());
 }
 
 Object* DBObjectsContainer::auxValue(uint64_t index, Object* key)

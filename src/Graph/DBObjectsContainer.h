@@ -93,6 +93,7 @@ public:
     uint64_t count() override;
     // Borrowed; null past the end.
     ZFoundation::Object* objectAtIndex(uint64_t index) override;
+    int64_t indexOfObject(ZFoundation::Object* object) override;
     ZFoundation::Object* auxValue(uint64_t index, ZFoundation::Object* key) override;
     // Only while a change is being reported: the matching change flag.
     bool objectCountDidChange() override;

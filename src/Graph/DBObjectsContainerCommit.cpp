@@ -271,9 +271,12 @@ bool DBObjectsContainer::applyCommitToRows()
     auto indexPositions = [&] {
         for (auto& entry : positions)
             entry.second = -1;
-        for (uint64_t i = 0; i < _rows->count(); ++i)
-            if (auto it = positions.find(_rows->objectAtIndex(i)); it != positions.end())
-                it->second = static_cast<int64_t>(i);
+        int64_t i = 0;
+        for (Object* row : *_rows) {
+            if (auto it = positions.find(row); it != positions.end())
+                it->second = i;
+            ++i;
+        }
     };
     if (indexed) {
         positions.reserve(changed.size() + keptMembership.size() + deleted.size());
@@ -289,10 +292,8 @@ bool DBObjectsContainer::applyCommitToRows()
             auto it = positions.find(row);
             return it == positions.end() ? -1 : it->second;
         }
-        for (uint64_t i = 0; i < _rows->count(); ++i)
-            if (_rows->objectAtIndex(i) == row)
-                return static_cast<int64_t>(i);
-        return -1;
+        auto found = std::find(_rows->begin(), _rows->end(), row);
+        return found == _rows->end() ? -1 : static_cast<int64_t>(found - _rows->begin());
     };
 
     auto members = adopt(new Array());

@@ -171,10 +171,8 @@ bool PreviousRows::containsObject(const Object* row) const
     if (!row || _count == 0)
         return false;
     if (++_asked <= kScans) {
-        for (uint64_t i = 0; i < _count; ++i)
-            if (_container->objectAtIndex(i) == row)
-                return true;
-        return false;
+        int64_t at = _container->indexOfObject(const_cast<Object*>(row));
+        return at >= 0 && static_cast<uint64_t>(at) < _count;
     }
     if (_table.empty()) {
         _table.reserve(_count);
