@@ -14,6 +14,7 @@
 #include "Graph/Edge.h"
 #include "Graph/Graph.h"
 #include "Graph/Vertex.h"
+#include "support/GraphMLFiles.h"
 #include "support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace ZDatabase;
@@ -44,17 +44,11 @@ std::string newFolder()
     return path;
 }
 
-// A chain: node i has the title "vertex i", edges i -> i + 1.
+// The chain's file in the folder.
 std::string writeChain(const std::string& folder, int64_t nodes)
 {
     std::string path = folder + "/chain.graphml";
-    std::ofstream out(path);
-    out << "<?xml version=\"1.0\"?>\n<graphml><graph>\n";
-    for (int64_t i = 0; i < nodes; ++i)
-        out << "<node id=\"" << i << "\"><data key=\"title\">vertex " << i << "</data></node>\n";
-    for (int64_t i = 0; i + 1 < nodes; ++i)
-        out << "<edge source=\"" << i << "\" target=\"" << i + 1 << "\"/>\n";
-    out << "</graph></graphml>\n";
+    GraphMLTest::writeChain(path, int(nodes));
     return path;
 }
 
@@ -117,7 +111,7 @@ bool insertChain(sqlite3* db, const char* vertexInsert, int64_t nodes)
     sqlite3_prepare_v2(db, vertexInsert, -1, &vertex, nullptr);
     sqlite3_prepare_v2(db, "INSERT INTO edges (source_id, target_id) VALUES (?, ?);", -1, &edge, nullptr);
     for (int64_t i = 0; i < nodes; ++i) {
-        std::string title = "vertex " + std::to_string(i);
+        std::string title = "task " + std::to_string(i);
         sqlite3_bind_text(vertex, 1, title.c_str(), -1, SQLITE_TRANSIENT);
         sqlite3_step(vertex);
         sqlite3_reset(vertex);

@@ -1,7 +1,7 @@
 #include "Foundation/ContainerFlatSectioningDecorator.h"
-#include "Foundation/ObserverProxy.h"
 
 #include "support/ListContainer.h"
+#include "support/NotificationCounter.h"
 #include "support/TestObjects.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +28,30 @@ std::vector<std::string> flatRows(ContainerFlatSectioningDecorator* flat)
 
 using Rows = std::vector<std::string>;
 
+// Rows made from `text` (see words) in `container`, and the flat list over it.
+template <class C>
+struct FlatList {
+    FlatList(const std::string& text, ObjPtr<C> container) : rows(words(text)), source(std::move(container))
+    {
+        source->setObjects(raw(rows));
+        flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
+    }
+    std::vector<ObjPtr<String>> rows;
+    ObjPtr<C> source;
+    ObjPtr<ContainerFlatSectioningDecorator> flat;
+};
+
 } // namespace
 
 TEST(ContainerFlatSectioningDecorator, HeaderRowIntroducesEachSection)
 {
-    auto rows = words("a1 a2 b1 b2 b3");
-    auto c = adopt(new ListContainer(firstLetter));
-    c->setObjects(raw(rows));
-    auto flat = adopt(new ContainerFlatSectioningDecorator(c.get()));
+    FlatList list("a1 a2 b1 b2 b3", adopt(new ListContainer(firstLetter)));
+    ContainerFlatSectioningDecorator* flat = list.flat.get();
 
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[a2]", "a1", "a2", "[b3]", "b1", "b2", "b3"}));
+    EXPECT_EQ(flatRows(flat), (Rows{"[a2]", "a1", "a2", "[b3]", "b1", "b2", "b3"}));
     EXPECT_EQ(flat->numberOfObjectsInSectionForRow(1), -1);
     EXPECT_EQ(flat->sectionTitleForRow(4), nullptr);
-    EXPECT_EQ(flat->objectAtIndex(3), c->sectionAtIndex(1));
+    EXPECT_EQ(flat->objectAtIndex(3), list.source->sectionAtIndex(1));
     EXPECT_EQ(flat->recordAtIndex(0).auxValues, nullptr);
     EXPECT_FALSE(flat->supportsSectioning());
     EXPECT_FALSE(flat->sectioningDidChange());
@@ -49,51 +60,38 @@ TEST(ContainerFlatSectioningDecorator, HeaderRowIntroducesEachSection)
 
 TEST(ContainerFlatSectioningDecorator, EmptyContainerGivesAnEmptyList)
 {
-    auto c = adopt(new ListContainer(firstLetter));
-    auto flat = adopt(new ContainerFlatSectioningDecorator(c.get()));
-    EXPECT_EQ(flat->count(), 0u);
-    EXPECT_EQ(flat->sectionsCount(), 0u);
+    FlatList list("", adopt(new ListContainer(firstLetter)));
+    EXPECT_EQ(list.flat->count(), 0u);
+    EXPECT_EQ(list.flat->sectionsCount(), 0u);
 }
 
 TEST(ContainerFlatSectioningDecorator, UnsectionedContainerGetsOneUntitledHeader)
 {
-    auto rows = words("x y");
-    auto c = adopt(new ListContainer());
-    c->setObjects(raw(rows));
-    auto flat = adopt(new ContainerFlatSectioningDecorator(c.get()));
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[2]", "x", "y"}));
+    FlatList list("x y", adopt(new ListContainer()));
+    EXPECT_EQ(flatRows(list.flat.get()), (Rows{"[2]", "x", "y"}));
 }
 
 TEST(ContainerFlatSectioningDecorator, PostsWhenTheListOrTheContentChanged)
 {
-    auto rows = words("a1 a2 b1");
-    auto c = adopt(new ListContainer(firstLetter));
-    c->setObjects(raw(rows));
-    auto flat = adopt(new ContainerFlatSectioningDecorator(c.get()));
-    int posts = 0;
-    auto proxy = adopt(new ObserverProxy([&] { ++posts; }));
-    flat->changeNotification()->addObserver(proxy.get(), ObserverProxy::forward, nullptr);
-
     auto moved = words("a1 b1 b2");
-    c->change(raw(moved));
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[a1]", "a1", "[b2]", "b1", "b2"}));
-    EXPECT_EQ(posts, 1);
-    flat->changeNotification()->removeObserver(proxy.get());
+    {
+        FlatList list("a1 a2 b1", adopt(new ListContainer(firstLetter)));
+        NotificationCounter posts(list.flat->changeNotification());
+        list.source->change(raw(moved));
+        EXPECT_EQ(flatRows(list.flat.get()), (Rows{"[a1]", "a1", "[b2]", "b1", "b2"}));
+        EXPECT_EQ(posts.count, 1);
+    }
 
     // Unsectioned (so sectioningDidChange is false): identical rows post only
     // when the content changed.
-    auto plain = adopt(new ListContainer());
-    plain->setObjects(raw(rows));
-    auto flatPlain = adopt(new ContainerFlatSectioningDecorator(plain.get()));
-    posts = 0;
-    flatPlain->changeNotification()->addObserver(proxy.get(), ObserverProxy::forward, nullptr);
-    plain->change(raw(rows));
-    EXPECT_EQ(posts, 0);
-    plain->change(raw(rows), true);
-    EXPECT_EQ(posts, 1);
-    plain->change(raw(moved));
-    EXPECT_EQ(posts, 2);
-    flatPlain->changeNotification()->removeObserver(proxy.get());
+    FlatList plain("a1 a2 b1", adopt(new ListContainer()));
+    NotificationCounter posts(plain.flat->changeNotification());
+    plain.source->change(raw(plain.rows));
+    EXPECT_EQ(posts.count, 0);
+    plain.source->change(raw(plain.rows), true);
+    EXPECT_EQ(posts.count, 1);
+    plain.source->change(raw(moved));
+    EXPECT_EQ(posts.count, 2);
 }
 
 TEST(ContainerFlatSectioningDecorator, AContentChangeKeepsTheListOnlyWhileItsSectionsStand)
@@ -105,23 +103,22 @@ TEST(ContainerFlatSectioningDecorator, AContentChangeKeepsTheListOnlyWhileItsSec
         bool objectCountDidChange() override { return false; }
         bool objectOrderDidChange() override { return false; }
     };
-    auto rows = words("a1 a2 b1");
-    auto c = adopt(new ContentOnly(firstLetter));
-    c->setObjects(raw(rows));
-    auto flat = adopt(new ContainerFlatSectioningDecorator(c.get()));
+    FlatList list("a1 a2 b1", adopt(new ContentOnly(firstLetter)));
+    ContentOnly* c = list.source.get();
+    ContainerFlatSectioningDecorator* flat = list.flat.get();
     Object* header = flat->objectAtIndex(0);
 
     // Content alone, the sections left as they were.
-    c->setObjects(raw(rows), false);
+    c->setObjects(raw(list.rows), false);
     c->contentDidChange = true;
     c->postChangeNotification();
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[a2]", "a1", "a2", "[b1]", "b1"}));
+    EXPECT_EQ(flatRows(flat), (Rows{"[a2]", "a1", "a2", "[b1]", "b1"}));
     EXPECT_EQ(flat->objectAtIndex(0), header) << "the same sections: the list stays";
 
     // The same rows in other sections: one section now holds them all.
     c->sameSection = [](Object*, Object*) { return true; };
-    c->change(raw(rows), true);
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[a3]", "a1", "a2", "b1"}));
+    c->change(raw(list.rows), true);
+    EXPECT_EQ(flatRows(flat), (Rows{"[a3]", "a1", "a2", "b1"}));
 }
 
 namespace {
@@ -193,23 +190,17 @@ TEST(ContainerFlatSectioningDecorator, AChangeThatNamesItsRowsIsAppliedInPlace)
         {"nothing left or came", "a1 b1", "a1 b1", {}, {}, false},
     };
     for (const Case& c : cases) {
-        auto before = words(c.before);
+        FlatList list(c.before, adopt(new ChangeNamingContainer(firstLetter)));
         auto after = words(c.after);
         // The rows that stay are the same objects.
         for (auto& row : after)
-            for (auto& old : before)
+            for (auto& old : list.rows)
                 if (row->isEqual(old.get()))
                     row = old;
-        auto source = adopt(new ChangeNamingContainer(firstLetter));
-        source->setObjects(raw(before));
-        auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
-        int posts = 0;
-        auto proxy = adopt(new ObserverProxy([&] { ++posts; }));
-        flat->changeNotification()->addObserver(proxy.get(), ObserverProxy::forward, nullptr);
-        source->change(raw(after), c.left, c.came);
-        expectSameAsFresh(flat.get(), source.get(), c.what);
-        EXPECT_EQ(posts, c.posts ? 1 : 0) << c.what;
-        flat->changeNotification()->removeObserver(proxy.get());
+        NotificationCounter posts(list.flat->changeNotification());
+        list.source->change(raw(after), c.left, c.came);
+        expectSameAsFresh(list.flat.get(), list.source.get(), c.what);
+        EXPECT_EQ(posts.count, c.posts ? 1 : 0) << c.what;
     }
 }
 
@@ -230,26 +221,22 @@ TEST(ContainerFlatSectioningDecorator, ChangesThatDoNotFitTheRowsRebuildTheList)
         {"the same position twice", "a1 a2 b1 b2", "a1 a2 b1", {3, 3}, {2}},
     };
     for (const Case& c : cases) {
-        auto before = words(c.before);
+        FlatList list(c.before, adopt(new ChangeNamingContainer(firstLetter)));
         auto after = words(c.after);
-        auto source = adopt(new ChangeNamingContainer(firstLetter));
-        source->setObjects(raw(before));
-        auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
-        source->change(raw(after), c.left, c.came);
-        expectSameAsFresh(flat.get(), source.get(), c.what);
+        list.source->change(raw(after), c.left, c.came);
+        expectSameAsFresh(list.flat.get(), list.source.get(), c.what);
     }
 }
 
 TEST(ContainerFlatSectioningDecorator, AnUnsectionedContainerKeepsOneUntitledHeaderInPlace)
 {
-    auto rows = words("x y z");
-    auto source = adopt(new ChangeNamingContainer());
-    source->setObjects(raw(rows));
-    auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
+    FlatList list("x y z", adopt(new ChangeNamingContainer()));
+    auto& rows = list.rows;
+    ChangeNamingContainer* source = list.source.get();
     source->change({rows[0].get(), rows[2].get()}, {1}, {});
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[2]", "x", "z"}));
+    EXPECT_EQ(flatRows(list.flat.get()), (Rows{"[2]", "x", "z"}));
     source->change({}, {0, 1}, {});
-    EXPECT_EQ(flatRows(flat.get()), Rows{});
+    EXPECT_EQ(flatRows(list.flat.get()), Rows{});
     source->change({rows[1].get()}, {}, {0});
-    EXPECT_EQ(flatRows(flat.get()), (Rows{"[1]", "y"}));
+    EXPECT_EQ(flatRows(list.flat.get()), (Rows{"[1]", "y"}));
 }

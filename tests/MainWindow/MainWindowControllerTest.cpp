@@ -96,6 +96,16 @@ protected:
         return enabled;
     }
     size_t taskCount() { return model.containerAllTasks()->objectsCount(); }
+    // Starts importing a chain of 5,000 tasks from Large.graphml, its sheet
+    // shown at once; the sheet, or null.
+    ObjPtr<Kit::ProgressSheet> startChainImport()
+    {
+        std::string path = files.file("Large.graphml");
+        GraphMLTest::writeChain(path, 5000);
+        controller->setImportSheetDelay(0);
+        controller->importGraphMLFile(path);
+        return ObjPtr<Kit::ProgressSheet>(controller->importProgressSheet());
+    }
     // The panel the command opened, answered with `path`.
     void choose(const std::string& path)
     {
@@ -293,13 +303,9 @@ TEST_F(MainWindowControllerTest, AGraphMLImportShowsItsProgressInASheetWhileTheW
 {
     installMainContent();
     ActionTest::ScriptedAlertPresenter alerts;
-    std::string path = files.file("Large.graphml");
-    GraphMLTest::writeChain(path, 5000);
-    controller->setImportSheetDelay(0);
     HeldGraphMLReading held;
-    controller->importGraphMLFile(path);
+    ObjPtr<Kit::ProgressSheet> sheet = startChainImport();
     ASSERT_TRUE(controller->graphMLImport());
-    ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->dialog());
     EXPECT_EQ(sheet->dialog()->windowModality(), Qt::WindowModal);
@@ -341,12 +347,8 @@ TEST_F(MainWindowControllerTest, CancelInTheGraphMLImportSheetImportsNothing)
     model.createNewTaskInList(model.defaultList());
     ASSERT_TRUE(model.commitChanges());
     ActionTest::ScriptedAlertPresenter alerts;
-    std::string path = files.file("Large.graphml");
-    GraphMLTest::writeChain(path, 5000);
-    controller->setImportSheetDelay(0);
     HeldGraphMLReading held;
-    controller->importGraphMLFile(path);
-    ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());
+    ObjPtr<Kit::ProgressSheet> sheet = startChainImport();
     ASSERT_TRUE(sheet);
     ASSERT_TRUE(sheet->cancelButton());
     sheet->cancelButton()->click();
