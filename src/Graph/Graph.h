@@ -28,6 +28,7 @@
 #include "Foundation/HashTable.h"
 #include "Foundation/Map.h"
 #include "Foundation/Set.h"
+#include "Graph/GraphChangeRecord.h"
 #include "Graph/GraphConnectionsCache.h"
 #include "Graph/GraphMLLimits.h"
 #include "Graph/IGraph.h"
@@ -236,6 +237,9 @@ public:
     std::shared_ptr<const GraphArrays> arrays() const;
     // The edge tables as arrays (GraphAdjacency), kept and shared as arrays() is.
     std::shared_ptr<const GraphAdjacency> adjacency() const;
+    // The vertices each change touched since a generation; forgotten when
+    // rows are loaded or dropped or vertices are given new identifiers.
+    const GraphChangeRecord& changeRecord() const { return _changeRecord; }
 
     // Public so that class objects can make graphs; release, never delete.
     ~Graph() override;
@@ -321,6 +325,7 @@ private:
     mutable std::mutex _arraysLock;
     mutable std::shared_ptr<const GraphArrays> _arrays;
     mutable std::shared_ptr<const GraphAdjacency> _adjacency;
+    GraphChangeRecord _changeRecord;
 };
 
 } // namespace ZDatabase

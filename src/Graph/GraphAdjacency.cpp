@@ -44,7 +44,8 @@ GraphAdjacency::GraphAdjacency(const IGraph* graph)
         if (Vertex* v = vertices->current())
             _vertices.push_back(v);
     // A vertex met twice keeps its first number.
-    VertexNumbers members(_vertices.data(), _vertices.size(), std::pmr::new_delete_resource());
+    _members = std::make_unique<VertexNumbers>(_vertices.data(), _vertices.size(), std::pmr::new_delete_resource());
+    VertexNumbers& members = *_members;
     _vertices.resize(members.insertDistinct(_vertices.size()));
     _memberCount = _vertices.size();
 

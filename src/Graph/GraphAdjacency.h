@@ -9,8 +9,11 @@
 // left out. Identifiers are not kept: a row's changes when a commit inserts
 // it. A Graph keeps its adjacency between changes (Graph::adjacency).
 
+#include "Graph/VertexNumbers.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace ZDatabase {
@@ -29,6 +32,8 @@ public:
     size_t vertexCount() const { return _vertices.size(); }
     size_t memberCount() const { return _memberCount; }
     Vertex* vertex(uint32_t v) const { return _vertices[v]; }
+    // A member's number (found by address), or VertexNumbers::kNone.
+    uint32_t numberOf(const Vertex* v) const { return _members->find(v); }
     // Positions [outBegin(v), outBegin(v + 1)) of outVertex, and the same of inVertex.
     uint32_t outBegin(uint32_t v) const { return _outStart[v]; }
     uint32_t outVertex(uint32_t position) const { return _out[position]; }
@@ -38,6 +43,7 @@ public:
 private:
     std::vector<Vertex*> _vertices;
     size_t _memberCount = 0;
+    std::unique_ptr<VertexNumbers> _members;
     std::vector<uint32_t> _outStart, _out;
     std::vector<uint32_t> _inStart, _in;
 };

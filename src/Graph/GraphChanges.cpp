@@ -131,8 +131,10 @@ void Graph::addEdge(Edge* edge)
     // retain it, and the key table is about to release it.
     {
         Edge* previous = _edges.valueForKey(key);
-        if (previous && previous != edge)
+        if (previous && previous != edge) {
             detachFromEnds(previous);
+            _changeRecord.recordEdge(previous->source(), previous->target());
+        }
     }
     _edges.setValueForKey(key, edge);
     if (_edgesAwaitingEnds)
@@ -270,6 +272,12 @@ void Graph::dropArrays() const
 void Graph::report(Change change, ZFoundation::Object* object)
 {
     forgetCachedAnswers();
+    if (change == Change::InsertedEdge || change == Change::RemovedEdge) {
+        auto* edge = static_cast<Edge*>(object);
+        _changeRecord.recordEdge(edge->source(), edge->target());
+    } else {
+        _changeRecord.recordVertex(static_cast<Vertex*>(object));
+    }
     if (!_reportingChanges)
         return;
     if (_batchDepth > 0) {

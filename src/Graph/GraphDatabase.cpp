@@ -187,6 +187,7 @@ void Graph::enterAwaitingEnds()
     _edgesAwaitingEnds->clear();
     // The edges were reported when added, before they entered the tables.
     dropArrays();
+    _changeRecord.forget();
 }
 
 void Graph::objectRegistered(DBObject* object, void* graph)
@@ -259,6 +260,7 @@ void Graph::applyCommittedRowids()
         }
     } else {
         rekeyed = true;
+        _changeRecord.forget();
     }
     // New rows' edges now hash by their final keys, and re-keyed entries sit
     // elsewhere in the tables: both decide the orders. Without a vertex
@@ -279,6 +281,8 @@ bool Graph::rekeyVertices(Entity* entity)
         ObjPtr<Vertex> vertex = _vertices.valueForKey(pair.key());
         if (!vertex)
             continue;
+        if (!rekeyed)
+            _changeRecord.forget();
         rekeyed = true;
         _vertices.removeValueForKey(pair.key());
         _vertices.setValueForKey(pair.value(), vertex.get());
@@ -336,6 +340,7 @@ void Graph::clearTables()
     _vertices.removeAllObjects();
     _keyIndex = adopt(new ZFoundation::Dictionary(10));
     forgetCachedAnswers();
+    _changeRecord.forget();
 }
 
 bool Graph::commit(const String*)

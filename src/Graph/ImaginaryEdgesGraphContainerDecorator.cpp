@@ -4,8 +4,10 @@
 #include "Graph/Graph.h"
 #include "Graph/GraphSnapshot.h"
 #include "Graph/ImaginaryEdge.h"
-#include "Graph/ImaginaryEdgeSearch.h"
+#include "Graph/VertexNumbers.h"
 
+#include <algorithm>
+#include <memory_resource>
 #include <vector>
 
 namespace ZDatabase {
@@ -25,7 +27,7 @@ ImaginaryEdgesGraphContainerDecorator* ImaginaryEdgesGraphContainerDecorator::in
 {
     GraphContainerDecorator::initWithContainer(container);
     _fullGraph = fullGraph;
-    auto fresh = adopt(computeImaginaryEdges());
+    auto fresh = computeImaginaryEdges(nullptr);
     {
         std::lock_guard lock(_edgesMutex);
         _imaginary = fresh;
@@ -62,9 +64,21 @@ ObjPtr<GraphSnapshot> ImaginaryEdgesGraphContainerDecorator::imaginaryEdges() co
     return _imaginary;
 }
 
-GraphSnapshot* ImaginaryEdgesGraphContainerDecorator::computeImaginaryEdges() const
+namespace {
+
+bool imaginaryKeyBefore(const ForeignID& a, const ForeignID& b)
 {
-    auto edges = std::make_unique<EdgeKeyTable>(1024);
+    return a.ids[0] != b.ids[0] ? a.ids[0] < b.ids[0] : a.ids[1] < b.ids[1];
+}
+
+} // namespace
+
+ObjPtr<GraphSnapshot> ImaginaryEdgesGraphContainerDecorator::computeImaginaryEdges(const ObjPtr<GraphSnapshot>& previous)
+{
+    bool decoratedChanged = _decoratedChanged;
+    _decoratedChanged = false;
+    std::vector<ObjPtr<Edge>> edges;
+    size_t reused = 0;
     GraphContainer* shown = decorated();
     if (shown && _fullGraph) {
         // Only vertices that belong to a graph take part.
@@ -74,14 +88,54 @@ GraphSnapshot* ImaginaryEdgesGraphContainerDecorator::computeImaginaryEdges() co
         while (all && all->next())
             if (Vertex* vertex = all->current(); vertex && vertex->graph())
                 visible.push_back(vertex);
-        for (auto [source, target] : ImaginaryEdgeSearch::run(_fullGraph, visible)) {
-            auto edge = adopt(static_cast<Edge*>(new ImaginaryEdge())->initWithVertices(source, target));
-            // An edge the decorated container shows under that key stays the one shown.
-            if (!shown->edgeWithForeignID(edge->key()))
-                edges->setValueForKeyUnlocked(edge->key(), edge.get());
+        ImaginaryEdgeFollower::Answer answer = _follower.follow(_fullGraph, visible);
+        if (!answer.whole && !previous) {
+            _follower.forget();
+            answer = _follower.follow(_fullGraph, visible);
         }
+        // The edge the previous snapshot has for the pair, when it has one.
+        auto previousEdge = [&](Vertex* source, Vertex* target) -> Edge* {
+            Edge* edge = previous ? previous->edgeWithForeignID(ForeignID(source->identifier(), target->identifier()))
+                                  : nullptr;
+            return edge && edge->source() == source && edge->target() == target ? edge : nullptr;
+        };
+        auto add = [&](Vertex* source, Vertex* target) {
+            ForeignID key(source->identifier(), target->identifier());
+            // An edge the decorated container shows under that key stays the one shown.
+            if (shown->edgeWithForeignID(key))
+                return;
+            if (Edge* kept = previousEdge(source, target)) {
+                edges.emplace_back(kept);
+                ++reused;
+                return;
+            }
+            edges.push_back(adopt(static_cast<Edge*>(new ImaginaryEdge())->initWithVertices(source, target)));
+        };
+        if (!answer.whole) {
+            // The pairs of the vertices not searched again stay.
+            VertexNumbers searched(answer.searched.data(), answer.searched.size(), std::pmr::new_delete_resource());
+            searched.insertDistinct(answer.searched.size());
+            for (const auto& entry : previous->edges().entries()) {
+                Edge* edge = entry.value();
+                if (searched.find(edge->source()) != VertexNumbers::kNone)
+                    continue;
+                if (decoratedChanged && shown->edgeWithForeignID(edge->key()))
+                    continue;
+                edges.emplace_back(edge);
+                ++reused;
+            }
+        }
+        for (auto [source, target] : answer.pairs)
+            add(source, target);
     }
-    return (new GraphSnapshot())->initWithTables(nullptr, std::move(edges));
+    if (previous && reused == edges.size() && reused == previous->edgeCount())
+        return previous;
+    std::sort(edges.begin(), edges.end(),
+              [](const ObjPtr<Edge>& a, const ObjPtr<Edge>& b) { return imaginaryKeyBefore(a->key(), b->key()); });
+    auto table = std::make_unique<EdgeKeyTable>(1024);
+    for (const ObjPtr<Edge>& edge : edges)
+        table->setValueForKeyUnlocked(edge->key(), edge.get());
+    return adopt((new GraphSnapshot())->initWithTables(nullptr, std::move(table)));
 }
 
 void ImaginaryEdgesGraphContainerDecorator::requestRecompute()
@@ -95,6 +149,7 @@ void ImaginaryEdgesGraphContainerDecorator::requestRecompute()
 void ImaginaryEdgesGraphContainerDecorator::postStructureChange()
 {
     _forceAnnounce = true;
+    _decoratedChanged = true;
     requestRecompute();
 }
 
@@ -102,16 +157,15 @@ void ImaginaryEdgesGraphContainerDecorator::postChangeNotification() { requestRe
 
 void ImaginaryEdgesGraphContainerDecorator::recompute()
 {
-    auto fresh = adopt(computeImaginaryEdges());
-    ObjPtr<GraphSnapshot> previous;
+    ObjPtr<GraphSnapshot> previous = imaginaryEdges();
+    ObjPtr<GraphSnapshot> fresh = computeImaginaryEdges(previous);
     {
         std::lock_guard lock(_edgesMutex);
-        previous = _imaginary;
         _imaginary = fresh;
     }
     // The decorated container's own edges change only with a structure
     // change of it, which forces the announcement.
-    bool announced = _forceAnnounce || !previous || !fresh->hasEqualEdges(previous.get());
+    bool announced = _forceAnnounce || !previous || (fresh != previous && !fresh->hasEqualEdges(previous.get()));
     _forceAnnounce = false;
     if (announced) {
         _announceNotification.removeObserver(this);

@@ -6,7 +6,10 @@
 // tasks stay visible.
 //
 // The imaginary edges are recomputed after every structure change of the
-// decorated container and every commit. Requests go through a private
+// decorated container and every commit, by an ImaginaryEdgeFollower: only
+// the visible vertices a change can reach are searched again, the pairs of
+// the others stay with their edges. Edges are entered in the order of their
+// keys, so that equal answers make equal tables however they were found. Requests go through a private
 // notification; each request drops the one still waiting in the delivery
 // queue, so a burst of changes leads to one recomputation, run after
 // everything queued before the last request. A recomputation announces a
@@ -21,6 +24,7 @@
 
 #include "Foundation/Notification.h"
 #include "Graph/GraphContainerDecorator.h"
+#include "Graph/ImaginaryEdgeFollower.h"
 
 #include <mutex>
 
@@ -68,8 +72,9 @@ protected:
 private:
     // The current imaginary edges, or null before the first computation.
     ZFoundation::ObjPtr<GraphSnapshot> imaginaryEdges() const;
-    // A new snapshot of the imaginary edges.
-    GraphSnapshot* computeImaginaryEdges() const;
+    // The imaginary edges now: a new snapshot, or `previous` when they are
+    // the same edges.
+    ZFoundation::ObjPtr<GraphSnapshot> computeImaginaryEdges(const ZFoundation::ObjPtr<GraphSnapshot>& previous);
     void requestRecompute();
     void recomputeRequested(ZFoundation::Notification*, void*) { recompute(); }
     void announceRequested(ZFoundation::Notification*, void*) { announce(); }
@@ -82,6 +87,10 @@ private:
     ZFoundation::Notification _recomputeNotification;
     ZFoundation::Notification _announceNotification;
     bool _forceAnnounce = false;
+    // The decorated container posted a structure change since the last
+    // recompute: the edges it shows may have changed.
+    bool _decoratedChanged = true;
+    ImaginaryEdgeFollower _follower;
 };
 
 } // namespace ZDatabase
