@@ -41,6 +41,17 @@ std::optional<double> earliestFutureDueDate(ZFoundation::Container* rows, double
     return earliest;
 }
 
+// A task takes a due date through a link only from a flagged task it
+// enables, and only when it has no date of its own (Task::dueDate reads no
+// other link): any other link added or taken away moves no date.
+bool linkMayCarryDueDate(ZDatabase::Database* database, ZDatabase::DBObject* link)
+{
+    ZDatabase::Entity* tasks = DataManager::taskEntity();
+    const Task* source = Task::ofRow(database->cachedObject(TaskChanges::foreignKey(link, "source"), tasks));
+    const Task* target = Task::ofRow(database->cachedObject(TaskChanges::foreignKey(link, "target"), tasks));
+    return !source || !target || (!source->ownDueDate() && target->hasDueDate());
+}
+
 // The commit can have changed a task's due date, or that of a flagged task
 // without a date of its own, which takes one through the tasks it enables.
 bool commitMayMoveDueDates(ZDatabase::Database* database)
@@ -48,8 +59,12 @@ bool commitMayMoveDueDates(ZDatabase::Database* database)
     ZDatabase::Entity* tasks = DataManager::taskEntity();
     ZDatabase::Entity* links = DataManager::edgeEntity();
     if (database->hasUntrackedChanges(tasks) || database->hasUntrackedChanges(links) ||
-        TaskChanges::changedAny(database, links))
+        !TaskChanges::updated(database, links).empty())
         return true;
+    for (const RowList& rows : {TaskChanges::inserted(database, links), TaskChanges::deleted(database, links)})
+        for (const auto& link : rows)
+            if (linkMayCarryDueDate(database, link.get()))
+                return true;
     if (const auto* deleted = database->deletedObjects(tasks); deleted && deleted->count())
         return true;
     for (const auto& row : TaskChanges::updated(database, tasks))

@@ -41,8 +41,9 @@ public:
     // was made, its date has passed, a task that left or was completed may
     // have been the earliest, a reopened task is earlier and `holds` is not
     // given, the clock went back, no commit is being delivered, or the commit
-    // changed a link, a due date or due flag, deleted a task, or changed
-    // tasks or links without saying which.
+    // changed a link that can carry a due date (into a flagged task, out of
+    // one without a date of its own), a due date or due flag, deleted a
+    // task, or changed tasks or links without saying which.
     bool followTasks(ZDatabase::Database* database, const std::vector<Task*>& left, const std::vector<Task*>& came,
                      const std::function<bool(const Task*)>& holds, bool& moved);
     // Seconds from now to one second after the date held; none without one.

@@ -13,6 +13,7 @@
 #include "Model/OverdueTrackingContainerDecorator.h"
 #include "Model/OverdueTrackingGraphContainerDecorator.h"
 #include "Model/TaskList.h"
+#include "Model/TaskModelKeys.h"
 #include "Model/ListContentsContainer.h"
 #include "Model/TasksContainerWithOverdueTracking.h"
 #include "support/VirtualTimeSupport.h"
@@ -173,6 +174,47 @@ TEST_F(OverdueTrackingTest, TheDecoratorRearmsForEveryCommitThatMovesADueDate)
     }
 }
 
+// A flagged task without a date of its own takes the earliest date of the
+// flagged tasks it enables, complete ones too: a link into a done dated task
+// gives an open task its date, taking the link away takes it back. Links
+// into an unflagged task or out of a task with its own date carry none. The
+// graph of the list hears each link as a change of its structure.
+TEST_F(OverdueTrackingTest, TheDecoratorRearmsForLinksThatCarryADueDate)
+{
+    Task* own = dueTask("own", 100);
+    Task* waiting = task("waiting");
+    waiting->setObject(TaskModelKeys::dueDate(), nullptr);
+    waiting->setHasDueDate(true);
+    Task* dated = dueTask("dated", 40, true);
+    Task* unflagged = dueTask("unflagged", 20, false, false);
+    TaskList* home = list("Home", 1);
+    for (Task* t : {own, waiting, dated, unflagged})
+        t->setList(home);
+    ASSERT_TRUE(commit());
+    auto graph = adopt((new ListGraphContainer())->initWithList(home, pool()));
+    auto decorator = adopt((new OverdueTrackingGraphContainerDecorator())->initWithContainer(graph.get()));
+    ASSERT_EQ(decorator->vertexCount(), 4u);
+    ZDatabase::Edge* carrying = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double interval;
+    };
+    const std::vector<Step> steps = {
+        {"a link into an unflagged task", [&] { link(waiting, unflagged); }, 101},
+        {"a link out of a task with its own date", [&] { link(own, dated); }, 101},
+        {"a link into a dated task", [&] { carrying = link(waiting, dated); }, 41},
+        {"that link deleted", [&] { db()->deleteObject(carrying->row()); }, 101},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(commit());
+        ASSERT_NE(decorator->overdueTimer(), nullptr);
+        EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), step.interval);
+    }
+}
+
 // Rows read anew outside a commit (here a new query) are not described by
 // the last commit's change sets, even when that commit changed no date.
 TEST_F(OverdueTrackingTest, TheDecoratorRearmsWhenTheRowsAreReadAnewWithoutACommit)
@@ -225,14 +267,13 @@ namespace {
 // between them: after each, every tracked container's and graph's timer is
 // armed for what a full reading of its rows or vertices gives (a commit
 // followed by its own changes must agree with them).
-using OverdueTimerAgainstScanTest = RandomTaskRoundsFixture;
+class OverdueTimerAgainstScanTest : public RandomTaskRoundsFixture {
+protected:
+    void everyTimerAgreesWithAFullReadingAfterEachCommit();
+};
 
-TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSaysAfterEveryCommit)
+void OverdueTimerAgainstScanTest::everyTimerAgreesWithAFullReadingAfterEachCommit()
 {
-    for (Task* t : tasks) {
-        t->setDueDate(midnight + (double(pick(120)) - 60) * 3600);
-        t->setHasDueDate(pick(3) != 0);
-    }
     ASSERT_TRUE(commit());
     auto all = adopt((new AllTasksContainer())->initWithTaskPool(pool()));
     ObjPtr<ZFoundation::Container> listed(subjectList->contentsContainer());
@@ -279,6 +320,30 @@ TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSays
                 ASSERT_DOUBLE_EQ(timer->interval(), *expected) << "graph " << k << ", round " << round;
         }
     }
+}
+
+TEST_P(OverdueTimerAgainstScanTest, EveryTimerIsArmedAsAFullReadingOfTheRowsSaysAfterEveryCommit)
+{
+    for (Task* t : tasks) {
+        t->setDueDate(midnight + (double(pick(120)) - 60) * 3600);
+        t->setHasDueDate(pick(3) != 0);
+    }
+    everyTimerAgreesWithAFullReadingAfterEachCommit();
+}
+
+// Flagged tasks without a date of their own take one through the links to
+// the flagged tasks they enable: links added and deleted move those dates.
+TEST_P(OverdueTimerAgainstScanTest, TimersFollowDatesTakenThroughLinks)
+{
+    for (Task* t : tasks) {
+        size_t kind = pick(3);
+        if (kind == 0)
+            t->setDueDate(midnight + (double(pick(120)) - 60) * 3600);
+        else
+            t->setObject(TaskModelKeys::dueDate(), nullptr);
+        t->setHasDueDate(kind != 2);
+    }
+    everyTimerAgreesWithAFullReadingAfterEachCommit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, OverdueTimerAgainstScanTest, ::testing::Range(1u, 9u));
