@@ -325,6 +325,10 @@ private:
     mutable std::mutex _arraysLock;
     mutable std::shared_ptr<const GraphArrays> _arrays;
     mutable std::shared_ptr<const GraphAdjacency> _adjacency;
+    // The last adjacency made and the change generation it was made at,
+    // kept to make the next one from.
+    mutable std::shared_ptr<const GraphAdjacency> _lastAdjacency;
+    mutable uint64_t _lastAdjacencyGeneration = 0;
     GraphChangeRecord _changeRecord;
 };
 

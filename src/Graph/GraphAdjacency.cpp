@@ -44,9 +44,10 @@ GraphAdjacency::GraphAdjacency(const IGraph* graph)
         if (Vertex* v = vertices->current())
             _vertices.push_back(v);
     // A vertex met twice keeps its first number.
-    _members = std::make_unique<VertexNumbers>(_vertices.data(), _vertices.size(), std::pmr::new_delete_resource());
-    VertexNumbers& members = *_members;
+    auto numbers = std::make_shared<VertexNumbers>(_vertices.data(), _vertices.size(), std::pmr::new_delete_resource());
+    VertexNumbers& members = *numbers;
     _vertices.resize(members.insertDistinct(_vertices.size()));
+    _members = std::move(numbers);
     _memberCount = _vertices.size();
 
     // Ends outside the graph are rare: a map of their own suffices.
@@ -78,6 +79,60 @@ GraphAdjacency::GraphAdjacency(const IGraph* graph)
     }
     _outStart.push_back(static_cast<uint32_t>(_out.size()));
     _inStart.push_back(static_cast<uint32_t>(_in.size()));
+}
+
+std::shared_ptr<const GraphAdjacency> GraphAdjacency::afterEdgeChanges(const GraphAdjacency& before, const Graph* graph,
+                                                                       const std::vector<const Vertex*>& changed)
+{
+    auto n = static_cast<uint32_t>(before._vertices.size());
+    if (!graph || before._memberCount != n || graph->vertexCount() != n)
+        return nullptr;
+    std::vector<uint8_t> reread(n, 0);
+    for (const Vertex* v : changed) {
+        uint32_t number = before._members->find(v);
+        if (number == VertexNumbers::kNone)
+            return nullptr;
+        reread[number] = 1;
+    }
+    std::shared_ptr<GraphAdjacency> made(new GraphAdjacency());
+    made->_vertices = before._vertices;
+    made->_memberCount = n;
+    made->_members = before._members;
+    made->_out.reserve(graph->edgeCount());
+    made->_in.reserve(graph->edgeCount());
+    made->_outStart.reserve(n + 1);
+    made->_inStart.reserve(n + 1);
+    bool inside = true;
+    auto numberOf = [&](Vertex* end) {
+        uint32_t number = made->_members->find(end);
+        inside = inside && number != VertexNumbers::kNone;
+        return number;
+    };
+    for (uint32_t v = 0; v < n && inside; ++v) {
+        made->_outStart.push_back(static_cast<uint32_t>(made->_out.size()));
+        if (reread[v])
+            graph->forEachOutgoingEdge(made->_vertices[v], [&](Edge* edge) {
+                if (Vertex* target = edge ? edge->target() : nullptr)
+                    made->_out.push_back(numberOf(target));
+            });
+        else
+            made->_out.insert(made->_out.end(), before._out.begin() + before._outStart[v],
+                              before._out.begin() + before._outStart[v + 1]);
+        made->_inStart.push_back(static_cast<uint32_t>(made->_in.size()));
+        if (reread[v])
+            graph->forEachIncomingEdge(made->_vertices[v], [&](Edge* edge) {
+                if (Vertex* source = edge ? edge->source() : nullptr)
+                    made->_in.push_back(numberOf(source));
+            });
+        else
+            made->_in.insert(made->_in.end(), before._in.begin() + before._inStart[v],
+                             before._in.begin() + before._inStart[v + 1]);
+    }
+    if (!inside)
+        return nullptr;
+    made->_outStart.push_back(static_cast<uint32_t>(made->_out.size()));
+    made->_inStart.push_back(static_cast<uint32_t>(made->_in.size()));
+    return made;
 }
 
 } // namespace ZDatabase

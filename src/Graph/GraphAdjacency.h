@@ -7,7 +7,10 @@
 // the order its edge iterators give them (a Graph's are read from its edge
 // tables, in the same order, without iterators); null edges and ends are
 // left out. Identifiers are not kept: a row's changes when a commit inserts
-// it. A Graph keeps its adjacency between changes (Graph::adjacency).
+// it. A Graph keeps its adjacency between changes (Graph::adjacency), and
+// after changes of edges alone makes the next one from the last: the same
+// numbers, the lists of the changed edges' ends read again, the others
+// copied.
 
 #include "Graph/VertexNumbers.h"
 
@@ -18,12 +21,18 @@
 
 namespace ZDatabase {
 
+class Graph;
 class IGraph;
 class Vertex;
 
 class GraphAdjacency {
 public:
     explicit GraphAdjacency(const IGraph* graph);
+    // The graph's adjacency made from `before`, the graph's when only the
+    // edges at the `changed` vertices were added or removed since; null
+    // when that cannot be told (a vertex came or left, an end outside).
+    static std::shared_ptr<const GraphAdjacency> afterEdgeChanges(const GraphAdjacency& before, const Graph* graph,
+                                                                  const std::vector<const Vertex*>& changed);
 
     GraphAdjacency(const GraphAdjacency&) = delete;
     GraphAdjacency& operator=(const GraphAdjacency&) = delete;
@@ -41,9 +50,12 @@ public:
     uint32_t inVertex(uint32_t position) const { return _in[position]; }
 
 private:
+    GraphAdjacency() = default;
+
     std::vector<Vertex*> _vertices;
     size_t _memberCount = 0;
-    std::unique_ptr<VertexNumbers> _members;
+    // Shared with the adjacencies made from this one.
+    std::shared_ptr<const VertexNumbers> _members;
     std::vector<uint32_t> _outStart, _out;
     std::vector<uint32_t> _inStart, _in;
 };

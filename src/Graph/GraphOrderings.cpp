@@ -67,8 +67,25 @@ std::shared_ptr<const GraphArrays> Graph::arrays() const
 std::shared_ptr<const GraphAdjacency> Graph::adjacency() const
 {
     std::lock_guard<std::mutex> lock(_arraysLock);
+    if (_adjacency)
+        return _adjacency;
+    uint64_t generation = _changeRecord.generation();
+    std::vector<GraphChangeRecord::Entry> entries;
+    if (_lastAdjacency && _changeRecord.entriesSince(_lastAdjacencyGeneration, entries)) {
+        // Edges alone changed: the ends' lists are read again.
+        std::vector<const Vertex*> ends;
+        bool edgesOnly = true;
+        for (const GraphChangeRecord::Entry& entry : entries) {
+            edgesOnly = edgesOnly && entry.role != GraphChangeRecord::Role::Member;
+            ends.push_back(entry.vertex);
+        }
+        if (edgesOnly && ends.size() <= GraphChangeRecord::kCapacity / 8)
+            _adjacency = GraphAdjacency::afterEdgeChanges(*_lastAdjacency, this, ends);
+    }
     if (!_adjacency)
         _adjacency = std::make_shared<const GraphAdjacency>(this);
+    _lastAdjacency = _adjacency;
+    _lastAdjacencyGeneration = generation;
     return _adjacency;
 }
 
