@@ -47,6 +47,7 @@
 #include "Model/TaskPool.h"
 #include "Platform/Core/Paths.h"
 #include "Platform/Core/ProcessArguments.h"
+#include "Platform/Core/SourceTree.h"
 #include "Platform/Core/UserDefaults.h"
 
 #include <algorithm>
@@ -72,8 +73,8 @@ MainDataProvider::DataFileImporter& dataFileImporter()
 // builds, the bundle resources otherwise.
 std::string projectDirectory()
 {
-#if !defined(NDEBUG) && defined(QUILLORY_MODEL_SOURCE_DIR)
-    return QUILLORY_MODEL_SOURCE_DIR;
+#if !defined(NDEBUG)
+    return Platform::sourceTreeModelDirectory();
 #else
     return Platform::bundleResourceDirectory();
 #endif

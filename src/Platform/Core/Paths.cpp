@@ -1,4 +1,5 @@
 #include "Platform/Core/Paths.h"
+#include "Platform/Core/SourceTree.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -94,7 +95,7 @@ std::string bundleResourceDirectory()
 {
     static const std::string directory = [] {
         std::string besideExecutable = executableDirectory() + "/resources";
-        return isDirectory(besideExecutable) ? besideExecutable : std::string(QUILLORY_SOURCE_RESOURCES);
+        return isDirectory(besideExecutable) ? besideExecutable : std::string(sourceTreeResourceDirectory());
     }();
     return directory;
 }
