@@ -58,6 +58,9 @@ constexpr size_t kRowsByParameter = 32;
 // before the whole query's order is read instead: a query that scans every
 // row (a search) costs more than a few lookups by row id.
 constexpr size_t kParameterGroups = 8;
+// Up to this many rows leaving and coming are taken out and put in where
+// the row array stands; more make a new array.
+constexpr size_t kRowsPlacedWhereTheyStand = 16;
 
 // The members of a change set, held.
 std::vector<ObjPtr<DBObject>> membersOf(const Database::ObjectTable* table)
@@ -465,17 +468,6 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
                                            std::vector<uint64_t>* placedAt)
 {
     auto before = [this](Object* a, Object* b) { return ZFoundation::SortDescriptor::compareObjects(a, b, _order) < 0; };
-    std::vector<Object*> kept;
-    std::vector<Object*> keptValues;
-    kept.reserve(_rows->count());
-    for (uint64_t i = 0; i < _rows->count(); ++i)
-        if (drop[i]) {
-            _leftPositions.push_back(i);
-        } else {
-            kept.push_back(_rows->objectAtIndex(i));
-            if (_auxValues)
-                keptValues.push_back(_auxValues->objectAtIndex(i));
-        }
     // The placed rows in order, each with the kept row it goes before.
     std::vector<uint64_t> byOrder(placed->count());
     for (uint64_t i = 0; i < byOrder.size(); ++i)
@@ -485,6 +477,46 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
     });
     if (placedAt)
         placedAt->assign(placed->count(), 0);
+    const uint64_t n = _rows->count();
+    size_t dropped = static_cast<size_t>(std::count(drop.begin(), drop.end(), char(1)));
+    if (dropped + byOrder.size() <= kRowsPlacedWhereTheyStand) {
+        // A few rows: taken out and put in where the array stands, every
+        // other row left as it is.
+        for (uint64_t i = 0; i < n; ++i)
+            if (drop[i])
+                _leftPositions.push_back(i);
+        for (auto it = _leftPositions.rbegin(); it != _leftPositions.rend(); ++it) {
+            _rows->removeObjectAtIndex(static_cast<size_t>(*it));
+            if (_auxValues)
+                _auxValues->removeObjectAtIndex(static_cast<size_t>(*it));
+        }
+        size_t from = 0;
+        for (uint64_t index : byOrder) {
+            Object* row = placed->objectAtIndex(index);
+            size_t at = static_cast<size_t>(
+                std::upper_bound(_rows->begin() + static_cast<std::ptrdiff_t>(from), _rows->end(), row, before) -
+                _rows->begin());
+            _rows->insertObjectAtIndex(row, at);
+            if (_auxValues)
+                _auxValues->insertObjectAtIndex(placedValues->objectAtIndex(index), at);
+            if (placedAt)
+                (*placedAt)[index] = at;
+            _camePositions.push_back(at);
+            from = at + 1;
+        }
+        return;
+    }
+    std::vector<Object*> kept;
+    std::vector<Object*> keptValues;
+    kept.reserve(n);
+    for (uint64_t i = 0; i < n; ++i)
+        if (drop[i]) {
+            _leftPositions.push_back(i);
+        } else {
+            kept.push_back(_rows->objectAtIndex(i));
+            if (_auxValues)
+                keptValues.push_back(_auxValues->objectAtIndex(i));
+        }
     std::vector<Object*> rows;
     std::vector<Object*> values;
     rows.reserve(kept.size() + byOrder.size());

@@ -18,9 +18,12 @@
 #include "Model/Bridging/TagWrapper.h"
 #include "Model/Bridging/TaskWrapper.h"
 #include "Model/Bridging/TasksContainerWrapper.h"
+#include "Platform/Kit/ImageView.h"
 #include "Platform/Kit/TextField.h"
 #include "support/EditorTestSupport.h"
 
+#include <QColor>
+#include <QImage>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -310,6 +313,19 @@ TEST_F(SidebarViewControllerTest, ItemBackgroundAndTitleColoursFollowSelectionFo
         }
         EXPECT_EQ(background->cornerRadius(), 4);
         EXPECT_EQ(item->titleLabel()->textColor().rgba(), c.titleColor.rgba());
+        // The icon is drawn in the title's colour: its most opaque pixel.
+        Kit::Image* icon = item->imageView()->image();
+        ASSERT_TRUE(icon && !icon->bitmaps().empty());
+        const QImage& bitmap = icon->bitmaps().back();
+        QColor densest(0, 0, 0, 0);
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if (QColor pixel = bitmap.pixelColor(x, y); pixel.alpha() > densest.alpha())
+                    densest = pixel;
+        QColor expected = c.titleColor.qColor();
+        EXPECT_NEAR(densest.red(), expected.red(), 2);
+        EXPECT_NEAR(densest.green(), expected.green(), 2);
+        EXPECT_NEAR(densest.blue(), expected.blue(), 2);
         item->setHighlightState(H::None);
     }
     Kit::Application::shared()->setActive(true);

@@ -326,8 +326,16 @@ void SidebarCollectionViewItem::updateColors()
                            : fixed(Kit::SystemColor::secondaryLabel(), Kit::Appearance::Dark);
     _badgeLabel->setTextColor(badge);
     _badgeLabel->setNeedsDisplay();
-    if (_icon)
-        _imageView->setImage(zx_tintedWithColor(*_icon, title).get());
+    if (!_icon)
+        return;
+    Kit::RGBA tint = title.rgba();
+    if (!_tintedIcon || _tintedFrom != _icon || !(_tintedWith == tint)) {
+        _tintedIcon = zx_tintedWithColor(*_icon, title);
+        _tintedFrom = _icon;
+        _tintedWith = tint;
+    }
+    if (_imageView->image() != _tintedIcon.get())
+        _imageView->setImage(_tintedIcon.get());
 }
 
 void SidebarCollectionViewItem::updateBadge()

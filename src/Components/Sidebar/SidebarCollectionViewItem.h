@@ -14,6 +14,7 @@
 #include "Components/Sidebar/SidebarStructureNode.h"
 #include "Controls/BaseViews/BackgroundView.h"
 #include "Platform/Kit/CollectionViewItem.h"
+#include "Platform/Kit/Color.h"
 #include "Platform/Kit/WeakRef.h"
 
 #include <functional>
@@ -149,6 +150,11 @@ private:
     ZFoundation::ObjPtr<Kit::TextField> _editor;
     ZFoundation::ObjPtr<SpinnerLabel> _badgeLabel;
     ZFoundation::ObjPtr<Kit::Image> _icon;
+    // The icon in the title's colour, made again when the icon or the
+    // colour's value now differs.
+    ZFoundation::ObjPtr<Kit::Image> _tintedIcon;
+    ZFoundation::ObjPtr<Kit::Image> _tintedFrom;
+    Kit::RGBA _tintedWith;
     ZFoundation::ObjPtr<Kit::View> _currentContentView;
     bool _processingContainerChanges = false;
     int _eventMonitor = 0;
