@@ -237,6 +237,11 @@ public:
     bool isEmpty();
     // The cached object or null; never loads.
     DBObject* cachedObject(int64_t rowid, Entity* entity) const;
+    // Outside a commit and with no object pending: the cached objects of an
+    // entity with row ids (in no order) when they are all its stored rows,
+    // with the stored values: as many as the table holds, every one clean.
+    // False otherwise (`rows` is then undefined).
+    bool cachedObjectsOfEveryRow(Entity* entity, std::vector<DBObject*>& rows);
     DBObject* objectForForeignID(Entity* entity, ZFoundation::ForeignID foreignID) const;
     // A null function removes the callback.
     void setObjectRegisteredCallback(ObjectCallback callback, void* context);

@@ -191,6 +191,31 @@ DBObject* Database::cachedObject(int64_t rowid, Entity* entity) const
     return map ? map->valueForKey(rowid) : nullptr;
 }
 
+bool Database::cachedObjectsOfEveryRow(Entity* entity, std::vector<DBObject*>& rows)
+{
+    rows.clear();
+    if (!entity || entity->externalID() || _pass || hasPendingObjects())
+        return false;
+    // The table's own count: a row that none of the objects stands for (a
+    // trigger's, or one written elsewhere) makes the objects too few.
+    auto counted = adopt(queryFormat("SELECT count(*) FROM %@", entity->tableName()));
+    if (!counted || !counted->step())
+        return false;
+    int64_t stored = counted->longLongColumn(0);
+    auto* map = _cache->objectsByRowid(entity, false);
+    if (!map)
+        return stored == 0;
+    rows.reserve(size_t(stored));
+    std::lock_guard lock(map->mutex());
+    for (const auto& entry : map->entries()) {
+        DBObject* object = entry.value();
+        if (!object || entry.key() <= 0 || object->state() != DBObject::Clean)
+            return false;
+        rows.push_back(object);
+    }
+    return rows.size() == uint64_t(stored);
+}
+
 DBObject* Database::objectForForeignID(Entity* entity, ForeignID foreignID) const
 {
     auto* map = _cache->objectsByForeignID(entity, false);

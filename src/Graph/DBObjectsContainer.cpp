@@ -131,6 +131,8 @@ void DBObjectsContainer::fetchIfNeeded()
 ZFoundation::Array* DBObjectsContainer::readRows()
 {
     if (!_auxValues) {
+        if (ZFoundation::Array* held = readRowsInMemory())
+            return held;
         if (ZFoundation::Array* sorted = readCachedRowsSorted())
             return sorted;
         if (ZFoundation::Array* cached = readCachedRows())

@@ -148,11 +148,11 @@ public:
     // commit is applied to the rows through those; false when the container
     // cannot tell them (the rows are read anew, as for any such query).
     virtual bool addRowsTheCommitMayMove(std::vector<DBObject*>& rows) { return false; }
-    // While a commit is applied in place and no object is pending (the
-    // objects hold the stored values): whether each of `rows` belongs, one
-    // flag per row, decided from the row objects and those they lead to as
-    // the query decides from the stored rows. False (the default): the query
-    // restricted to those rows tells.
+    // While a commit is applied in place, or the rows are first read, and no
+    // object is pending (the objects hold the stored values): whether each
+    // of `rows` belongs, one flag per row, decided from the row objects and
+    // those they lead to as the query decides from the stored rows. False
+    // (the default): the query (restricted to those rows) tells.
     virtual bool membershipInMemory(const std::vector<DBObject*>& rows, std::vector<char>& belongs) { return false; }
     // While a commit is applied in place (rows only left, `stayed` being the
     // commit's changed rows that stay where they were; rows only moved,
@@ -168,7 +168,9 @@ public:
     // the commit being delivered (if any) left every value they read beyond
     // the rows' own columns as it was. Rows that came or moved are then
     // placed among the others in memory instead of the order being read
-    // again. False (the default): the order is read from the query.
+    // again; with membershipInMemory, rows read while every row of the
+    // entity has its object cached come from those objects. False (the
+    // default): the order is read from the query.
     virtual bool rowOrderInMemory(ZFoundation::SortDescriptors& descriptors) { return false; }
 
     ~DBObjectsContainer() override;
@@ -217,6 +219,10 @@ private:
     // would give those objects as they are); null otherwise, or when the
     // query has no leaner form.
     ZFoundation::Array* readCachedRows();
+    // The rows from the cached objects, where membershipInMemory and
+    // rowOrderInMemory tell them (DBObjectsContainerMemoryRead.cpp); null
+    // when they cannot.
+    ZFoundation::Array* readRowsInMemory();
     // The same rows read without the query's closing ORDER BY, their sort
     // keys beside them, and sorted here (DBObjectsContainerSortedRead.cpp);
     // null when the query's order cannot be told that way.

@@ -11,14 +11,13 @@
 #include "Database/Database.h"
 #include "Database/Entity.h"
 #include "Database/QueryResult.h"
+#include "Graph/OrderKeys.h"
 #include "Graph/QueryOrderSplit.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
-#include <numeric>
 #include <strings.h>
 #include <vector>
 
@@ -27,26 +26,8 @@ namespace ZDatabase {
 using ZFoundation::adopt;
 using ZFoundation::String;
 
-namespace {
-
-// A stored sort key as an unsigned number that orders as SQLite orders the
-// values of one column when they are all integers or all reals: NULL (0)
-// first, then by value; descending keys are inverted.
-constexpr uint64_t kSignBit = uint64_t(1) << 63;
-
-uint64_t integerKey(int64_t value) { return uint64_t(value) ^ kSignBit; }
-
-uint64_t realKey(double value)
-{
-    // SQLite compares -0.0 and 0.0 as equal.
-    if (value == 0)
-        value = 0;
-    uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return (bits & kSignBit) ? ~bits : bits | kSignBit;
-}
-
-} // namespace
+using OrderKeys::integerKey;
+using OrderKeys::realKey;
 
 ZFoundation::Array* DBObjectsContainer::readCachedRowsSorted()
 {
@@ -126,20 +107,9 @@ ZFoundation::Array* DBObjectsContainer::readCachedRowsSorted()
     if (!result->isDone())
         return nullptr;
 
-    auto compare = [&](size_t a, size_t b) {
-        const uint64_t* x = keys.data() + a * width;
-        const uint64_t* y = keys.data() + b * width;
-        for (size_t k = 0; k < width; ++k)
-            if (x[k] != y[k])
-                return x[k] < y[k] ? -1 : 1;
-        return 0;
-    };
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
-    for (size_t i = 1; i < order.size(); ++i)
-        if (compare(order[i - 1], order[i]) == 0)
-            return nullptr;
+    std::vector<size_t> order;
+    if (!OrderKeys::orderByKeys(keys, width, rows.size(), order))
+        return nullptr;
     auto sorted = adopt(new ZFoundation::Array(rows.size()));
     for (size_t index : order)
         sorted->addObject(rows[index]);

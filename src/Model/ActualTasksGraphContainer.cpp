@@ -72,7 +72,15 @@ const char* ActualTasksGraphContainer::vertexQuery()
 
 void ActualTasksGraphContainer::fillVertices(VertexMap& vertices)
 {
-    fillTasks(graph(), vertexQuery(), {}, vertices);
+    // The query asks the registered container of active locations.
+    ZDatabase::Database* db = database();
+    if (!db || !_activeLocations || db->containerForKey(DataManager::actualLocationsKey()) != _activeLocations.get()) {
+        fillTasks(graph(), vertexQuery(), {}, vertices);
+        return;
+    }
+    fillTasks(
+        graph(), vertexQuery(), {}, [this](Task* task) { return ActualTasksRule::isActual(task, _activeLocations.get()); },
+        vertices);
 }
 
 bool ActualTasksGraphContainer::applyCandidates(const std::vector<ZDatabase::Vertex*>& candidates)

@@ -34,8 +34,10 @@ bool isOverdue(const Task* task)
 bool isDueToday(const Task* task)
 {
     std::optional<double> due = ownDueDate(task);
+    if (!due)
+        return false;
     int32_t today = DateUtilities::today();
-    return due && DateUtilities::timeForDayNumber(today, false) <= *due && *due < DateUtilities::timeForDayAfter(today);
+    return DateUtilities::timeForDayNumber(today, false) <= *due && *due < DateUtilities::timeForDayAfter(today);
 }
 
 bool isUpcoming(const Task* task)

@@ -61,7 +61,7 @@ std::string TaskFilterGraphContainer::vertexQuery() const
 
 void TaskFilterGraphContainer::fillVertices(VertexMap& vertices)
 {
-    fillTasks(graph(), vertexQuery().c_str(), conditionValues(), vertices);
+    fillTasks(graph(), vertexQuery().c_str(), conditionValues(), [this](Task* task) { return passes(task); }, vertices);
 }
 
 void TaskFilterGraphContainer::fillEdges(EdgeMap& edges)

@@ -49,6 +49,13 @@ ZFoundation::ForeignID edgeKey(const ZDatabase::Edge* edge);
 // the query's "?" in order.
 void fillTasks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
                ZDatabase::BaseGraphContainer::VertexMap& vertices);
+// The same from the graph's tasks in memory, where `passes` decides for
+// each task as the query does for its row (TaskGraphPoolFill.cpp): while
+// every task row has its object in memory with its stored values, and the
+// query's plan yields its rows in id order (the order they are entered in
+// then); the query runs otherwise.
+void fillTasks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
+               const std::function<bool(Task*)>& passes, ZDatabase::BaseGraphContainer::VertexMap& vertices);
 void fillLinks(const ZDatabase::Graph* graph, const char* sql, const std::vector<double>& values,
                ZDatabase::BaseGraphContainer::EdgeMap& edges);
 // The graph's links both of whose ends are the container's vertices, read
