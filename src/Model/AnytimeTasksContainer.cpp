@@ -3,6 +3,7 @@
 #include "Database/Entity.h"
 #include "Graph/Edge.h"
 #include "Model/DataManager.h"
+#include "Model/Task.h"
 #include "Model/TaskContainerOrder.h"
 #include "Model/TaskPool.h"
 
@@ -20,6 +21,12 @@ AnytimeTasksContainer* AnytimeTasksContainer::initWithTaskPool(TaskPool* pool)
         "t.id",
         DataManager::taskEntity()->tableName(), DataManager::listEntity()->tableName()));
     return initWithQuery(query.get(), DataManager::taskEntity(), database, nullptr) ? this : nullptr;
+}
+
+bool AnytimeTasksContainer::membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows,
+                                               std::vector<char>& belongs)
+{
+    return tasksPassing(rows, belongs, [](const Task* task) { return !task->hasDueDate(); });
 }
 
 ZFoundation::SortDescriptors AnytimeTasksContainer::sortDescriptors()

@@ -1,6 +1,7 @@
 #pragma once
 // Every task without a due date, complete or not, sectioned by list. No
-// analysis of its own: each commit that touches tasks or lists re-reads it.
+// analysis of its own: a commit that touches tasks or lists is applied to
+// its rows, the changed ones tested in memory.
 
 #include "Model/TasksContainerSectionedByList.h"
 
@@ -16,4 +17,6 @@ public:
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
+    // The tasks without a due date.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
 };

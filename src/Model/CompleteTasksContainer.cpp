@@ -30,6 +30,12 @@ CompleteTasksContainer* CompleteTasksContainer::initWithTaskPool(TaskPool* pool)
     return this;
 }
 
+bool CompleteTasksContainer::membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows,
+                                                std::vector<char>& belongs)
+{
+    return tasksPassing(rows, belongs, [](const Task* task) { return task->isComplete(); });
+}
+
 ZFoundation::SortDescriptors CompleteTasksContainer::sortDescriptors()
 {
     return taskOrderByListThen({"orderIndex", "id"});

@@ -18,5 +18,7 @@ public:
     // The list's weight, "orderIndex", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
+    // The complete tasks.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
     void reload() override;
 };

@@ -96,6 +96,19 @@ void TasksContainerSectionedByList::showNoTasks()
     setObjectCountChanged(true);
 }
 
+bool TasksContainerSectionedByList::tasksPassing(const std::vector<DBObject*>& rows, std::vector<char>& belongs,
+                                                 bool (*passes)(const Task* task))
+{
+    belongs.assign(rows.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Task* task = Task::ofRow(rows[i]);
+        if (!task)
+            return false;
+        belongs[i] = passes(task) ? 1 : 0;
+    }
+    return true;
+}
+
 bool TasksContainerSectionedByList::commitDeleted(ZDatabase::Entity* entity, const ZFoundation::Object* object)
 {
     for (const auto& row : TaskChanges::deleted(database(), entity))

@@ -17,6 +17,8 @@
 
 #include "Graph/DBObjectsContainer.h"
 
+#include <vector>
+
 namespace ZDatabase {
 class Entity;
 class Relationship;
@@ -58,6 +60,10 @@ protected:
     void showNoTasks();
     // The commit deleted the object (one of the entity's rows).
     bool commitDeleted(ZDatabase::Entity* entity, const ZFoundation::Object* object);
+    // membershipInMemory for a query that keeps the task rows `passes`
+    // answers true for: false when a row is no task's.
+    static bool tasksPassing(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs,
+                             bool (*passes)(const Task* task));
 
 private:
     static TaskList* listOfRecord(const ZFoundation::ContainerRecord& record);
