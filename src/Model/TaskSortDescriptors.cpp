@@ -2,11 +2,12 @@
 
 #include "Database/DBObject.h"
 #include "Database/Entity.h"
+#include "Database/ExactCast.h"
 #include "Model/TaskModelKeys.h"
 
 ZFoundation::Object* TaskListOrderWeightSortDescriptor::valueForObject(ZFoundation::Object* object) const
 {
-    auto* row = dynamic_cast<ZDatabase::DBObject*>(object);
+    auto* row = ZDatabase::exactOrDynamicCast<ZDatabase::DBObject>(object);
     if (!row || !row->entity())
         return nullptr;
     const ZDatabase::Relationship* relationship = row->entity()->relationshipNamed(TaskModelKeys::list());
