@@ -30,6 +30,9 @@ CompletionGraphContainerDecorator* CompletionGraphContainerDecorator::initWithCo
 
 bool CompletionGraphContainerDecorator::hides(const Vertex* vertex) const
 {
+    // Showing everything, no task need be looked at.
+    if (_mode != -1 && _mode != 1)
+        return false;
     auto* task = ZDatabase::exactOrDynamicCast<const Task>(vertex);
     if (!task)
         return false;
