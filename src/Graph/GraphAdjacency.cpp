@@ -5,6 +5,7 @@
 #include "Graph/Vertex.h"
 #include "Graph/VertexNumbers.h"
 
+#include <algorithm>
 #include <memory>
 #include <memory_resource>
 #include <unordered_map>
@@ -82,10 +83,29 @@ GraphAdjacency::GraphAdjacency(const IGraph* graph)
 }
 
 std::shared_ptr<const GraphAdjacency> GraphAdjacency::afterEdgeChanges(const GraphAdjacency& before, const Graph* graph,
-                                                                       const std::vector<const Vertex*>& changed)
+                                                                       const std::vector<const Vertex*>& changed,
+                                                                       const std::vector<const Vertex*>& removed)
 {
     auto n = static_cast<uint32_t>(before._vertices.size());
-    if (!graph || before._memberCount != n || graph->vertexCount() != n)
+    if (!graph || before._memberCount != n)
+        return nullptr;
+    constexpr uint32_t kGone = VertexNumbers::kNone;
+    // Old number to new: the vertices that stay keep their order.
+    std::vector<uint32_t> renumbered;
+    if (!removed.empty()) {
+        renumbered.assign(n, 0);
+        for (const Vertex* v : removed) {
+            uint32_t number = before._members->find(v);
+            if (number == VertexNumbers::kNone)
+                return nullptr;
+            renumbered[number] = kGone;
+        }
+        uint32_t next = 0;
+        for (uint32_t& number : renumbered)
+            number = number == kGone ? kGone : next++;
+    }
+    uint32_t kept = renumbered.empty() ? n : static_cast<uint32_t>(n - std::count(renumbered.begin(), renumbered.end(), kGone));
+    if (graph->vertexCount() != kept)
         return nullptr;
     std::vector<uint8_t> reread(n, 0);
     for (const Vertex* v : changed) {
@@ -95,38 +115,62 @@ std::shared_ptr<const GraphAdjacency> GraphAdjacency::afterEdgeChanges(const Gra
         reread[number] = 1;
     }
     std::shared_ptr<GraphAdjacency> made(new GraphAdjacency());
-    made->_vertices = before._vertices;
-    made->_memberCount = n;
-    made->_members = before._members;
+    made->_memberCount = kept;
+    if (renumbered.empty()) {
+        made->_vertices = before._vertices;
+        made->_members = before._members;
+    } else {
+        made->_vertices.reserve(kept);
+        for (uint32_t v = 0; v < n; ++v)
+            if (renumbered[v] != kGone)
+                made->_vertices.push_back(before._vertices[v]);
+        auto numbers =
+            std::make_shared<VertexNumbers>(made->_vertices.data(), made->_vertices.size(), std::pmr::new_delete_resource());
+        for (uint32_t v = 0; v < kept; ++v)
+            numbers->insert(v);
+        made->_members = std::move(numbers);
+    }
     made->_out.reserve(graph->edgeCount());
     made->_in.reserve(graph->edgeCount());
-    made->_outStart.reserve(n + 1);
-    made->_inStart.reserve(n + 1);
+    made->_outStart.reserve(kept + 1);
+    made->_inStart.reserve(kept + 1);
     bool inside = true;
     auto numberOf = [&](Vertex* end) {
         uint32_t number = made->_members->find(end);
         inside = inside && number != VertexNumbers::kNone;
         return number;
     };
+    // An unchanged list, in the new numbers; a removed end means a list that changed.
+    auto copy = [&](std::vector<uint32_t>& to, const std::vector<uint32_t>& from, uint32_t begin, uint32_t end) {
+        if (renumbered.empty()) {
+            to.insert(to.end(), from.begin() + begin, from.begin() + end);
+            return;
+        }
+        for (uint32_t p = begin; p < end; ++p) {
+            uint32_t number = renumbered[from[p]];
+            inside = inside && number != kGone;
+            to.push_back(number);
+        }
+    };
     for (uint32_t v = 0; v < n && inside; ++v) {
+        if (!renumbered.empty() && renumbered[v] == kGone)
+            continue;
         made->_outStart.push_back(static_cast<uint32_t>(made->_out.size()));
         if (reread[v])
-            graph->forEachOutgoingEdge(made->_vertices[v], [&](Edge* edge) {
+            graph->forEachOutgoingEdge(before._vertices[v], [&](Edge* edge) {
                 if (Vertex* target = edge ? edge->target() : nullptr)
                     made->_out.push_back(numberOf(target));
             });
         else
-            made->_out.insert(made->_out.end(), before._out.begin() + before._outStart[v],
-                              before._out.begin() + before._outStart[v + 1]);
+            copy(made->_out, before._out, before._outStart[v], before._outStart[v + 1]);
         made->_inStart.push_back(static_cast<uint32_t>(made->_in.size()));
         if (reread[v])
-            graph->forEachIncomingEdge(made->_vertices[v], [&](Edge* edge) {
+            graph->forEachIncomingEdge(before._vertices[v], [&](Edge* edge) {
                 if (Vertex* source = edge ? edge->source() : nullptr)
                     made->_in.push_back(numberOf(source));
             });
         else
-            made->_in.insert(made->_in.end(), before._in.begin() + before._inStart[v],
-                             before._in.begin() + before._inStart[v + 1]);
+            copy(made->_in, before._in, before._inStart[v], before._inStart[v + 1]);
     }
     if (!inside)
         return nullptr;

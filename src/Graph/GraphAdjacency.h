@@ -8,9 +8,9 @@
 // tables, in the same order, without iterators); null edges and ends are
 // left out. Identifiers are not kept: a row's changes when a commit inserts
 // it. A Graph keeps its adjacency between changes (Graph::adjacency), and
-// after changes of edges alone makes the next one from the last: the same
-// numbers, the lists of the changed edges' ends read again, the others
-// copied.
+// after changes of edges and removals of vertices makes the next one from
+// the last: the vertices that stay in their order, the lists of the changed
+// edges' ends read again, the others copied.
 
 #include "Graph/VertexNumbers.h"
 
@@ -28,11 +28,13 @@ class Vertex;
 class GraphAdjacency {
 public:
     explicit GraphAdjacency(const IGraph* graph);
-    // The graph's adjacency made from `before`, the graph's when only the
-    // edges at the `changed` vertices were added or removed since; null
-    // when that cannot be told (a vertex came or left, an end outside).
+    // The graph's adjacency made from `before`, the graph's when since only
+    // the edges at the `changed` vertices were added or removed and the
+    // `removed` vertices (whose edges went first) left; null when that
+    // cannot be told (a vertex came, an end outside).
     static std::shared_ptr<const GraphAdjacency> afterEdgeChanges(const GraphAdjacency& before, const Graph* graph,
-                                                                  const std::vector<const Vertex*>& changed);
+                                                                  const std::vector<const Vertex*>& changed,
+                                                                  const std::vector<const Vertex*>& removed);
 
     GraphAdjacency(const GraphAdjacency&) = delete;
     GraphAdjacency& operator=(const GraphAdjacency&) = delete;

@@ -72,15 +72,23 @@ std::shared_ptr<const GraphAdjacency> Graph::adjacency() const
     uint64_t generation = _changeRecord.generation();
     std::vector<GraphChangeRecord::Entry> entries;
     if (_lastAdjacency && _changeRecord.entriesSince(_lastAdjacencyGeneration, entries)) {
-        // Edges alone changed: the ends' lists are read again.
+        // Edges changed and vertices left: the ends' lists are read again.
+        // A vertex entered since is one no longer found under its identifier
+        // only when it left again; any other makes the arrays afresh.
         std::vector<const Vertex*> ends;
-        bool edgesOnly = true;
-        for (const GraphChangeRecord::Entry& entry : entries) {
-            edgesOnly = edgesOnly && entry.role != GraphChangeRecord::Role::Member;
-            ends.push_back(entry.vertex);
+        std::vector<const Vertex*> removed;
+        bool followable = entries.size() <= GraphChangeRecord::kCapacity / 8;
+        for (size_t i = 0; followable && i < entries.size(); ++i) {
+            const GraphChangeRecord::Entry& entry = entries[i];
+            if (entry.role != GraphChangeRecord::Role::Member)
+                ends.push_back(entry.vertex);
+            else if (std::find(removed.begin(), removed.end(), entry.vertex) == removed.end())
+                removed.push_back(entry.vertex);
+            else
+                followable = false;
         }
-        if (edgesOnly && ends.size() <= GraphChangeRecord::kCapacity / 8)
-            _adjacency = GraphAdjacency::afterEdgeChanges(*_lastAdjacency, this, ends);
+        if (followable)
+            _adjacency = GraphAdjacency::afterEdgeChanges(*_lastAdjacency, this, ends, removed);
     }
     if (!_adjacency)
         _adjacency = std::make_shared<const GraphAdjacency>(this);
