@@ -2,8 +2,8 @@
 // painting what shows at each step, beside a plain QPainter loop drawing the
 // same rows (fill, box, title, separator) into the same image, each with
 // its frames' p95 against the 16 ms budget; and one commit renaming a task
-// seen by the list (commit, "UpdateUserInterface", the next paint) beside
-// the same commit with no list.
+// in sight seen by the list (commit, "UpdateUserInterface", the next frame
+// the window paints) beside the same commit with no list.
 // Run interleaved (--benchmark_enable_random_interleaving=true) with
 // repetitions, as the machine is shared.
 #include "BenchFrames.h"
@@ -25,8 +25,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -118,6 +121,13 @@ struct ShownList {
         QTransform toDevice(1, 0, 0, -1, 0, kHeight);
         Kit::ViewPainter(painter, nullptr).paint(controller->view(), toDevice, image.rect(), image.rect());
     }
+    // What the views marked for display, painted by the window into its
+    // backing store as the window system's next frame would.
+    void paintNextFrame()
+    {
+        window->layoutIfNeeded();
+        QCoreApplication::sendPostedEvents(window->host(), QEvent::UpdateRequest);
+    }
     void step()
     {
         Kit::ScrollView* scroll = controller->scrollView();
@@ -175,12 +185,15 @@ void BM_PlainPainterTaskRows200Steps(benchmark::State& state)
 }
 BENCHMARK(BM_PlainPainterTaskRows200Steps)->Unit(benchmark::kMillisecond);
 
+// The tasks of the rows in sight at the top of the list.
+constexpr int kRenamedTasks = 12;
+
 void renameRounds(benchmark::State& state, ListModel& m, const std::function<void()>& after)
 {
     // Kept across repetitions: every round's title is new, so every commit writes.
     static int round = 0;
     for (auto _ : state) {
-        TaskWrapper* task = m.tasks[size_t(1 + 7 * round) % m.tasks.size()].get();
+        TaskWrapper* task = m.tasks[size_t(round % kRenamedTasks)].get();
         std::string title = "Renamed " + std::to_string(round++);
         task->setTitle(std::u16string(title.begin(), title.end()));
         if (!m.facade->commitChanges())
@@ -189,15 +202,39 @@ void renameRounds(benchmark::State& state, ListModel& m, const std::function<voi
     }
 }
 
-// From the commit to the end of the next paint of the list.
+// Counts the pixels the window paints.
+class PaintedPixels : public QObject {
+public:
+    explicit PaintedPixels(QWidget* host) : _host(host) { host->installEventFilter(this); }
+    ~PaintedPixels() override { _host->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += double(r.width()) * r.height();
+        return false;
+    }
+    double pixels = 0;
+
+private:
+    QWidget* _host;
+};
+
+// From the commit to the end of the next frame; each round's rename must be painted.
 void BM_CommitSeenByTheTaskList(benchmark::State& state)
 {
     ShownList shown(shownModel());
+    shown.paintNextFrame();
+    PaintedPixels painted(shown.window->host());
+    double before = 0;
     renameRounds(state, shownModel(), [&] {
         postUpdateUserInterface();
-        shown.window->layoutIfNeeded();
-        shown.paint();
+        shown.paintNextFrame();
+        if (painted.pixels == before)
+            state.SkipWithError("a rename in sight painted nothing");
+        before = painted.pixels;
     });
+    state.counters["painted_px"] = benchmark::Counter(painted.pixels, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CommitSeenByTheTaskList)->Unit(benchmark::kMillisecond);
 

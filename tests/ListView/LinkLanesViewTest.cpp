@@ -18,6 +18,7 @@
 #include "support/LinkLanesSupport.h"
 #include "support/ListTabSupport.h"
 #include "support/SampleGraph.h"
+#include "support/WindowPaints.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,49 @@ TEST_F(LinkLanes, DeleteAsksThenTheLinkLeavesTheModelAndItsLane)
     EXPECT_EQ(linkOf("Book the venue", "Order the cake"), nullptr);
     EXPECT_EQ(lanes()->model()->connections().size(), 10u);
     EXPECT_EQ(lanes()->selectedConnection(), nullptr);
+}
+
+TEST_F(LinkLanes, ACommitRepaintsTheLanesThatChangedAndNoOther)
+{
+    table()->scrollRowToVisible(table()->numberOfRows() - 1);
+    update();
+    ConnectionLayoutRef stays = linkOf("Draft the report", "Proofread the text");
+    ASSERT_TRUE(stays && stays->path());
+    Kit::Rect staying = stays->path()->bounds();
+    KitTest::paintNextFrame(window.get());
+    KitTest::PaintedRegions paints(window.get());
+    auto expectNothingStale = [&] {
+        EXPECT_TRUE(KitTest::shownPixels(window.get()) == KitTest::freshPixels(window.get()))
+            << "stale pixels on screen";
+    };
+
+    // A rename leaves every lane as it was.
+    tasks.at("Water the plants")->setTitle(u"Water the plants and the lawn");
+    commit();
+    KitTest::paintNextFrame(window.get());
+    EXPECT_FALSE(paints.meets(lanes(), staying));
+
+    // A link that comes, and goes again, over a row of its own: the lane
+    // over that row is drawn, then cleared.
+    paints.clear();
+    facade->createNewEdge(tasks.at("Water the plants"), tasks.at("Call the plumber about the leaking tap"));
+    commit();
+    KitTest::paintNextFrame(window.get());
+    ConnectionLayoutRef comes = linkOf("Water the plants", "Call the plumber about the leaking tap");
+    ASSERT_TRUE(comes && comes->path());
+    Kit::Rect lane = comes->path()->bounds();
+    EXPECT_TRUE(paints.covers(lanes(), lane));
+    EXPECT_FALSE(paints.meets(lanes(), staying));
+    expectNothingStale();
+
+    paints.clear();
+    facade->deleteObject(comes->edge());
+    commit();
+    KitTest::paintNextFrame(window.get());
+    EXPECT_EQ(linkOf("Water the plants", "Call the plumber about the leaking tap"), nullptr);
+    EXPECT_TRUE(paints.covers(lanes(), lane));
+    EXPECT_FALSE(paints.meets(lanes(), staying));
+    expectNothingStale();
 }
 
 TEST_F(LinkLanes, TheInvertButtonAnimatesThenStoresTheReverseLink)

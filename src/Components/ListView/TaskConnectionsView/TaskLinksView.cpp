@@ -1,9 +1,11 @@
 // Drawing touches only the links whose bounds meet the dirty rectangle,
 // one stroke colour per group; a change of the hovered or selected link
-// redraws only the two links concerned. Every change of the selected link,
-// whoever makes it (a click, the controller, the model after a reload),
-// goes through setSelectedConnection, which tells the delegate and moves
-// the invert button.
+// redraws only the two links concerned, and a reload of the links or a
+// new tiling of the rows only the links that differ from those marked
+// last. Every change of the selected link, whoever makes it (a click, the
+// controller, the model after a reload), goes through
+// setSelectedConnection, which tells the delegate and moves the invert
+// button.
 #include "Components/ListView/TaskConnectionsView/TaskLinksView.h"
 
 #include "Model/Bridging/EdgeWrapper.h"
@@ -25,7 +27,10 @@
 #include "Platform/Kit/TimingFunction.h"
 #include "Platform/Kit/Window.h"
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 ZF_DEFINE_CLASS(TaskLinksView, Kit::View)
 
@@ -54,6 +59,13 @@ bool inCycle(const ConnectionLayout& link)
 }
 
 const Kit::Color& selectedLinkColor() { return GraphViewConstants::invertButtonColor(); }
+
+enum LinkColour { Plain, Issue, Related };
+
+LinkColour colourOf(const ConnectionLayout& link, const TaskWrapper* selectedTask)
+{
+    return touches(link, selectedTask) ? Related : inCycle(link) ? Issue : Plain;
+}
 
 } // namespace
 
@@ -116,7 +128,59 @@ void TaskLinksView::tableDidTile()
     _tiledGeometry = geometry;
     _model->updatePaths();
     updateInvertButton();
-    setNeedsDisplay();
+    _linksChanged = true;
+    redrawChangedLinks();
+}
+
+void TaskLinksView::setNeedsRedraw()
+{
+    _linksChanged = true;
+    setNeedsLayout(true);
+}
+
+void TaskLinksView::layout()
+{
+    Kit::View::layout();
+    redrawChangedLinks();
+}
+
+std::vector<TaskLinksView::MarkedLink> TaskLinksView::currentLinks() const
+{
+    std::vector<MarkedLink> links;
+    links.reserve(_model->connections().size());
+    for (const ConnectionLayoutRef& link : _model->connections())
+        if (link->path())
+            links.push_back({link->from(), link->to(), link->isImaginary(), colourOf(*link, _selectedTask.get()),
+                             link->path()->bounds().insetBy(-cullMargin, -cullMargin)});
+    std::sort(links.begin(), links.end(), [](const MarkedLink& a, const MarkedLink& b) {
+        return std::tie(a.from, a.to, a.imaginary) < std::tie(b.from, b.to, b.imaginary);
+    });
+    return links;
+}
+
+// Both lists are in (from, to, imaginary) order and hold each link once.
+void TaskLinksView::redrawChangedLinks()
+{
+    if (!std::exchange(_linksChanged, false))
+        return;
+    std::vector<MarkedLink> now = currentLinks();
+    auto key = [](const MarkedLink& link) { return std::tie(link.from, link.to, link.imaginary); };
+    auto old = _marked.begin(), fresh = now.begin();
+    while (old != _marked.end() || fresh != now.end()) {
+        if (fresh == now.end() || (old != _marked.end() && key(*old) < key(*fresh))) {
+            setNeedsDisplayInRect((old++)->area);
+        } else if (old == _marked.end() || key(*fresh) < key(*old)) {
+            setNeedsDisplayInRect((fresh++)->area);
+        } else {
+            if (!(*old == *fresh)) {
+                setNeedsDisplayInRect(old->area);
+                setNeedsDisplayInRect(fresh->area);
+            }
+            ++old;
+            ++fresh;
+        }
+    }
+    _marked = std::move(now);
 }
 
 // ---- selection and hover
@@ -343,12 +407,8 @@ void TaskLinksView::drawRect(Kit::GraphicsContext& context, const Kit::Rect& dir
             continue;
         if (!Kit::rectsIntersect(link->path()->bounds().insetBy(-cullMargin, -cullMargin), dirtyRect))
             continue;
-        if (touches(*link, _selectedTask.get()))
-            related.push_back(link.get());
-        else if (inCycle(*link))
-            issue.push_back(link.get());
-        else
-            plain.push_back(link.get());
+        LinkColour colour = colourOf(*link, _selectedTask.get());
+        (colour == Related ? related : colour == Issue ? issue : plain).push_back(link.get());
     }
     auto drawAll = [&](const std::vector<const ConnectionLayout*>& links, const Kit::Color& color) {
         if (links.empty())

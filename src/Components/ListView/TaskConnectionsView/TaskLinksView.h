@@ -84,7 +84,9 @@ public:
 
     // TaskLinksEnvironment
     void updateInvertButton() override;
-    void setNeedsRedraw() override { setNeedsDisplay(); }
+    // Waits for the next layout pass, which redraws only the links that
+    // moved, came, went or changed colour since they were last marked.
+    void setNeedsRedraw() override;
     ConnectionLayoutRef selectedConnection() const override { return _selectedConnection; }
     void setSelectedConnection(ConnectionLayoutRef link) override;
     ConnectionLayoutRef highlightedConnection() const override { return _highlightedConnection; }
@@ -95,6 +97,7 @@ public:
     bool acceptsFirstResponder() const override { return !_model->connections().empty(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    void layout() override;
     void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
     void mouseDown(const Kit::Event& event) override;
     void mouseMoved(const Kit::Event& event) override;
@@ -113,6 +116,18 @@ protected:
     ~TaskLinksView() override;
 
 private:
+    // A link as it was last marked for drawing: where and in which colour.
+    struct MarkedLink {
+        int64_t from;
+        int64_t to;
+        bool imaginary;
+        int colour;
+        Kit::Rect area;
+        bool operator==(const MarkedLink&) const = default;
+    };
+    std::vector<MarkedLink> currentLinks() const;
+    // Marks the areas of links that differ from the marked ones; they are then marked.
+    void redrawChangedLinks();
     void registerActions();
     void drawConnection(Kit::GraphicsContext& context, const ConnectionLayout& link, const Kit::Rect& dirtyRect) const;
     void drawInversion(Kit::GraphicsContext& context, const ConnectionLayout& link);
@@ -132,6 +147,8 @@ private:
     ZFoundation::ObjPtr<Kit::TrackingArea> _mainTrackingArea;
     ConnectionLayoutRef _connectionToInvert;
     double _invertingProgress = 0;
+    std::vector<MarkedLink> _marked;
+    bool _linksChanged = false;
     // The table's row count and height when the paths were made.
     std::pair<int, double> _tiledGeometry{-1, -1};
 };
