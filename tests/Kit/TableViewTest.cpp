@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 
@@ -277,6 +278,124 @@ TEST_F(TableViewTest, RandomBatchesOnALongScrolledTableMatchAFreshTable)
         model.items = items;
         table->endUpdates();
         window->layoutIfNeeded();
+        ASSERT_EQ(shown(*table), freshRows());
+    }
+}
+
+// Heights that change, rows that come, go and move, rows selected and
+// deselected between them: each row's frame is the sum of the heights above
+// it, and the selection answers as the rows it was made on.
+TEST_F(TableViewTest, RandomChangesKeepTheRowFramesAndTheSelectionOfTheirRows)
+{
+    std::vector<int> start = range(300);
+    for (int row = 0; row < 300; row += 37)
+        start[row] = -row - 1;
+    build(start);
+    std::mt19937 random(11);
+    int next = 1000;
+    // Selected items, the one selected last at the back.
+    std::vector<int> selectedItems;
+    auto rowOf = [&](int item) {
+        return int(std::find(model.items.begin(), model.items.end(), item) - model.items.begin());
+    };
+    for (int round = 0; round < 80; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        switch (random() % 7) {
+        case 0: { // new items, of other heights, in a few rows
+            IndexSet rows;
+            for (int k = int(random() % 4) + 1; k > 0; --k) {
+                int row = int(random() % model.items.size());
+                model.items[row] = model.items[row] < 0 ? model.items[row] : next++;
+                rows.insert(row);
+            }
+            table->noteHeightOfRowsWithIndexesChanged(rows);
+            table->reloadDataForRows(rows);
+            break;
+        }
+        case 1: { // a batch
+            std::vector<int> items = model.items;
+            table->beginUpdates();
+            IndexSet removed;
+            for (int k = int(random() % 5); k > 0 && items.size() > 1; --k)
+                removed.insert(int(random() % items.size()));
+            if (!selectedItems.empty() && random() % 2)
+                removed.insert(rowOf(selectedItems.back()));
+            for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+                std::erase(selectedItems, items[*it]);
+                items.erase(items.begin() + *it);
+            }
+            table->removeRows(removed, TableViewAnimation::None);
+            IndexSet inserted;
+            size_t adding = random() % 4;
+            while (inserted.size() < adding)
+                inserted.insert(int(random() % (items.size() + adding)));
+            for (int row : inserted) {
+                int item = next++;
+                items.insert(items.begin() + row, item % 5 == 0 ? -item : item);
+            }
+            table->insertRows(inserted, TableViewAnimation::None);
+            for (int k = int(random() % 3); k > 0; --k) {
+                int from = int(random() % items.size()), to = int(random() % items.size());
+                int item = items[from];
+                items.erase(items.begin() + from);
+                items.insert(items.begin() + to, item);
+                table->moveRow(from, to);
+            }
+            model.items = items;
+            table->endUpdates();
+            break;
+        }
+        case 2: { // a row selected, alone or added
+            int row = int(random() % model.items.size());
+            bool extend = random() % 2;
+            if (!extend)
+                selectedItems.clear();
+            std::erase(selectedItems, model.items[row]);
+            selectedItems.push_back(model.items[row]);
+            table->selectRowIndexes({row}, extend);
+            break;
+        }
+        case 3: // the row selected last deselected
+            if (!selectedItems.empty()) {
+                table->deselectRow(rowOf(selectedItems.back()));
+                selectedItems.pop_back();
+            }
+            break;
+        case 4: // the row above the one selected last added
+            if (!selectedItems.empty() && rowOf(selectedItems.back()) > 0) {
+                int row = rowOf(selectedItems.back()) - 1;
+                std::erase(selectedItems, model.items[row]);
+                selectedItems.push_back(model.items[row]);
+                table->selectRowIndexes({row}, true);
+            }
+            break;
+        case 5: // the row selected last moved, the rows after it shifting into its place
+            if (!selectedItems.empty()) {
+                int from = rowOf(selectedItems.back()), to = int(random() % model.items.size());
+                int item = model.items[from];
+                model.items.erase(model.items.begin() + from);
+                model.items.insert(model.items.begin() + to, item);
+                table->moveRow(from, to);
+            }
+            break;
+        default:
+            scrollView->contentView()->scrollToPoint({0, double(random() % 6000)});
+            break;
+        }
+        window->layoutIfNeeded();
+        double top = 0;
+        for (int row = 0; row < table->numberOfRows(); ++row) {
+            double height = Model::heightOf(model.items[row]);
+            ASSERT_EQ(table->rectOfRow(row), (Rect{0, top, 200, height})) << "row " << row;
+            top += height;
+        }
+        ASSERT_EQ(table->numberOfRows(), int(model.items.size()));
+        IndexSet expected;
+        for (int item : selectedItems)
+            expected.insert(rowOf(item));
+        EXPECT_EQ(table->selectedRowIndexes(), expected);
+        EXPECT_EQ(table->numberOfSelectedRows(), int(expected.size()));
+        EXPECT_EQ(table->selectedRow(), selectedItems.empty() ? -1 : rowOf(selectedItems.back()));
         ASSERT_EQ(shown(*table), freshRows());
     }
 }

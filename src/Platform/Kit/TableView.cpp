@@ -53,9 +53,8 @@ void TableView::setDelegate(TableViewDelegate* delegate)
 void TableView::setRowHeight(double height)
 {
     _rowHeight = std::max(0.0, height);
-    for (Row& row : _rows)
-        row.heightKnown = false;
-    _offsetsValid = false;
+    for (int i = 0; i < numberOfRows(); ++i)
+        forgetHeight(_rows[i], i);
     tile();
 }
 
@@ -129,28 +128,47 @@ bool TableView::isGroupRowAt(int row)
     return _delegate && _delegate->isGroupRow(*this, row);
 }
 
+void TableView::forgetHeight(Row& row, int index)
+{
+    _offsetsValid = false;
+    if (!row.heightKnown)
+        return;
+    row.heightKnown = false;
+    ++_unmeasured;
+    _firstUnmeasured = std::min(_firstUnmeasured, index);
+}
+
 void TableView::measure()
 {
-    for (int i = 0; i < int(_rows.size()); ++i) {
+    int count = numberOfRows();
+    for (int i = _firstUnmeasured; _unmeasured > 0 && i < count; ++i) {
         Row& row = _rows[i];
         if (row.heightKnown)
             continue;
-        row.height = heightFromDelegate(i);
-        row.group = isGroupRowAt(i);
+        double height = heightFromDelegate(i);
+        bool group = isGroupRowAt(i);
+        if (height != row.height || group != row.group)
+            offsetsChangeFrom(i);
+        _groupRows += int(group) - int(row.group);
+        row.height = height;
+        row.group = group;
         row.heightKnown = true;
+        --_unmeasured;
     }
+    // Every row from the first unmeasured one on has been seen.
+    _unmeasured = 0;
+    _firstUnmeasured = count;
     recomputeOffsets();
 }
 
 void TableView::recomputeOffsets()
 {
-    _offsets.resize(_rows.size() + 1);
+    int count = numberOfRows();
+    _offsets.resize(size_t(count) + 1);
     _offsets[0] = 0;
-    _hasGroupRows = false;
-    for (size_t i = 0; i < _rows.size(); ++i) {
+    for (int i = std::max(0, _offsetsFrom); i < count; ++i)
         _offsets[i + 1] = _offsets[i] + _rows[i].height;
-        _hasGroupRows = _hasGroupRows || _rows[i].group;
-    }
+    _offsetsFrom = count;
     _offsetsValid = true;
 }
 
@@ -164,13 +182,20 @@ void TableView::reloadData()
             detach(row);
     _attached.clear();
     bool lostSelection = false;
-    for (int i = count; i < int(_rows.size()); ++i)
+    for (int i = count; i < int(_rows.size()); ++i) {
         lostSelection = lostSelection || _rows[i].selected;
+        _selectedCount -= int(_rows[i].selected);
+        _groupRows -= int(_rows[i].group);
+    }
     _rows.resize(count);
     for (Row& row : _rows) {
         row.heightKnown = false;
         row.insertAnimation = TableViewAnimation::None;
     }
+    _unmeasured = count;
+    _firstUnmeasured = 0;
+    _offsetsFrom = 0;
+    _rowsChangedInBatch = false;
     _offsetsValid = false;
     _floating = -1;
     tile();
@@ -190,7 +215,7 @@ void TableView::noteHeightOfRowsWithIndexesChanged(const IndexSet& rows)
     beginUpdates();
     for (int row : rows)
         if (row >= 0 && row < numberOfRows())
-            _rows[row].heightKnown = false;
+            forgetHeight(_rows[row], row);
     endUpdates();
 }
 
@@ -253,12 +278,24 @@ void TableView::insertRows(const IndexSet& rows, TableViewAnimation animation)
         _rows[index] = Row();
         _rows[index].insertAnimation = animation;
     }
+    if (!valid.empty()) {
+        int first = *valid.begin();
+        _unmeasured += int(valid.size());
+        _firstUnmeasured = std::min(_firstUnmeasured, first);
+        offsetsChangeFrom(first);
+        _rowsChangedInBatch = true;
+    }
     endUpdates();
 }
 
 void TableView::removeRows(const IndexSet& rows, TableViewAnimation animation)
 {
     beginUpdates();
+    if (auto first = rows.lower_bound(0); first != rows.end() && *first < numberOfRows()) {
+        _firstUnmeasured = std::min(_firstUnmeasured, *first);
+        offsetsChangeFrom(*first);
+        _rowsChangedInBatch = true;
+    }
     // The rows between removed ones move down as blocks.
     size_t kept = 0, from = 0;
     for (auto next = rows.lower_bound(0); next != rows.end() && size_t(*next) < _rows.size(); ++next) {
@@ -270,6 +307,9 @@ void TableView::removeRows(const IndexSet& rows, TableViewAnimation animation)
             _freeSlots.push_back(row.slot);
         }
         _removedSelected = _removedSelected || row.selected;
+        _selectedCount -= int(row.selected);
+        _groupRows -= int(row.group);
+        _unmeasured -= int(!row.heightKnown);
         std::move(_rows.begin() + ptrdiff_t(from), _rows.begin() + ptrdiff_t(index), _rows.begin() + ptrdiff_t(kept));
         kept += index - from;
         from = index + 1;
@@ -285,6 +325,9 @@ void TableView::moveRow(int from, int to)
     if (from < 0 || from >= numberOfRows() || to < 0 || to >= numberOfRows() || from == to)
         return;
     beginUpdates();
+    _firstUnmeasured = std::min(_firstUnmeasured, std::min(from, to));
+    offsetsChangeFrom(std::min(from, to));
+    _rowsChangedInBatch = true;
     if (from < to)
         std::rotate(_rows.begin() + from, _rows.begin() + from + 1, _rows.begin() + to + 1);
     else
@@ -309,10 +352,14 @@ void TableView::applyUpdates()
             selectionChanged();
         return;
     }
-    _attached.clear();
-    for (int i = 0; i < numberOfRows(); ++i)
-        if (_rows[i].slot >= 0)
-            _attached.insert(i);
+    // Without rows that came, went or moved the attached rows stand where they were.
+    bool rowsChanged = std::exchange(_rowsChangedInBatch, false);
+    if (rowsChanged) {
+        _attached.clear();
+        for (int i = 0; i < numberOfRows(); ++i)
+            if (_rows[i].slot >= 0)
+                _attached.insert(i);
+    }
     measure();
 
     const AnimationContext& context = AnimationContext::current();
@@ -346,8 +393,9 @@ void TableView::applyUpdates()
             animator(rowView).setValue("alphaValue", 1.0);
         }
     }
-    for (Row& r : _rows)
-        r.insertAnimation = TableViewAnimation::None;
+    if (rowsChanged)
+        for (Row& r : _rows)
+            r.insertAnimation = TableViewAnimation::None;
 
     // Removed rows that animate go when their animations end, the others now.
     std::vector<Leaving> leaving;
@@ -449,7 +497,7 @@ void TableView::ensureWidth()
 
 int TableView::floatingGroupRow(const Rect& visible)
 {
-    if (!_floatsGroupRows || !_hasGroupRows || visible.isEmpty())
+    if (!_floatsGroupRows || _groupRows == 0 || visible.isEmpty())
         return -1;
     auto [first, count] = rowsInRect(visible);
     for (int i = std::min(first, numberOfRows() - 1); i >= 0; --i)
@@ -631,6 +679,8 @@ int TableView::rowForView(const View* view) const
 IndexSet TableView::selectedRowIndexes() const
 {
     IndexSet rows;
+    if (_selectedCount == 0)
+        return rows;
     for (int i = 0; i < numberOfRows(); ++i)
         if (_rows[i].selected)
             rows.insert(i);
@@ -639,17 +689,24 @@ IndexSet TableView::selectedRowIndexes() const
 
 int TableView::selectedRow() const
 {
+    if (_selectedCount == 0)
+        return -1;
+    // Selection orders are never given twice, so a row holding the newest
+    // one is the row that had it, wherever rows have moved since.
+    int newest = _newestSelected;
+    if (newest >= 0 && newest < numberOfRows() && _rows[newest].selected &&
+        _rows[newest].selectionOrder == _newestSelectionOrder)
+        return newest;
     int best = -1;
     for (int i = 0; i < numberOfRows(); ++i)
         if (_rows[i].selected && (best < 0 || _rows[i].selectionOrder > _rows[best].selectionOrder))
             best = i;
+    _newestSelected = best;
+    _newestSelectionOrder = best < 0 ? 0 : _rows[best].selectionOrder;
     return best;
 }
 
-int TableView::numberOfSelectedRows() const
-{
-    return int(std::count_if(_rows.begin(), _rows.end(), [](const Row& r) { return r.selected; }));
-}
+int TableView::numberOfSelectedRows() const { return _selectedCount; }
 
 bool TableView::isRowSelected(int row) const
 {
@@ -659,9 +716,13 @@ bool TableView::isRowSelected(int row) const
 void TableView::setSelected(int row, bool selected)
 {
     Row& r = _rows[row];
+    _selectedCount += int(selected) - int(r.selected);
     r.selected = selected;
-    if (selected)
+    if (selected) {
         r.selectionOrder = ++_selectionCounter;
+        _newestSelected = row;
+        _newestSelectionOrder = r.selectionOrder;
+    }
     if (TableRowView* rowView = rowViewOf(r))
         rowView->setSelected(selected);
 }
@@ -678,7 +739,7 @@ void TableView::selectRowIndexes(const IndexSet& rows, bool extend)
         extend = false;
     }
     bool changed = false;
-    if (!extend)
+    if (!extend && _selectedCount > 0)
         for (int i = 0; i < numberOfRows(); ++i)
             if (_rows[i].selected && !wanted.count(i)) {
                 setSelected(i, false);

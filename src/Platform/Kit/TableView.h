@@ -18,6 +18,7 @@
 #include "Platform/Kit/View.h"
 #include "Platform/Kit/WeakRef.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -171,8 +172,13 @@ private:
     View* cellOf(const Row& row) const { return row.slot < 0 ? nullptr : _slots[row.slot].cell.get(); }
     // The rows that have views, in order.
     std::vector<int> attachedRows() const;
+    // Asks the delegate for the rows whose heights are not known, then
+    // brings the row tops up to date from the first row that changed.
     void measure();
     void recomputeOffsets();
+    void forgetHeight(Row& row, int index);
+    // The tops of rows from `row` on may have moved.
+    void offsetsChangeFrom(int row) { _offsetsFrom = std::min(_offsetsFrom, row); }
     double heightFromDelegate(int row);
     bool isGroupRowAt(int row);
     Rect rowFrame(int row) const;
@@ -205,7 +211,18 @@ private:
     // _offsets[i] is the top of row i; one more entry for the end.
     std::vector<double> _offsets;
     bool _offsetsValid = false;
-    bool _hasGroupRows = false;
+    // Entries of _offsets from this row's on are to be made again.
+    int _offsetsFrom = 0;
+    // How many rows wait to be measured, none of them before the first.
+    int _unmeasured = 0;
+    int _firstUnmeasured = 0;
+    int _groupRows = 0;
+    // Rows came, went or moved in the batch being made.
+    bool _rowsChangedInBatch = false;
+    int _selectedCount = 0;
+    // The row selected last while it stays selected, found again when it is not.
+    mutable int _newestSelected = -1;
+    mutable uint64_t _newestSelectionOrder = 0;
     std::set<int> _attached;
     int _floating = -1;
     int _updateDepth = 0;
