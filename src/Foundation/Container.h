@@ -40,6 +40,9 @@ public:
     // may leave and come again. False (the default) when the change is not
     // known so.
     virtual bool rowsOfChange(std::vector<uint64_t>& left, std::vector<uint64_t>& came) { return false; }
+    // The same number for as long as the rows (the very objects, in their
+    // order) stay the same; 0, the default, when the container does not tell.
+    virtual uint64_t rowsVersion() { return 0; }
 
     virtual bool supportsSectioning() { return true; }
     // 1 without sectioning, else the number of sections.

@@ -191,6 +191,7 @@ void ContainerFlatSectioningDecorator::decoratedContainerDidChange(Notification*
 {
     bool changed = false;
     if (!keepsRows()) {
+        ++_rowsVersion;
         std::vector<uint64_t> left;
         std::vector<uint64_t> came;
         if (!decorated()->rowsOfChange(left, came) || !applyInPlace(left, came, changed))

@@ -27,6 +27,7 @@ public:
     uint64_t sectionsCount() override { return 0; }
     ContainerRecord recordAtIndex(uint64_t index) override { return _rows[index]; }
     void decoratedContainerDidChange(Notification* notification, void* context) override;
+    uint64_t rowsVersion() override { return _rowsVersion; }
 
     bool isSectionHeaderRow(uint64_t index);
     // The header row's title (borrowed), or null for other rows.
@@ -55,6 +56,8 @@ private:
     Section* headerAt(uint64_t index);
 
     std::vector<ContainerRecord> _rows;
+    // Moves on whenever the list may have been made again.
+    uint64_t _rowsVersion = 1;
     // The flat positions of the header rows, ascending.
     std::vector<uint64_t> _headerRows;
     // Room the in-place change builds in, kept from one change to the next.

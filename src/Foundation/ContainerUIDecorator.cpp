@@ -16,6 +16,7 @@ void ContainerUIDecorator::takeSnapshot()
 {
     _auxFromDecorated = false;
     _snapshot.assign(decoratedRecords());
+    _snapshotVersion = decorated() ? decorated()->rowsVersion() : 0;
     updateSections();
 }
 
@@ -53,12 +54,18 @@ void ContainerUIDecorator::decoratedContainerDidChange(Notification*, void*)
 void ContainerUIDecorator::handleLockedChange()
 {
     // The very same rows in the same order: the snapshot stands, and the
-    // rows' values are the decorated container's own.
+    // rows' values are the decorated container's own. A container that
+    // tells its rows' version spares the comparison while it keeps them.
     Container* source = decorated();
-    uint64_t n = source ? source->count() : 0;
-    bool same = n == _snapshot.count();
-    for (uint64_t i = 0; same && i < n; ++i)
-        same = source->objectAtIndex(i) == _snapshot[i].object.get();
+    uint64_t version = source ? source->rowsVersion() : 0;
+    bool same = version != 0 && version == _snapshotVersion;
+    if (!same) {
+        uint64_t n = source ? source->count() : 0;
+        same = n == _snapshot.count();
+        for (uint64_t i = 0; same && i < n; ++i)
+            same = source->objectAtIndex(i) == _snapshot[i].object.get();
+    }
+    _snapshotVersion = version;
     if (same) {
         _permutationInstructions = std::make_unique<PermutationInstructions>();
         _auxFromDecorated = true;

@@ -43,6 +43,8 @@ private:
     bool _posting = false;
     bool _changePending = false;
     ContainerRecordVector _snapshot;
+    // The decorated container's rowsVersion when its rows were last those of the snapshot.
+    uint64_t _snapshotVersion = 0;
     // The snapshot holds the decorated container's rows as they are, whose
     // values it then answers.
     bool _auxFromDecorated = false;

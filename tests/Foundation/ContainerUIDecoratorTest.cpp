@@ -1,3 +1,4 @@
+#include "Foundation/ContainerFlatSectioningDecorator.h"
 #include "Foundation/ContainerUIDecorator.h"
 #include "Foundation/ObserverProxy.h"
 
@@ -160,4 +161,76 @@ TEST_F(ContainerUIDecoratorTest, ChangeArrivingDuringDeliveryWaitsForItToEnd)
     EXPECT_EQ(seen[2].rows, "c b");
     EXPECT_TRUE(seen[2].removed.empty());
     EXPECT_EQ(seen[2].moves, (std::vector<PermutationMove>{{0, 1}}));
+}
+
+namespace {
+
+// A flat list's rows: "[a]" for the header row of section a, else the row's text.
+std::string flatTextsOf(Container* c)
+{
+    std::string result;
+    for (uint64_t i = 0; i < c->count(); ++i) {
+        Object* row = c->objectAtIndex(i);
+        auto* header = dynamic_cast<Section*>(row);
+        result += (i ? " " : "") + (header ? "[" + header->title()->utf8() + "]" : static_cast<String*>(row)->utf8());
+    }
+    return result;
+}
+
+} // namespace
+
+// Over a flat list the decorator follows the header rows, which move with
+// the sections while the decorated rows report content alone.
+TEST(ContainerUIDecoratorOverAFlatList, FollowsItsHeaderRowsWhenOnlyTheSectionsMoved)
+{
+    class ContentOnly : public ListContainer {
+    public:
+        using ListContainer::ListContainer;
+        bool objectCountDidChange() override { return false; }
+        bool objectOrderDidChange() override { return false; }
+    };
+    auto rows = words("a1 a2 b1");
+    auto source = adopt(new ContentOnly([](Object* o) { return adopt<Object>(static_cast<String*>(o)->substring(0, 1)); }));
+    source->setObjects(raw(rows));
+    auto flat = adopt(new ContainerFlatSectioningDecorator(source.get()));
+    auto ui = adopt(new ContainerUIDecorator(flat.get()));
+    ui->lockUI();
+    std::vector<Seen> seen;
+    auto proxy = adopt(new ObserverProxy([&] {
+        Seen s;
+        s.rows = flatTextsOf(ui.get());
+        if (auto* p = ui->permutationInstructions()) {
+            s.hasRecord = true;
+            s.removed = p->sortedRowsToRemove();
+            s.inserted = p->sortedRowsToInsert();
+        }
+        seen.push_back(s);
+    }));
+    ui->changeNotification()->addObserver(proxy.get(), ObserverProxy::forward, nullptr);
+
+    struct Step {
+        const char* name;
+        std::function<bool(Object*, Object*)> sameSection;
+        std::string rows;
+        std::vector<uint64_t> removed, inserted;
+    };
+    const Step steps[] = {
+        {"content alone", nullptr, "[a] a1 a2 [b] b1", {}, {}},
+        {"one section for all", [](Object*, Object*) { return true; }, "[a] a1 a2 b1", {3}, {}},
+        {"two sections again", nullptr, "[a] a1 a2 [b] b1", {}, {3}},
+        {"content alone again", nullptr, "[a] a1 a2 [b] b1", {}, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        seen.clear();
+        source->sameSection = step.sameSection;
+        source->change(raw(rows), true);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_TRUE(seen[0].hasRecord);
+        EXPECT_EQ(seen[0].rows, step.rows);
+        EXPECT_EQ(flatTextsOf(flat.get()), step.rows);
+        EXPECT_EQ(seen[0].removed, step.removed);
+        EXPECT_EQ(seen[0].inserted, step.inserted);
+    }
+    ui->changeNotification()->removeObserver(proxy.get());
 }

@@ -1,5 +1,6 @@
 #include "Model/Bridging/TasksContainerWrapper.h"
 
+#include "Database/DBObject.h"
 #include "Database/Database.h"
 #include "Graph/DBObjectsContainer.h"
 #include "Model/Bridging/ShownTaskChanges.h"
@@ -82,9 +83,13 @@ void TasksContainerWrapper::updatedRowsOfDeliveredChange(ContainerChange& change
     if (changed->empty())
         return;
     // A few tasks are looked up; more are met in one pass over the rows.
+    // The rows are the root's row objects: a task object is never among
+    // them, and a search for one would walk every row.
     std::vector<uint64_t>& rows = change.updated;
     if (changed->size() <= 4) {
         for (const ZFoundation::Object* object : *changed) {
+            if (!dynamic_cast<const ZDatabase::DBObject*>(object))
+                continue;
             int64_t row = c->indexOfObject(const_cast<ZFoundation::Object*>(object));
             if (row >= 0 && !isInserted(uint64_t(row)))
                 rows.push_back(uint64_t(row));
