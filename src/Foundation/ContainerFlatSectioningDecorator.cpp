@@ -207,7 +207,10 @@ Section* ContainerFlatSectioningDecorator::headerAt(uint64_t index)
     return index < _rows.size() ? dynamic_cast<Section*>(_rows[index].object.get()) : nullptr;
 }
 
-bool ContainerFlatSectioningDecorator::isSectionHeaderRow(uint64_t index) { return headerAt(index) != nullptr; }
+bool ContainerFlatSectioningDecorator::isSectionHeaderRow(uint64_t index)
+{
+    return std::binary_search(_headerRows.begin(), _headerRows.end(), index);
+}
 
 String* ContainerFlatSectioningDecorator::sectionTitleForRow(uint64_t index)
 {
