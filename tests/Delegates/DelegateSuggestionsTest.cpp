@@ -5,6 +5,7 @@
 #include "Controls/DelegatesControl/Containers/DefaultContactsContainer.h"
 #include "Controls/DelegatesControl/Containers/PickableDelegatesContainer.h"
 #include "support/DelegatesTestSupport.h"
+#include "support/PickerContainerWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -53,22 +54,10 @@ protected:
     ObjPtr<PickableDelegatesContainer> suggestions()
     {
         auto made = adopt(new PickableDelegatesContainer(edited));
-        made->addObserver(notices.get(), [](ZFoundation::Object* o) { static_cast<Notices*>(o)->count++; });
+        notices->watch(made.get());
         return made;
     }
-    static std::vector<std::u16string> titles(PickerContainerInterface* container)
-    {
-        std::vector<std::u16string> out;
-        for (uint64_t i = 0; i < container->objectsCount(); ++i)
-            out.push_back(tokenTitleOf(container->objectAtIndex(i).get()).value_or(u"?"));
-        return out;
-    }
-
-    struct Notices : ZFoundation::Object {
-        const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
-        int count = 0;
-    };
-    ObjPtr<Notices> notices = adopt(new Notices);
+    ObjPtr<PickerTest::ContainerNotices> notices = adopt(new PickerTest::ContainerNotices);
     TaskWrapper* edited = nullptr;
     TaskWrapper* other = nullptr;
 };
@@ -76,14 +65,14 @@ protected:
 TEST_F(Suggestions, TypedTextKeepsThePeopleWhoseFullNameStartsWithIt)
 {
     auto picker = suggestions();
-    EXPECT_EQ(titles(picker.get()),
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()),
               (std::vector<std::u16string>{u"", u"Anna Smith", u"Brian Ansel", u"Élodie Durand", u"Joanne Ann"}))
         << "no text: everyone, in name order, the nameless person untitled";
     picker->setQuery(u"an");
-    EXPECT_EQ(titles(picker.get()), std::vector<std::u16string>{u"Anna Smith"})
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), std::vector<std::u16string>{u"Anna Smith"})
         << "Joanne Ann and Brian Ansel match by a word but not from the start";
     picker->setQuery(u"ÉL");
-    EXPECT_EQ(titles(picker.get()), std::vector<std::u16string>{u"Élodie Durand"});
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), std::vector<std::u16string>{u"Élodie Durand"});
     picker->setQuery(u"el");
     EXPECT_TRUE(picker->isEmpty()) << "the accent counts in the prefix";
     EXPECT_EQ(picker->sectionsCount(), 0);
@@ -103,7 +92,7 @@ TEST_F(Suggestions, PeopleAlreadyDelegatedAreLeftOutAndTheTasksOwnDelegateIsInNo
     // Anna is the task's own: neither stored nor a contact. Brian's card is
     // taken by his stored delegate. A typed name takes no card.
     ASSERT_EQ(picker->sectionsCount(), 1);
-    EXPECT_EQ(titles(picker.get()), std::vector<std::u16string>{u"Anna Typed"});
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), std::vector<std::u16string>{u"Anna Typed"});
     EXPECT_EQ(picker->objectAtIndex(0).get(), typed);
     picker->setQuery(u"b");
     ASSERT_EQ(picker->sectionsCount(), 1);
@@ -193,7 +182,7 @@ TEST_F(Suggestions, APersonWhoBecomesADelegateLeavesThePeopleSection)
 {
     auto picker = suggestions();
     picker->setQuery(u"an");
-    ASSERT_EQ(titles(picker.get()), std::vector<std::u16string>{u"Anna Smith"});
+    ASSERT_EQ(PickerTest::rowTitles(picker.get()), std::vector<std::u16string>{u"Anna Smith"});
     other->setDelegate(delegateFromBook("anna"));
     ASSERT_TRUE(facade->commitChanges());
     drain();

@@ -8,6 +8,7 @@
 #include "Controls/LocationsControl/LocationsPickerViewController.h"
 #include "Controls/LocationsControl/MapItemCollectionViewItem.h"
 #include "support/LocationsTestSupport.h"
+#include "support/PickerContainerWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +53,10 @@ protected:
     ObjPtr<PickableLocationsContainer> suggestions()
     {
         auto made = adopt(new PickableLocationsContainer(edited));
-        made->addObserver(notices.get(), [](ZFoundation::Object* o) { static_cast<Notices*>(o)->count++; });
+        notices->watch(made.get());
         return made;
     }
-    static std::vector<std::u16string> titles(PickerContainerInterface* container)
-    {
-        std::vector<std::u16string> out;
-        for (uint64_t i = 0; i < container->objectsCount(); ++i)
-            out.push_back(tokenTitleOf(container->objectAtIndex(i).get()).value_or(u"?"));
-        return out;
-    }
-
-    struct Notices : ZFoundation::Object {
-        const ZFoundation::FoundationClass* getClass() const override { return nullptr; }
-        int count = 0;
-    };
-    ObjPtr<Notices> notices = adopt(new Notices);
+    ObjPtr<PickerTest::ContainerNotices> notices = adopt(new PickerTest::ContainerNotices);
     TaskWrapper* edited = nullptr;
 };
 
@@ -131,14 +120,15 @@ TEST_F(LocationSuggestions, TypedTextFiltersTheStoredAndSearchesOnceClearingCanc
     drain();
     search->places[u"Of"] = {place(u"Offenbach", 50.1, 8.76, 5000, u"Offenbach", u"Hesse", u"Germany")};
     auto picker = suggestions();
-    EXPECT_EQ(titles(picker.get()), (std::vector<std::u16string>{u"Home", u"Office"})) << "ordered by title";
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), (std::vector<std::u16string>{u"Home", u"Office"}))
+        << "ordered by title";
 
     notices->count = 0;
     picker->setQuery(u"Of");
-    EXPECT_EQ(titles(picker.get()), (std::vector<std::u16string>{u"Office"}));
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), (std::vector<std::u16string>{u"Office"}));
     EXPECT_EQ(notices->count, 1) << "one notice for what the text changed at once";
     turnEventLoop();
-    EXPECT_EQ(titles(picker.get()), (std::vector<std::u16string>{u"Office", u"Offenbach"}));
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), (std::vector<std::u16string>{u"Office", u"Offenbach"}));
     EXPECT_EQ(notices->count, 2) << "and one when the places came";
 
     picker->setQuery(u"Of");
@@ -150,7 +140,8 @@ TEST_F(LocationSuggestions, TypedTextFiltersTheStoredAndSearchesOnceClearingCanc
     picker->setQuery(std::nullopt);
     EXPECT_EQ(search->cancelled, 1) << "clearing cancels the search under way";
     EXPECT_TRUE(search->pending.empty());
-    EXPECT_EQ(titles(picker.get()), (std::vector<std::u16string>{u"Home", u"Office"})) << "and empties the places";
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()), (std::vector<std::u16string>{u"Home", u"Office"}))
+        << "and empties the places";
 
     search->holding = false;
     picker->setQuery(u"  ");
@@ -162,7 +153,7 @@ TEST_F(LocationSuggestions, TypedTextFiltersTheStoredAndSearchesOnceClearingCanc
     search->failing = true;
     picker->setQuery(u"Offe");
     turnEventLoop();
-    EXPECT_EQ(titles(picker.get()).back(), u"Offenbach");
+    EXPECT_EQ(PickerTest::rowTitles(picker.get()).back(), u"Offenbach");
 }
 
 TEST_F(LocationSuggestions, SeveralModelChangesInOneCommitGiveOneNoticeAfterTheModelSettles)
