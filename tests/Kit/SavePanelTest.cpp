@@ -7,6 +7,9 @@
 #include "support/KitTestSupport.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 
 #include <fstream>
 
@@ -105,4 +108,28 @@ TEST(SavePanel, OpenPanelChoosesExistingFilesOnly)
     QMetaObject::invokeMethod(dialog, "accept");
     EXPECT_EQ(response, ModalResponseOK);
     EXPECT_EQ(chosen, std::vector<std::string>{folder.file("graph.graphml")});
+}
+
+// Every column of the file list has the room its texts take: the dates too.
+TEST(SavePanel, TheFileListShowsItsColumnsWhole)
+{
+    auto window = KitTest::shownWindow({100, 100, 900, 700});
+    DatabaseTest::TempFolder folder;
+    std::ofstream(folder.file("tasks.csv")) << "x";
+    for (bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open panel" : "save panel");
+        ObjPtr<SavePanel> panel = open ? adopt<SavePanel>(new OpenPanel()) : adopt(new SavePanel());
+        panel->setDirectory(folder.path());
+        panel->beginSheetModalForWindow(window.get(), [](long) {});
+        ASSERT_NE(panel->dialog(), nullptr);
+        auto* files = panel->dialog()->findChild<QTreeView*>("treeView");
+        ASSERT_NE(files, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files->model()->rowCount(files->rootIndex()) > 0; }, 10000));
+        QHeaderView* header = files->header();
+        QModelIndex row = files->model()->index(0, 0, files->rootIndex());
+        for (int column = 0; column < header->count(); ++column)
+            EXPECT_GE(header->sectionSize(column), files->sizeHintForIndex(row.siblingAtColumn(column)).width())
+                << "column " << column << ": " << files->model()->data(row.siblingAtColumn(column)).toString().toStdString();
+        QMetaObject::invokeMethod(panel->dialog(), "reject");
+    }
 }

@@ -6,6 +6,8 @@
 #include "Platform/Kit/Window.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QStringList>
 
 namespace Kit {
@@ -25,6 +27,20 @@ QString nameFilter(const std::vector<std::string>& types)
     for (const std::string& type : types)
         patterns << "*." + QString::fromStdString(type);
     return patterns.join(' ');
+}
+
+// Qt sizes the file list's columns for sample texts ("mp3Folder"), which
+// cut longer types and dates: those columns follow their texts, and the
+// names take the rest.
+void fitFileColumns(QFileDialog& dialog)
+{
+    auto* files = dialog.findChild<QTreeView*>("treeView");
+    if (!files)
+        return;
+    QHeaderView* header = files->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 } // namespace
 
@@ -75,6 +91,7 @@ void SavePanel::beginSheetModalForWindow(Window* window, Completion completion)
     if (!_allowedFileTypes.empty())
         dialog->setNameFilter(nameFilter(_allowedFileTypes));
     configure(*dialog);
+    fitFileColumns(*dialog);
     QObject::connect(dialog, &QDialog::finished, dialog,
                      [this](int result) { finish(result == QDialog::Accepted); });
     openDialogSheet(_sheet, window, std::move(completion), dialog, [this] {
