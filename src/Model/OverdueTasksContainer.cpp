@@ -33,6 +33,11 @@ OverdueTasksContainer* OverdueTasksContainer::initWithTaskPool(TaskPool* pool)
     return this;
 }
 
+bool OverdueTasksContainer::membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs)
+{
+    return tasksPassing(rows, belongs, TaskDateRules::isOverdue);
+}
+
 ZFoundation::SortDescriptors OverdueTasksContainer::sortDescriptors()
 {
     return taskOrderByListThen({"orderIndex", "creationDate", "id"});

@@ -24,6 +24,8 @@ public:
     // The list's weight, "orderIndex", "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
+    // The incomplete tasks due by now.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
     void reload() override;
 
 private:

@@ -32,6 +32,11 @@ UpcomingTasksContainer* UpcomingTasksContainer::initWithTaskPool(TaskPool* pool)
     return this;
 }
 
+bool UpcomingTasksContainer::membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs)
+{
+    return tasksPassing(rows, belongs, TaskDateRules::isUpcoming);
+}
+
 ZFoundation::SortDescriptors UpcomingTasksContainer::sortDescriptors()
 {
     return taskOrderByListThen({"creationDate", "id"});

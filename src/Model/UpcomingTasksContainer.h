@@ -19,5 +19,7 @@ public:
     // The list's weight, "creationDate", "id".
     ZFoundation::SortDescriptors sortDescriptors() override;
     ZFoundation::SortDescriptors queryOrder() override { return sortDescriptors(); }
+    // The incomplete tasks due from the start of tomorrow on.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
     void reload() override;
 };
