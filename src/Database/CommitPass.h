@@ -111,6 +111,13 @@ public:
     std::vector<DerivedValueWrites::Column> derived;
     // The statements are running inside the pass's transaction.
     bool runningStatements = false;
+    // How many of the saved objects are the pending ones (the rest hold
+    // derived values); the savepoint opened the transaction.
+    size_t pendingCount = 0;
+    bool outermost = false;
+    // A sliced pass: the next of the pending objects to save.
+    bool sliced = false;
+    size_t nextSave = 0;
     // Reused by every row of the pass, so that a row allocates nothing here.
     RowStatement rowStatement;
     DBObject::DeferredReferences rowDeferred;

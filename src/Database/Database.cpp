@@ -509,6 +509,7 @@ void Database::free()
 {
     // No file event reaches this database from now on.
     _fileWatch.reset();
+    abandonSlicedCommit();
     post(Close);
     closeConnection();
     forgetAllObjects(false, true);

@@ -263,6 +263,29 @@ public:
     // the cap, and when called while a commit or revert is running (changes
     // made by observers are saved by the running commit's next pass).
     bool commit();
+    // A commit whose first pass saves its rows a slice at a time, for work
+    // that lets the run loop turn between slices. Until the pass has ended
+    // it stays open: other commits and reverts are refused, as inside any
+    // pass, and so are derived values. Begin answers Saving when rows wait
+    // to be saved, Saved when nothing was pending, Failed when a pass is
+    // running or the transaction could not start. Each slice saves up to
+    // `rows` more: Saving while rows remain, then Written (the pass still
+    // open), or Failed (rolled back, all still pending). The end commits the
+    // pass as a commit's pass ends (its later passes run at once): Saved, or
+    // Failed.
+    enum class SliceResult { Saving, Written, Saved, Failed };
+    SliceResult beginSlicedCommit();
+    SliceResult saveCommitSlice(size_t rows);
+    SliceResult endSlicedCommit();
+    // Ends an open sliced pass unsaved: the file as before, every object
+    // still pending, did-commit posted with empty change sets.
+    void abandonSlicedCommit();
+    bool slicedCommitIsOpen() const;
+    // While held, commit and revert are refused (false), as inside a pass:
+    // for work that keeps its pending objects across turns of the run loop
+    // until its own sliced commit.
+    void setCommitsHeld(bool held) { _commitsHeld = held; }
+    bool commitsAreHeld() const { return _commitsHeld; }
     // How many commit passes have saved their objects and announced them
     // since this database was made: an enclosing savepoint that is rolled
     // back afterwards leaves those announcements standing.
@@ -355,6 +378,13 @@ private:
     // Commit helpers (DatabaseCommit.cpp).
     enum class PassResult { Nothing, Saved, Failed };
     PassResult runCommitPass();
+    // A pass's steps: its objects gathered and will-commit posted (false,
+    // the pass ended, when there are none), its statements' transaction,
+    // their end (rolled back unless `ok`), and its end (did-commit).
+    bool openCommitPass();
+    bool startSavingStatements();
+    bool finishSavingStatements(bool ok);
+    PassResult closeCommitPass(bool saved);
     // Keeps _pendingObjects current (DBObject::setState calls it).
     void objectStateDidChange(DBObject* object);
     // Sorts registered objects as the caches iterate them: entity by entity,
@@ -416,6 +446,7 @@ private:
     // Row objects and the running commit or revert pass.
     std::unique_ptr<DBObjectCache> _cache;
     std::unique_ptr<CommitPass> _pass;
+    bool _commitsHeld = false;
     uint64_t _savedCommitPasses = 0;
     ZFoundation::ObjPtr<ZFoundation::Set> _reloadSet;
     // The registered objects in a pending state (not retained: the caches

@@ -139,8 +139,9 @@ void Database::applyRowChangeTo(const RowChange& change, ObjPtr<DBObject> object
 bool Database::commit()
 {
     // Refused inside a running pass: its change sets are in use, and what
-    // observers change is saved by the running commit's next pass anyway.
-    if (_pass)
+    // observers change is saved by the running commit's next pass anyway;
+    // and while commits are held.
+    if (_pass || _commitsHeld)
         return false;
     // An observer may let go of the database while its notifications run.
     ObjPtr<Database> hold(this);
@@ -163,6 +164,14 @@ bool Database::commit()
 
 Database::PassResult Database::runCommitPass()
 {
+    if (!openCommitPass())
+        return PassResult::Nothing;
+    bool saved = runSavingStatements(_pass->saved->objects(), _pass->pendingCount);
+    return closeCommitPass(saved);
+}
+
+bool Database::openCommitPass()
+{
     _pass = std::make_unique<CommitPass>();
     std::vector<ObjPtr<DBObject>> pending = pendingObjectsInSavingOrder();
     size_t pendingCount = pending.size();
@@ -171,15 +180,21 @@ Database::PassResult Database::runCommitPass()
     for (const DerivedValueWrites::Column& column : _pass->derived)
         for (const DerivedValueWrites::Row& row : column.rows)
             pending.push_back(row.object);
-    // Held past endPass: observers of did-commit may let go of an object.
-    ObjPtr<CommitPassObjects> objects = adopt(new CommitPassObjects(std::move(pending)));
+    auto objects = adopt(new CommitPassObjects(std::move(pending)));
     if (objects->empty()) {
         endPass();
-        return PassResult::Nothing;
+        return false;
     }
     _pass->saved = objects;
+    _pass->pendingCount = pendingCount;
     post(WillCommit);
-    bool saved = runSavingStatements(objects->objects(), pendingCount);
+    return true;
+}
+
+Database::PassResult Database::closeCommitPass(bool saved)
+{
+    // Held past endPass: observers of did-commit may let go of an object.
+    ObjPtr<CommitPassObjects> objects = _pass->saved;
     if (saved) {
         ++_savedCommitPasses;
         applySavedObjects();
@@ -192,19 +207,86 @@ Database::PassResult Database::runCommitPass()
     return saved ? PassResult::Saved : PassResult::Failed;
 }
 
+Database::SliceResult Database::beginSlicedCommit()
+{
+    if (_pass || _commitsHeld)
+        return SliceResult::Failed;
+    ObjPtr<Database> hold(this);
+    if (!openCommitPass())
+        return SliceResult::Saved;
+    if (!startSavingStatements()) {
+        closeCommitPass(false);
+        return SliceResult::Failed;
+    }
+    _pass->sliced = true;
+    return SliceResult::Saving;
+}
+
+Database::SliceResult Database::saveCommitSlice(size_t rows)
+{
+    if (!slicedCommitIsOpen())
+        return SliceResult::Failed;
+    ObjPtr<Database> hold(this);
+    const std::vector<ObjPtr<DBObject>>& objects = _pass->saved->objects();
+    size_t end = std::min(_pass->pendingCount, _pass->nextSave + std::max<size_t>(rows, 1));
+    bool ok = true;
+    while (ok && _pass->nextSave < end)
+        ok = saveObject(objects[_pass->nextSave++].get());
+    if (!ok) {
+        closeCommitPass(finishSavingStatements(false));
+        return SliceResult::Failed;
+    }
+    return _pass->nextSave < _pass->pendingCount ? SliceResult::Saving : SliceResult::Written;
+}
+
+Database::SliceResult Database::endSlicedCommit()
+{
+    if (!slicedCommitIsOpen())
+        return SliceResult::Failed;
+    ObjPtr<Database> hold(this);
+    bool ok = saveCommitSlice(_pass->pendingCount) == SliceResult::Written;
+    if (!ok || closeCommitPass(finishSavingStatements(true)) == PassResult::Failed)
+        return SliceResult::Failed;
+    return commit() ? SliceResult::Saved : SliceResult::Failed;
+}
+
+void Database::abandonSlicedCommit()
+{
+    if (!slicedCommitIsOpen())
+        return;
+    ObjPtr<Database> hold(this);
+    closeCommitPass(finishSavingStatements(false));
+}
+
+bool Database::slicedCommitIsOpen() const { return _pass && _pass->sliced; }
+
 bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects, size_t count)
 {
-    if (!_connection) {
-        reportFailure(nullptr, "commit");
+    if (!startSavingStatements())
         return false;
-    }
-    bool outermost = sqlite3_get_autocommit(_connection) != 0;
-    if (!executeFormat("SAVEPOINT commit_pass;"))
-        return false;
-    _pass->runningStatements = true;
     bool ok = true;
     for (size_t i = 0; i < count && ok; ++i)
         ok = saveObject(objects[i].get());
+    return finishSavingStatements(ok);
+}
+
+bool Database::startSavingStatements()
+{
+    if (!_connection)
+        reportFailure(nullptr, "commit");
+    _pass->outermost = _connection && sqlite3_get_autocommit(_connection) != 0;
+    if (!_connection || !executeFormat("SAVEPOINT commit_pass;")) {
+        // Still to be written, by the next pass.
+        _derivedWrites.restore(std::move(_pass->derived));
+        _pass->derived.clear();
+        return false;
+    }
+    _pass->runningStatements = true;
+    return true;
+}
+
+bool Database::finishSavingStatements(bool ok)
+{
     ok = ok && runDerivedWrites();
     for (const CommitPass::HeldStatement& statement : _pass->heldStatements)
         recycleStatement(statement.prepared);
@@ -215,7 +297,7 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects,
         // Nothing of the pass stays in the file, and no object changes.
         executeFormat("ROLLBACK TO commit_pass;");
         executeFormat("RELEASE commit_pass;");
-        if (outermost && !sqlite3_get_autocommit(_connection))
+        if (_pass->outermost && _connection && !sqlite3_get_autocommit(_connection))
             executeFormat("ROLLBACK;");
         for (const CommitPass::Save& save : _pass->saves)
             save.object->setInsertedRowid(0);
@@ -229,6 +311,7 @@ bool Database::runSavingStatements(const std::vector<ObjPtr<DBObject>>& objects,
         _pass->rowChanges = takeRowChanges();
     }
     _pass->runningStatements = false;
+    _pass->sliced = false;
     return ok;
 }
 
@@ -732,7 +815,7 @@ bool Database::setDerivedValue(DBObject* object, Object* key, Value* value)
 
 bool Database::revert()
 {
-    if (_pass)
+    if (_pass || _commitsHeld)
         return false;
     ObjPtr<Database> hold(this);
     _pass = std::make_unique<CommitPass>();

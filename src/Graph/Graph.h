@@ -184,8 +184,8 @@ public:
 
     // Reads a GraphML file (GraphMLImport.cpp), element by element: a vertex
     // of the default vertex class per node, with its typed properties, then
-    // an edge per edge whose ends were read before it; then commit with the
-    // path. Change reporting is off meanwhile. A file that cannot be read,
+    // an edge per edge whose ends were read before it; then one commit
+    // (GraphMLApply). Change reporting is off meanwhile. A file that cannot be read,
     // is larger than the limits allow, is not well-formed or has no graph
     // element adds nothing and commits nothing. On a stored graph only
     // properties naming a column of the vertex's entity, with the column's
@@ -204,9 +204,15 @@ public:
     bool importGraphMLDocument(const ZFoundation::String* path, const GraphMLDocument& document);
     const GraphMLLimits& graphMLLimits() const { return _graphMLLimits; }
     void setGraphMLLimits(const GraphMLLimits& limits) { _graphMLLimits = limits; }
-    // Saves the database's pending rows; true without a database. The path
-    // is that of the file just imported.
-    virtual bool commit(const ZFoundation::String* path);
+    // Saves the database's pending rows; true without a database.
+    bool commit(const ZFoundation::String* path);
+    // What the graph does to the objects an import made just before their
+    // rows are saved (GraphMLApply); objects it makes itself go into `made`,
+    // to be taken back with the rest.
+    virtual void willCommitGraphMLImport(const ZFoundation::String* path,
+                                         std::vector<ZFoundation::ObjPtr<DBObject>>& made)
+    {
+    }
     // Writes the graph as GraphML: every vertex with its values, then every
     // edge. False when the path is 1024 bytes or longer, or the file cannot
     // be made or written.
@@ -278,11 +284,12 @@ private:
     void rekeyEdges(const VertexEdgeTables& side, const Vertex* vertex);
     Entity* modelEntity(const char* name) const;
 
-    // Import steps (GraphMLImport.cpp). What an import has added so far is
-    // kept in the state, to be taken back when it fails.
-    struct GraphMLImportState;
-    void applyGraphMLDocument(const GraphMLDocument& document, GraphMLImportState& state);
-    void undoGraphMLImport(GraphMLImportState& state);
+    // Import steps (GraphMLImport.cpp), run by GraphMLApply.
+    friend class GraphMLApply;
+    // Every node and edge of the document as rows by the writer.
+    void writeGraphMLRows(const GraphMLDocument& document, GraphMLRowWriter& writer);
+    // "Cannot import <path>: <why>" on standard output.
+    static void tellGraphMLImportFailure(const ZFoundation::String* path, const char* why);
     // The edge added between the vertices of two nodes (either may be null), or null.
     Edge* makeGraphMLEdge(Vertex* source, Vertex* target);
     // The writer of an import's rows straight into the file, or null where

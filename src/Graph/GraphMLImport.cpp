@@ -6,7 +6,8 @@
 // On a stored graph only properties naming a column of the
 // vertex's entity with the column's type are written. Where a reload shows
 // what saved objects would, the rows go straight into the file
-// (GraphMLRowWriter) and the graph is read again afterwards.
+// (GraphMLRowWriter) and the graph is read again afterwards. The steps run
+// in GraphMLApply.
 
 #include "Database/Column.h"
 #include "Database/Entity.h"
@@ -14,13 +15,12 @@
 #include "Graph/EdgeDBData.h"
 #include "Database/Database.h"
 #include "Database/ExternalID.h"
-#include "Database/TransactionCacheSize.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphMLApply.h"
 #include "Graph/GraphMLDocument.h"
 #include "Graph/GraphMLPropertyReader.h"
 #include "Graph/GraphMLRowWriter.h"
 #include "Graph/GraphMLValues.h"
-#include "Graph/RegistrationPause.h"
 #include "Graph/Vertex.h"
 #include "Graph/VertexDBData.h"
 
@@ -176,15 +176,6 @@ void bindProperty(const GraphMLProperty& property, VertexColumnKeys& keys, Graph
 
 } // namespace
 
-struct Graph::GraphMLImportState {
-    // Made objects, to be taken back on failure (the object import).
-    std::vector<ObjPtr<Vertex>> vertices;
-    std::vector<ObjPtr<Edge>> edges;
-    std::vector<ObjPtr<DBObject>> rows;
-    // Or the rows written past the objects.
-    std::unique_ptr<GraphMLRowWriter> writer;
-};
-
 namespace {
 
 // One node as a row written by the writer; its rowid, or 0.
@@ -217,40 +208,15 @@ bool Graph::importGraphML(const String* path)
 
 bool Graph::importGraphMLDocument(const String* path, const GraphMLDocument& document)
 {
-    if (!document.problem().empty()) {
-        std::printf("Cannot import %s: %s\n", shown(path).c_str(), document.problem().c_str());
-        return false;
+    GraphMLApply apply(this, path, document);
+    while (apply.step(GraphMLApply::Clock::time_point::max()) == GraphMLApply::State::Working) {
     }
-    bool wasReporting = _reportingChanges;
-    _reportingChanges = false;
-    GraphMLImportState state;
-    TransactionCacheSize cache(_database.get(), TransactionCacheSize::kibibytesForInput(
-                                                    path ? TransactionCacheSize::fileBytes(path->utf8()) : 0));
-    state.writer = graphMLRowWriter();
-    if (state.writer && !state.writer->begin())
-        state.writer.reset();
-    {
-        RegistrationPause pause(_database.get());
-        applyGraphMLDocument(document, state);
-    }
-    _reportingChanges = wasReporting;
-    if (state.writer) {
-        if (!state.writer->commit()) {
-            std::printf("Cannot import %s: the rows could not be saved\n", shown(path).c_str());
-            return false;
-        }
-        state.writer.reset();
-        reloadAfterGraphMLImport();
-        return true;
-    }
-    if (commit(path))
-        return true;
-    if (!_database)
-        return false;
-    // Nothing of a failed import stays pending.
-    std::printf("Cannot import %s: the rows could not be saved\n", shown(path).c_str());
-    undoGraphMLImport(state);
-    return false;
+    return apply.state() == GraphMLApply::State::Imported;
+}
+
+void Graph::tellGraphMLImportFailure(const String* path, const char* why)
+{
+    std::printf("Cannot import %s: %s\n", shown(path).c_str(), why);
 }
 
 std::unique_ptr<GraphMLRowWriter> Graph::graphMLRowWriter()
@@ -283,57 +249,18 @@ void Graph::reloadAfterGraphMLImport()
     installRegistrationHook();
 }
 
-void Graph::applyGraphMLDocument(const GraphMLDocument& document, GraphMLImportState& state)
+void Graph::writeGraphMLRows(const GraphMLDocument& document, GraphMLRowWriter& writer)
 {
-    VertexColumnKeys keys(state.writer ? state.writer->vertexEntity() : nullptr);
-    // What each node became: its row's id (the writer), or its vertex.
-    std::vector<int64_t> rowids(state.writer ? document.nodeCount() : 0, 0);
-    std::vector<Vertex*> vertices(state.writer ? 0 : document.nodeCount(), nullptr);
+    VertexColumnKeys keys(writer.vertexEntity());
+    // What each node became: its row's id, or 0.
+    std::vector<int64_t> rowids(document.nodeCount(), 0);
     size_t node = 0;
-    for (size_t i = 0; i < document.elements().size(); ++i) {
-        const GraphMLDocument::Element& element = document.elements()[i];
-        bool isNode = element.kind == GraphMLDocument::Element::Kind::Node;
-        if (state.writer) {
-            if (isNode)
-                rowids[node++] = writeGraphMLNode(document, element, *state.writer, keys);
-            else if (rowids[element.first] > 0 && rowids[element.second] > 0)
-                state.writer->insertLink(rowids[element.first], rowids[element.second]);
-        } else if (isNode) {
-            Vertex* vertex = makeGraphMLVertex(document, i);
-            vertices[node++] = vertex;
-            if (vertex) {
-                state.vertices.emplace_back(vertex);
-                if (vertex->row())
-                    state.rows.emplace_back(static_cast<DBObject*>(vertex->row()));
-            }
-        } else if (Edge* edge = makeGraphMLEdge(vertices[element.first], vertices[element.second])) {
-            state.edges.emplace_back(edge);
-            if (edge->row())
-                state.rows.emplace_back(static_cast<DBObject*>(edge->row()));
-        }
+    for (const GraphMLDocument::Element& element : document.elements()) {
+        if (element.kind == GraphMLDocument::Element::Kind::Node)
+            rowids[node++] = writeGraphMLNode(document, element, writer, keys);
+        else if (rowids[element.first] > 0 && rowids[element.second] > 0)
+            writer.insertLink(rowids[element.first], rowids[element.second]);
     }
-}
-
-void Graph::undoGraphMLImport(GraphMLImportState& state)
-{
-    if (state.writer) {
-        state.writer->rollBack();
-        return;
-    }
-    bool wasReporting = _reportingChanges;
-    _reportingChanges = false;
-    if (_database) {
-        // The rows go again, quietly, links first; their vertices and edges with them.
-        for (auto it = state.rows.rbegin(); it != state.rows.rend(); ++it)
-            if ((*it)->state() == DBObject::New)
-                _database->deleteObject(it->get());
-    } else {
-        for (auto it = state.edges.rbegin(); it != state.edges.rend(); ++it)
-            removeEdge(it->get());
-        for (auto it = state.vertices.rbegin(); it != state.vertices.rend(); ++it)
-            removeVertex(it->get(), true);
-    }
-    _reportingChanges = wasReporting;
 }
 
 Vertex* Graph::makeGraphMLVertex(const GraphMLDocument& document, size_t element)

@@ -2,6 +2,7 @@
 
 #include "Foundation/String.h"
 #include "Graph/Graph.h"
+#include "Graph/GraphMLApply.h"
 #include "Graph/GraphMLDocument.h"
 #include "Platform/Core/OperationQueue.h"
 #include "Platform/Core/RunLoop.h"
@@ -12,6 +13,12 @@
 #include <mutex>
 
 namespace ZDatabase {
+
+namespace {
+// The reading's share of the progress (it takes a few hundredths of the time).
+constexpr double kReadShare = 0.1;
+constexpr double kInOneGo = -1;
+} // namespace
 
 Platform::OperationQueue& GraphMLImportRun::readingQueue()
 {
@@ -54,8 +61,8 @@ std::shared_ptr<GraphMLImportRun> GraphMLImportRun::start(Graph* graph, const st
                 return false;
             Platform::RunLoop::main()->perform([weak, done] {
                 // A copy: the progress may end the run, and with it the function.
-                if (auto run = weak.lock(); run && !run->_finished && run->_progress)
-                    Progress(run->_progress)(done);
+                if (auto run = weak.lock(); run && !run->_finished && !run->_apply)
+                    run->tell(kReadShare * done);
             });
             return true;
         });
@@ -74,30 +81,35 @@ std::shared_ptr<GraphMLImportRun> GraphMLImportRun::start(Graph* graph, const st
 
 GraphMLImportRun::~GraphMLImportRun() = default;
 
-void GraphMLImportRun::cancel()
+bool GraphMLImportRun::cancel()
 {
     if (_finished)
-        return;
+        return false;
     _reading->cancelled.store(true, std::memory_order_release);
+    if (_apply)
+        _apply->cancel();
     finish(Outcome::Cancelled);
+    return true;
 }
 
 bool GraphMLImportRun::finishWithin(double seconds)
 {
     if (_finished)
         return true;
-    {
+    if (!_apply) {
         std::unique_lock<std::mutex> lock(_reading->mutex);
         if (!_reading->done.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return _reading->read; }))
             return false;
     }
     apply();
+    if (!_finished)
+        applySlice(kInOneGo);
     return true;
 }
 
 void GraphMLImportRun::apply()
 {
-    if (_finished)
+    if (_finished || _apply)
         return;
     {
         std::lock_guard<std::mutex> lock(_reading->mutex);
@@ -105,16 +117,55 @@ void GraphMLImportRun::apply()
             return;
     }
     auto path = ZFoundation::adopt(ZFoundation::String::fromUTF8(_path));
-    bool imported = _graph && _graph->importGraphMLDocument(path.get(), _reading->document);
+    _apply = std::make_unique<GraphMLApply>(_graph.get(), path.get(), _reading->document);
+    applySlice(kSliceSeconds);
+}
+
+void GraphMLImportRun::applySlice(double seconds)
+{
+    if (_finished || !_apply)
+        return;
+    std::shared_ptr<GraphMLImportRun> self = shared_from_this();
+    auto deadline = seconds == kInOneGo
+                        ? GraphMLApply::Clock::time_point::max()
+                        : GraphMLApply::Clock::now() + std::chrono::duration_cast<GraphMLApply::Clock::duration>(
+                                                           std::chrono::duration<double>(seconds));
+    GraphMLApply::State state = _apply->step(deadline);
+    if (state == GraphMLApply::State::Working) {
+        tell(kReadShare + (1 - kReadShare) * _apply->progress());
+        if (_finished)
+            return;
+        std::weak_ptr<GraphMLImportRun> weak = self;
+        Platform::RunLoop::main()->perform([weak] {
+            if (auto run = weak.lock())
+                run->applySlice(kSliceSeconds);
+        });
+        return;
+    }
+    if (state == GraphMLApply::State::Imported)
+        tell(1.0);
+    if (_finished)
+        return;
     // The document's memory goes now, not with the last holder of the run.
     _reading->document = GraphMLDocument();
-    finish(imported ? Outcome::Imported : Outcome::Failed);
+    finish(state == GraphMLApply::State::Imported ? Outcome::Imported : Outcome::Failed);
+}
+
+void GraphMLImportRun::tell(double done)
+{
+    if (done <= _told)
+        return;
+    _told = done;
+    // A copy: the progress may end the run, and with it the function.
+    if (Progress progress = _progress)
+        progress(done);
 }
 
 void GraphMLImportRun::finish(Outcome outcome)
 {
     _finished = true;
     _graph = nullptr;
+    _apply.reset();
     // Kept alive until the completion has returned.
     std::shared_ptr<GraphMLImportRun> self = std::move(_self);
     Completion completion = std::move(_completion);

@@ -541,35 +541,78 @@ void TaskPool::regroupTasks()
     db->commit();
 }
 
-// The end of a GraphML import: file the imported tasks without a list into
-// a list named after the file, then renumber layers and groups.
-bool TaskPool::commit(const String* path)
+// Before a GraphML import's commit: the imported tasks without a list go
+// into a list named after the file; then, unless there is a cycle, layers
+// and groups are renumbered over the graph in memory (as reorderTasks and
+// regroupTasks would after the commit), so that the new tasks' numbers are
+// written with their rows and the others' by the same commit.
+void TaskPool::willCommitGraphMLImport(const String* path, std::vector<ObjPtr<DBObject>>& made)
 {
-    if (Database* db = database()) {
-        auto title = adopt(adopt(path->lastPathComponent())->stringByDeletingPathExtension());
-        Entity* lists = db->model() ? db->model()->entityNamedCString("list") : nullptr;
-        TaskList* list = nullptr;
-        std::unique_ptr<VertexIterator> tasks(vertexIterator());
-        while (lists && tasks->next()) {
-            auto* task = dynamic_cast<Task*>(tasks->current());
-            if (!task || task->list())
-                continue;
-            if (!list) {
-                // Made only when a task needs it, after the last list.
-                double last = db->doubleForQuery("SELECT MAX(orderWeight) FROM %@", lists->tableName());
-                list = dynamic_cast<TaskList*>(db->createObject(lists));
-                if (!list)
-                    break;
-                list->setTitle(title.get());
-                list->setOrderWeight(OrderWeights::weightAfter(last));
-            }
-            task->setList(list);
+    Database* db = database();
+    if (!db)
+        return;
+    auto title = adopt(adopt(path->lastPathComponent())->stringByDeletingPathExtension());
+    Entity* lists = db->model() ? db->model()->entityNamedCString("list") : nullptr;
+    TaskList* list = nullptr;
+    std::unique_ptr<VertexIterator> tasks(vertexIterator());
+    while (lists && tasks->next()) {
+        auto* task = dynamic_cast<Task*>(tasks->current());
+        if (!task || task->list())
+            continue;
+        if (!list) {
+            // Made only when a task needs it, after the last list.
+            double last = db->doubleForQuery("SELECT MAX(orderWeight) FROM %@", lists->tableName());
+            list = dynamic_cast<TaskList*>(db->createObject(lists));
+            if (!list)
+                break;
+            list->setTitle(title.get());
+            list->setOrderWeight(OrderWeights::weightAfter(last));
+            made.emplace_back(list);
         }
+        task->setList(list);
     }
-    bool saved = Graph::commit(path);
-    if (!containsCycle()) {
-        regroupTasks();
-        reorderTasks();
+    if (!containsCycle())
+        renumberInMemory();
+}
+
+void TaskPool::renumberInMemory()
+{
+    auto levels = adopt(topologicalLevels());
+    int32_t level = 1;
+    for (ZFoundation::Object* object : *levels) {
+        for (ZFoundation::Object* member : *static_cast<Set*>(object))
+            if (Vertex* task = vertexWithId(static_cast<Vertex*>(member)->identifier()))
+                setOrderIndex(task, level);
+        ++level;
     }
-    return saved;
+    // Every linked task numbered afresh from 1 by its connected part, the
+    // others -1; a task whose number stays the same is not written.
+    VertexHashTable numbered(kWorkingBuckets);
+    _handedOutGroupIndex = 0;
+    int32_t number = 1;
+    std::unique_ptr<VertexIterator> tasks(vertexIterator());
+    std::vector<Vertex*> walk;
+    while (tasks->next()) {
+        Vertex* first = tasks->current();
+        if (numbered.containsObject(first))
+            continue;
+        if (!hasLinks(*this, first)) {
+            setGroupIndex(first, -1);
+            continue;
+        }
+        walk.assign(1, first);
+        while (!walk.empty()) {
+            Vertex* task = walk.back();
+            walk.pop_back();
+            if (numbered.containsObject(task))
+                continue;
+            numbered.add(task);
+            setGroupIndex(task, number);
+            for (EdgeIteratorPtr in = incoming(*this, task); in && in->next();)
+                walk.push_back(in->current()->source());
+            for (EdgeIteratorPtr out = outgoing(*this, task); out && out->next();)
+                walk.push_back(out->current()->target());
+        }
+        ++number;
+    }
 }

@@ -52,7 +52,8 @@ public:
     ZFoundation::Array* tasksForQuery(const ZFoundation::String* sql) const;
 
     void loadFromDatabase() override;
-    bool commit(const ZFoundation::String* path) override;
+    void willCommitGraphMLImport(const ZFoundation::String* path,
+                                 std::vector<ZFoundation::ObjPtr<ZDatabase::DBObject>>& made) override;
     void graphDidChange(ZFoundation::Set* insertedVertices, ZFoundation::Set* removedVertices,
                         ZFoundation::Set* insertedEdges, ZFoundation::Set* removedEdges) override;
     const ZFoundation::Dictionary* vertexEntities() const override { return _vertexEntities.get(); }
@@ -63,6 +64,8 @@ protected:
     void free() override;
 
 private:
+    // reorderTasks and regroupTasks over the graph in memory, without commit.
+    void renumberInMemory();
     bool belongs(const ZDatabase::Vertex* task) const { return task && task->graph() == this; }
     static int32_t orderIndex(const ZDatabase::Vertex* task);
     void setOrderIndex(ZDatabase::Vertex* task, int32_t value);

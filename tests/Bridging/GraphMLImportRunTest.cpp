@@ -1,6 +1,7 @@
 // The facade's GraphML import with progress: the file is read on a worker
-// thread while the main run loop turns, then imported on the main thread;
-// a run cancelled at any point before that imports nothing.
+// thread while the main run loop turns, then applied on the main thread a
+// slice at a time, the loop turning between slices; a run cancelled at any
+// point before its rows are committed imports nothing.
 
 #include "Graph/GraphMLImportRun.h"
 #include "Platform/Core/RunLoop.h"
@@ -78,6 +79,85 @@ TEST_F(GraphMLImportRunTest, ACancelledRunImportsNothingWheneverItIsCancelled)
         EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Cancelled});
         EXPECT_EQ(sql("SELECT count(*) FROM tasks"), "0\n");
         EXPECT_EQ(sql("SELECT count(*) FROM lists"), "0\n");
+    }
+}
+
+TEST_F(GraphMLImportRunTest, TheApplyRunsInSlicesWhileTheMainLoopTurnsAndNoMessageCarriesItsRows)
+{
+    std::string path = config.file("Chain.graphml");
+    GraphMLTest::writeChain(path, 6000);
+    std::vector<double> toldWhileApplying;
+    std::vector<Outcome> outcomes;
+    std::shared_ptr<ZDatabase::GraphMLImportRun> run;
+    run = facade->beginGraphMLImport(
+        path,
+        [&](double done) {
+            if (run->isApplying())
+                toldWhileApplying.push_back(done);
+        },
+        [&](Outcome outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(run);
+    int turnsWhileApplying = 0;
+    bool syncRefused = true;
+    auto* loop = Platform::RunLoop::main();
+    auto timer = loop->addTimer(0.001, 0.001, [&] {
+        if (!run->isApplying())
+            return;
+        ++turnsWhileApplying;
+        int64_t stamp = 0;
+        syncRefused = syncRefused && !facade->JSONDataToCommit(stamp) && !facade->updateWithJSONData("{}");
+    });
+    ASSERT_TRUE(spinUntilFinished(outcomes));
+    loop->removeTimer(timer);
+    EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Imported});
+    EXPECT_GE(turnsWhileApplying, 1);
+    EXPECT_TRUE(syncRefused);
+    // The bar moved on through the apply, to its end.
+    EXPECT_GE(toldWhileApplying.size(), 2u);
+    ASSERT_FALSE(toldWhileApplying.empty());
+    EXPECT_EQ(toldWhileApplying.back(), 1.0);
+    EXPECT_EQ(sql("SELECT count(*), count(DISTINCT list_id) FROM tasks"), "6000|1\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "5999\n");
+    int64_t stamp = 0;
+    EXPECT_TRUE(facade->JSONDataToCommit(stamp));
+}
+
+TEST_F(GraphMLImportRunTest, CancelledDuringTheApplyTheDatabaseIsUnchanged)
+{
+    task(list("Own"), "kept");
+    ASSERT_TRUE(facade->commitChanges());
+    const char* everything = "SELECT (SELECT group_concat(title) FROM tasks), (SELECT group_concat(title) FROM lists), "
+                             "(SELECT count(*) FROM edges)";
+    std::string before = sql(everything);
+    uint64_t ownTasks = 1;
+    std::string path = config.file("Chain.graphml");
+    GraphMLTest::writeChain(path, 3000);
+    // Cancelled at the apply's first progress (its objects being made), once
+    // rows are being written, and with every row written before the commit.
+    for (double at : {0.0, 0.5, 1.0}) {
+        SCOPED_TRACE(at);
+        std::vector<Outcome> outcomes;
+        std::shared_ptr<ZDatabase::GraphMLImportRun> run;
+        bool cancelled = false;
+        run = facade->beginGraphMLImport(
+            path,
+            [&](double done) {
+                if (run->isApplying() && done >= at && !cancelled)
+                    cancelled = run->cancel();
+            },
+            [&](Outcome outcome) { outcomes.push_back(outcome); });
+        ASSERT_TRUE(run);
+        ASSERT_TRUE(spinUntilFinished(outcomes));
+        EXPECT_TRUE(cancelled);
+        EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Cancelled});
+        EXPECT_EQ(sql(everything), before);
+        EXPECT_FALSE(facade->database()->hasPendingObjects());
+        EXPECT_EQ(facade->taskPool()->vertexCount(), ownTasks);
+        // Commits go on as before.
+        task(list("Later"), "after");
+        EXPECT_TRUE(facade->commitChanges());
+        ++ownTasks;
+        before = sql(everything);
     }
 }
 

@@ -367,6 +367,55 @@ TEST_F(MainWindowControllerTest, CancelInTheGraphMLImportSheetImportsNothing)
     EXPECT_EQ(model.containerLists()->objectsCount(), 1u);
 }
 
+TEST_F(MainWindowControllerTest, TheWindowAnswersWhileTheImportIsAppliedAndCancelThenImportsNothing)
+{
+    installMainContent();
+    model.createNewTaskInList(model.defaultList());
+    ASSERT_TRUE(model.commitChanges());
+    ActionTest::ScriptedAlertPresenter alerts;
+    std::string path = files.file("Large.graphml");
+    GraphMLTest::writeChain(path, 5000);
+    controller->setImportSheetDelay(0);
+    controller->importGraphMLFile(path);
+    ObjPtr<Kit::ProgressSheet> sheet(controller->importProgressSheet());
+    ASSERT_TRUE(sheet);
+    // The event loop turns while the document is applied, the bar moving on.
+    int turnsWhileApplying = 0;
+    double firstApplied = -1;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ZDatabase::GraphMLImportRun* run = controller->graphMLImport();
+        if (!run || !run->isApplying())
+            return;
+        ++turnsWhileApplying;
+        if (firstApplied < 0)
+            firstApplied = sheet->progress();
+    });
+    ticker.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (controller->graphMLImport() && (turnsWhileApplying < 3 || sheet->progress() <= firstApplied) &&
+           clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ticker.stop();
+    ASSERT_GE(turnsWhileApplying, 3);
+    ASSERT_TRUE(controller->graphMLImport());
+    EXPECT_GT(sheet->progress(), firstApplied);
+    EXPECT_LT(sheet->progress(), 1.0);
+    ASSERT_TRUE(sheet->cancelButton());
+    sheet->cancelButton()->click();
+    EXPECT_FALSE(controller->graphMLImport());
+    EXPECT_FALSE(controller->importProgressSheet());
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_EQ(taskCount(), 1u);
+    EXPECT_EQ(model.containerLists()->objectsCount(), 1u);
+    // Commits go on as before.
+    model.createNewTaskInList(model.defaultList());
+    EXPECT_TRUE(model.commitChanges());
+    EXPECT_EQ(taskCount(), 2u);
+}
+
 TEST_F(MainWindowControllerTest, EscapeAndTheContextsRequestsDoNothingWithoutTheirViews)
 {
     installMainContent();

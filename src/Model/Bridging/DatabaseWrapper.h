@@ -127,13 +127,14 @@ public:
 
     // Merges a received change message as one change of the task graph.
     // False, with nothing changed by the message, when the bytes are not
-    // UTF-8 or the merge refuses or fails them: the caller must then not
-    // confirm the server's timestamp.
+    // UTF-8, the merge refuses or fails them, or a GraphML import is being
+    // applied: the caller must then not confirm the server's timestamp.
     virtual bool updateWithJSONData(std::string_view bytes) = 0;
     // The change message (UTF-8 JSON) of every synced row and tombstone
     // newer than the last commit timestamp; `timestamp` becomes the greater
     // of that and the newest timestamp in the message. nullopt when the
-    // message could not be made.
+    // message could not be made, or while a GraphML import is being applied
+    // (its rows may still be taken back).
     virtual std::optional<std::string> JSONDataToCommit(int64_t& timestamp) = 0;
     // The timestamp of the last changes the server accepted; 0 when none.
     virtual int64_t lastCommitTimestamp() = 0;

@@ -201,4 +201,6 @@ private:
     ZDatabase::DatabaseError _openError;
     std::string _openedPath;
     std::vector<std::weak_ptr<ZDatabase::GraphMLImportRun>> _graphMLImports;
+    // A run of those applies its document now.
+    bool graphMLImportIsApplying() const;
 };

@@ -21,12 +21,22 @@ int64_t MainDataProvider::lastCommitTimestamp() { return database() ? database()
 
 bool MainDataProvider::setLastCommitTimestamp(int64_t timestamp)
 {
-    return database() && database()->setLastSyncTimestamp(timestamp);
+    return database() && !graphMLImportIsApplying() && database()->setLastSyncTimestamp(timestamp);
+}
+
+bool MainDataProvider::graphMLImportIsApplying() const
+{
+    // Its rows are in the file's open transaction until they are committed,
+    // and may still be taken back: no message carries them, none is merged.
+    return std::any_of(_graphMLImports.begin(), _graphMLImports.end(), [](const auto& held) {
+        auto run = held.lock();
+        return run && run->isApplying();
+    });
 }
 
 std::optional<std::string> MainDataProvider::JSONDataToCommit(int64_t& timestamp)
 {
-    if (!database())
+    if (!database() || graphMLImportIsApplying())
         return std::nullopt;
     int64_t since = lastCommitTimestamp();
     int64_t newest = since;
@@ -40,7 +50,7 @@ std::optional<std::string> MainDataProvider::JSONDataToCommit(int64_t& timestamp
 bool MainDataProvider::updateWithJSONData(std::string_view bytes)
 {
     // Checked on the bytes, before they are validated and widened to UTF-16.
-    if (!database() || !taskPool() || bytes.size() > ZCRDT::kMergeMaxTextBytes || !Platform::isValidUTF8(bytes))
+    if (!database() || !taskPool() || graphMLImportIsApplying() || bytes.size() > ZCRDT::kMergeMaxTextBytes || !Platform::isValidUTF8(bytes))
         return false;
     auto text = adopt(String::fromUTF8(bytes));
     beginGroup();
