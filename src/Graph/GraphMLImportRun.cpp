@@ -131,6 +131,13 @@ void GraphMLImportRun::applySlice(double seconds)
                         : GraphMLApply::Clock::now() + std::chrono::duration_cast<GraphMLApply::Clock::duration>(
                                                            std::chrono::duration<double>(seconds));
     GraphMLApply::State state = _apply->step(deadline);
+    // In one go past the slice that ends before the commit, telling its progress.
+    while (state == GraphMLApply::State::Working && seconds == kInOneGo) {
+        tell(kReadShare + (1 - kReadShare) * _apply->progress());
+        if (_finished)
+            return;
+        state = _apply->step(deadline);
+    }
     if (state == GraphMLApply::State::Working) {
         tell(kReadShare + (1 - kReadShare) * _apply->progress());
         if (_finished)

@@ -161,6 +161,22 @@ TEST_F(GraphMLImportRunTest, CancelledDuringTheApplyTheDatabaseIsUnchanged)
     }
 }
 
+TEST_F(GraphMLImportRunTest, WaitingForTheReadingImportsAtOnceInOneGo)
+{
+    std::string path = config.file("Chain.graphml");
+    GraphMLTest::writeChain(path, 2000);
+    std::vector<Outcome> outcomes;
+    auto run = facade->beginGraphMLImport(path, {}, [&](Outcome outcome) { outcomes.push_back(outcome); });
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->finishWithin(60));
+    EXPECT_TRUE(run->isFinished());
+    EXPECT_EQ(outcomes, std::vector<Outcome>{Outcome::Imported});
+    EXPECT_EQ(sql("SELECT count(*) FROM tasks"), "2000\n");
+    // Nothing is left for the loop to do.
+    Platform::RunLoop::main()->runFor(0.05);
+    EXPECT_EQ(outcomes.size(), 1u);
+}
+
 TEST_F(GraphMLImportRunTest, AFileThatCannotBeReadFailsWithNothingImported)
 {
     std::string bad = config.file("Bad.graphml");
