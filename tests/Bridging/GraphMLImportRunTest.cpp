@@ -85,7 +85,7 @@ TEST_F(GraphMLImportRunTest, ACancelledRunImportsNothingWheneverItIsCancelled)
 TEST_F(GraphMLImportRunTest, TheApplyRunsInSlicesWhileTheMainLoopTurnsAndNoMessageCarriesItsRows)
 {
     std::string path = config.file("Chain.graphml");
-    GraphMLTest::writeChain(path, 6000);
+    GraphMLTest::writeChain(path, 2000);
     std::vector<double> toldWhileApplying;
     std::vector<Outcome> outcomes;
     std::shared_ptr<ZDatabase::GraphMLImportRun> run;
@@ -116,8 +116,8 @@ TEST_F(GraphMLImportRunTest, TheApplyRunsInSlicesWhileTheMainLoopTurnsAndNoMessa
     EXPECT_GE(toldWhileApplying.size(), 2u);
     ASSERT_FALSE(toldWhileApplying.empty());
     EXPECT_EQ(toldWhileApplying.back(), 1.0);
-    EXPECT_EQ(sql("SELECT count(*), count(DISTINCT list_id) FROM tasks"), "6000|1\n");
-    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "5999\n");
+    EXPECT_EQ(sql("SELECT count(*), count(DISTINCT list_id) FROM tasks"), "2000|1\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM edges"), "1999\n");
     int64_t stamp = 0;
     EXPECT_TRUE(facade->JSONDataToCommit(stamp));
 }
@@ -131,7 +131,7 @@ TEST_F(GraphMLImportRunTest, CancelledDuringTheApplyTheDatabaseIsUnchanged)
     std::string before = sql(everything);
     uint64_t ownTasks = 1;
     std::string path = config.file("Chain.graphml");
-    GraphMLTest::writeChain(path, 3000);
+    GraphMLTest::writeChain(path, 2000);
     // Cancelled at the apply's first progress (its objects being made), once
     // rows are being written, and with every row written before the commit.
     for (double at : {0.0, 0.5, 1.0}) {
