@@ -4,7 +4,7 @@
 // imports it (read on a worker, applied in slices by the main run loop),
 // which reports the longest time the loop was held ("longest_turn_ms"),
 // against the one-go import's whole time in the same run.
-// Each one-go import reports the most memory it added over the file's size
+// Each import reports the most memory it added over the file's size
 // ("memoryPerFile") and what stays resident after it ("keptPerFile").
 
 #include "BenchFolder.h"
@@ -80,6 +80,8 @@ void BM_GraphMLWindowImport(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     std::string file = writeChain(int(state.range(0)));
     double longest = 0;
+    double addedBytes = 0;
+    double keptBytes = 0;
     auto* loop = Platform::RunLoop::main();
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,6 +90,7 @@ void BM_GraphMLWindowImport(benchmark::State& state)
             state.SkipWithError("cannot open the database");
             break;
         }
+        QuilloryBench::AddedMemory added;
         state.ResumeTiming();
         bool imported = false;
         bool ended = false;
@@ -110,11 +113,16 @@ void BM_GraphMLWindowImport(benchmark::State& state)
             state.SkipWithError("import failed");
         state.PauseTiming();
         run = nullptr;
+        addedBytes = std::max(addedBytes, double(added.peakAdded()));
+        keptBytes = std::max(keptBytes, double(added.keptAdded()));
         facade = nullptr;
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.counters["longest_turn_ms"] = longest;
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
+    state.counters["memoryPerFile"] = addedBytes / fileBytes;
+    state.counters["keptPerFile"] = keptBytes / fileBytes;
 }
 
 } // namespace
