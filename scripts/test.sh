@@ -19,11 +19,22 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
   trap 'rm -rf "$TMPDIR"' EXIT
 fi
 
+# Most tests spend their time waiting for timers, animations and other
+# threads rather than computing: ctest runs two a core (each takes one of
+# the resource spec file's runs), and beside them the journeys, which mostly
+# wait for the program, in their four queues.
+runs=$((jobs * 2))
+run_tests() { # run_tests <build folder> <timeout>
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"runs": [{"id": "0", "slots": %d}]}]}\n' \
+    "$runs" >"$1/test-runs.json"
+  ctest --test-dir "$1" --output-on-failure -j $((runs + 4)) --timeout "$2" --resource-spec-file "$1/test-runs.json"
+}
+
 # Line tables are enough for the tests' reports (a fresh build/ has full
 # debug information; scripts/run.sh keeps what the folder was set up with).
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_LINE_TABLES=ON
 cmake --build build -j "$jobs"
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+run_tests build 600
 
 # The sanitizer builds run a quarter of the convergence trials (each trial
 # is many times slower there); the normal build above runs them all.
@@ -32,9 +43,9 @@ sanitizer_trials=${QUILLORY_CONVERGENCE_TRIALS:-50}
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLORY_SANITIZE=ON -DQUILLORY_BENCH=OFF -DQUILLORY_UI=ON
 cmake --build build-asan -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-  QUILLORY_CONVERGENCE_TRIALS=$sanitizer_trials ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
+  QUILLORY_CONVERGENCE_TRIALS=$sanitizer_trials run_tests build-asan 900
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLORY_TSAN=ON -DQUILLORY_BENCH=OFF -DQUILLORY_UI=ON
 cmake --build build-tsan -j "$jobs"
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QUILLORY_CONVERGENCE_TRIALS=$sanitizer_trials \
-  ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900
+  run_tests build-tsan 900

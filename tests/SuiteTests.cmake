@@ -3,6 +3,8 @@
 # process (a sanitizer build spends a fifth of a second starting each).
 # A value-parameterised test (a seed, a table row) stays a test of its own:
 # those are the long ones, and ctest spreads them over its processes.
+# Each takes one of the `runs` a resource spec file gives ctest (the test
+# command's; without one ctest ignores it).
 #
 # Takes TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, LABEL, ENVIRONMENT.
 execute_process(
@@ -26,7 +28,8 @@ macro(add_suite_test name filter)
   string(APPEND script
     "add_test([==[${name}]==] [==[${TEST_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
     "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${TEST_WORKING_DIR}]==]"
-    " SKIP_RETURN_CODE 77 LABELS [==[${LABEL}]==] ENVIRONMENT_MODIFICATION [==[${ENVIRONMENT}]==])\n")
+    " SKIP_RETURN_CODE 77 LABELS [==[${LABEL}]==] ENVIRONMENT_MODIFICATION [==[${ENVIRONMENT}]==]"
+    " RESOURCE_GROUPS runs:1)\n")
 endmacro()
 
 foreach(line IN LISTS lines)
