@@ -6,7 +6,11 @@
 # Each takes one of the `runs` a resource spec file gives ctest (the test
 # command's; without one ctest ignores it).
 #
-# Takes TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, LABEL, ENVIRONMENT.
+# The tests of a suite in LONG_SUITES (comma-separated) run alone too, and
+# start first (their cost): a long suite in one process would hold up the
+# end of a run.
+#
+# Takes TEST_EXECUTABLE, TEST_WORKING_DIR, CTEST_FILE, LABEL, ENVIRONMENT, LONG_SUITES.
 execute_process(
   COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${TEST_WORKING_DIR}"
@@ -19,6 +23,7 @@ endif()
 
 string(REPLACE ";" "\\;" output "${output}")
 string(REPLACE "\n" ";" lines "${output}")
+string(REPLACE "," ";" longSuites "${LONG_SUITES}")
 set(script "")
 set(suite "")
 set(suiteAdded FALSE)
@@ -39,9 +44,14 @@ foreach(line IN LISTS lines)
   if(NOT line MATCHES "^  ")
     string(REGEX REPLACE "\\.( *#.*)?$" "" suite "${line}")
     set(suiteAdded FALSE)
+    list(FIND longSuites "${suite}" long)
   elseif(line MATCHES "# GetParam\\(\\)")
     string(REGEX REPLACE "^  ([^ ]+).*" "\\1" test "${line}")
     add_suite_test("${suite}.${test}" "${suite}.${test}")
+  elseif(NOT long EQUAL -1)
+    string(REGEX REPLACE "^  ([^ ]+).*" "\\1" test "${line}")
+    add_suite_test("${suite}.${test}" "${suite}.${test}")
+    string(APPEND script "set_tests_properties([==[${suite}.${test}]==] PROPERTIES COST 100)\n")
   elseif(NOT suiteAdded)
     add_suite_test("${suite}" "${suite}.*")
     set(suiteAdded TRUE)
