@@ -25,9 +25,10 @@ fi
 # wait for the program, in their four queues.
 runs=$((jobs * 2))
 run_tests() { # run_tests <build folder> <timeout>
+  local spec="$PWD/$1/test-runs.json"
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"runs": [{"id": "0", "slots": %d}]}]}\n' \
-    "$runs" >"$1/test-runs.json"
-  ctest --test-dir "$1" --output-on-failure -j $((runs + 4)) --timeout "$2" --resource-spec-file "$1/test-runs.json"
+    "$runs" >"$spec"
+  ctest --test-dir "$1" --output-on-failure -j $((runs + 4)) --timeout "$2" --resource-spec-file "$spec"
 }
 
 # Line tables are enough for the tests' reports (a fresh build/ has full
