@@ -96,13 +96,28 @@ protected:
         window->layoutIfNeeded();
     }
 
-    // A click, then a double click, as a user selects and opens an item.
+    // A click, then a double click, as a user selects and opens an item:
+    // each where the item stands once it has stopped moving (a loaded
+    // machine leaves an earlier change's layout still running).
     void doubleClick(SidebarCollectionViewItem* item)
     {
-        QPoint at = KitTest::qtCenter(item->view());
-        QTest::mouseClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, at);
+        QTest::mouseClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, restingCentre(item));
+        QTest::mouseDClick(KitTest::qtWindow(window.get()), Qt::LeftButton, {}, restingCentre(item));
         KitTest::settle();
+    }
+
+    // The item's centre once two looks 50 ms apart agree, within 2 s.
+    QPoint restingCentre(SidebarCollectionViewItem* item)
+    {
+        QPoint at = KitTest::qtCenter(item->view());
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(50);
+            QPoint now = KitTest::qtCenter(item->view());
+            if (now == at)
+                break;
+            at = now;
+        }
+        return at;
     }
 
     SidebarCollectionViewItem* itemOf(const std::u16string& title)
