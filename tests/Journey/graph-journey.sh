@@ -46,16 +46,18 @@ sleep 0.5
 import -window "$window" "$pictures/journey-graph-selected.png" || fail "no screenshot of the selection"
 
 step "Delete and the sheet delete its task"
-before=$(sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;")
+count_before=$(sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;")
+before=$(visible)
 press "$window" BackSpace
-sleep 1
+# Return once the sheet is up (a loaded machine shows it late).
+new_window >/dev/null || fail "Delete asked nothing"
 xdotool key --clearmodifiers Return
 for _ in $(seq 25); do
-  [ "$(sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;")" -lt "$before" ] && break
+  [ "$(sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;")" -lt "$count_before" ] && break
   sleep 0.2
 done
 after=$(sqlite3 -readonly "$database" "SELECT count(*) FROM tasks;")
-[ "$after" -lt "$before" ] || fail "Delete left $after of $before tasks in the database"
+[ "$after" -lt "$count_before" ] || fail "Delete left $after of $count_before tasks in the database"
 sleep 1
 import -window "$window" "$pictures/journey-graph-deleted.png" || fail "no screenshot after the deletion"
 
