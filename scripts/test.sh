@@ -22,8 +22,9 @@ fi
 # Most tests spend their time waiting for timers, animations and other
 # threads rather than computing: ctest runs two a core (each takes one of
 # the resource spec file's runs), and beside them the journeys, which mostly
-# wait for the program, in their four queues.
-runs=$((jobs * 2))
+# wait for the program, in their four queues. On many cores a few runs
+# more than cores are enough to keep them busy.
+runs=$((jobs * 2 < jobs + 4 ? jobs * 2 : jobs + 4))
 run_tests() { # run_tests <build folder> <timeout>
   local spec="$PWD/$1/test-runs.json"
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"runs": [{"id": "0", "slots": %d}]}]}\n' \
