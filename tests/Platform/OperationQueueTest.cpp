@@ -272,3 +272,75 @@ TEST(OperationQueue, ShortLivedQueuesReuseWorkersAndLoseNoWork)
     // Without reuse each of the 60 queues would start threads of its own.
     EXPECT_LT(workerIds.size(), 30u);
 }
+
+namespace {
+
+// Held by an operation's body; takes a while to free, as a layout's graph does.
+struct SlowToFree {
+    explicit SlowToFree(std::atomic<bool>& freed) : freed(freed) { }
+    SlowToFree(const SlowToFree&) = delete;
+    std::atomic<bool>& freed;
+    ~SlowToFree()
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        freed = true;
+    }
+};
+
+std::shared_ptr<Operation> holding(std::atomic<bool>& freed)
+{
+    auto held = std::make_shared<SlowToFree>(freed);
+    return std::make_shared<Operation>([held] { });
+}
+
+} // namespace
+
+// What waits for an operation (its completion, its dependent's completion, a
+// wait for the queue) never runs while a worker still frees what it held: a
+// program or test that ends then would free it beside its own teardown. The
+// queue is suspended until only it holds the operations.
+TEST(OperationQueue, NothingWaitingForAnOperationRunsBesideTheWorkerFreeingIt)
+{
+    {
+        SCOPED_TRACE("its completion");
+        OperationQueue queue("q");
+        queue.setSuspended(true);
+        std::atomic<bool> freed{false};
+        bool freedAtCompletion = false, completed = false;
+        auto op = holding(freed);
+        op->setCompletion([&] { freedAtCompletion = freed; completed = true; });
+        queue.addOperation(op);
+        op.reset();
+        queue.setSuspended(false);
+        ASSERT_TRUE(spinMainUntil([&] { return completed; }));
+        EXPECT_TRUE(freedAtCompletion);
+    }
+    {
+        SCOPED_TRACE("a dependent's completion, the dependent holding the prerequisite");
+        OperationQueue queue("q");
+        queue.setSuspended(true);
+        std::atomic<bool> freed{false};
+        bool freedAtCompletion = false, completed = false;
+        auto first = holding(freed);
+        auto second = std::make_shared<Operation>();
+        second->addDependency(first);
+        second->setCompletion([&] { freedAtCompletion = freed; completed = true; });
+        queue.addOperation(first);
+        queue.addOperation(second);
+        first.reset();
+        second.reset();
+        queue.setSuspended(false);
+        ASSERT_TRUE(spinMainUntil([&] { return completed; }));
+        EXPECT_TRUE(freedAtCompletion);
+    }
+    {
+        SCOPED_TRACE("a wait for the whole queue");
+        OperationQueue queue("q");
+        queue.setSuspended(true);
+        std::atomic<bool> freed{false};
+        queue.addOperation(holding(freed));
+        queue.setSuspended(false);
+        queue.waitUntilAllOperationsAreFinished();
+        EXPECT_TRUE(freed);
+    }
+}

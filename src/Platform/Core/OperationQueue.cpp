@@ -65,6 +65,7 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
     std::vector<std::shared_ptr<Operation>> running;
     size_t threads = 0;
     size_t idleThreads = 0;
+    size_t releasing = 0; // finished operations whose worker still holds them
     std::condition_variable wake;
 
     static bool isReady(const Operation& op) { return op.isCancelled() || op._unfinishedDependencies == 0; }
@@ -117,24 +118,49 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
             if (!op->isCancelled())
                 op->main();
             lock.lock();
-            // What the operation held goes outside the lock: the last
-            // reference to a prerequisite may free a lot.
-            std::vector<std::shared_ptr<Operation>> released = finishLocked(op);
+            Finishing finishing = finishLocked(op);
+            // What the operation held goes outside the lock (the last
+            // reference to a prerequisite may free a lot), and before its
+            // dependents start or its completion runs: nothing that waits
+            // for it then runs beside the worker still freeing it.
             lock.unlock();
-            released.clear();
+            finishing.prerequisites.clear();
             op.reset();
             lock.lock();
+            announceLocked(finishing);
         }
         --threads;
         finishedSignal().notify_all();
     }
 
-    // Answers the operation's prerequisites, for the caller to drop unlocked.
-    std::vector<std::shared_ptr<Operation>> finishLocked(const std::shared_ptr<Operation>& op)
+    // What a finished operation leaves to do once the worker let go of it.
+    struct Finishing {
+        std::vector<std::shared_ptr<Operation>> prerequisites;
+        std::vector<std::weak_ptr<Operation>> dependents;
+        std::function<void()> completion;
+        RunLoop* completionLoop = nullptr;
+    };
+
+    Finishing finishLocked(const std::shared_ptr<Operation>& op)
     {
         op->_state = Operation::State::Finished;
         running.erase(std::find(running.begin(), running.end(), op));
-        for (auto& weak : op->_dependents) {
+        ++releasing;
+        Finishing finishing;
+        finishing.dependents = std::move(op->_dependents);
+        op->_dependents.clear();
+        finishing.prerequisites = std::move(op->_dependencies);
+        op->_dependencies.clear();
+        op->_queue.reset();
+        finishing.completion = std::move(op->_completion);
+        op->_completion = nullptr;
+        finishing.completionLoop = op->_completionLoop;
+        return finishing;
+    }
+
+    void announceLocked(Finishing& finishing)
+    {
+        for (auto& weak : finishing.dependents) {
             auto dependent = weak.lock();
             if (!dependent)
                 continue;
@@ -144,17 +170,12 @@ struct OperationQueueCore : std::enable_shared_from_this<OperationQueueCore> {
                 dependent->_queue->wake.notify_one();
             }
         }
-        op->_dependents.clear();
-        std::vector<std::shared_ptr<Operation>> prerequisites = std::move(op->_dependencies);
-        op->_dependencies.clear();
-        op->_queue.reset();
-        if (op->_completion) {
-            RunLoop* loop = op->_completionLoop ? op->_completionLoop : RunLoop::main();
-            loop->perform(std::move(op->_completion));
-            op->_completion = nullptr;
+        if (finishing.completion) {
+            RunLoop* loop = finishing.completionLoop ? finishing.completionLoop : RunLoop::main();
+            loop->perform(std::move(finishing.completion));
         }
+        --releasing;
         finishedSignal().notify_all();
-        return prerequisites;
     }
 };
 
@@ -340,7 +361,9 @@ void OperationQueue::cancelAllOperations()
 void OperationQueue::waitUntilAllOperationsAreFinished() const
 {
     std::unique_lock lock(sharedLock());
-    finishedSignal().wait(lock, [this] { return _core->waiting.empty() && _core->running.empty(); });
+    finishedSignal().wait(lock, [this] {
+        return _core->waiting.empty() && _core->running.empty() && _core->releasing == 0;
+    });
 }
 
 } // namespace Platform
