@@ -204,6 +204,49 @@ public:
         return head(b);
     }
 
+    // A place in iteration order for the tables' iterators: an entry, or
+    // none (before the first, or past the last); the buckets must not change
+    // while it is used.
+    class Cursor {
+    public:
+        explicit Cursor(const HashBuckets* buckets) : _buckets(buckets) {}
+        Entry* entry() const { return _entry; }
+        // On to the next entry (from none: the first); none after the last.
+        Cursor& operator++()
+        {
+            _entry = _buckets->advance(_entry, _bucket);
+            return *this;
+        }
+        // On to the next entry; false, staying put, after the last.
+        bool step()
+        {
+            Entry* next = _buckets->advance(_entry, _bucket);
+            if (!next)
+                return false;
+            _entry = next;
+            return true;
+        }
+        bool hasNext() const
+        {
+            uint64_t bucket = _bucket;
+            return _buckets->advance(_entry, bucket) != nullptr;
+        }
+        void reset()
+        {
+            _entry = nullptr;
+            _bucket = 0;
+        }
+        bool operator!=(const Cursor& other) const { return _entry != other._entry; }
+        bool operator==(const Cursor& other) const { return _entry == other._entry; }
+
+    private:
+        const HashBuckets* _buckets;
+        Entry* _entry = nullptr;
+        uint64_t _bucket = 0;
+    };
+    Cursor first() const { return ++Cursor(this); }
+    Cursor none() const { return Cursor(this); }
+
 private:
     // Calls f(e) for every entry in iteration order; f may destroy e.
     template <class F>

@@ -204,61 +204,29 @@ private:
 
 public:
     // Range-for support; the table must not change while iterated.
-    class ConstIterator {
+    class ConstIterator : public HashBuckets<Entry>::Cursor {
     public:
-        ConstIterator(const HashBuckets<Entry>* buckets, Entry* entry, uint64_t bucket)
-            : _buckets(buckets), _entry(entry), _bucket(bucket)
-        {
-        }
-        const T& operator*() const { return _entry->element; }
+        ConstIterator(typename HashBuckets<Entry>::Cursor cursor) : HashBuckets<Entry>::Cursor(cursor) {}
+        const T& operator*() const { return this->entry()->element; }
         ConstIterator& operator++()
         {
-            _entry = _buckets->advance(_entry, _bucket);
+            HashBuckets<Entry>::Cursor::operator++();
             return *this;
         }
-        bool operator!=(const ConstIterator& other) const { return _entry != other._entry; }
-        bool operator==(const ConstIterator& other) const { return _entry == other._entry; }
-
-    private:
-        const HashBuckets<Entry>* _buckets;
-        Entry* _entry;
-        uint64_t _bucket;
     };
-    ConstIterator begin() const
-    {
-        uint64_t bucket = 0;
-        Entry* first = _buckets.advance(nullptr, bucket);
-        return ConstIterator(&_buckets, first, bucket);
-    }
-    ConstIterator end() const { return ConstIterator(&_buckets, nullptr, 0); }
+    ConstIterator begin() const { return _buckets.first(); }
+    ConstIterator end() const { return _buckets.none(); }
 
     class Iterator : public GenericIterator<T> {
     public:
-        explicit Iterator(const HashTable& table) : _table(table) {}
-        bool next() override
-        {
-            Entry* n = _table._buckets.advance(_entry, _bucket);
-            if (!n)
-                return false;
-            _entry = n;
-            return true;
-        }
-        T current() const override { return _entry ? _entry->element : T{}; }
-        void reset() override
-        {
-            _entry = nullptr;
-            _bucket = 0;
-        }
-        bool isAtEnd() const override
-        {
-            uint64_t bucket = _bucket;
-            return _table._buckets.advance(_entry, bucket) == nullptr;
-        }
+        explicit Iterator(const HashTable& table) : _at(table._buckets.none()) {}
+        bool next() override { return _at.step(); }
+        T current() const override { return _at.entry() ? _at.entry()->element : T{}; }
+        void reset() override { _at.reset(); }
+        bool isAtEnd() const override { return !_at.hasNext(); }
 
     private:
-        const HashTable& _table;
-        Entry* _entry = nullptr;
-        uint64_t _bucket = 0;
+        typename HashBuckets<Entry>::Cursor _at;
     };
 
 private:

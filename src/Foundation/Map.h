@@ -211,34 +211,19 @@ private:
 
 public:
     // Walks entries (key and value); the map must not change meanwhile.
-    class EntryIterator {
+    class EntryIterator : public HashBuckets<Entry>::Cursor {
     public:
-        EntryIterator(const HashBuckets<Entry>* buckets, Entry* entry, uint64_t bucket)
-            : _buckets(buckets), _entry(entry), _bucket(bucket)
-        {
-        }
-        const K& key() const { return _entry->key; }
-        const V& value() const { return _entry->value; }
+        EntryIterator(typename HashBuckets<Entry>::Cursor cursor) : HashBuckets<Entry>::Cursor(cursor) {}
+        const K& key() const { return this->entry()->key; }
+        const V& value() const { return this->entry()->value; }
         EntryIterator& operator++()
         {
-            _entry = _buckets->advance(_entry, _bucket);
+            HashBuckets<Entry>::Cursor::operator++();
             return *this;
         }
-        bool operator!=(const EntryIterator& other) const { return _entry != other._entry; }
-        bool operator==(const EntryIterator& other) const { return _entry == other._entry; }
-
-    private:
-        const HashBuckets<Entry>* _buckets;
-        Entry* _entry;
-        uint64_t _bucket;
     };
-    EntryIterator entriesBegin() const
-    {
-        uint64_t bucket = 0;
-        Entry* first = _buckets.advance(nullptr, bucket);
-        return EntryIterator(&_buckets, first, bucket);
-    }
-    EntryIterator entriesEnd() const { return EntryIterator(&_buckets, nullptr, 0); }
+    EntryIterator entriesBegin() const { return _buckets.first(); }
+    EntryIterator entriesEnd() const { return _buckets.none(); }
 
     // Range-for over entries: `for (auto& e : map.entries()) e.key() ...`
     struct EntryRange {
@@ -261,32 +246,15 @@ public:
     // The platform-style iterator: yields values.
     class Iterator : public GenericIterator<V> {
     public:
-        explicit Iterator(const Map& map) : _map(map) {}
-        bool next() override
-        {
-            Entry* n = _map._buckets.advance(_entry, _bucket);
-            if (!n)
-                return false;
-            _entry = n;
-            return true;
-        }
-        V current() const override { return _entry ? _entry->value : V{}; }
-        const K& currentKey() const { return _entry->key; }
-        void reset() override
-        {
-            _entry = nullptr;
-            _bucket = 0;
-        }
-        bool isAtEnd() const override
-        {
-            uint64_t bucket = _bucket;
-            return _map._buckets.advance(_entry, bucket) == nullptr;
-        }
+        explicit Iterator(const Map& map) : _at(map._buckets.none()) {}
+        bool next() override { return _at.step(); }
+        V current() const override { return _at.entry() ? _at.entry()->value : V{}; }
+        const K& currentKey() const { return _at.entry()->key; }
+        void reset() override { _at.reset(); }
+        bool isAtEnd() const override { return !_at.hasNext(); }
 
     private:
-        const Map& _map;
-        Entry* _entry = nullptr;
-        uint64_t _bucket = 0;
+        typename HashBuckets<Entry>::Cursor _at;
     };
 
 private:
