@@ -1,5 +1,6 @@
 #include "Database/Model.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/FileMode.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -15,6 +16,8 @@ using DatabaseTest::dump;
 using DatabaseTest::fileBytes;
 using DatabaseTest::runOnOtherConnection;
 using DatabaseTest::str;
+
+using QuilloryTest::modeOf;
 
 namespace {
 
@@ -32,13 +35,6 @@ public:
     void didCreateTable(Entity* entity) override { calls.push_back("created " + entity->tableName()->utf8()); }
     void didOpen() override { calls.push_back("open"); }
 };
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    stat(path.c_str(), &info);
-    return info.st_mode & 0777;
-}
 
 // Runs SQL on a second connection of its own.
 } // namespace

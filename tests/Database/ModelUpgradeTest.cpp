@@ -6,6 +6,7 @@
 #include "Database/Model.h"
 #include "Foundation/DateUtilities.h"
 #include "support/DatabaseTestSupport.h"
+#include "support/FileMode.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -23,6 +24,8 @@ using namespace ZFoundation;
 using DatabaseTest::dump;
 using DatabaseTest::rawDump;
 using DatabaseTest::str;
+
+using QuilloryTest::modeOf;
 
 namespace {
 
@@ -75,13 +78,6 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     if (at != std::string::npos)
         text.replace(at, from.size(), to);
     return text;
-}
-
-mode_t modeOf(const std::string& path)
-{
-    struct stat info {};
-    stat(path.c_str(), &info);
-    return info.st_mode & 0777;
 }
 
 ObjPtr<Model> loadModel(const std::string& path)

@@ -11,7 +11,7 @@ using KitTest::ObjPtr;
 namespace {
 
 // Places its one subview in its right half, and notes each layout.
-class SplitView : public View {
+class HalvingView : public View {
 public:
     using View::View;
     void layout() override
@@ -59,7 +59,7 @@ TEST(Layout, AutoresizingMasksShareTheSizeChange)
 TEST(Layout, ASizeChangeAsksForLayoutWhichTheWindowRunsBeforeDrawingAndPresses)
 {
     auto window = KitTest::shownWindow({100, 100, 200, 100});
-    auto split = adopt(new SplitView({0, 0, 100, 100}));
+    auto split = adopt(new HalvingView({0, 0, 100, 100}));
     auto right = adopt(new View());
     split->addSubview(right.get());
     window->contentView()->addSubview(split.get());
@@ -87,7 +87,7 @@ TEST(Layout, ASizeChangeAsksForLayoutWhichTheWindowRunsBeforeDrawingAndPresses)
 TEST(Layout, IntrinsicSizeChangesAskTheSuperviewForLayout)
 {
     Application::shared();
-    auto parent = adopt(new SplitView({0, 0, 100, 100}));
+    auto parent = adopt(new HalvingView({0, 0, 100, 100}));
     auto child = adopt(new View());
     parent->addSubview(child.get());
     parent->layoutSubtreeIfNeeded();

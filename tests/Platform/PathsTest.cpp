@@ -1,5 +1,6 @@
 #include "Platform/Core/Paths.h"
 #include "support/TestPaths.h"
+#include "support/FileMode.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,9 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+using QuilloryTest::modeOf;
 
-unsigned modeOf(const std::string& path)
-{
-    struct stat st{};
-    stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
+namespace {
 
 } // namespace
 

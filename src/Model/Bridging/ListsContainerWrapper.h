@@ -26,7 +26,7 @@ public:
     uint64_t persistentObjectsCount() const override;
     bool isEmpty() const override { return false; }
     ZFoundation::ObjPtr<ObjectWrapper> objectAtIndex(uint64_t index) const override;
-    ZFoundation::ObjPtr<ObjectWrapper> objectAtIndexPath(IndexPath path) const override;
+    ZFoundation::ObjPtr<ObjectWrapper> objectAtIndexPath(::IndexPath path) const override;
 
     ListWrapper* transformStubListIntoRealOne() override;
     // With no list, the stub becomes a stored list.
