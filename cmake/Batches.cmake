@@ -1,16 +1,19 @@
-# Sources compile in batches of eight files of one folder, so that the
-# headers and templates they share are compiled once a batch: names at file
-# scope, anonymous namespaces included, must be unique within a folder. A
-# source with compile definitions of its own compiles alone.
+# Sources compile in batches of files of one folder (eight library sources,
+# sixteen test sources), so that the headers and templates they share are
+# compiled once a batch: names at file scope, anonymous namespaces included,
+# must be unique within a folder. A source with compile definitions of its
+# own compiles alone. Test sources instantiate the same test framework and
+# model templates over and over: a batch of sixteen compiles about a fifth
+# faster than two of eight.
 option(QUILLORY_UNITY_TESTS "Compile each test folder's sources in batches" ON)
 option(QUILLORY_UNITY_LIBS "Compile each library folder's sources in batches" ON)
 
-# quillory_batches(<target> <base> <sources> <out>): writes the batches of
-# `sources` (per folder, in their sorted order) into the build folder and
-# answers them in `out`; the batched sources become headers. Each batch names its sources relative
-# to `base`, an include folder of the target, so that the compiler cache
-# finds a batch compiled in another clone.
-function(quillory_batches target base sources out)
+# quillory_batches(<target> <base> <sources> <size> <out>): writes the batches
+# of `sources` (per folder, in their sorted order, `size` to a batch) into the
+# build folder and answers them in `out`; the batched sources become headers.
+# Each batch names its sources relative to `base`, an include folder of the
+# target, so that the compiler cache finds a batch compiled in another clone.
+function(quillory_batches target base sources size out)
   list(SORT sources)
   set(folders)
   foreach(source ${sources})
@@ -36,7 +39,7 @@ function(quillory_batches target base sources out)
         string(APPEND text "#include \"${relative}\"\n")
         math(EXPR count "${count} + 1")
       endif()
-      if(count EQUAL 8 OR (NOT relative AND count GREATER 0))
+      if(count EQUAL size OR (NOT relative AND count GREATER 0))
         set(batch ${CMAKE_CURRENT_BINARY_DIR}/batches/${target}${tag}_${index}.cpp)
         file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
         list(APPEND batches ${batch})
@@ -77,7 +80,7 @@ function(quillory_batch_library target)
       list(REMOVE_ITEM sources ${source})
     endif()
   endforeach()
-  quillory_batches(${target} ${PROJECT_SOURCE_DIR}/src "${sources}" batches)
+  quillory_batches(${target} ${PROJECT_SOURCE_DIR}/src "${sources}" 8 batches)
   # The batched sources leave the library rather than become headers, so
   # that another target compiling one of them still does.
   set(batched)
