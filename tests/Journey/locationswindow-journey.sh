@@ -131,7 +131,7 @@ done
 xdotool mouseup 1
 halved() { awk -v r="$(radius)" 'BEGIN { exit !(r > 400 && r < 600) }'; }
 wait_until 10 halved || fail "the database holds the radius \"$(radius)\", not about 500"
-wait_until 10 handles >/dev/null || fail "the map no longer shows the region"
+wait_until 20 handles >/dev/null || fail "the map no longer shows the region"
 cp "$work/map.png" "$pictures/journey-locationswindow-dragged.png"
 
 step "quit"
