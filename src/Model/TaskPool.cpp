@@ -487,6 +487,13 @@ void TaskPool::floodGroupIndex(Vertex* task, int32_t number)
 
 void TaskPool::reorderTasks()
 {
+    renumberLayers();
+    if (Database* db = database())
+        db->commit();
+}
+
+void TaskPool::renumberLayers()
+{
     auto levels = adopt(topologicalLevels());
     int32_t level = 1;
     for (ZFoundation::Object* object : *levels) {
@@ -495,8 +502,6 @@ void TaskPool::reorderTasks()
                 setOrderIndex(task, level);
         ++level;
     }
-    if (Database* db = database())
-        db->commit();
 }
 
 void TaskPool::regroupTasks()
@@ -577,14 +582,7 @@ void TaskPool::willCommitGraphMLImport(const String* path, std::vector<ObjPtr<DB
 
 void TaskPool::renumberInMemory()
 {
-    auto levels = adopt(topologicalLevels());
-    int32_t level = 1;
-    for (ZFoundation::Object* object : *levels) {
-        for (ZFoundation::Object* member : *static_cast<Set*>(object))
-            if (Vertex* task = vertexWithId(static_cast<Vertex*>(member)->identifier()))
-                setOrderIndex(task, level);
-        ++level;
-    }
+    renumberLayers();
     // Every linked task numbered afresh from 1 by its connected part, the
     // others -1; a task whose number stays the same is not written.
     VertexHashTable numbered(kWorkingBuckets);

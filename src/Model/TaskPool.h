@@ -66,6 +66,8 @@ protected:
 private:
     // reorderTasks and regroupTasks over the graph in memory, without commit.
     void renumberInMemory();
+    // Each task's layer from the graph's topological levels, without commit.
+    void renumberLayers();
     bool belongs(const ZDatabase::Vertex* task) const { return task && task->graph() == this; }
     static int32_t orderIndex(const ZDatabase::Vertex* task);
     void setOrderIndex(ZDatabase::Vertex* task, int32_t value);
