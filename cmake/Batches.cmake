@@ -1,10 +1,9 @@
-# Sources compile in batches of files of one folder (eight library sources,
-# sixteen test sources), so that the headers and templates they share are
-# compiled once a batch: names at file scope, anonymous namespaces included,
-# must be unique within a folder. A source with compile definitions of its
-# own compiles alone. Test sources instantiate the same test framework and
-# model templates over and over: a batch of sixteen compiles about a fifth
-# faster than two of eight.
+# Sources compile in batches of sixteen files of one folder, so that the
+# headers and templates they share are compiled once a batch: names at file
+# scope, anonymous namespaces included, must be unique within a folder. A
+# source with compile definitions of its own compiles alone. A batch of
+# sixteen compiles a tenth to a fifth faster than two of eight, library and
+# test sources alike.
 option(QUILLORY_UNITY_TESTS "Compile each test folder's sources in batches" ON)
 option(QUILLORY_UNITY_LIBS "Compile each library folder's sources in batches" ON)
 
@@ -80,7 +79,7 @@ function(quillory_batch_library target)
       list(REMOVE_ITEM sources ${source})
     endif()
   endforeach()
-  quillory_batches(${target} ${PROJECT_SOURCE_DIR}/src "${sources}" 8 batches)
+  quillory_batches(${target} ${PROJECT_SOURCE_DIR}/src "${sources}" 16 batches)
   # The batched sources leave the library rather than become headers, so
   # that another target compiling one of them still does.
   set(batched)

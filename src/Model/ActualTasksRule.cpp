@@ -19,11 +19,11 @@ using ZFoundation::String;
 
 namespace {
 
-ZFoundation::ObjPtr<String> text(const char* value) { return adopt(new String(value)); }
+ZFoundation::ObjPtr<String> nameString(const char* value) { return adopt(new String(value)); }
 
 String* columnOf(ZDatabase::Entity* entity, const char* relationship)
 {
-    ZDatabase::Relationship* r = entity ? entity->relationshipNamed(text(relationship).get()) : nullptr;
+    ZDatabase::Relationship* r = entity ? entity->relationshipNamed(nameString(relationship).get()) : nullptr;
     return r ? r->column() : nullptr;
 }
 

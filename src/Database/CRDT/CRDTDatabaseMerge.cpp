@@ -30,7 +30,7 @@ using ZDatabase::DBObject;
 using ZDatabase::DBStatement;
 
 namespace {
-bool isDeleted(const CRDTObject* object)
+bool isDeletedObject(const CRDTObject* object)
 {
     return object->state() == DBObject::DeletionPending || object->state() == DBObject::Deleted;
 }
@@ -104,7 +104,7 @@ CRDTObject* CRDTDatabase::liveEnd(CRDT* entity, const ForeignUUID& ends, size_t 
     if (!target || ends.count != 2)
         return nullptr;
     CRDTObject* end = objectWithUUID(index == 0 ? ends.first : ends.second, target);
-    return end && !isDeleted(end) ? end : nullptr;
+    return end && !isDeletedObject(end) ? end : nullptr;
 }
 
 CRDTObject* CRDTDatabase::createLinkWithEnds(CRDT* entity, const ForeignUUID& ends)

@@ -82,9 +82,9 @@ TaskGraphContainerWrapper* ListWrapper::graphContainer()
     if (!_graphContainer && list() && pool) {
         auto graph = ZFoundation::adopt(new ListGraphContainer());
         if (graph->initWithList(list(), pool)) {
-            using namespace GraphDecoration;
             _graphContainer = ContainerWrapperBuilder::wrapperForTaskGraphContainer(
-                graph.get(), pool, database()->wrapperFactory(), OverdueTracking | Completion | UX);
+                graph.get(), pool, database()->wrapperFactory(),
+                GraphDecoration::OverdueTracking | GraphDecoration::Completion | GraphDecoration::UX);
         }
     }
     return _graphContainer.get();

@@ -5,18 +5,18 @@
 namespace Kit {
 
 namespace {
-std::function<void()> s_observer;
+std::function<void()> s_beepObserver;
 }
 
 void setBeepObserver(std::function<void()> observer)
 {
-    s_observer = std::move(observer);
+    s_beepObserver = std::move(observer);
 }
 
 void beep()
 {
-    if (s_observer)
-        s_observer();
+    if (s_beepObserver)
+        s_beepObserver();
     if (QCoreApplication::instance())
         QApplication::beep();
 }
