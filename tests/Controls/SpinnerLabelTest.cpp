@@ -1,4 +1,5 @@
 #include "Controls/SpinnerLabel/SpinnerLabel.h"
+#include "Platform/Kit/Application.h"
 #include "Platform/Kit/ViewPainter.h"
 #include "support/DrawCounting.h"
 #include "support/KitTestSupport.h"
@@ -9,6 +10,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 
 using namespace Kit;
 using KitTest::adopt;
@@ -262,6 +264,39 @@ TEST_F(SpinnerLabelTest, SizeFormatterAndPreview)
     EXPECT_EQ(label->value(), 12345);
     EXPECT_FALSE(label->animation());
     EXPECT_EQ(label->core().attributedString().text.string(), u"12345");
+}
+
+// The label keeps the widths of texts it measured; after each step its size
+// is the one measured afresh from the frame it shows.
+TEST_F(SpinnerLabelTest, TheSizeFollowsTheShownTextAndTheFontThroughEveryChange)
+{
+    auto withHash = [](int64_t v) { return std::optional<std::u16string>(u"#" + SpinnerLabelCore::plainText(v)); };
+    auto plain = [](int64_t v) { return std::optional<std::u16string>(SpinnerLabelCore::plainText(v)); };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"a value", [&] { label->setValue(7); }},
+        {"a longer value", [&] { label->setValue(1234); }},
+        {"a value shown before", [&] { label->setValue(7); }},
+        {"a larger font, the same text", [&] { label->setFont(Font::systemFont(40)); }},
+        {"the longer value in it", [&] { label->setValue(1234); }},
+        {"a bold font of the same size", [&] { label->setFont(Font::systemFont(40, QFont::Bold)); }},
+        {"a formatter", [&] { label->setFormatter(withHash); }},
+        {"the plain formatter again", [&] { label->setFormatter(plain); }},
+        {"halfway through a roll", [&] {
+             label->setValue(1300, true);
+             time.run(0.375);
+         }},
+        {"the roll ended", [&] { time.run(1); }},
+        {"the first font again", [&] { label->setFont(Font::systemFont(20)); }},
+        {"the dark appearance", [&] { Application::shared()->setAppearance(Appearance::Dark); }},
+        {"the light appearance", [&] { Application::shared()->setAppearance(Appearance::Light); }},
+    };
+    for (const auto& [name, step] : steps) {
+        step();
+        Size size = label->intrinsicContentSize();
+        EXPECT_EQ(size.width, std::round(label->core().attributedString().text.size().width * 1.1)) << name;
+        EXPECT_EQ(size.height, 3 * label->font().pointSize()) << name;
+    }
+    Application::shared()->setAppearance(std::nullopt);
 }
 
 TEST_F(SpinnerLabelTest, ALabelFreedWhileRollingStopsItsAnimation)

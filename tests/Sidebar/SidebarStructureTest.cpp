@@ -127,6 +127,11 @@ TEST(SidebarSection, ANodeComesBackInItsPlaceAndTheDelegateHearsOnce)
     EXPECT_EQ(delegate.calls, 1);
     EXPECT_EQ(delegate.last, section.get());
 
+    // A change that leaves the same nodes shown is not passed on.
+    hidden.tasks->observers.postChange();
+    hidden.graph->observers.postChange();
+    EXPECT_EQ(delegate.calls, 1);
+
     hidden.graph->empty = true;
     hidden.tasks->observers.postChange();
     EXPECT_EQ(nodesOf(*section), (std::vector<SidebarStructureNode*>{a.node.get(), c.node.get()}));

@@ -2,7 +2,7 @@
 // A section over a fixed set of container nodes. Its items are the nodes
 // that are always visible or whose containers hold something, in the order
 // they were added; it follows the others' containers and tells its delegate
-// when the visible items were recomputed.
+// when the visible items changed.
 
 #include "Components/Sidebar/ContainerNode.h"
 #include "Components/Sidebar/StructureSection.h"
@@ -33,7 +33,8 @@ public:
     // Appends the node and recomputes the items; does not tell the delegate.
     // A node that is not always visible is followed through its containers.
     void addContainerNode(ContainerNode* node, bool alwaysVisible);
-    // The containers' change action: recomputes the items, tells the delegate.
+    // The containers' change action: recomputes the items, tells the
+    // delegate when they differ from those before.
     void containerDidChange();
 
 private:

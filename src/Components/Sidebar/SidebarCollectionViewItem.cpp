@@ -234,11 +234,13 @@ void SidebarCollectionViewItem::stopObservingNode()
 
 void SidebarCollectionViewItem::containerDidChange()
 {
-    if (!_node || !_node->container() || !_node->container()->persistentObjectCountDidChange())
+    if (!isViewLoaded() || !_node || !_node->container() || !_node->container()->persistentObjectCountDidChange())
         return;
+    // Only the badge shows the count.
     _processingContainerChanges = true;
-    refresh();
+    updateBadge();
     _processingContainerChanges = false;
+    view()->setNeedsLayout(true);
 }
 
 void SidebarCollectionViewItem::refresh()

@@ -105,7 +105,7 @@ public:
     double fittingHeight(double width, const std::u16string* text = nullptr) const;
 
     FocusState focusState() const;
-    // The node's container changed: refreshes when its stored count did.
+    // The node's container changed: updates the badge when its stored count did.
     void containerDidChange();
     // The background of a selected item, then the colours.
     void validateAppearance();

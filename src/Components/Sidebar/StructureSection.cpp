@@ -83,7 +83,10 @@ void ContainersSection::addContainerNode(ContainerNode* node, bool alwaysVisible
 void ContainersSection::containerDidChange()
 {
     ZFoundation::ObjPtr<ContainersSection> keep(this);
+    Items before = items;
     updateItems();
+    if (items == before)
+        return;
     if (ContainersSectionDelegate* delegate = _delegate.get())
         delegate->containersSectionDidChange(*this);
 }

@@ -53,6 +53,7 @@ Font SpinnerLabel::font() const
 void SpinnerLabel::setFont(const Font& font)
 {
     _core.setFont(font);
+    _widths.clear();
     setNeedsDisplay();
     noteContentChanged();
 }
@@ -138,10 +139,26 @@ void SpinnerLabel::noteContentChanged()
     invalidateIntrinsicContentSize();
 }
 
+double SpinnerLabel::textWidth(const std::u16string& text) const
+{
+    // A count shows a handful of texts (its values and a roll's frames);
+    // the raised characters of a frame change its height, not its width.
+    constexpr size_t kKept = 16;
+    for (auto it = _widths.rbegin(); it != _widths.rend(); ++it)
+        if (it->first == text)
+            return it->second;
+    if (_widths.size() == kKept)
+        _widths.erase(_widths.begin());
+    double width = StyledText(text, _core.font(), std::nullopt).size().width;
+    _widths.emplace_back(text, width);
+    return width;
+}
+
 Size SpinnerLabel::intrinsicContentSize() const
 {
-    SpinnerFrame frame = _core.attributedString();
-    return {std::round(frame.text.size().width * 1.1), 3 * font().pointSize()};
+    double width = _core.sourceText() && _core.targetText() ? textWidth(_core.attributedString().text.string())
+                                                            : textWidth(_core.text());
+    return {std::round(width * 1.1), 3 * font().pointSize()};
 }
 
 void SpinnerLabel::drawRect(GraphicsContext& context, const Rect&)

@@ -7,6 +7,10 @@
 #include "Platform/Kit/Animation.h"
 #include "Platform/Kit/View.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 class SpinnerLabelAnimation;
 
 class SpinnerLabel : public Kit::View, public Kit::AnimationDelegate {
@@ -40,6 +44,7 @@ public:
 
     bool isFlipped() const override { return true; }
     // 1.1 times the width of the frame shown now, by three times the point size.
+    // The widths of the last few texts shown are kept until the font changes.
     Kit::Size intrinsicContentSize() const override;
     void drawRect(Kit::GraphicsContext& context, const Kit::Rect& dirtyRect) override;
 
@@ -55,10 +60,14 @@ private:
     void dropAnimation();
     // Tells the container when the intrinsic size changed.
     void noteContentChanged();
+    // The width of `text` in the label's font, measured once.
+    double textWidth(const std::u16string& text) const;
 
     SpinnerLabelCore _core;
     ZFoundation::ObjPtr<SpinnerLabelAnimation> _animation;
     Kit::Size _reportedSize;
+    // Texts measured in the current font, the latest last.
+    mutable std::vector<std::pair<std::u16string, double>> _widths;
 };
 
 // Drives a label's progress; it refers to the label weakly.
