@@ -1,7 +1,6 @@
 #include "Foundation/ContainerFlatSectioningDecorator.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace ZFoundation {
 
@@ -144,22 +143,29 @@ bool ContainerFlatSectioningDecorator::applyInPlace(const std::vector<uint64_t>&
             for (uint64_t k = 0; piece.from != piece.at && !changed && k < piece.length; ++k)
                 changed = !_rows[piece.from + k].isEqual(_rows[piece.at + k]);
     }
-    std::vector<ContainerRecord>& rows = _spare;
-    rows.clear();
-    rows.reserve(flat);
-    for (const Piece& piece : pieces) {
+    // The runs of kept rows move where they stand: those moving towards
+    // the front in order, then those moving back from the last one, so that
+    // no run lands on rows still to move; header rows and rows that came
+    // fill the places left.
+    if (flat > _rows.size())
+        _rows.resize(flat);
+    for (const Piece& piece : pieces)
+        if (piece.kind == Piece::Kept && piece.at < piece.from)
+            std::move(_rows.begin() + static_cast<std::ptrdiff_t>(piece.from),
+                      _rows.begin() + static_cast<std::ptrdiff_t>(piece.from + piece.length),
+                      _rows.begin() + static_cast<std::ptrdiff_t>(piece.at));
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
+        if (piece->kind == Piece::Kept && piece->at > piece->from)
+            std::move_backward(_rows.begin() + static_cast<std::ptrdiff_t>(piece->from),
+                               _rows.begin() + static_cast<std::ptrdiff_t>(piece->from + piece->length),
+                               _rows.begin() + static_cast<std::ptrdiff_t>(piece->at + piece->length));
+    for (const Piece& piece : pieces)
         if (piece.kind == Piece::Header)
-            rows.push_back(ContainerRecord{headers[piece.from].section, nullptr});
+            _rows[piece.at] = ContainerRecord{headers[piece.from].section, nullptr};
         else if (piece.kind == Piece::Came)
-            rows.push_back(decoratedRecordAtIndex(piece.from));
-        else
-            rows.insert(rows.end(), std::make_move_iterator(_rows.begin() + static_cast<std::ptrdiff_t>(piece.from)),
-                        std::make_move_iterator(_rows.begin() + static_cast<std::ptrdiff_t>(piece.from + piece.length)));
-    }
-    _rows.swap(rows);
+            _rows[piece.at] = decoratedRecordAtIndex(piece.from);
+    _rows.resize(flat);
     _headerRows.swap(headerRows);
-    // The rows moved out are empty records: dropped, their room kept.
-    _spare.clear();
     return true;
 }
 

@@ -60,7 +60,7 @@ private:
     uint64_t _rowsVersion = 1;
     // The flat positions of the header rows, ascending.
     std::vector<uint64_t> _headerRows;
-    // Room the in-place change builds in, kept from one change to the next.
+    // The in-place change's plan, its room kept from one change to the next.
     struct Piece {
         enum Kind { Header, Came, Kept } kind;
         // The header's index, the decorated row's position, or the first
@@ -69,7 +69,6 @@ private:
         uint64_t at; // the first new flat row
         uint64_t length;
     };
-    std::vector<ContainerRecord> _spare;
     std::vector<Piece> _pieces;
 };
 

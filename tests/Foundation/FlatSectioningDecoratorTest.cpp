@@ -186,6 +186,10 @@ TEST(ContainerFlatSectioningDecorator, AChangeThatNamesItsRowsIsAppliedInPlace)
         {"rows come into an empty list", "", "a1 b1", {}, {0, 1}, true},
         {"a row leaves and another comes", "a1 a2 b1 b3", "a2 b1 b2 b3", {0}, {2}, true},
         {"a row moves to another section", "a1 a2 b1", "a1 b1 b2", {1}, {2}, true},
+        {"rows come before and between two runs", "a1 a2 a4 a5", "a0 a1 a2 a3 a4 a5", {}, {0, 3}, true},
+        {"rows leave before and between two runs", "a0 a1 a2 a3 a4 a5", "a1 a2 a4 a5", {0, 3}, {}, true},
+        {"runs move to the front and to the back", "a1 a2 a3 b1 b2 b3 c1 c2", "a2 a3 b1 bx b2 by b3 c1 c2", {0},
+         {3, 5}, true},
         {"a row leaves and comes again at its place", "a1 a2 b1", "a1 a2 b1", {1}, {1}, false},
         {"nothing left or came", "a1 b1", "a1 b1", {}, {}, false},
     };
