@@ -338,6 +338,7 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
         if (_rowsSorted && !rowOrderInMemory(order))
             _rowsSorted = false;
         postChangeObservingNotification();
+        didDeliverCommit();
         return;
     }
     // The rows are in order after this commit only where it is applied
@@ -383,6 +384,7 @@ void DBObjectsContainer::databaseDidCommit(Notification*, void*)
     _order = ZFoundation::SortDescriptors();
     _reportingChanges = false;
     _reportingCommit = false;
+    didDeliverCommit();
 }
 
 void DBObjectsContainer::databaseWillReset(Notification*, void*) { dropRows(); }

@@ -142,6 +142,9 @@ public:
     virtual void registerObservedEntities() {}
     // Runs after the rows were read.
     virtual void didReload() {}
+    // Runs at the end of every commit's delivery, once its notifications
+    // were posted (the change sets still readable).
+    virtual void didDeliverCommit() {}
     // For a query that reads more than its own rows (its table again, the
     // entities it follows): adds the rows whose membership the commit may
     // have changed besides its own inserted and updated rows, so that the

@@ -6,12 +6,16 @@
 #include "Foundation/DateUtilities.h"
 #include "Database/ExactCast.h"
 #include "Graph/DBObjectsContainer.h"
+#include "Graph/Graph.h"
+#include "Graph/GraphContainer.h"
 #include "Graph/IGraph.h"
+#include "Graph/VertexDBData.h"
 #include "Model/DataManager.h"
 #include "Model/Task.h"
 #include "Model/TaskChanges.h"
 #include "Model/TaskModelKeys.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -29,18 +33,6 @@ std::optional<double> futureDueDate(const Task* task, double now)
     return std::nullopt;
 }
 
-// The earliest due date later than `now` among the candidates.
-std::optional<double> earliestFutureDueDate(ZFoundation::Container* rows, double now)
-{
-    std::optional<double> earliest;
-    for (uint64_t i = 0, n = rows->count(); i < n; ++i) {
-        std::optional<double> due = futureDueDate(Task::ofRow(rows->objectAtIndex(i)), now);
-        if (due && (!earliest || *due < *earliest))
-            earliest = due;
-    }
-    return earliest;
-}
-
 // A task takes a due date through a link only from a flagged task it
 // enables, and only when it has no date of its own (Task::dueDate reads no
 // other link): any other link added or taken away moves no date.
@@ -52,8 +44,10 @@ bool linkMayCarryDueDate(ZDatabase::Database* database, ZDatabase::DBObject* lin
     return !source || !target || (!source->ownDueDate() && target->hasDueDate());
 }
 
-// The commit can have changed a task's due date, or that of a flagged task
-// without a date of its own, which takes one through the tasks it enables.
+// The commit can have moved a due date earlier, or in a way its change sets
+// do not tell: a task's due date or flag changed, a link that can carry a
+// date came, a link changed, or rows changed without saying which. Deleted
+// tasks and links only take dates away from the tasks that led to them.
 bool commitMayMoveDueDates(ZDatabase::Database* database)
 {
     ZDatabase::Entity* tasks = DataManager::taskEntity();
@@ -61,12 +55,9 @@ bool commitMayMoveDueDates(ZDatabase::Database* database)
     if (database->hasUntrackedChanges(tasks) || database->hasUntrackedChanges(links) ||
         !TaskChanges::updated(database, links).empty())
         return true;
-    for (const RowList& rows : {TaskChanges::inserted(database, links), TaskChanges::deleted(database, links)})
-        for (const auto& link : rows)
-            if (linkMayCarryDueDate(database, link.get()))
-                return true;
-    if (const auto* deleted = database->deletedObjects(tasks); deleted && deleted->count())
-        return true;
+    for (const auto& link : TaskChanges::inserted(database, links))
+        if (linkMayCarryDueDate(database, link.get()))
+            return true;
     for (const auto& row : TaskChanges::updated(database, tasks))
         if (TaskChanges::changedKey(row.get(), TaskModelKeys::dueDate()) ||
             TaskChanges::changedKey(row.get(), TaskModelKeys::hasDueDate()))
@@ -74,15 +65,81 @@ bool commitMayMoveDueDates(ZDatabase::Database* database)
     return false;
 }
 
+// A deleted task keeps its vertex object but no longer reads its values.
+bool isGone(const Task* task)
+{
+    const ZDatabase::DBObject* row = task ? task->row() : nullptr;
+    return !row || row->state() == ZDatabase::DBObject::Deleted ||
+           row->state() == ZDatabase::DBObject::DeletionPending;
+}
+
+// Dates are often shared (one time of day, a day's start); past this many
+// holders every commit reads the rows.
+constexpr size_t kMostHolders = 1024;
+
+// The commit deleted tasks or links: dates may have moved later or gone.
+bool commitDeletedTasksOrLinks(ZDatabase::Database* database)
+{
+    for (ZDatabase::Entity* entity : {DataManager::taskEntity(), DataManager::edgeEntity()})
+        if (const auto* deleted = database->deletedObjects(entity); deleted && deleted->count())
+            return true;
+    return false;
+}
+
+using Holders = std::vector<ZFoundation::ObjPtr<Task>>;
+
+bool byAddress(const ZFoundation::ObjPtr<Task>& a, const ZFoundation::ObjPtr<Task>& b)
+{
+    return a.get() < b.get();
+}
+
+// Where the task is, or would go, among holders sorted by address.
+template <class H>
+auto placeOf(H& holders, const Task* task)
+{
+    return std::lower_bound(holders.begin(), holders.end(), task,
+                            [](const auto& holder, const Task* t) { return holder.get() < t; });
+}
+
 } // namespace
 
 std::optional<double> overdueTimerInterval(ZFoundation::Container* rows) { return OverdueTimerSchedule().scan(rows); }
 
+void OverdueTimerSchedule::take(Task* task, double now)
+{
+    std::optional<double> due = futureDueDate(task, now);
+    if (!due || (_due && *due > *_due))
+        return;
+    if (!_due || *due < *_due) {
+        _due = due;
+        _holders.clear();
+        _holdersKept = true;
+    }
+    if (_holders.size() < kMostHolders)
+        _holders.emplace_back(task);
+    else
+        _holdersKept = false;
+}
+
+bool OverdueTimerSchedule::holdsDate(const Task* task) const
+{
+    auto at = placeOf(_holders, task);
+    return at != _holders.end() && at->get() == task;
+}
+
 std::optional<double> OverdueTimerSchedule::scan(ZFoundation::Container* rows)
 {
     _decidedAt = ZFoundation::DateUtilities::now();
-    _due = earliestFutureDueDate(rows, _decidedAt);
+    _due.reset();
+    _holders.clear();
+    _holdersKept = true;
     _scanned = true;
+    for (uint64_t i = 0, n = rows->count(); i < n; ++i)
+        take(Task::ofRow(rows->objectAtIndex(i)), _decidedAt);
+    std::sort(_holders.begin(), _holders.end(), byAddress);
+    auto* stored = dynamic_cast<ZDatabase::DBObjectsContainer*>(rows);
+    ZDatabase::Database* database = stored ? stored->database() : nullptr;
+    _pass = database ? database->savedCommitPasses() : 0;
     return interval();
 }
 
@@ -90,13 +147,18 @@ std::optional<double> OverdueTimerSchedule::scan(const ZDatabase::IGraph* vertic
 {
     _decidedAt = ZFoundation::DateUtilities::now();
     _due.reset();
+    _holders.clear();
+    _holdersKept = true;
     _scanned = true;
     std::unique_ptr<ZDatabase::VertexIterator> all(vertices ? vertices->vertexIterator() : nullptr);
-    while (all && all->next()) {
-        std::optional<double> due = futureDueDate(ZDatabase::exactOrDynamicCast<Task>(all->current()), _decidedAt);
-        if (due && (!_due || *due < *_due))
-            _due = due;
-    }
+    while (all && all->next())
+        take(ZDatabase::exactOrDynamicCast<Task>(all->current()), _decidedAt);
+    std::sort(_holders.begin(), _holders.end(), byAddress);
+    const ZDatabase::Graph* graph = dynamic_cast<const ZDatabase::Graph*>(vertices);
+    if (auto* container = dynamic_cast<const ZDatabase::GraphContainer*>(vertices))
+        graph = container->graph();
+    ZDatabase::Database* database = graph ? graph->database() : nullptr;
+    _pass = database ? database->savedCommitPasses() : 0;
     return interval();
 }
 
@@ -133,49 +195,67 @@ bool OverdueTimerSchedule::followTasks(ZDatabase::Database* database, const std:
 {
     moved = false;
     double now = ZFoundation::DateUtilities::now();
-    if (!_scanned || !database || !database->touchedEntities() || now < _decidedAt || (_due && *_due <= now) ||
-        commitMayMoveDueDates(database))
+    if (!_scanned || !_holdersKept || !database || !database->touchedEntities() || now < _decidedAt ||
+        (_due && *_due <= now))
         return false;
-    // No due date moved: a task that no longer counts matters only when its
-    // date is the one held.
-    auto mayHaveBeenEarliest = [this](const Task* task) {
-        if (!_due || !task || !task->hasDueDate())
-            return false;
-        auto [found, due] = task->dueDate();
-        return found && due == *_due;
-    };
     std::optional<double> due = _due;
-    auto take = [&](const Task* task) {
+    Holders holders = _holders;
+    // A task that counts now, with `among` telling whether it is among the
+    // rows: false when that cannot be told or too many hold the date.
+    auto takeTask = [&](Task* task, const std::function<bool(const Task*)>& among) {
         std::optional<double> date = futureDueDate(task, now);
-        if (date && (!due || *date < *due))
-            due = date;
-    };
-    for (const Task* task : left)
-        if (mayHaveBeenEarliest(task))
-            return false;
-    for (const auto& row : TaskChanges::updated(database, DataManager::taskEntity())) {
-        if (!TaskChanges::changedKey(row.get(), TaskModelKeys::complete()))
-            continue;
-        Task* task = Task::ofRow(row.get());
-        if (!task)
-            return false;
-        if (task->isComplete()) {
-            if (mayHaveBeenEarliest(task))
+        if (!date || (due && *date > *due))
+            return true;
+        if (due && *date == *due) {
+            // Kept whether or not it is among the rows: one kept in vain
+            // only makes a later commit read the rows.
+            auto at = placeOf(holders, task);
+            if (at != holders.end() && at->get() == task)
+                return true;
+            if (holders.size() == kMostHolders)
                 return false;
-            continue;
+            holders.emplace(at, task);
+            return true;
         }
-        std::optional<double> date = futureDueDate(task, now);
-        if (!date || (due && *date >= *due))
-            continue;
-        if (!holds)
+        if (!among)
             return false;
-        if (holds(task))
+        if (among(task)) {
             due = date;
+            holders.assign(1, ZFoundation::ObjPtr<Task>(task));
+        }
+        return true;
+    };
+    uint64_t pass = database->savedCommitPasses();
+    if (pass != _pass) {
+        if (commitMayMoveDueDates(database))
+            return false;
+        // Dates went later or away at most: the answer stands while every
+        // task that held it still does.
+        if (commitDeletedTasksOrLinks(database))
+            for (const auto& holder : _holders)
+                if (isGone(holder.get()) || futureDueDate(holder.get(), now) != _due)
+                    return false;
+        for (const auto& row : TaskChanges::updated(database, DataManager::taskEntity())) {
+            if (!TaskChanges::changedKey(row.get(), TaskModelKeys::complete()))
+                continue;
+            Task* task = Task::ofRow(row.get());
+            if (!task || (task->isComplete() && holdsDate(task)))
+                return false;
+            if (!task->isComplete() && !takeTask(task, holds))
+                return false;
+        }
     }
-    for (const Task* task : came)
-        take(task);
+    for (const Task* task : left)
+        if (task && holdsDate(task))
+            return false;
+    auto isAmong = [](const Task*) { return true; };
+    for (Task* task : came)
+        if (!takeTask(task, isAmong))
+            return false;
     moved = due != _due;
     _due = due;
+    _holders = std::move(holders);
     _decidedAt = now;
+    _pass = pass;
     return true;
 }

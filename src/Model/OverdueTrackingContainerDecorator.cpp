@@ -2,7 +2,12 @@
 
 #include "Foundation/DateUtilities.h"
 #include "Foundation/Timer.h"
+#include "Foundation/IChangeObserving.h"
 #include "Graph/DBObjectsContainer.h"
+#include "Graph/VertexDBData.h"
+#include "Model/CircleTasksContainer.h"
+#include "Model/Task.h"
+#include "Model/TaskPool.h"
 
 ZF_DEFINE_CLASS(OverdueTrackingContainerDecorator, ZFoundation::ContainerDecorator)
 
@@ -13,6 +18,10 @@ OverdueTrackingContainerDecorator::OverdueTrackingContainerDecorator(ZFoundation
     ZFoundation::DateUtilities::shared()
         ->dayChangeNotification()
         ->addObserver<&OverdueTrackingContainerDecorator::dayDidChange>(this, this);
+    if (ZFoundation::IChangeObserving* commits = decorated ? decorated->changeObserving() : nullptr) {
+        commits->changeNotification()->addObserver<&OverdueTrackingContainerDecorator::decoratedRowsStayed>(this, this);
+        _observingCommits = true;
+    }
 }
 
 OverdueTrackingContainerDecorator::~OverdueTrackingContainerDecorator() = default;
@@ -21,6 +30,10 @@ void OverdueTrackingContainerDecorator::free()
 {
     _overdueTimer.reset();
     ZFoundation::DateUtilities::shared()->dayChangeNotification()->removeObserver(this);
+    if (_observingCommits)
+        if (ZFoundation::IChangeObserving* commits = decorated() ? decorated()->changeObserving() : nullptr)
+            commits->changeNotification()->removeObserver(this);
+    _observingCommits = false;
     ContainerDecorator::free();
 }
 
@@ -77,4 +90,21 @@ void OverdueTrackingContainerDecorator::decoratedContainerDidChange(ZFoundation:
         arm(_schedule.interval());
     if (!_ticking)
         passOnDecoratedChange();
+}
+
+void OverdueTrackingContainerDecorator::decoratedRowsStayed(ZFoundation::Notification*, void*)
+{
+    // Dates move without a row of the container changing: through links to
+    // tasks outside it, and with those tasks' dates.
+    ZDatabase::Database* database = nullptr;
+    if (auto* rows = dynamic_cast<ZDatabase::DBObjectsContainer*>(decorated()))
+        database = rows->isLoaded() ? rows->database() : nullptr;
+    else if (auto* cycles = dynamic_cast<CircleTasksContainer*>(decorated()))
+        database = cycles->taskPool() ? cycles->taskPool()->database() : nullptr;
+    auto among = [this](const Task* task) { return decorated()->indexOfObject(task->row()) >= 0; };
+    bool moved = false;
+    if (!_schedule.followTasks(database, {}, {}, among, moved))
+        scheduleOverdueTimer();
+    else if (moved)
+        arm(_schedule.interval());
 }

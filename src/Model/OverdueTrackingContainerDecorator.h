@@ -6,7 +6,9 @@
 // date follows the rows that came and left and the completions it changed
 // (OverdueTimerSchedule::follow), and the timer is armed again when it
 // moved; for any other change, or a commit that cannot be followed so, the
-// rows are read.
+// rows are read. A commit that leaves the decorated rows as they are (its
+// change-observing notification) can still move their dates through links
+// to other tasks: it is followed the same way.
 // Main run loop.
 
 #include "Foundation/ContainerDecorator.h"
@@ -40,10 +42,13 @@ private:
     void overdueTimerFired(ZFoundation::Timer*);
     void dayDidChange(ZFoundation::Notification*, void*);
     void postTick();
+    // The decorated container's change-observing notification.
+    void decoratedRowsStayed(ZFoundation::Notification*, void*);
     // Disarms the timer, then arms it for the interval if any.
     void arm(std::optional<double> interval);
 
     std::unique_ptr<ZFoundation::Timer> _overdueTimer;
     OverdueTimerSchedule _schedule;
     bool _ticking = false;
+    bool _observingCommits = false;
 };

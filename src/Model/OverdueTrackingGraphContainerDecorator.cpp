@@ -89,6 +89,14 @@ void OverdueTrackingGraphContainerDecorator::followChange(bool vertexChanges)
         arm(_schedule.interval());
 }
 
+void OverdueTrackingGraphContainerDecorator::postChangeNotification()
+{
+    // After every commit: dates move through links to tasks outside the
+    // graph, and with those tasks' dates, with no change of its own.
+    followChange(false);
+    GraphContainerDecorator::postChangeNotification();
+}
+
 void OverdueTrackingGraphContainerDecorator::postStructureChange()
 {
     followChange(true);

@@ -7,7 +7,8 @@
 // the vertices that left and came with it and the completions it changed
 // (OverdueTimerSchedule::followTasks), re-arming the timer when the date
 // moved; otherwise, or when the commit cannot be followed so, from every
-// vertex.
+// vertex. Every commit is followed so too, for the dates its tasks take
+// through links to tasks outside it.
 
 #include "Foundation/Timer.h"
 #include "Graph/GraphContainerDecorator.h"
@@ -30,6 +31,8 @@ public:
 
     void postStructureChange() override;
     void postContentChange() override;
+    // The did-commit handler.
+    void postChangeNotification() override;
 
 protected:
     void free() override;

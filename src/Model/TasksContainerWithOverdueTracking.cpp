@@ -1,6 +1,8 @@
 #include "Model/TasksContainerWithOverdueTracking.h"
 
 #include "Foundation/Timer.h"
+#include "Graph/VertexDBData.h"
+#include "Model/Task.h"
 
 ZF_DEFINE_CLASS(TasksContainerWithOverdueTracking, TasksContainerSectionedByList)
 
@@ -32,6 +34,21 @@ void TasksContainerWithOverdueTracking::followCommitWithOverdueTimer()
 {
     bool moved = false;
     if (!_schedule.follow(this, moved))
+        scheduleOverdueTimer();
+    else if (moved)
+        arm(_schedule.interval());
+}
+
+void TasksContainerWithOverdueTracking::didDeliverCommit()
+{
+    TasksContainerSectionedByList::didDeliverCommit();
+    // A commit that was not followed above can still move the rows' dates:
+    // through links to tasks outside them, and with those tasks' dates.
+    if (!isLoaded())
+        return;
+    auto among = [this](const Task* task) { return indexOfObject(task->row()) >= 0; };
+    bool moved = false;
+    if (!_schedule.followTasks(database(), {}, {}, among, moved))
         scheduleOverdueTimer();
     else if (moved)
         arm(_schedule.interval());

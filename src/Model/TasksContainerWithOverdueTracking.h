@@ -4,7 +4,9 @@
 // earliest future due date among the incomplete rows; when it fires the
 // container posts a change with content changed alone (rows kept) and arms
 // the next one. A commit applied to the rows moves that date by its own
-// changes (OverdueTimerSchedule::follow) without reading every row. Freeing
+// changes (OverdueTimerSchedule::follow) without reading every row, and so
+// is every other commit, for the dates the rows take through links to tasks
+// outside them. Freeing
 // the container disarms the timer. Main run loop.
 
 #include "Model/OverdueTimer.h"
@@ -31,6 +33,8 @@ public:
     // Also true while the tick is posted.
     bool objectContentDidChange() override;
     void didReload() override;
+    // Follows a commit that its reload did not follow.
+    void didDeliverCommit() override;
 
 protected:
     void free() override;

@@ -8,6 +8,8 @@
 #include "Foundation/Timer.h"
 #include "Graph/VertexDBData.h"
 #include "Model/AllTasksContainer.h"
+#include "Model/DelegatedTasksContainer.h"
+#include "Model/Delegate.h"
 #include "Model/OverdueTimer.h"
 #include "Model/RandomTaskRounds.h"
 #include "Model/OverdueTrackingContainerDecorator.h"
@@ -212,6 +214,69 @@ TEST_F(OverdueTrackingTest, TheDecoratorRearmsForLinksThatCarryADueDate)
         ASSERT_TRUE(commit());
         ASSERT_NE(decorator->overdueTimer(), nullptr);
         EXPECT_DOUBLE_EQ(decorator->overdueTimer()->interval(), step.interval);
+    }
+}
+
+// A flagged task without a date of its own takes one through a link to a
+// task outside the container: the container's rows do not change, yet the
+// timer must move with the link, with the other task's date and with that
+// task's deletion.
+TEST_F(OverdueTrackingTest, TimersFollowDatesTakenFromTasksOutsideTheContainer)
+{
+    TaskList* home = list("Home", 1);
+    auto* anna = create<Delegate>(DataManager::delegateEntity());
+    anna->setName(str("Anna").get());
+    Task* own = dueTask("own", 100);
+    Task* waiting = task("waiting");
+    waiting->setObject(TaskModelKeys::dueDate(), nullptr);
+    waiting->setHasDueDate(true);
+    for (Task* t : {own, waiting}) {
+        t->setList(home);
+        t->setDelegate(anna);
+    }
+    Task* dated = dueTask("dated", 40, true);
+    ASSERT_TRUE(commit());
+    ObjPtr<ZFoundation::Container> contents(home->contentsContainer());
+    auto listTracked = adopt(new OverdueTrackingContainerDecorator(contents.get()));
+    auto all = adopt((new AllTasksContainer())->initWithTaskPool(pool()));
+    auto allTracked = adopt(new OverdueTrackingContainerDecorator(all.get()));
+    auto delegated = adopt((new DelegatedTasksContainer())->initWithTaskPool(pool()));
+    auto graph = adopt((new ListGraphContainer())->initWithList(home, pool()));
+    auto graphTracked = adopt((new OverdueTrackingGraphContainerDecorator())->initWithContainer(graph.get()));
+    struct Tracked {
+        const char* name;
+        std::function<uint64_t()> count;
+        std::function<ZFoundation::Timer*()> timer;
+    };
+    const std::vector<Tracked> tracked = {
+        {"a list", [&] { return listTracked->count(); }, [&] { return listTracked->overdueTimer(); }},
+        {"all tasks", [&] { return allTracked->count() - 1; }, [&] { return allTracked->overdueTimer(); }},
+        {"delegated", [&] { return delegated->count(); }, [&] { return delegated->overdueTimer(); }},
+        {"a list's graph", [&] { return graphTracked->vertexCount(); }, [&] { return graphTracked->overdueTimer(); }},
+    };
+    for (const Tracked& t : tracked)
+        ASSERT_EQ(t.count(), 2u) << t.name;
+    ZDatabase::Edge* carrying = nullptr;
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        double interval;
+    };
+    const std::vector<Step> steps = {
+        {"a link into the dated task", [&] { carrying = link(waiting, dated); }, 41},
+        {"its date moved", [&] { dated->setDueDate(start + 30); }, 31},
+        {"the link deleted", [&] { db()->deleteObject(carrying->row()); }, 101},
+        {"linked again", [&] { link(waiting, dated); }, 31},
+        {"the dated task deleted", [&] { db()->deleteObject(dated->row()); }, 101},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        ASSERT_TRUE(commit());
+        for (const Tracked& t : tracked) {
+            ASSERT_NE(t.timer(), nullptr) << t.name;
+            EXPECT_DOUBLE_EQ(t.timer()->interval(), step.interval) << t.name;
+        }
     }
 }
 
