@@ -179,12 +179,15 @@ bool BaseGraphContainer::reload(unsigned flags)
 void BaseGraphContainer::postStructureChangeWithVertexChanges(bool changed)
 {
     if (changed) {
-        _vertexChangesKnown = true;
+        _vertexChangesKnown = !_changesLost;
         postStructureChangeIfMade();
         _vertexChangesKnown = false;
     }
+    _changesLost = false;
     _leftVertices.clear();
     _cameVertices.clear();
+    _leftEdges.clear();
+    _cameEdges.clear();
 }
 
 bool BaseGraphContainer::vertexChangesOfChange(std::vector<Vertex*>& left, std::vector<Vertex*>& came) const
@@ -195,6 +198,17 @@ bool BaseGraphContainer::vertexChangesOfChange(std::vector<Vertex*>& left, std::
         left.push_back(vertex.get());
     for (const auto& vertex : _cameVertices)
         came.push_back(vertex.get());
+    return true;
+}
+
+bool BaseGraphContainer::structureChanges(GraphStructureChanges& changes) const
+{
+    if (!vertexChangesOfChange(changes.leftVertices, changes.cameVertices))
+        return false;
+    for (const auto& edge : _leftEdges)
+        changes.leftEdges.push_back(edge.get());
+    for (const auto& edge : _cameEdges)
+        changes.cameEdges.push_back(edge.get());
     return true;
 }
 
@@ -236,6 +250,7 @@ bool BaseGraphContainer::insertEdge(Edge* edge)
         return false;
     _edges.setValueForKey(edge->key(), edge);
     VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
+    _cameEdges.emplace_back(edge);
     return true;
 }
 
@@ -243,7 +258,7 @@ bool BaseGraphContainer::removeEdge(Edge* edge)
 {
     if (!edge || _edges.valueForKey(edge->key()) != edge)
         return false;
-    ZFoundation::ObjPtr<Edge> hold(edge);
+    _leftEdges.emplace_back(edge);
     VertexEdgeTables::removeFromEnds(_incoming, _outgoing, edge);
     _edges.removeValueForKey(edge->key());
     return true;
@@ -302,6 +317,7 @@ bool BaseGraphContainer::takeListedEdges(const std::vector<Edge*>& listed)
     _incoming.reserve(_vertices.count());
     _outgoing.reserve(_vertices.count());
     VertexEdgeTables::addToEndsInOrder(_incoming, _outgoing, listed, order);
+    _cameEdges.insert(_cameEdges.end(), listed.begin(), listed.end());
     return true;
 }
 
@@ -328,6 +344,8 @@ bool BaseGraphContainer::refillEdges()
         _outgoing.reserve(_vertices.count());
         for (Edge* edge : came)
             VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
+        _leftEdges.insert(_leftEdges.end(), left.begin(), left.end());
+        _cameEdges.insert(_cameEdges.end(), came.begin(), came.end());
         return true;
     }
 
@@ -336,8 +354,12 @@ bool BaseGraphContainer::refillEdges()
 
 void BaseGraphContainer::clear()
 {
+    // What the emptied tables held leaves unrecorded.
+    _changesLost = true;
     _leftVertices.clear();
     _cameVertices.clear();
+    _leftEdges.clear();
+    _cameEdges.clear();
     _incoming.clear();
     _outgoing.clear();
     _vertices.removeAllObjects();

@@ -78,8 +78,11 @@ public:
     virtual void refresh();
     // While the structure change of a reload or of changes applied in place
     // is posted: the vertices that left and came with it (true); false at
-    // any other time.
+    // any other time, and after the tables were emptied (clear) since the
+    // last structure change.
     bool vertexChangesOfChange(std::vector<Vertex*>& left, std::vector<Vertex*>& came) const;
+    // The same with the edges.
+    bool structureChanges(GraphStructureChanges& changes) const override;
 
     ~BaseGraphContainer() override;
 
@@ -130,9 +133,13 @@ private:
     // forgets them.
     void postStructureChangeWithVertexChanges(bool changed);
 
-    // The vertices that left and came since the last structure change.
+    // The vertices and edges that left and came since the last structure
+    // change; lost when the tables were emptied meanwhile.
     std::vector<ZFoundation::ObjPtr<Vertex>> _leftVertices;
     std::vector<ZFoundation::ObjPtr<Vertex>> _cameVertices;
+    std::vector<ZFoundation::ObjPtr<Edge>> _leftEdges;
+    std::vector<ZFoundation::ObjPtr<Edge>> _cameEdges;
+    bool _changesLost = false;
     bool _vertexChangesKnown = false;
     VertexMap _vertices{10240};
     EdgeMap _edges{10240};

@@ -24,6 +24,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace ZFoundation {
 class String;
@@ -33,6 +34,15 @@ namespace ZDatabase {
 
 class DBObject;
 class Graph;
+
+// The vertices and edges that left and came with one structure change. One
+// that came and left again within it is in both lists.
+struct GraphStructureChanges {
+    std::vector<Vertex*> leftVertices;
+    std::vector<Vertex*> cameVertices;
+    std::vector<Edge*> leftEdges;
+    std::vector<Edge*> cameEdges;
+};
 
 class GraphContainer : public ZFoundation::Object, public IGraph, public ZFoundation::IChangeObserving {
     ZF_CLASS(GraphContainer)
@@ -72,6 +82,10 @@ public:
     virtual bool acceptsUpdatedRow(DBObject* row) const { return true; }
     // The did-commit handler: posts the change notification if it was made.
     virtual void postChangeNotification();
+
+    // While the structure change is posted: what left and came with it
+    // (true); false at any other time, or when the container does not know.
+    virtual bool structureChanges(GraphStructureChanges& changes) const { return false; }
 
     ZFoundation::Notification* structureChangeNotification();
     ZFoundation::Notification* contentChangeNotification();

@@ -3,8 +3,13 @@
 #include "Database/ExactCast.h"
 #include "Graph/Edge.h"
 #include "Model/Task.h"
+#include "Database/Database.h"
+#include "Graph/VertexDBData.h"
+#include "Model/TaskChanges.h"
 #include "Model/TaskGraphSupport.h"
+#include "Model/TaskModelKeys.h"
 
+#include <algorithm>
 #include <memory>
 
 using ZDatabase::BaseGraphContainer;
@@ -121,6 +126,114 @@ bool CompletionGraphContainerDecorator::refilterInPlace(bool& changed)
     if (presentVertices + leftVertices.size() != _vertices.count() || presentEdges + leftEdges.size() != _edges.count() ||
         leftVertices.size() > kFew || leftEdges.size() > kFew)
         return false;
+    applyChanges(leftVertices, cameVertices, leftEdges, cameEdges);
+    changed = !(cameVertices.empty() && cameEdges.empty() && leftVertices.empty() && leftEdges.empty());
+    return true;
+}
+
+namespace {
+
+template <class T>
+void addOnce(std::vector<T*>& list, T* item)
+{
+    if (item && std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+
+} // namespace
+
+bool CompletionGraphContainerDecorator::refilterFromChanges(bool& changed)
+{
+    GraphContainer* wrapped = decorated();
+    ZDatabase::GraphStructureChanges changes;
+    if (!wrapped || _changingMode || !wrapped->structureChanges(changes))
+        return false;
+    ZDatabase::Database* database = TaskGraphSupport::databaseOf(wrapped->graph());
+    ZDatabase::Entity* tasks = TaskGraphSupport::entityNamed(database, "task");
+    if (!tasks || !database->touchedEntities() || database->hasUntrackedChanges(tasks))
+        return false;
+    // A vertex moved to its stored id would stay here under the old one.
+    if (const auto* remap = database->entityRowidRemapGet(tasks))
+        for (const auto& pair : remap->entries())
+            if (_vertices.containsKey(pair.key()))
+                return false;
+    // Everything that may show or hide differently: what came and left,
+    // the tasks whose completion changed, and the edges of all of those;
+    // each is then decided from the decorated tables as they stand.
+    std::vector<Vertex*> vertices;
+    for (const auto* side : {&changes.leftVertices, &changes.cameVertices})
+        for (Vertex* vertex : *side)
+            addOnce(vertices, vertex);
+    if (_mode == -1 || _mode == 1)
+        for (const auto& row : TaskChanges::updated(database, tasks))
+            if (TaskChanges::changedKey(row.get(), TaskModelKeys::complete()))
+                if (Task* task = Task::ofRow(row.get()); task && wrapped->vertexWithId(task->identifier()) == task)
+                    addOnce<Vertex>(vertices, task);
+    constexpr size_t kFew = 64;
+    if (vertices.size() > kFew || changes.leftEdges.size() + changes.cameEdges.size() > kFew)
+        return false;
+    std::vector<Edge*> edges;
+    for (const auto* side : {&changes.leftEdges, &changes.cameEdges})
+        for (Edge* edge : *side)
+            addOnce(edges, edge);
+    for (Vertex* vertex : vertices) {
+        for (const ZDatabase::VertexEdgeTables* side : {&_incoming, &_outgoing})
+            side->forEach(vertex, [&](Edge* edge) { addOnce(edges, edge); });
+        if (wrapped->vertexWithId(vertex->identifier()) != vertex)
+            continue;
+        for (bool out : {false, true}) {
+            std::unique_ptr<ZDatabase::EdgeIterator> incident(out ? wrapped->outgoingEdgesIterator(vertex)
+                                                                  : wrapped->incomingEdgesIterator(vertex));
+            while (incident && incident->next())
+                addOnce(edges, incident->current());
+        }
+    }
+    if (edges.size() > 4 * kFew)
+        return false;
+    std::vector<Vertex*> leftVertices;
+    std::vector<Vertex*> cameVertices;
+    for (Vertex* vertex : vertices) {
+        bool shown = wrapped->vertexWithId(vertex->identifier()) == vertex && !hides(vertex);
+        bool held = _vertices.valueForKey(vertex->identifier()) == vertex;
+        if (held && !shown)
+            leftVertices.push_back(vertex);
+        else if (shown && !held)
+            cameVertices.push_back(vertex);
+    }
+    std::vector<Edge*> leftEdges;
+    std::vector<Edge*> cameEdges;
+    for (Edge* edge : edges) {
+        bool shown = wrapped->edgeWithForeignID(edge->key()) == edge && !hides(edge->source()) && !hides(edge->target());
+        bool held = _edges.valueForKey(TaskGraphSupport::edgeKey(edge)) == edge;
+        if (held && !shown)
+            leftEdges.push_back(edge);
+        else if (shown && !held)
+            cameEdges.push_back(edge);
+    }
+    // One that comes under a key held by another that stays: read everything.
+    for (Vertex* vertex : cameVertices)
+        if (Vertex* other = _vertices.valueForKey(vertex->identifier());
+            other && std::find(leftVertices.begin(), leftVertices.end(), other) == leftVertices.end())
+            return false;
+    for (size_t i = 0; i < cameEdges.size(); ++i) {
+        ZFoundation::ForeignID key = TaskGraphSupport::edgeKey(cameEdges[i]);
+        if (Edge* other = _edges.valueForKey(key);
+            other && std::find(leftEdges.begin(), leftEdges.end(), other) == leftEdges.end())
+            return false;
+        for (size_t j = i + 1; j < cameEdges.size(); ++j)
+            if (TaskGraphSupport::edgeKey(cameEdges[j]) == key)
+                return false;
+    }
+    applyChanges(leftVertices, cameVertices, leftEdges, cameEdges);
+    changed = !(cameVertices.empty() && cameEdges.empty() && leftVertices.empty() && leftEdges.empty());
+    return true;
+}
+
+void CompletionGraphContainerDecorator::applyChanges(const std::vector<Vertex*>& leftVertices,
+                                                     const std::vector<Vertex*>& cameVertices,
+                                                     const std::vector<Edge*>& leftEdges,
+                                                     const std::vector<Edge*>& cameEdges)
+{
     // Held by these until the tables let go of them.
     std::vector<ZFoundation::ObjPtr<Edge>> goneEdges(leftEdges.begin(), leftEdges.end());
     std::vector<ZFoundation::ObjPtr<Vertex>> goneVertices(leftVertices.begin(), leftVertices.end());
@@ -136,13 +249,12 @@ bool CompletionGraphContainerDecorator::refilterInPlace(bool& changed)
         _edges.setValueForKey(TaskGraphSupport::edgeKey(edge), edge);
         ZDatabase::VertexEdgeTables::addToEnds(_incoming, _outgoing, edge);
     }
-    changed = !(cameVertices.empty() && cameEdges.empty() && leftVertices.empty() && leftEdges.empty());
-    return true;
 }
 
 bool CompletionGraphContainerDecorator::refilter()
 {
-    if (bool changed = false; refilterInPlace(changed)) {
+    bool changed = false;
+    if (refilterFromChanges(changed) || refilterInPlace(changed)) {
         if (changed)
             postStructureChangeIfMade();
         return changed;
@@ -151,7 +263,7 @@ bool CompletionGraphContainerDecorator::refilter()
     BaseGraphContainer::EdgeMap edges(10240);
     filterVertices(vertices);
     filterEdges(edges);
-    bool changed = false;
+    changed = false;
     if (!_vertices.isEqualToMap(vertices)) {
         _vertices.removeAllObjects();
         for (const auto& entry : vertices.entries())

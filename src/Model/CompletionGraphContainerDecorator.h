@@ -4,7 +4,8 @@
 // other value hides nothing); a link is hidden with either end. It keeps its
 // own visible tables, filtered again at each structure change of the
 // decorated container or of the mode (in place when only a few vertices and
-// edges came or left), and at a content change that shows or
+// edges came or left, from the decorated container's own account of them
+// when it gives one), and at a content change that shows or
 // hides a task; a structure change is posted only when the
 // visible sets changed, except that each structure change of the decorated
 // container is passed on exactly once. Sections, edge lookups by key and
@@ -57,6 +58,14 @@ private:
     // Brings the tables up to the decorated container's when only a few
     // vertices and edges came or left; false (nothing changed) otherwise.
     bool refilterInPlace(bool& changed);
+    // The same from what the decorated container says came and left with
+    // the structure change it posts (and the tasks whose completion the
+    // commit changed), without reading the rest: false when it does not
+    // say, or for more than a few.
+    bool refilterFromChanges(bool& changed);
+    void applyChanges(const std::vector<ZDatabase::Vertex*>& leftVertices,
+                      const std::vector<ZDatabase::Vertex*>& cameVertices,
+                      const std::vector<ZDatabase::Edge*>& leftEdges, const std::vector<ZDatabase::Edge*>& cameEdges);
 
     int32_t _mode = 0;
     bool _changingMode = false;

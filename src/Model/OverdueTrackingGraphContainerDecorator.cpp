@@ -3,7 +3,6 @@
 #include "Database/Database.h"
 #include "Database/ExactCast.h"
 #include "Foundation/DateUtilities.h"
-#include "Graph/BaseGraphContainer.h"
 #include "Model/Task.h"
 #include "Model/TaskGraphSupport.h"
 
@@ -66,20 +65,16 @@ void OverdueTrackingGraphContainerDecorator::followChange(bool vertexChanges)
 {
     ZDatabase::GraphContainer* wrapped = decorated();
     ZDatabase::Database* db = wrapped ? TaskGraphSupport::databaseOf(wrapped->graph()) : nullptr;
-    std::vector<ZDatabase::Vertex*> leftVertices;
-    std::vector<ZDatabase::Vertex*> cameVertices;
-    if (vertexChanges) {
-        auto* base = dynamic_cast<ZDatabase::BaseGraphContainer*>(wrapped);
-        if (!base || !base->vertexChangesOfChange(leftVertices, cameVertices)) {
-            scheduleOverdueTimer();
-            return;
-        }
+    ZDatabase::GraphStructureChanges changes;
+    if (vertexChanges && (!wrapped || !wrapped->structureChanges(changes))) {
+        scheduleOverdueTimer();
+        return;
     }
     std::vector<Task*> left;
     std::vector<Task*> came;
-    for (ZDatabase::Vertex* vertex : leftVertices)
+    for (ZDatabase::Vertex* vertex : changes.leftVertices)
         left.push_back(ZDatabase::exactOrDynamicCast<Task>(vertex));
-    for (ZDatabase::Vertex* vertex : cameVertices)
+    for (ZDatabase::Vertex* vertex : changes.cameVertices)
         came.push_back(ZDatabase::exactOrDynamicCast<Task>(vertex));
     bool moved = false;
     auto holds = [wrapped](const Task* task) { return wrapped->vertexWithId(task->identifier()) == task; };
@@ -95,6 +90,11 @@ void OverdueTrackingGraphContainerDecorator::postChangeNotification()
     // graph, and with those tasks' dates, with no change of its own.
     followChange(false);
     GraphContainerDecorator::postChangeNotification();
+}
+
+bool OverdueTrackingGraphContainerDecorator::structureChanges(ZDatabase::GraphStructureChanges& changes) const
+{
+    return decorated() && decorated()->structureChanges(changes);
 }
 
 void OverdueTrackingGraphContainerDecorator::postStructureChange()

@@ -33,6 +33,8 @@ public:
     void postContentChange() override;
     // The did-commit handler.
     void postChangeNotification() override;
+    // The decorated container's: its vertices and edges are shown as they are.
+    bool structureChanges(ZDatabase::GraphStructureChanges& changes) const override;
 
 protected:
     void free() override;

@@ -346,6 +346,49 @@ TEST_F(TaskGraphContainersTest, CompletionModeHidesCompletedTasksAndTheirLinks)
     EXPECT_EQ(dump(decorator.get()), "C |");
 }
 
+// A commit that completes or reopens a task and changes links around it:
+// the one structure change the filter posts already shows the task as its
+// mode says, and its links with it.
+TEST_F(TaskGraphContainersTest, TheCompletionFilterTakesACommitsCompletionsWithItsLinks)
+{
+    auto decorator = adopt((new CompletionGraphContainerDecorator())->initWithContainer(graph("List First")));
+    decorator->setMode(-1);
+    ASSERT_EQ(dump(decorator.get()), "B C H | B>C");
+    std::vector<std::string> posted;
+    auto hook = adopt(new NotificationHook(decorator->structureChangeNotification(),
+                                           [&] { posted.push_back(dump(decorator.get())); }));
+    auto linkUp = [&](char source, char target) {
+        pool->addEdge(adopt(pool->createEdge(&Edge::ownClass(), byName.at(source), byName.at(target))).get());
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        const char* shows;
+    };
+    for (const Step& step : std::vector<Step>{
+             {"H completed as C comes to enable it", [&] {
+                  byName.at('H')->setComplete(true);
+                  linkUp('C', 'H');
+              }, "B C | B>C"},
+             {"A reopened as B comes to enable it", [&] {
+                  byName.at('A')->setComplete(false);
+                  linkUp('B', 'A');
+              }, "A B C | B>A B>C"},
+             {"H reopened as its link goes", [&] {
+                  byName.at('H')->setComplete(false);
+                  db->deleteObject(pool->edgeWithForeignID(ZFoundation::ForeignID(byName.at('C')->identifier(),
+                                                                                  byName.at('H')->identifier()))
+                                       ->row());
+              }, "A B C H | B>A B>C"}}) {
+        SCOPED_TRACE(step.what);
+        posted.clear();
+        step.change();
+        ASSERT_TRUE(db->commit());
+        EXPECT_EQ(dump(decorator.get()), step.shows);
+        EXPECT_EQ(posted, std::vector<std::string>{step.shows});
+    }
+}
+
 TEST_F(TaskGraphContainersTest, DueTimesArriveWithoutACommit)
 {
     auto* overdue = dynamic_cast<OverdueTasksGraphContainer*>(graph("Overdue"));
