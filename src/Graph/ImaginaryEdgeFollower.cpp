@@ -130,8 +130,13 @@ void ImaginaryEdgeFollower::forget()
 ImaginaryEdgeFollower::Answer ImaginaryEdgeFollower::whole(const IGraph* fullGraph,
                                                            const std::vector<Vertex*>& visible)
 {
+    std::vector<Vertex*> taking;
+    taking.reserve(visible.size());
+    for (Vertex* vertex : visible)
+        if (vertex && vertex->graph())
+            taking.push_back(vertex);
     Answer answer;
-    answer.pairs = ImaginaryEdgeSearch::run(fullGraph, visible);
+    answer.pairs = ImaginaryEdgeSearch::run(fullGraph, taking);
     return answer;
 }
 
@@ -152,9 +157,10 @@ ImaginaryEdgeFollower::Answer ImaginaryEdgeFollower::follow(const IGraph* fullGr
     for (size_t i = 0; followable && i < visible.size(); ++i) {
         if (!visible[i])
             continue;
+        // Only one that is not the graph's is read: it may belong to none.
         uint32_t k = g.numberOf(visible[i]);
-        followable = k != kNoNumber;
-        if (followable)
+        followable = k != kNoNumber || !visible[i]->graph();
+        if (k != kNoNumber)
             shown[k] = 1;
     }
     if (!followable) {

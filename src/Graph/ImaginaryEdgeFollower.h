@@ -37,7 +37,8 @@ public:
         ImaginaryEdgeSearch::Pairs pairs;
     };
 
-    // The same arguments as ImaginaryEdgeSearch::run.
+    // The same arguments as ImaginaryEdgeSearch::run, except that visible
+    // vertices that belong to no graph are left out.
     Answer follow(const IGraph* fullGraph, const std::vector<Vertex*>& visible);
     // The next follow runs the whole search.
     void forget();

@@ -81,12 +81,13 @@ ObjPtr<GraphSnapshot> ImaginaryEdgesGraphContainerDecorator::computeImaginaryEdg
     size_t reused = 0;
     GraphContainer* shown = decorated();
     if (shown && _fullGraph) {
-        // Only vertices that belong to a graph take part.
+        // Only vertices that belong to a graph take part (the follower
+        // leaves out the others).
         std::vector<Vertex*> visible;
         visible.reserve(shown->vertexCount());
         std::unique_ptr<VertexIterator> all(shown->vertexIterator());
         while (all && all->next())
-            if (Vertex* vertex = all->current(); vertex && vertex->graph())
+            if (Vertex* vertex = all->current())
                 visible.push_back(vertex);
         ImaginaryEdgeFollower::Answer answer = _follower.follow(_fullGraph, visible);
         if (!answer.whole && !previous) {
