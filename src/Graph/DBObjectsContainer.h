@@ -230,10 +230,11 @@ private:
     // keys beside them, and sorted here (DBObjectsContainerSortedRead.cpp);
     // null when the query's order cannot be told that way.
     ZFoundation::Array* readCachedRowsSorted();
-    // The rows but those marked in `drop`, with `placed` (and their extra
-    // values) each put where _order sorts it; notes where rows left and came.
-    // `placedAt`, when given, receives where each placed row went.
-    void placeRowsInMemory(const std::vector<char>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues,
+    // The rows but those at `drop` (ascending positions, each once), with
+    // `placed` (and their extra values) each put where _order sorts it;
+    // notes where rows left and came. `placedAt`, when given, receives where
+    // each placed row went.
+    void placeRowsInMemory(const std::vector<uint64_t>& drop, ZFoundation::Array* placed, ZFoundation::Array* placedValues,
                            std::vector<uint64_t>* placedAt = nullptr);
     // The commit left rows where they stood though its changes may have put
     // some out of _order (or pending values keep that from being told).

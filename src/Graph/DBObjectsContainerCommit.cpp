@@ -397,12 +397,12 @@ bool DBObjectsContainer::applyCommitToRows()
     if (!orderRead && _orderInMemory) {
         // The others stand in order: the rows that left go, and every
         // changed row that belongs is put in its place again.
-        std::vector<char> drop(_rows->count(), 0);
-        for (int64_t position : deletedPositions)
-            drop[static_cast<size_t>(position)] = 1;
+        std::vector<uint64_t> drop(deletedPositions.begin(), deletedPositions.end());
         for (uint64_t i = 0; i < members->count(); ++i)
             if (int64_t position = positionOf(members->objectAtIndex(i)); position >= 0)
-                drop[static_cast<size_t>(position)] = 1;
+                drop.push_back(static_cast<uint64_t>(position));
+        std::sort(drop.begin(), drop.end());
+        drop.erase(std::unique(drop.begin(), drop.end()), drop.end());
         // Rows that only moved, each within its own section, leave every
         // section as it stood.
         std::vector<uint64_t> placedAt;
@@ -464,7 +464,7 @@ bool DBObjectsContainer::applyCommitToRows()
     return true;
 }
 
-void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array* placed, Array* placedValues,
+void DBObjectsContainer::placeRowsInMemory(const std::vector<uint64_t>& drop, Array* placed, Array* placedValues,
                                            std::vector<uint64_t>* placedAt)
 {
     auto before = [this](Object* a, Object* b) { return ZFoundation::SortDescriptor::compareObjects(a, b, _order) < 0; };
@@ -478,13 +478,10 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
     if (placedAt)
         placedAt->assign(placed->count(), 0);
     const uint64_t n = _rows->count();
-    size_t dropped = static_cast<size_t>(std::count(drop.begin(), drop.end(), char(1)));
-    if (dropped + byOrder.size() <= kRowsPlacedWhereTheyStand) {
+    if (drop.size() + byOrder.size() <= kRowsPlacedWhereTheyStand) {
         // A few rows: taken out and put in where the array stands, every
         // other row left as it is.
-        for (uint64_t i = 0; i < n; ++i)
-            if (drop[i])
-                _leftPositions.push_back(i);
+        _leftPositions.insert(_leftPositions.end(), drop.begin(), drop.end());
         for (auto it = _leftPositions.rbegin(); it != _leftPositions.rend(); ++it) {
             _rows->removeObjectAtIndex(static_cast<size_t>(*it));
             if (_auxValues)
@@ -509,8 +506,9 @@ void DBObjectsContainer::placeRowsInMemory(const std::vector<char>& drop, Array*
     std::vector<Object*> kept;
     std::vector<Object*> keptValues;
     kept.reserve(n);
-    for (uint64_t i = 0; i < n; ++i)
-        if (drop[i]) {
+    for (uint64_t i = 0, nextDrop = 0; i < n; ++i)
+        if (nextDrop < drop.size() && drop[nextDrop] == i) {
+            ++nextDrop;
             _leftPositions.push_back(i);
         } else {
             kept.push_back(_rows->objectAtIndex(i));
@@ -558,27 +556,36 @@ bool DBObjectsContainer::commitLeftRowsOutOfOrder()
 {
     if (!_database || !_entity || _database->hasUntrackedChanges(_entity.get()) || !_rows)
         return true;
-    std::unordered_set<const Object*> moving;
+    std::vector<Object*> moving;
     for (const auto& row : membersOf(_database->updatedObjects(_entity.get())))
         if (changesMayMove(row.get()))
-            moving.insert(row.get());
+            moving.push_back(row.get());
     if (moving.empty())
         return false;
     // Pending values are not the stored ones to compare.
     if (!_orderInMemory)
         return true;
     // The rows stood in order and only these changed: they are in order
-    // still when each stands in order beside its neighbours.
-    uint64_t n = _rows->count();
-    for (uint64_t i = 0; i < n; ++i) {
-        Object* row = _rows->objectAtIndex(i);
-        if (!moving.count(row))
-            continue;
-        if (i > 0 && ZFoundation::SortDescriptor::compareObjects(_rows->objectAtIndex(i - 1), row, _order) > 0)
-            return true;
-        if (i + 1 < n && ZFoundation::SortDescriptor::compareObjects(row, _rows->objectAtIndex(i + 1), _order) > 0)
-            return true;
+    // still when each stands in order beside its neighbours. A few are
+    // looked up one by one, many in one pass over the rows.
+    const Array& rows = *_rows;
+    const size_t n = rows.count();
+    auto outOfOrder = [&](size_t i) {
+        Object* row = rows.objectAtIndex(i);
+        return (i > 0 && ZFoundation::SortDescriptor::compareObjects(rows.objectAtIndex(i - 1), row, _order) > 0) ||
+               (i + 1 < n && ZFoundation::SortDescriptor::compareObjects(row, rows.objectAtIndex(i + 1), _order) > 0);
+    };
+    if (moving.size() <= kRowsPlacedWhereTheyStand) {
+        for (Object* row : moving)
+            if (auto found = std::find(rows.begin(), rows.end(), row);
+                found != rows.end() && outOfOrder(static_cast<size_t>(found - rows.begin())))
+                return true;
+        return false;
     }
+    std::unordered_set<const Object*> many(moving.begin(), moving.end());
+    for (size_t i = 0; i < n; ++i)
+        if (many.count(rows.objectAtIndex(i)) && outOfOrder(i))
+            return true;
     return false;
 }
 
