@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,5 +138,43 @@ TEST(RunLoop, DriverIsToldDeadlinesAndServicesTheLoop)
     EXPECT_EQ(loop->service(), RunLoop::kNever);
     loop->setDriver(nullptr);
     loop->removeTimer(id);
+    loop->setVirtualTime(false);
+}
+
+// Between two services the driver hears only of deadlines earlier than the
+// earliest it was told of; every timer still fires.
+TEST(RunLoop, TheDriverIsAskedAgainOnlyForAnEarlierDeadlineUntilTheNextService)
+{
+    struct Driver : Platform::RunLoopDriver {
+        std::vector<double> wakeUps;
+        void wakeUp(RunLoop*, double secondsFromNow) override { wakeUps.push_back(secondsFromNow); }
+    } driver;
+    RunLoop* loop = RunLoop::current();
+    loop->setVirtualTime(true);
+    loop->setDriver(&driver);
+    int fired = 0;
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::vector<double> wakeUps;
+    } steps[] = {
+        {"a first timer", [&] { loop->addTimer(5, 0, [&] { ++fired; }); }, {5}},
+        {"a later timer", [&] { loop->addTimer(7, 0, [&] { ++fired; }); }, {5}},
+        {"one as late as the first", [&] { loop->addTimer(5, 0, [&] { ++fired; }); }, {5}},
+        {"an earlier timer", [&] { loop->addTimer(2, 0, [&] { ++fired; }); }, {5, 2}},
+        {"posted work", [&] { loop->perform([] {}); }, {5, 2, 0}},
+        {"more posted work", [&] { loop->perform([] {}); }, {5, 2, 0}},
+        {"a service", [&] { EXPECT_DOUBLE_EQ(loop->service(), 2); }, {5, 2, 0}},
+        {"a later timer after it: the next deadline", [&] { loop->addTimer(9, 0, [&] { ++fired; }); }, {5, 2, 0, 2}},
+        {"a new driver", [&] { loop->setDriver(&driver); }, {5, 2, 0, 2, 2}},
+        {"a later timer with it", [&] { loop->addTimer(3, 0, [&] { ++fired; }); }, {5, 2, 0, 2, 2}},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(driver.wakeUps, s.wakeUps) << s.what;
+    }
+    loop->runFor(10); // stands in for the driver's own timer
+    EXPECT_EQ(fired, 6);
+    loop->setDriver(nullptr);
     loop->setVirtualTime(false);
 }

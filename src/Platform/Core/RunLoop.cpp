@@ -54,6 +54,8 @@ void RunLoop::setVirtualTime(bool on)
     if (on && !_virtualTime)
         _virtualNow = std::floor(monotonicSeconds());
     _virtualTime = on;
+    std::lock_guard lock(_mutex);
+    _wakeAsked = kNever; // another clock
 }
 
 RunLoop::TimerID RunLoop::addTimer(double delay, double interval, std::function<void()> fire)
@@ -108,6 +110,7 @@ void RunLoop::setDriver(RunLoopDriver* driver)
     {
         std::lock_guard lock(_mutex);
         _driver = driver;
+        _wakeAsked = kNever;
         next = secondsToNextDeadlineLocked(time());
     }
     notify(next);
@@ -125,14 +128,20 @@ double RunLoop::secondsToNextDeadlineLocked(double now) const
 
 void RunLoop::notify(double secondsFromNow)
 {
-    RunLoopDriver* driver;
+    RunLoopDriver* driver = nullptr;
     {
         std::lock_guard lock(_mutex);
         ++_generation;
-        driver = _driver;
+        // A service no later than this one is on its way: it will see the
+        // new deadline and have the driver wake it in time.
+        double at = time() + secondsFromNow;
+        if (_driver && secondsFromNow != kNever && at < _wakeAsked) {
+            _wakeAsked = at;
+            driver = _driver;
+        }
     }
     _wake.notify_all();
-    if (driver && secondsFromNow != kNever)
+    if (driver)
         driver->wakeUp(this, secondsFromNow);
 }
 
@@ -181,6 +190,10 @@ void RunLoop::fireDueTimers()
 
 double RunLoop::service()
 {
+    {
+        std::lock_guard lock(_mutex);
+        _wakeAsked = kNever;
+    }
     runPosted();
     fireDueTimers();
     std::lock_guard lock(_mutex);

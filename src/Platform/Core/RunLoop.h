@@ -20,7 +20,8 @@ class RunLoop;
 // Lets another event loop drive a RunLoop. wakeUp may be called from any
 // thread; the driver then calls loop->service() on the loop's thread within
 // `secondsFromNow` seconds (0: as soon as possible), and again after the
-// delay that service() answers.
+// delay that service() answers. Until that service, the loop asks again
+// only for an earlier deadline.
 class RunLoopDriver {
 public:
     virtual ~RunLoopDriver() = default;
@@ -95,6 +96,9 @@ private:
     TimerID _nextTimerID = 1;
     std::deque<std::function<void()>> _posted;
     RunLoopDriver* _driver = nullptr;
+    // The earliest loop time the driver was asked to service at since the
+    // last service, or kNever.
+    double _wakeAsked = kNever;
     uint64_t _generation = 0; // bumped on every change a sleeping loop must see
     bool _stopRequested = false;
     bool _virtualTime = false;
