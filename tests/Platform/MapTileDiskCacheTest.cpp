@@ -116,4 +116,29 @@ TEST(MapTileDiskCache, ReadersOnOtherThreadsSeeWholeTilesWhileWritersReplaceAndT
     EXPECT_LE(cache.storedBytes(), 40000u + 2 * 1200u) << "held near its limit";
 }
 
+TEST(MapTileDiskCache, WritersReplacingTheSameTilesAtOnceKeepItsCountTrue)
+{
+    // Each replaced tile must be subtracted once: two writers that both
+    // counted the old file before either renamed theirs over it would let
+    // the disk grow past the limit unseen.
+    DatabaseTest::TempFolder folder;
+    MapTileDiskCache cache(folder.path(), 8000);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < 4; ++writer)
+        writers.emplace_back([&cache, &ready] {
+            ++ready;
+            while (ready < 4) {
+            }
+            for (int round = 0; round < 500; ++round)
+                cache.write({6, round % 10, 0}, tileBytes('a', 1000));
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_LE(cache.storedBytes(), 8000u + 4 * 1000u) << "held near its limit";
+    // One more write trims by what is really on disk.
+    ASSERT_TRUE(cache.write({6, 0, 1}, tileBytes('b', 1000)));
+    EXPECT_LE(cache.storedBytes(), 8000u + 1000u);
+}
+
 } // namespace

@@ -86,6 +86,10 @@ bool MapTileDiskCache::write(const MapTileKey& key, const std::string& bytes)
             return false;
         }
     }
+    // The size replaced, the rename and the count change under one lock: a
+    // writer of the same tile, or a trim removing it, between them would
+    // have the old file subtracted twice and the count fall behind the disk.
+    std::lock_guard lock(_mutex);
     std::error_code ec;
     uintmax_t replaced = fs::exists(path, ec) ? fs::file_size(path, ec) : 0;
     fs::rename(temporary, path, ec);
@@ -93,7 +97,6 @@ bool MapTileDiskCache::write(const MapTileKey& key, const std::string& bytes)
         fs::remove(temporary, ec);
         return false;
     }
-    std::lock_guard lock(_mutex);
     if (!_total)
         _total = storedBytes();
     else

@@ -8,7 +8,7 @@
 // how long ago they were written. A file larger than a tile can be, or a
 // key outside its zoom's grid, reads as missing and is never written.
 // Safe from several threads: the files are the only shared state, besides
-// the running total of bytes, which a lock guards.
+// the running total of bytes: a lock guards it with the renames it counts.
 
 #include <compare>
 #include <cstdint>
