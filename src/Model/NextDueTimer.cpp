@@ -5,6 +5,7 @@
 #include "Foundation/DateUtilities.h"
 #include "Foundation/String.h"
 #include "Foundation/Timer.h"
+#include "Model/TaskChanges.h"
 
 NextDueTimer::NextDueTimer(std::function<void()> fired) : _fired(std::move(fired)) {}
 
@@ -12,9 +13,20 @@ NextDueTimer::~NextDueTimer() = default;
 
 void NextDueTimer::disarm() { _timer.reset(); }
 
+void NextDueTimer::follow(ZDatabase::Database* database, ZDatabase::Entity* tasks)
+{
+    if (_scheduled && database && database->touchedEntities() &&
+        (_pass == database->savedCommitPasses() || !TaskChanges::mayMoveNextStoredDueDate(database, tasks, _due)))
+        return;
+    schedule(database);
+}
+
 void NextDueTimer::schedule(ZDatabase::Database* database)
 {
     disarm();
+    _due.reset();
+    _scheduled = database != nullptr;
+    _pass = database ? database->savedCommitPasses() : 0;
     if (!database)
         return;
     static ZFoundation::String* sql =
@@ -23,7 +35,8 @@ void NextDueTimer::schedule(ZDatabase::Database* database)
     auto result = ZFoundation::adopt(database->prepare(sql));
     if (!result || !result->step())
         return;
-    double interval = result->doubleColumn(0) - ZFoundation::DateUtilities::now();
+    _due = result->doubleColumn(0);
+    double interval = *_due - ZFoundation::DateUtilities::now();
     _timer = std::make_unique<ZFoundation::Timer>(
         [](ZFoundation::Timer*, void* context) {
             auto* self = static_cast<NextDueTimer*>(context);

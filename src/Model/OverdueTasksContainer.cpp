@@ -55,8 +55,7 @@ void OverdueTasksContainer::reload()
         setObjectCountChanged(true);
     if (!objectCountDidChange())
         analyzeUpdatedTasks(previous.get());
-    if (TaskChanges::mayMoveNextStoredDueDate(database(), tasks))
-        scheduleNextDueTimer();
+    followCommitWithNextDueTimer();
 }
 
 void OverdueTasksContainer::analyzeUpdatedTasks(const TaskChanges::PreviousRows* previous)

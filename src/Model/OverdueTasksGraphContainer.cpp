@@ -8,6 +8,7 @@
 #include "Model/TaskDateRules.h"
 
 #include <algorithm>
+#include <optional>
 
 using ZFoundation::DateUtilities;
 
@@ -57,7 +58,8 @@ void OverdueTasksGraphContainer::databaseDidCommit()
         _decidedAt = std::max(_decidedAt, now);
     // A due date moved earlier changes no vertex, but the timer must follow
     // it; a reload has armed it already.
-    if (!_armed && TaskChanges::mayMoveNextStoredDueDate(database(), entityNamed("task")))
+    std::optional<double> armed = _nextDueTimer ? std::optional<double>(_nextDue) : std::nullopt;
+    if (!_armed && TaskChanges::mayMoveNextStoredDueDate(database(), entityNamed("task"), armed))
         scheduleNextDueTimer();
 }
 

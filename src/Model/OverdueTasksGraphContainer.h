@@ -28,6 +28,7 @@ public:
     // incomplete tasks; none when there is no such date.
     void scheduleNextDueTimer();
     bool hasNextDueTimer() const { return _nextDueTimer != nullptr; }
+    ZFoundation::Timer* nextDueTimer() const { return _nextDueTimer.get(); }
 
 protected:
     void free() override;

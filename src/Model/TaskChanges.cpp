@@ -7,6 +7,7 @@
 #include "Foundation/DateUtilities.h"
 #include "Foundation/Set.h"
 #include "Foundation/String.h"
+#include "Foundation/Value.h"
 #include "Graph/DBObjectsContainer.h"
 #include "Model/Task.h"
 #include "Model/TaskModelKeys.h"
@@ -116,6 +117,40 @@ bool mayMoveNextStoredDueDate(ZDatabase::Database* database, ZDatabase::Entity* 
         Task* task = Task::ofRow(row.get());
         std::optional<double> due = task && task->hasDueDate() ? task->ownDueDate() : std::nullopt;
         if (!task || (due && *due > now))
+            return true;
+    }
+    return false;
+}
+
+bool mayMoveNextStoredDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks,
+                              const std::optional<double>& armed)
+{
+    double now = ZFoundation::DateUtilities::now();
+    if (!database || database->hasUntrackedChanges(tasks) || (armed && *armed <= now))
+        return mayMoveNextStoredDueDate(database, tasks);
+    // The row's stored future date, complete or not.
+    auto futureDate = [now](DBObject* row) -> std::optional<double> {
+        auto* value = row->boolForKey(TaskModelKeys::hasDueDate())
+                          ? dynamic_cast<ZFoundation::Value*>(row->objectForKey(TaskModelKeys::dueDate()))
+                          : nullptr;
+        double due = value ? value->doubleValue().second : 0;
+        return value && due > now ? std::optional<double>(due) : std::nullopt;
+    };
+    auto reaches = [&](DBObject* row) {
+        std::optional<double> due = futureDate(row);
+        return due && (!armed || *due <= *armed);
+    };
+    for (const auto& row : inserted(database, tasks))
+        if (!row->boolForKey(TaskModelKeys::complete()) && reaches(row.get()))
+            return true;
+    for (const auto& row : deleted(database, tasks))
+        if (armed && !row->boolForKey(TaskModelKeys::complete()) && reaches(row.get()))
+            return true;
+    for (const auto& row : updated(database, tasks)) {
+        if (changedKey(row.get(), TaskModelKeys::hasDueDate()) || changedKey(row.get(), TaskModelKeys::dueDate()))
+            return true;
+        // Completed, it may have held the date; reopened, it may take it.
+        if (changedKey(row.get(), TaskModelKeys::complete()) && reaches(row.get()))
             return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
+#include <optional>
 #include <vector>
 
 namespace ZDatabase {
@@ -55,6 +56,13 @@ bool mayMoveNextDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks)
 // next-due timers read: a completion changed alone counts only for a task
 // with such a date, for no other can be that date before or after it.
 bool mayMoveNextStoredDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks);
+// The same for a timer armed for `armed` (none: no such date was found),
+// from the rows' stored values, which a deleted row keeps: a task that came,
+// was reopened or was deleted counts only when its date is not later than
+// that one (a deleted one only moves it later). Past the armed date, as
+// above.
+bool mayMoveNextStoredDueDate(ZDatabase::Database* database, ZDatabase::Entity* tasks,
+                              const std::optional<double>& armed);
 
 // The row id stored for the row's relationship of that name (also for a
 // deleted row); 0 when there is none.

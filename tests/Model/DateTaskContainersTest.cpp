@@ -213,6 +213,11 @@ TEST_F(DateTaskContainersTest, NextDueTimerArmsForTheEarliestFutureDueDate)
         {"take it back", [&] { byTitle["evening"]->setComplete(false); }, midnight - 3600},
         {"complete a task due later", [&] { byTitle["later"]->setComplete(true); }, midnight - 3600},
         {"flag a task with a past date alone", [&] { byTitle["anytime"]->setHasDueDate(true); }, midnight - 3600},
+        // New and deleted tasks: only one due no later than the next counts.
+        {"a new task due later", [&] { dueTask("next week", midnight + 100 * 3600); }, midnight - 3600},
+        {"delete a task due later", [&] { db()->deleteObject(byTitle["later"]->row()); }, midnight - 3600},
+        {"delete the task due next", [&] { db()->deleteObject(byTitle["evening"]->row()); }, midnight},
+        {"a new task due sooner", [&] { dueTask("sooner", midnight - 2 * 3600); }, midnight - 2 * 3600},
     };
     for (const Step& step : steps) {
         step.change();

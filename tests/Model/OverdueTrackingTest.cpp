@@ -17,6 +17,7 @@
 #include "Model/TaskList.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/ListContentsContainer.h"
+#include "Model/NextDueTimer.h"
 #include "Model/TasksContainerWithOverdueTracking.h"
 #include "support/VirtualTimeSupport.h"
 
@@ -331,7 +332,8 @@ namespace {
 // Random commits of every kind (RandomTaskRounds), the clock standing still
 // between them: after each, every tracked container's and graph's timer is
 // armed for what a full reading of its rows or vertices gives (a commit
-// followed by its own changes must agree with them).
+// followed by its own changes must agree with them), and the next-due
+// timers for what a fresh one reads.
 class OverdueTimerAgainstScanTest : public RandomTaskRoundsFixture {
 protected:
     void everyTimerAgreesWithAFullReadingAfterEachCommit();
@@ -359,6 +361,15 @@ void OverdueTimerAgainstScanTest::everyTimerAgreesWithAFullReadingAfterEachCommi
         {"delegated", delegated.get(), [&] { return delegated->overdueTimer(); }},
         {"today", today.get(), [&] { return today->overdueTimer(); }},
     };
+    // The overdue list's and graph's next-due timers, each armed for what a
+    // fresh one finds (the upcoming list's is armed at its reads alone).
+    auto overdue = adopt((new OverdueTasksContainer())->initWithTaskPool(pool()));
+    auto overdueGraph = adopt((new OverdueTasksGraphContainer())->initWithTaskPool(pool()));
+    const std::vector<std::pair<const char*, std::function<ZFoundation::Timer*()>>> nextDue = {
+        {"overdue", [&] { return overdue->nextDueTimer(); }},
+        {"overdue graph", [&] { return overdueGraph->nextDueTimer(); }},
+    };
+    overdue->count();
     std::vector<ObjPtr<OverdueTrackingGraphContainerDecorator>> trackedGraphs;
     for (auto& make : graphMakers()) {
         ObjPtr<ZDatabase::GraphContainer> graph = adopt(make());
@@ -376,6 +387,13 @@ void OverdueTimerAgainstScanTest::everyTimerAgreesWithAFullReadingAfterEachCommi
             ASSERT_EQ(timer != nullptr, expected.has_value()) << t.name << ", round " << round;
             if (timer)
                 ASSERT_DOUBLE_EQ(timer->interval(), *expected) << t.name << ", round " << round;
+        }
+        NextDueTimer fresh([] {});
+        fresh.schedule(db());
+        for (const auto& [name, timer] : nextDue) {
+            ASSERT_EQ(timer() != nullptr, fresh.timer() != nullptr) << name << ", round " << round;
+            if (fresh.timer())
+                ASSERT_DOUBLE_EQ(timer()->interval(), fresh.timer()->interval()) << name << ", round " << round;
         }
         for (size_t k = 0; k < trackedGraphs.size(); ++k) {
             std::optional<double> expected = OverdueTimerSchedule().scan(trackedGraphs[k]->decorated());
