@@ -1,9 +1,12 @@
 #pragma once
 // Model set-ups shared by the benchmarks: tasks linked in projects planned
 // as people plan (BenchPlans.h), the 10,000-task database of the container
-// benchmarks, and a facade over an empty private database.
+// benchmarks, a facade over an empty private database, and the memory a
+// fresh start holds for a file's data.
 
+#include "BenchMemory.h"
 #include "BenchPlans.h"
+#include "Database/DatabaseFiles.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
@@ -100,6 +103,18 @@ inline std::unique_ptr<MainDataProvider> noDataFacade()
     if (!facade->init())
         std::abort();
     return facade;
+}
+
+// Notes in `figures` what a start that opens `file` holds for its data:
+// the data manager loads the task pool whole.
+inline void noteLoadedData(MemoryFigures& figures, const std::string& file)
+{
+    const std::string empty = file + ".empty.sqlite";
+    figures.noteData(file, empty, [](const std::string& path) {
+        auto manager = ZFoundation::adopt(new DataManager());
+        return manager->init(text(path).get()) ? manager : ZFoundation::ObjPtr<DataManager>();
+    });
+    ZDatabase::removeDatabaseFiles(empty);
 }
 
 } // namespace QuilloryBench

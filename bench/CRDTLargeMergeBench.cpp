@@ -1,12 +1,14 @@
 // The merge of a change message of new tasks into an empty synced
 // database, at 20,000 tasks and at ten times as many in the same run: the
-// time should grow near ten times, and the memory the merge adds stay
-// near the message's size ("memoryPerData"); "keptPerData" is what stays
-// resident after it (the merged objects stay in the database's caches).
+// time should grow near ten times. The memory the merge adds at its peak
+// ("peakMB") and what stays resident after it ("keptMB": the merged objects
+// stay in the database's caches) are reported over the message's size and
+// over what a fresh start from the merged file holds for the same data
+// ("dataMB").
 // Each task carries a title, notes and dates, so
 // that a task takes about as many message bytes as a real one.
 
-#include "BenchMemory.h"
+#include "BenchModel.h"
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Platform/Core/Paths.h"
 
@@ -75,14 +77,11 @@ void BM_SyncedMergeNewTasks(benchmark::State& state)
     const int tasks = int(state.range(0));
     const LargeMessage& m = largeMessage(tasks);
     auto message = adopt(String::fromUTF8(m.text));
-    double addedBytes = 0;
-    double keptBytes = 0;
+    QuilloryBench::MemoryFigures memory;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string copy = m.folder + "/merged.sqlite";
-        std::filesystem::remove(copy);
-        std::filesystem::remove(copy + "-wal");
-        std::filesystem::remove(copy + "-shm");
+        ZDatabase::removeDatabaseFiles(copy);
         std::filesystem::copy_file(m.emptyFile, copy);
         auto db = adopt(new ZCRDT::CRDTDatabase());
         db->init(copy.c_str(), largeMergeSchema().c_str());
@@ -91,18 +90,15 @@ void BM_SyncedMergeNewTasks(benchmark::State& state)
         if (!db->mergeJSON(message.get()))
             state.SkipWithError("merge failed");
         state.PauseTiming();
-        addedBytes = std::max(addedBytes, double(added.peakAdded()));
-        keptBytes = std::max(keptBytes, double(added.keptAdded()));
+        memory.noteRun(added);
         if (db->intForQuery("SELECT count(*) FROM tasks;") != tasks)
             state.SkipWithError("merge incomplete");
         db.reset();
+        if (!memory.hasData())
+            QuilloryBench::noteLoadedData(memory, copy);
         state.ResumeTiming();
     }
-    state.counters["messageMB"] = double(m.text.size()) / 1e6;
-    state.counters["peakAddedMB"] = addedBytes / 1e6;
-    state.counters["memoryPerData"] = addedBytes / double(m.text.size());
-    // What the merge leaves in the database's caches (its objects stay there).
-    state.counters["keptPerData"] = keptBytes / double(m.text.size());
+    memory.report(state, double(m.text.size()));
 }
 BENCHMARK(BM_SyncedMergeNewTasks)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 

@@ -4,11 +4,12 @@
 // imports it (read on a worker, applied in slices by the main run loop),
 // which reports the longest time the loop was held ("longest_turn_ms"),
 // against the one-go import's whole time in the same run.
-// Each import reports the most memory it added over the file's size
-// ("memoryPerFile") and what stays resident after it ("keptPerFile").
+// Each import reports the most memory it added ("peakMB") and what stays
+// resident after it ("keptMB"), over the file's size and over what a fresh
+// start from the imported file holds for the same data ("dataMB").
 
 #include "BenchFolder.h"
-#include "BenchMemory.h"
+#include "BenchModel.h"
 #include "Foundation/String.h"
 #include "Graph/Edge.h"
 #include "Graph/GraphMLDocument.h"
@@ -46,12 +47,15 @@ void BM_GraphMLTaskImportRead(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_GraphMLTaskImport(benchmark::State& state)
+// Runs `import(facade, file)` once an iteration, timed, into the model of a
+// new facade over an empty private database, and reports the memory it
+// added, over the file's size and over what a fresh start from the
+// imported file holds for the same data.
+template <class Import>
+void runImports(benchmark::State& state, Import&& import)
 {
     std::string file = writeChain(int(state.range(0)));
-    auto path = ZFoundation::adopt(ZFoundation::String::fromUTF8(file));
-    double addedBytes = 0;
-    double keptBytes = 0;
+    QuilloryBench::MemoryFigures memory;
     for (auto _ : state) {
         state.PauseTiming();
         auto facade = std::make_unique<MainDataProvider>();
@@ -61,40 +65,37 @@ void BM_GraphMLTaskImport(benchmark::State& state)
         }
         QuilloryBench::AddedMemory added;
         state.ResumeTiming();
-        if (!facade->taskPool()->importGraphML(path.get()))
+        if (!import(*facade, file))
             state.SkipWithError("import failed");
         state.PauseTiming();
-        addedBytes = std::max(addedBytes, double(added.peakAdded()));
-        keptBytes = std::max(keptBytes, double(added.keptAdded()));
+        memory.noteRun(added);
+        const std::string imported = facade->openedPath();
         facade = nullptr;
+        if (!memory.hasData())
+            QuilloryBench::noteLoadedData(memory, imported);
+        ZDatabase::removeDatabaseFiles(imported);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
-    state.counters["memoryPerFile"] = addedBytes / fileBytes;
-    state.counters["keptPerFile"] = keptBytes / fileBytes;
+    memory.report(state, static_cast<double>(std::filesystem::file_size(file)));
+}
+
+void BM_GraphMLTaskImport(benchmark::State& state)
+{
+    runImports(state, [](MainDataProvider& facade, const std::string& file) {
+        return facade.taskPool()->importGraphML(QuilloryBench::text(file).get());
+    });
 }
 
 void BM_GraphMLWindowImport(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    std::string file = writeChain(int(state.range(0)));
     double longest = 0;
-    double addedBytes = 0;
-    double keptBytes = 0;
     auto* loop = Platform::RunLoop::main();
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto facade = std::make_unique<MainDataProvider>();
-        if (!facade->initWithDataOverrides({})) {
-            state.SkipWithError("cannot open the database");
-            break;
-        }
-        QuilloryBench::AddedMemory added;
-        state.ResumeTiming();
+    runImports(state, [&](MainDataProvider& facade, const std::string& file) {
         bool imported = false;
         bool ended = false;
-        auto run = facade->beginGraphMLImport(file, {}, [&](ZDatabase::GraphMLImportRun::Outcome outcome) {
+        auto run = facade.beginGraphMLImport(file, {}, [&](ZDatabase::GraphMLImportRun::Outcome outcome) {
             imported = outcome == ZDatabase::GraphMLImportRun::Outcome::Imported;
             ended = true;
         });
@@ -109,24 +110,13 @@ void BM_GraphMLWindowImport(benchmark::State& state)
         loop->runUntil([&] { return ended; }, 600);
         loop->removeTimer(timer);
         longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - last).count());
-        if (!imported)
-            state.SkipWithError("import failed");
-        state.PauseTiming();
-        run = nullptr;
-        addedBytes = std::max(addedBytes, double(added.peakAdded()));
-        keptBytes = std::max(keptBytes, double(added.keptAdded()));
-        facade = nullptr;
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+        return imported;
+    });
     state.counters["longest_turn_ms"] = longest;
-    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
-    state.counters["memoryPerFile"] = addedBytes / fileBytes;
-    state.counters["keptPerFile"] = keptBytes / fileBytes;
 }
 
 } // namespace
 
 BENCHMARK(BM_GraphMLWindowImport)->Arg(3000)->Arg(30000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphMLTaskImportRead)->Arg(30000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GraphMLTaskImport)->Arg(3000)->Arg(30000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMLTaskImport)->Arg(3000)->Arg(30000)->Arg(300000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);

@@ -1,13 +1,14 @@
 // Importing an XML data file of N tasks (projects of 30 linked in a chain,
 // every tenth task tagged) into a new task database file, at 4,000 and
 // 40,000 tasks in one run: the larger should take at most 12 times the
-// smaller. Each size reports the file's size ("file_bytes"), the most memory
-// an import of it added ("peak_added_bytes") and that over the file's size
-// ("memoryPerFile"), and what stays resident after it, in the task pool and
-// the database's caches, over the file's size ("keptPerFile").
+// smaller. Each size reports the file's size ("inputMB"), the most memory
+// an import of it added ("peakMB") and what stays resident after it, in the
+// task pool and the database's caches ("keptMB"), over the file's size and
+// over what a fresh start from the imported file holds for the same data
+// ("dataMB").
 
 #include "BenchFolder.h"
-#include "BenchMemory.h"
+#include "BenchModel.h"
 #include "Foundation/String.h"
 #include "Model/DataManager.h"
 #include "Model/XMLDataImport.h"
@@ -50,8 +51,7 @@ void BM_XMLDataImport(benchmark::State& state)
     std::string file = writeDataFile(state.range(0));
     auto path = ZFoundation::adopt(ZFoundation::String::fromUTF8(file));
     int round = 0;
-    double addedBytes = 0;
-    double keptBytes = 0;
+    QuilloryBench::MemoryFigures memory;
     for (auto _ : state) {
         state.PauseTiming();
         std::string data = QuilloryBench::benchFile("import-" + std::to_string(state.range(0)) + "-" +
@@ -66,21 +66,17 @@ void BM_XMLDataImport(benchmark::State& state)
         if (!importDataFromXMLFile(path.get(), manager->taskPool()))
             state.SkipWithError("import failed");
         state.PauseTiming();
-        addedBytes = std::max(addedBytes, double(added.peakAdded()));
-        keptBytes = std::max(keptBytes, double(added.keptAdded()));
+        memory.noteRun(added);
         manager = nullptr;
-        for (const char* suffix : {"", "-wal", "-shm"})
-            std::filesystem::remove(data + suffix);
+        if (!memory.hasData())
+            QuilloryBench::noteLoadedData(memory, data);
+        ZDatabase::removeDatabaseFiles(data);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
-    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
-    state.counters["file_bytes"] = fileBytes;
-    state.counters["peak_added_bytes"] = addedBytes;
-    state.counters["memoryPerFile"] = addedBytes / fileBytes;
-    state.counters["keptPerFile"] = keptBytes / fileBytes;
+    memory.report(state, static_cast<double>(std::filesystem::file_size(file)));
 }
 
 } // namespace
 
-BENCHMARK(BM_XMLDataImport)->Arg(4000)->Arg(40000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XMLDataImport)->Arg(4000)->Arg(40000)->Arg(400000)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
