@@ -9,13 +9,13 @@ namespace ZDatabase {
 
 namespace {
 constexpr int64_t kDefaultKiB = 2000;
-constexpr int64_t kLargestKiB = 256 * 1024;
 } // namespace
 
-int64_t TransactionCacheSize::kibibytesForInput(uint64_t inputBytes)
+int64_t TransactionCacheSize::kibibytesForInput(uint64_t inputBytes, int64_t largestKiB)
 {
+    const int64_t largest = std::max(largestKiB, kDefaultKiB);
     uint64_t wanted = inputBytes / 1024 * 4;
-    return std::clamp<int64_t>(int64_t(std::min<uint64_t>(wanted, uint64_t(kLargestKiB))), kDefaultKiB, kLargestKiB);
+    return std::clamp<int64_t>(int64_t(std::min<uint64_t>(wanted, uint64_t(largest))), kDefaultKiB, largest);
 }
 
 uint64_t TransactionCacheSize::fileBytes(const std::string& path)

@@ -15,9 +15,19 @@ class Database;
 
 class TransactionCacheSize {
 public:
+    static constexpr int64_t kLargestKiB = 256 * 1024;
+    // Bounds of the transactions' caches, as measured: past them, pages are
+    // spilled into the log and written there again each time they change,
+    // which a merge's commit and a GraphML import's hardly pay for, while
+    // an XML import of 400,000 tasks took a fifth longer with 64 MiB. A
+    // larger cache is resident beside the merged or imported objects.
+    static constexpr int64_t kMergeLargestKiB = 16 * 1024;
+    static constexpr int64_t kGraphMLImportLargestKiB = 64 * 1024;
+    static constexpr int64_t kXMLImportLargestKiB = 128 * 1024;
+
     // About four times the input's bytes, at least SQLite's default 2 MiB
-    // and at most 256 MiB.
-    static int64_t kibibytesForInput(uint64_t inputBytes);
+    // and at most `largestKiB`.
+    static int64_t kibibytesForInput(uint64_t inputBytes, int64_t largestKiB = kLargestKiB);
     // The input's size of a file; 0 when it cannot be read.
     static uint64_t fileBytes(const std::string& path);
 

@@ -34,7 +34,8 @@ GraphMLApply::GraphMLApply(Graph* graph, const ZFoundation::String* path, const 
     }
     Database* database = graph->_database.get();
     _cache = std::make_unique<TransactionCacheSize>(
-        database, TransactionCacheSize::kibibytesForInput(path ? TransactionCacheSize::fileBytes(path->utf8()) : 0));
+        database, TransactionCacheSize::kibibytesForInput(path ? TransactionCacheSize::fileBytes(path->utf8()) : 0,
+                                                          TransactionCacheSize::kGraphMLImportLargestKiB));
     _writer = graph->graphMLRowWriter();
     if (_writer && !_writer->begin())
         _writer.reset();

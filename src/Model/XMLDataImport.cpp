@@ -8,6 +8,7 @@
 
 #include "Database/CRDT/CRDTDatabase.h"
 #include "Database/TransactionCacheSize.h"
+#include "Platform/Core/FreedMemory.h"
 #include "Foundation/DateUtilities.h"
 #include "Foundation/XMLTree.h"
 #include "Graph/Edge.h"
@@ -128,6 +129,16 @@ public:
     }
 
     bool cancelled() const { return _cancelled; }
+
+    // The ids, references and names read, which only the reading uses.
+    void letGoOfTables() {
+        std::unordered_map<std::string, Task*>().swap(_tasks);
+        std::unordered_map<std::string, Tag*>().swap(_tags);
+        std::unordered_map<std::string, Delegate*>().swap(_delegates);
+        std::unordered_map<std::string, Location*>().swap(_locations);
+        std::vector<TaskReferences>().swap(_references);
+        _nodes = XMLNodeBuilder();
+    }
 
 private:
     // False once the caller cancelled.
@@ -350,11 +361,15 @@ bool importDataFromXMLFile(const String* path, TaskPool* pool, const ImportProgr
     // savepoint holds the whole import: a failure (or the end of the
     // process) before it is released leaves the file as it was.
     if (!database->commit()) return false;
-    ZDatabase::TransactionCacheSize cache(database, ZDatabase::TransactionCacheSize::kibibytesForInput(fileBytes));
+    ZDatabase::TransactionCacheSize cache(
+        database, ZDatabase::TransactionCacheSize::kibibytesForInput(fileBytes, ZDatabase::TransactionCacheSize::kXMLImportLargestKiB));
     if (!database->executeFormat("SAVEPOINT xml_import;")) return false;
     const uint64_t passesBefore = database->savedCommitPasses();
     Importer importer(pool, database, std::move(table), progress);
     bool ok = importer.run(reader, fileBytes);
+    // The commit needs the objects only.
+    importer.letGoOfTables();
+    Platform::handBackFreedMemory(fileBytes);
     if (reader.failed())
         std::fprintf(stderr, "XML data import: %s: %s\n", path->utf8().c_str(), reader.errorMessage().c_str());
     // The first pass saves everything read; a later one only what observers

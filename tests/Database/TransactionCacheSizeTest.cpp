@@ -22,6 +22,25 @@ TEST(TransactionCacheSize, SizesFollowTheInputWithinBounds)
     EXPECT_EQ(TransactionCacheSize::fileBytes(folder.file("missing")), 0u);
 }
 
+TEST(TransactionCacheSize, SizesStayWithinTheCallersBound)
+{
+    struct Case {
+        uint64_t bytes;
+        int64_t largest;
+        int64_t kibibytes;
+    };
+    const Case cases[] = {{64ull << 20, TransactionCacheSize::kXMLImportLargestKiB, 131'072},
+                          {64ull << 20, TransactionCacheSize::kGraphMLImportLargestKiB, 65'536},
+                          {64ull << 20, TransactionCacheSize::kMergeLargestKiB, 16'384},
+                          {2ull << 20, TransactionCacheSize::kMergeLargestKiB, 8'192},
+                          {100 << 10, TransactionCacheSize::kMergeLargestKiB, 2000},
+                          // A bound below SQLite's default leaves the default.
+                          {64ull << 20, 100, 2000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TransactionCacheSize::kibibytesForInput(c.bytes, c.largest), c.kibibytes)
+            << c.bytes << " within " << c.largest;
+}
+
 namespace {
 
 // Bytes this process has handed to write calls so far.

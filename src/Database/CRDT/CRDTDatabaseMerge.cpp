@@ -22,6 +22,7 @@
 #include "Database/QueryResult.h"
 #include "Database/RowInstance.h"
 #include "Database/TransactionCacheSize.h"
+#include "Platform/Core/FreedMemory.h"
 
 namespace ZCRDT {
 
@@ -42,15 +43,20 @@ bool CRDTDatabase::mergeJSON(const String* text)
     std::vector<CRDTMergeEntry> entries;
     if (!readMergeEntries(syncModel(), text, entries) || !commit())
         return false;
+    // The entries' trees and token strings were freed one by one between
+    // the values kept: their pages go back before the objects are made.
+    const uint64_t textLength = text->length();
+    Platform::handBackFreedMemory(textLength);
     const bool received = !entries.empty();
     _syncInProgress = true;
     _receivedObjects = received;
     if (received && _syncStateNotification)
         _syncStateNotification->post();
     CRDTMerge merge(this);
-    // The whole merge is one savepoint: a cache for all of its pages keeps
-    // SQLite from spilling them into the log before the release.
-    ZDatabase::TransactionCacheSize cache(this, ZDatabase::TransactionCacheSize::kibibytesForInput(text->length()));
+    // The whole merge is one savepoint: a cache for its pages keeps SQLite
+    // from spilling them into the log before the release, up to a bound.
+    ZDatabase::TransactionCacheSize cache(
+        this, ZDatabase::TransactionCacheSize::kibibytesForInput(textLength, ZDatabase::TransactionCacheSize::kMergeLargestKiB));
     bool announcedAndTakenBack = false;
     bool ok = executeFormat("SAVEPOINT crdt_merge;");
     if (ok) {
@@ -58,6 +64,9 @@ bool CRDTDatabase::mergeJSON(const String* text)
         ok = merge.apply(entries);
         // The objects hold what the entries said: the commit needs them no more.
         std::vector<CRDTMergeEntry>().swap(entries);
+        // Their pages go back too, before the commit's page cache and change
+        // sets are allocated, which would not fit the small blocks freed.
+        Platform::handBackFreedMemory(textLength);
         // The first pass saves every object of the merge and announces it.
         // A later pass saves only what observers changed in turn; when it
         // fails, its objects stay pending, as after any commit, and the
