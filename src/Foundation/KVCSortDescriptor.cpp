@@ -3,10 +3,12 @@
 #include "Foundation/Dictionary.h"
 #include "Foundation/IUniversalDataStorage.h"
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 
 namespace ZFoundation {
 
@@ -15,12 +17,40 @@ KVCSortDescriptor::KVCSortDescriptor(const char* key, bool descending)
 {
 }
 
+namespace {
+
+// The storage `object` is, if any. A sort reads objects of one type over and
+// over: the cast is made once per run of one type, and a storage of that type
+// lies at the same offset in every object of it.
+IUniversalDataStorage* storageOf(Object* object)
+{
+    struct Last {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool isStorage = false;
+    };
+    thread_local Last last;
+    const std::type_info& type = typeid(*object);
+    if (!last.type || *last.type != type) {
+        auto* storage = dynamic_cast<IUniversalDataStorage*>(object);
+        last = {&type, storage ? reinterpret_cast<char*>(storage) - reinterpret_cast<char*>(object) : 0,
+                storage != nullptr};
+    }
+    return last.isStorage ? reinterpret_cast<IUniversalDataStorage*>(reinterpret_cast<char*>(object) + last.offset)
+                          : nullptr;
+}
+
+} // namespace
+
 Object* KVCSortDescriptor::valueForObject(Object* object) const
 {
+    if (!object)
+        return nullptr;
+    // No dictionary is a storage: the order of the two questions does not matter.
+    if (IUniversalDataStorage* storage = storageOf(object))
+        return storage->objectForKey(_key.get());
     if (auto* dictionary = dynamic_cast<Dictionary*>(object))
         return dictionary->objectForKey(_key.get());
-    if (auto* storage = dynamic_cast<IUniversalDataStorage*>(object))
-        return storage->objectForKey(_key.get());
     return nullptr;
 }
 

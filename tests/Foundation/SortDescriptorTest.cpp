@@ -1,4 +1,6 @@
 #include "Foundation/Dictionary.h"
+#include "Foundation/DictionaryUniversalStorageAdapter.h"
+#include "Foundation/KVCSortDescriptor.h"
 #include "Foundation/SortDescriptor.h"
 
 #include "support/KeySortDescriptor.h"
@@ -54,5 +56,56 @@ TEST(SortDescriptor, CompareObjects)
         for (auto* d : c.descriptors)
             descriptors.append(d);
         EXPECT_EQ(sign(SortDescriptor::compareObjects(c.a, c.b, descriptors)), c.expected) << c.name;
+    }
+}
+
+namespace {
+
+// Objects that store values, the storage at two different offsets.
+class Stored : public Object, public DictionaryUniversalStorageAdapter {
+public:
+    explicit Stored(Dictionary* values) : DictionaryUniversalStorageAdapter(values) {}
+    const FoundationClass* getClass() const override
+    {
+        static AbstractClass cls("Stored", nullptr);
+        return &cls;
+    }
+};
+
+struct Padding {
+    virtual ~Padding() = default;
+    double room[3] = {};
+};
+
+class StoredFurther : public Object, public Padding, public DictionaryUniversalStorageAdapter {
+public:
+    explicit StoredFurther(Dictionary* values) : DictionaryUniversalStorageAdapter(values) {}
+    const FoundationClass* getClass() const override
+    {
+        static AbstractClass cls("StoredFurther", nullptr);
+        return &cls;
+    }
+};
+
+} // namespace
+
+// Values read in turns from dictionaries, storages of two layouts and
+// objects that are neither: each read answers its own object's value.
+TEST(KVCSortDescriptor, ReadsEachObjectsOwnValueWhateverWasReadBefore)
+{
+    KVCSortDescriptor byA("a");
+    auto dictionary = row({{"a", 1}});
+    auto stored = adopt(new Stored(row({{"a", 2}}).get()));
+    auto other = adopt(new Stored(row({{"a", 3}}).get()));
+    auto further = adopt(new StoredFurther(row({{"a", 4}}).get()));
+    auto neither = str("a");
+    const std::pair<Object*, int> reads[] = {
+        {stored.get(), 2}, {other.get(), 3}, {further.get(), 4}, {stored.get(), 2}, {dictionary.get(), 1},
+        {further.get(), 4}, {neither.get(), 0}, {other.get(), 3}, {nullptr, 0}, {further.get(), 4},
+    };
+    int step = 0;
+    for (auto [object, expected] : reads) {
+        auto* value = dynamic_cast<Value*>(byA.valueForObject(object));
+        EXPECT_EQ(value ? int(value->longLongValue()) : 0, expected) << "read " << step++;
     }
 }
