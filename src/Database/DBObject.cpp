@@ -358,6 +358,15 @@ Object* DBObject::objectForKey(Object* key) const
     return lockedValueForKey(key);
 }
 
+Object* DBObject::objectInColumnSlot(int slot) const
+{
+    if (slot < 0)
+        return nullptr;
+    std::lock_guard lock(_mutex);
+    auto values = _slots.values();
+    return static_cast<size_t>(slot) < values.size() ? values[slot].get() : nullptr;
+}
+
 ObjPtr<Object> DBObject::retainedObjectForKey(Object* key) const
 {
     std::lock_guard lock(_mutex);

@@ -92,6 +92,10 @@ public:
     void setLongLong(ZFoundation::Object* key, int64_t value) override;
     std::pair<bool, double> doubleForKey(ZFoundation::Object* key) const override;
     void setDouble(ZFoundation::Object* key, double value) override;
+    // The value in one of the entity's column slots (Entity::columnSlots),
+    // read under the lock (borrowed); null for no slot: what objectForKey
+    // gives for the slot's column, without finding its slot every time.
+    ZFoundation::Object* objectInColumnSlot(int slot) const;
 
     // Extra columns a subclass writes with every INSERT and UPDATE.
     virtual void addSaveBindings(DBStatement::BindingsByColumn& bindings) const {}

@@ -31,6 +31,7 @@
 #include "Foundation/SortDescriptor.h"
 #include "Foundation/String.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -230,6 +231,10 @@ private:
     // keys beside them, and sorted here (DBObjectsContainerSortedRead.cpp);
     // null when the query's order cannot be told that way.
     ZFoundation::Array* readCachedRowsSorted();
+    // The rows (null when two tie) in the order of their keys, `width` a row
+    // (OrderKeys): the sorted reads' last step.
+    static ZFoundation::Array* rowsInKeyOrder(const std::vector<DBObject*>& rows, const std::vector<uint64_t>& keys,
+                                              size_t width);
     // The rows but those at `drop` (ascending positions, each once), with
     // `placed` (and their extra values) each put where _order sorts it;
     // notes where rows left and came. `placedAt`, when given, receives where

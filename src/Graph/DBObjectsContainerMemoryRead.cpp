@@ -10,6 +10,7 @@
 
 #include "Database/DBObject.h"
 #include "Database/Database.h"
+#include "Database/Entity.h"
 #include "Foundation/Array.h"
 #include "Foundation/KVCSortDescriptor.h"
 #include "Foundation/Value.h"
@@ -43,11 +44,12 @@ ZFoundation::Array* DBObjectsContainer::readRowsInMemory()
     rows.resize(kept);
 
     const size_t width = order.count();
-    // A key of the row's own is asked of the row directly.
-    std::vector<const ZFoundation::String*> ownKeys(width, nullptr);
+    // A key of the row's own is read from its column's slot, found once.
+    constexpr int kNotOwn = -2, kRowid = -3;
+    std::vector<int> ownSlots(width, kNotOwn);
     for (size_t k = 0; k < width; ++k)
         if (const auto* kvc = dynamic_cast<const ZFoundation::KVCSortDescriptor*>(order[k]))
-            ownKeys[k] = kvc->key();
+            ownSlots[k] = DBObject::idKey()->isEqual(kvc->key()) ? kRowid : _entity->columnSlots().indexOf(kvc->key());
     std::vector<uint64_t> keys;
     keys.reserve(kept * width);
     // A key holding both integers and reals is compared otherwise.
@@ -56,10 +58,13 @@ ZFoundation::Array* DBObjectsContainer::readRowsInMemory()
         for (size_t k = 0; k < width; ++k) {
             const ZFoundation::SortDescriptor* descriptor = order[k];
             uint64_t key = 0;
-            ZFoundation::Object* value = ownKeys[k]
-                                             ? row->objectForKey(const_cast<ZFoundation::String*>(ownKeys[k]))
-                                             : descriptor->valueForObject(row);
-            if (value) {
+            if (ownSlots[k] == kRowid) {
+                kinds[k] |= 1;
+                key = OrderKeys::integerKey(row->rowid());
+                if (key == 0)
+                    return nullptr;
+            } else if (ZFoundation::Object* value = ownSlots[k] == kNotOwn ? descriptor->valueForObject(row)
+                                                                           : row->objectInColumnSlot(ownSlots[k])) {
                 const ZFoundation::Value* number = ZFoundation::asValue(value);
                 if (!number)
                     return nullptr;
@@ -75,19 +80,28 @@ ZFoundation::Array* DBObjectsContainer::readRowsInMemory()
                         return nullptr;
                     key = OrderKeys::realKey(real);
                 }
-                if (kinds[k] == 3)
-                    return nullptr;
             }
+            if (kinds[k] == 3)
+                return nullptr;
             keys.push_back(descriptor->isDescending() ? ~key : key);
         }
     }
+    return rowsInKeyOrder(rows, keys, width);
+}
+
+ZFoundation::Array* DBObjectsContainer::rowsInKeyOrder(const std::vector<DBObject*>& rows,
+                                                       const std::vector<uint64_t>& keys, size_t width)
+{
     std::vector<size_t> positions;
     if (!OrderKeys::orderByKeys(keys, width, rows.size(), positions))
         return nullptr;
-    auto sorted = adopt(new ZFoundation::Array(rows.size()));
+    std::vector<ZFoundation::Object*> sorted;
+    sorted.reserve(rows.size());
     for (size_t index : positions)
-        sorted->addObject(rows[index]);
-    return sorted.leak();
+        sorted.push_back(rows[index]);
+    auto array = adopt(new ZFoundation::Array(rows.size()));
+    array->addObjects(sorted.data(), sorted.size());
+    return array.leak();
 }
 
 } // namespace ZDatabase

@@ -107,13 +107,7 @@ ZFoundation::Array* DBObjectsContainer::readCachedRowsSorted()
     if (!result->isDone())
         return nullptr;
 
-    std::vector<size_t> order;
-    if (!OrderKeys::orderByKeys(keys, width, rows.size(), order))
-        return nullptr;
-    auto sorted = adopt(new ZFoundation::Array(rows.size()));
-    for (size_t index : order)
-        sorted->addObject(rows[index]);
-    return sorted.leak();
+    return rowsInKeyOrder(rows, keys, width);
 }
 
 } // namespace ZDatabase
