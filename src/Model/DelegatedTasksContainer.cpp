@@ -8,6 +8,7 @@
 #include "Model/TaskChangeScan.h"
 #include "Model/TaskChanges.h"
 #include "Model/TaskContainerOrder.h"
+#include "Model/TaskDBData.h"
 #include "Model/TaskModelKeys.h"
 #include "Model/TaskPool.h"
 
@@ -34,6 +35,17 @@ DelegatedTasksContainer* DelegatedTasksContainer::initWithTaskPool(TaskPool* poo
 ZFoundation::SortDescriptors DelegatedTasksContainer::sortDescriptors()
 {
     return taskOrderByListThen({"orderIndex", "creationDate", "id"});
+}
+
+bool DelegatedTasksContainer::membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows,
+                                                 std::vector<char>& belongs)
+{
+    return tasksPassing(rows, belongs, [](const Task* task) {
+        TaskDBData* row = task->taskRow();
+        ZDatabase::Relationship* delegate =
+            row && row->entity() ? row->entity()->relationshipNamed(TaskModelKeys::delegate()) : nullptr;
+        return delegate && row->foreignKeyID(delegate) != 0;
+    });
 }
 
 void DelegatedTasksContainer::reload()
