@@ -38,14 +38,26 @@ int hexValue(char16_t c)
 
 uint64_t UUID::pearsonHash(const Bytes& b)
 {
-    uint64_t result = 0;
-    for (unsigned i = 0; i < 8; ++i) {
-        uint8_t h = kPearsonTable[(b[0] + i) & 0xFF];
-        for (unsigned k = 1; k < 16; ++k)
-            h = kPearsonTable[h ^ b[k]];
-        result |= static_cast<uint64_t>(h) << (8 * i);
+    // Eight passes over the bytes, each from its own start, one byte of the
+    // result each; run side by side (in registers), each byte is read once
+    // for all eight.
+    unsigned h0 = kPearsonTable[b[0]], h1 = kPearsonTable[(b[0] + 1) & 0xFF], h2 = kPearsonTable[(b[0] + 2) & 0xFF],
+             h3 = kPearsonTable[(b[0] + 3) & 0xFF], h4 = kPearsonTable[(b[0] + 4) & 0xFF],
+             h5 = kPearsonTable[(b[0] + 5) & 0xFF], h6 = kPearsonTable[(b[0] + 6) & 0xFF],
+             h7 = kPearsonTable[(b[0] + 7) & 0xFF];
+    for (unsigned k = 1; k < 16; ++k) {
+        unsigned byte = b[k];
+        h0 = kPearsonTable[h0 ^ byte];
+        h1 = kPearsonTable[h1 ^ byte];
+        h2 = kPearsonTable[h2 ^ byte];
+        h3 = kPearsonTable[h3 ^ byte];
+        h4 = kPearsonTable[h4 ^ byte];
+        h5 = kPearsonTable[h5 ^ byte];
+        h6 = kPearsonTable[h6 ^ byte];
+        h7 = kPearsonTable[h7 ^ byte];
     }
-    return result;
+    return uint64_t(h0) | uint64_t(h1) << 8 | uint64_t(h2) << 16 | uint64_t(h3) << 24 | uint64_t(h4) << 32 |
+           uint64_t(h5) << 40 | uint64_t(h6) << 48 | uint64_t(h7) << 56;
 }
 
 UUID::UUID()

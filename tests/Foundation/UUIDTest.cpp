@@ -20,6 +20,12 @@ TEST(UUID, PearsonHashExamples)
     for (int i = 0; i < 16; ++i)
         counting[i] = static_cast<uint8_t>(i);
     EXPECT_EQ(UUID(counting).hash(), 9081601994933803509ull);
+
+    // High bytes, whose start plus the pass number wraps past 255.
+    UUID::Bytes falling;
+    for (int i = 0; i < 16; ++i)
+        falling[i] = static_cast<uint8_t>(255 - 3 * i);
+    EXPECT_EQ(UUID(falling).hash(), 4885815977975222537ull);
 }
 
 TEST(UUID, TextFormAndRoundTrip)
