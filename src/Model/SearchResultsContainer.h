@@ -17,6 +17,11 @@ public:
     // New query: drops the rows and posts the change; no terms, no rows.
     void setSearchString(ZFoundation::String* text);
     SearchQuery* searchQuery() const { return _searchQuery.get(); }
+    // Each term in the task's title or notes, its delegate's name or its
+    // location's title, as the query's "contains" finds it where the term and
+    // the texts it is looked for in are printable ASCII; false (the query
+    // tells) for any other, and without terms.
+    bool membershipInMemory(const std::vector<ZDatabase::DBObject*>& rows, std::vector<char>& belongs) override;
 
 protected:
     // The list's weight, "orderIndex", "creationDate", "id".

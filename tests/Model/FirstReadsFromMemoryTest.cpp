@@ -82,10 +82,10 @@ TEST_P(FirstReadsFromMemoryTest, HoldWhatTheQueriesReadInTheirOrder)
         ASSERT_TRUE(commit()) << "round " << round;
         if (pick(5) == 0)
             loop.run(double(pick(30)) * 3600 + 2);
-        // The all, actual, upcoming, anytime, complete, overdue and delegated
-        // lists and the complete, actual, upcoming, overdue, today and anytime
-        // graphs read no query.
-        EXPECT_GE(expectMemoryReadsAsQueries("round " + std::to_string(round)), size_t(13)) << "round " << round;
+        // The all, actual, upcoming, anytime, complete, overdue, delegated and
+        // search lists and the complete, actual, upcoming, overdue, today and
+        // anytime graphs read no query.
+        EXPECT_GE(expectMemoryReadsAsQueries("round " + std::to_string(round)), size_t(14)) << "round " << round;
         if (HasFatalFailure())
             return;
     }
