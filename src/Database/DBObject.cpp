@@ -673,7 +673,7 @@ void DBObject::readRow(const QueryResult* result, bool trackRelationshipChanges)
         std::lock_guard lock(_mutex);
         for (size_t i = 0; i < read.columns.size(); ++i) {
             const RowValues::ColumnValue& value = values.columns()[i];
-            int slot = value.kept ? _entity->columnSlots().indexOf(read.columns[i].first->name()) : NameSlots::kNone;
+            int slot = value.kept ? read.columnSlots[i] : NameSlots::kNone;
             if (slot != NameSlots::kNone)
                 assignColumn(slot, value.value.get());
         }

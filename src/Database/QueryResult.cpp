@@ -112,12 +112,13 @@ const QueryResult::EntityColumns& QueryResult::entityColumns(const Entity* entit
 {
     if (_entityColumns.entity.get() == entity)
         return _entityColumns;
-    _entityColumns = {entity, {}, {}};
+    _entityColumns = {entity, {}, {}, {}};
     if (!entity)
         return _entityColumns;
     for (Object* o : entity->columns()) {
         auto* column = static_cast<Column*>(o);
         _entityColumns.columns.emplace_back(column, modelColumnIndex(column->name()));
+        _entityColumns.columnSlots.push_back(entity->columnSlots().indexOf(column->name()));
     }
     for (Object* o : entity->relationships()) {
         auto* relationship = static_cast<Relationship*>(o);

@@ -87,11 +87,13 @@ public:
     sqlite3_value* columnValue(int index) const;
 
     // An entity's columns and relationships in the entity's order, each with
-    // its index in this result (-1 when absent): made once per entity.
+    // its index in this result (-1 when absent), and each column's slot
+    // among the entity's (Entity::columnSlots): made once per entity.
     struct EntityColumns {
         ZFoundation::ObjPtr<const Entity> entity;
         std::vector<std::pair<Column*, int>> columns;
         std::vector<std::pair<Relationship*, int>> relationships;
+        std::vector<int> columnSlots;
     };
     const EntityColumns& entityColumns(const Entity* entity) const;
 
