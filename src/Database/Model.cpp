@@ -2,6 +2,7 @@
 
 #include "Database/ModelKeys.h"
 #include "Database/SQLIdentifier.h"
+#include "Foundation/SharedNames.h"
 #include "Foundation/XMLTree.h"
 
 #include <sqlite3.h>
@@ -150,6 +151,8 @@ Column* Model::readColumn(const XMLElement* element)
     String* name = element->attribute(Keys::kName);
     if (!isSQLIdentifier(name))
         return nullptr;
+    // The String the code's keys for this column are.
+    name = ZFoundation::sharedName(name->text());
     String* notNull = element->attribute(Keys::kNotNull);
     String* unique = element->attribute(Keys::kUnique);
     String* length = element->attribute(Keys::kLength);

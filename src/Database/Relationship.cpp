@@ -2,6 +2,7 @@
 
 #include "Database/Entity.h"
 #include "Database/Model.h"
+#include "Foundation/SharedNames.h"
 #include "Database/ModelKeys.h"
 #include "Database/SQLIdentifier.h"
 #include "Foundation/XMLNode.h"
@@ -28,7 +29,9 @@ Relationship* Relationship::initFromElement(const XMLElement* element, const Mod
 {
     if (!element || !model)
         return nullptr;
-    _name = element->attribute(Keys::kName);
+    // The String the code's keys for this relationship are.
+    String* name = element->attribute(Keys::kName);
+    _name = name ? ZFoundation::sharedName(name->text()) : nullptr;
     _column = element->attribute(Keys::kColumn);
     String* reference = element->attribute(Keys::kReference);
     _target = reference ? model->entityNamed(reference) : nullptr;

@@ -1,11 +1,11 @@
 #include "Model/TaskModelKeys.h"
 
-#include "Foundation/String.h"
+#include "Foundation/SharedNames.h"
 
 #define TASK_MODEL_KEY(function, text)                                                                      \
     ZFoundation::String* function()                                                                         \
     {                                                                                                       \
-        static ZFoundation::String* key = ZFoundation::String::fromUTF8(text);                              \
+        static ZFoundation::String* key = ZFoundation::sharedName(text);                                    \
         return key;                                                                                         \
     }
 

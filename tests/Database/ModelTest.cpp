@@ -1,4 +1,5 @@
 #include "Database/Model.h"
+#include "Foundation/SharedNames.h"
 #include "support/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -283,4 +284,20 @@ TEST(Model, DescriptionsThatCannotBecomeTablesAreRefused)
     auto model = adopt(new Model());
     EXPECT_FALSE(model->loadFromFile(str(folder.file("missing.xml").c_str()).get()));
     testing::internal::GetCapturedStderr();
+}
+
+// The names read from a description are the shared Strings of their text,
+// the ones code's keys are: a key finds its column at its address.
+TEST(Model, ColumnAndRelationshipNamesAreTheSharedNames)
+{
+    auto model = loadFixture();
+    Entity* lists = model->entityNamedCString("list");
+    Entity* tasks = model->entityNamedCString("task");
+    ASSERT_TRUE(lists && tasks);
+    String* title = sharedName("title");
+    EXPECT_EQ(lists->columnNamed(title)->name(), title);
+    EXPECT_EQ(tasks->columnNamed(title)->name(), title);
+    EXPECT_EQ(tasks->columnNamed(str("duration").get())->name(), sharedName(u"duration"));
+    EXPECT_EQ(tasks->relationshipNamed(str("parent").get())->name(), sharedName("parent"));
+    EXPECT_NE(sharedName("title"), sharedName("Title"));
 }
