@@ -110,7 +110,9 @@ void completeRounds(benchmark::State& state, Model& m, const std::function<void(
 {
     int round = 0;
     for (auto _ : state) {
-        Task* task = m.tasks[size_t(1 + 7 * round++) % m.tasks.size()];
+        // Every other round puts the task back, so that the lists keep their
+        // sizes however many rounds run.
+        Task* task = m.tasks[size_t(1 + 7 * (round++ / 2)) % m.tasks.size()];
         task->setComplete(!task->isComplete());
         if (!m.facade->commitChanges())
             std::abort();
