@@ -383,20 +383,27 @@ void TaskPool::shiftOrderIndex(Vertex* task, int32_t amount, const LinkReplayVie
 
 // -- Groups -------------------------------------------------------------
 
-void TaskPool::collectComponent(Vertex* task, VertexHashTable& component) const
+template <typename Visit>
+void TaskPool::walkComponent(Vertex* task, VertexHashTable& visited, Visit&& visit) const
 {
     std::vector<Vertex*> pending{task};
     while (!pending.empty()) {
         Vertex* current = pending.back();
         pending.pop_back();
-        if (component.containsObject(current))
+        if (visited.containsObject(current))
             continue;
-        component.add(current);
-        for (EdgeIteratorPtr out = outgoing(*this, current); out && out->next();)
-            pending.push_back(out->current()->target());
+        visited.add(current);
+        visit(current);
         for (EdgeIteratorPtr in = incoming(*this, current); in && in->next();)
             pending.push_back(in->current()->source());
+        for (EdgeIteratorPtr out = outgoing(*this, current); out && out->next();)
+            pending.push_back(out->current()->target());
     }
+}
+
+void TaskPool::collectComponent(Vertex* task, VertexHashTable& component) const
+{
+    walkComponent(task, component, [](Vertex*) {});
 }
 
 void TaskPool::mergeGroups(const Set* insertedLinks)
@@ -521,20 +528,10 @@ void TaskPool::regroupTasks()
     _handedOutGroupIndex = 0;
     int32_t number = 1;
     while (auto* first = static_cast<Vertex*>(pending->anyObject())) {
-        std::vector<Vertex*> walk{first};
-        while (!walk.empty()) {
-            Vertex* task = walk.back();
-            walk.pop_back();
-            if (numbered.containsObject(task))
-                continue;
-            numbered.add(task);
+        walkComponent(first, numbered, [&](Vertex* task) {
             pending->removeObject(task);
             setGroupIndex(task, number);
-            auto neighbours = adopt(this->neighbours(task));
-            for (ZFoundation::Object* other : *neighbours)
-                if (!numbered.containsObject(static_cast<Vertex*>(other)))
-                    walk.push_back(static_cast<Vertex*>(other));
-        }
+        });
         ++number;
     }
     auto unlinked = adopt(tasksForQuery(adopt(String::fromUTF8(
@@ -589,7 +586,6 @@ void TaskPool::renumberInMemory()
     _handedOutGroupIndex = 0;
     int32_t number = 1;
     std::unique_ptr<VertexIterator> tasks(vertexIterator());
-    std::vector<Vertex*> walk;
     while (tasks->next()) {
         Vertex* first = tasks->current();
         if (numbered.containsObject(first))
@@ -598,19 +594,7 @@ void TaskPool::renumberInMemory()
             setGroupIndex(first, -1);
             continue;
         }
-        walk.assign(1, first);
-        while (!walk.empty()) {
-            Vertex* task = walk.back();
-            walk.pop_back();
-            if (numbered.containsObject(task))
-                continue;
-            numbered.add(task);
-            setGroupIndex(task, number);
-            for (EdgeIteratorPtr in = incoming(*this, task); in && in->next();)
-                walk.push_back(in->current()->source());
-            for (EdgeIteratorPtr out = outgoing(*this, task); out && out->next();)
-                walk.push_back(out->current()->target());
-        }
+        walkComponent(first, numbered, [&](Vertex* task) { setGroupIndex(task, number); });
         ++number;
     }
 }

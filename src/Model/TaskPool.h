@@ -88,6 +88,10 @@ private:
 
     void mergeGroups(const ZFoundation::Set* insertedLinks);
     void splitGroups(const ZFoundation::Set* removedLinks);
+    // Walks the tasks linked to `task`, directly or not, that `visited` does
+    // not hold yet, adding each to it and handing it to `visit`.
+    template <typename Visit>
+    void walkComponent(ZDatabase::Vertex* task, ZDatabase::VertexHashTable& visited, Visit&& visit) const;
     void collectComponent(ZDatabase::Vertex* task, ZDatabase::VertexHashTable& component) const;
     void floodGroupIndex(ZDatabase::Vertex* task, int32_t number);
 
