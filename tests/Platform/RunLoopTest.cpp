@@ -115,12 +115,19 @@ TEST(RunLoop, EachThreadHasItsOwnLoopAndTheMainThreadTheMainLoop)
     EXPECT_NE(there, here);
 }
 
+namespace {
+
+// Keeps every wake-up the loop asks for.
+struct RecordingDriver : Platform::RunLoopDriver {
+    std::vector<double> wakeUps;
+    void wakeUp(RunLoop*, double secondsFromNow) override { wakeUps.push_back(secondsFromNow); }
+};
+
+} // namespace
+
 TEST(RunLoop, DriverIsToldDeadlinesAndServicesTheLoop)
 {
-    struct Driver : Platform::RunLoopDriver {
-        std::vector<double> wakeUps;
-        void wakeUp(RunLoop*, double secondsFromNow) override { wakeUps.push_back(secondsFromNow); }
-    } driver;
+    RecordingDriver driver;
     RunLoop* loop = RunLoop::current();
     loop->setVirtualTime(true);
     loop->setDriver(&driver);
@@ -145,10 +152,7 @@ TEST(RunLoop, DriverIsToldDeadlinesAndServicesTheLoop)
 // earliest it was told of; every timer still fires.
 TEST(RunLoop, TheDriverIsAskedAgainOnlyForAnEarlierDeadlineUntilTheNextService)
 {
-    struct Driver : Platform::RunLoopDriver {
-        std::vector<double> wakeUps;
-        void wakeUp(RunLoop*, double secondsFromNow) override { wakeUps.push_back(secondsFromNow); }
-    } driver;
+    RecordingDriver driver;
     RunLoop* loop = RunLoop::current();
     loop->setVirtualTime(true);
     loop->setDriver(&driver);
